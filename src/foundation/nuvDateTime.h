@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/nuvTypes.h"
+
+#include <cstdint>
+
+/// Calendar arithmetic on TDateTime. The encoders raise EConvertError for an impossible date or time,
+/// like the original run-time's EncodeDate and EncodeTime.
+
+/// Midnight of the given day; years 1 to 9999.
+TDateTime EncodeDate(int AYear, int AMonth, int ADay);
+/// False, leaving AResult alone, when the date does not exist.
+bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime& AResult);
+/// A time-only value (date part 0); hours 0-23, minutes and seconds 0-59, milliseconds 0-999.
+TDateTime EncodeTime(int AHour, int AMinute, int ASecond, int AMillisecond);
+bool TryEncodeTime(int AHour, int AMinute, int ASecond, int AMillisecond, TDateTime& AResult);
+
+struct TDateParts
+{
+    int Year = 0, Month = 0, Day = 0;
+};
+struct TTimeParts
+{
+    int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+
+/// The calendar date of a value; the time of day is ignored.
+TDateParts DecodeDate(TDateTime AValue);
+/// The time of day of a value, rounded to the millisecond; the date part is ignored.
+TTimeParts DecodeTime(TDateTime AValue);
+/// 1 for Sunday to 7 for Saturday.
+int DayOfWeek(TDateTime AValue);

@@ -1,0 +1,367 @@
+#include "foundation/nuvVariant.h"
+
+#include "foundation/nuvDateTime.h"
+#include "foundation/nuvException.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+constexpr double CurrencyScale = 10000.0;
+
+[[noreturn]] void RaiseCast(std::uint16_t AFrom, const char* ATo)
+{
+    throw EVariantTypeCastError("Variante des Typs (" + std::to_string(AFrom) + ") konnte nicht in Typ (" + ATo +
+                                ") konvertiert werden");
+}
+
+std::string_view TrimBlanks(std::string_view AText)
+{
+    while (!AText.empty() && (AText.front() == ' ' || AText.front() == '\t'))
+        AText.remove_prefix(1);
+    while (!AText.empty() && (AText.back() == ' ' || AText.back() == '\t'))
+        AText.remove_suffix(1);
+    return AText;
+}
+
+// Integer text as the run-time reads it: leading blanks, an optional sign, decimal digits or "$" hex.
+bool TryTextToInt64(std::string_view AText, std::int64_t& AResult)
+{
+    std::string_view Text = AText;
+    while (!Text.empty() && Text.front() == ' ')
+        Text.remove_prefix(1);
+    bool Negative = false;
+    if (!Text.empty() && (Text.front() == '-' || Text.front() == '+'))
+    {
+        Negative = Text.front() == '-';
+        Text.remove_prefix(1);
+    }
+    int Base = 10;
+    if (!Text.empty() && Text.front() == '$')
+    {
+        Base = 16;
+        Text.remove_prefix(1);
+    }
+    if (Text.empty())
+        return false;
+    std::uint64_t Magnitude = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Magnitude, Base);
+    if (Error != std::errc() || End != Text.data() + Text.size())
+        return false;
+    const std::uint64_t Limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (Negative ? 1 : 0);
+    if (Magnitude > Limit)
+        return false;
+    AResult = Negative ? static_cast<std::int64_t>(0 - Magnitude) : static_cast<std::int64_t>(Magnitude);
+    return true;
+}
+
+bool TryTextToDouble(std::string_view AText, double& AResult)
+{
+    const std::string_view Text = TrimBlanks(AText);
+    if (Text.empty())
+        return false;
+    const char* Begin = Text.data();
+    if (*Begin == '+')
+        ++Begin;
+    const auto [End, Error] = std::from_chars(Begin, Text.data() + Text.size(), AResult);
+    return Error == std::errc() && End == Text.data() + Text.size();
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+    {
+        const auto Fold = [](char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; };
+        if (Fold(A[I]) != Fold(B[I]))
+            return false;
+    }
+    return true;
+}
+
+std::string TwoDigits(int AValue)
+{
+    char Buffer[8];
+    std::snprintf(Buffer, sizeof Buffer, "%02d", AValue);
+    return Buffer;
+}
+} // namespace
+
+std::string FloatToNeutralString(double AValue)
+{
+    if (std::isnan(AValue))
+        return "NAN";
+    if (std::isinf(AValue))
+        return AValue > 0 ? "INF" : "-INF";
+    char Buffer[64];
+    std::snprintf(Buffer, sizeof Buffer, "%.15G", AValue);
+    // snprintf writes exponents as "E+20" or "E-07"; the run-time writes "E20" and "E-7".
+    std::string Text = Buffer;
+    const auto ExponentAt = Text.find('E');
+    if (ExponentAt == std::string::npos)
+        return Text;
+    std::string Mantissa = Text.substr(0, ExponentAt);
+    std::string_view Exponent = std::string_view(Text).substr(ExponentAt + 1);
+    const bool Negative = Exponent.front() == '-';
+    Exponent.remove_prefix(1);
+    while (Exponent.size() > 1 && Exponent.front() == '0')
+        Exponent.remove_prefix(1);
+    return Mantissa + "E" + (Negative ? "-" : "") + std::string(Exponent);
+}
+
+TVariant::TVariant(bool AValue) : FVarType(varBoolean), FValue(AValue) {}
+TVariant::TVariant(std::int16_t AValue) : FVarType(varSmallint), FValue(std::int64_t{AValue}) {}
+TVariant::TVariant(std::int32_t AValue) : FVarType(varInteger), FValue(std::int64_t{AValue}) {}
+TVariant::TVariant(std::int64_t AValue) : FVarType(varInt64), FValue(AValue) {}
+TVariant::TVariant(double AValue) : FVarType(varDouble), FValue(AValue) {}
+TVariant::TVariant(const char* AValue) : FVarType(varUString), FValue(std::string(AValue ? AValue : "")) {}
+TVariant::TVariant(std::string AValue) : FVarType(varUString), FValue(std::move(AValue)) {}
+TVariant::TVariant(std::string_view AValue) : FVarType(varUString), FValue(std::string(AValue)) {}
+
+TVariant TVariant::Null()
+{
+    return TVariant(varNull, 0);
+}
+
+TVariant TVariant::FromInteger(std::int64_t AValue, std::uint16_t AVarType)
+{
+    TVariant Result(AVarType, 0);
+    Result.FValue = AValue;
+    if (!Result.IsOrdinal())
+        throw EVariantTypeCastError("TVariant::FromInteger: kein ganzzahliger Typ " + std::to_string(AVarType));
+    return Result;
+}
+
+TVariant TVariant::FromSingle(float AValue)
+{
+    TVariant Result(varSingle, 0);
+    Result.FValue = static_cast<double>(AValue);
+    return Result;
+}
+
+TVariant TVariant::FromCurrency(double AValue)
+{
+    return FromCurrencyScaled(std::llround(AValue * CurrencyScale));
+}
+
+TVariant TVariant::FromCurrencyScaled(std::int64_t AScaled)
+{
+    TVariant Result(varCurrency, 0);
+    Result.FValue = AScaled;
+    return Result;
+}
+
+TVariant TVariant::FromDateTime(TDateTime AValue)
+{
+    TVariant Result(varDate, 0);
+    Result.FValue = AValue;
+    return Result;
+}
+
+TVariant TVariant::FromArray(int ALowBound, std::vector<TVariant> AItems)
+{
+    constexpr std::uint16_t varVariant = 12;
+    TVariant Result(varArray | varVariant, 0);
+    Result.FValue = std::make_shared<const TArray>(TArray{ALowBound, std::move(AItems)});
+    return Result;
+}
+
+bool TVariant::IsOrdinal() const noexcept
+{
+    switch (FVarType)
+    {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TVariant::IsNumeric() const noexcept
+{
+    return IsOrdinal() || FVarType == varSingle || FVarType == varDouble || FVarType == varCurrency;
+}
+
+std::int64_t TVariant::AsInt64() const
+{
+    if (IsOrdinal())
+        return std::get<std::int64_t>(FValue);
+    switch (FVarType)
+    {
+    case varEmpty:
+        return 0;
+    case varBoolean:
+        return std::get<bool>(FValue) ? -1 : 0;
+    case varCurrency:
+        return std::llrint(static_cast<double>(std::get<std::int64_t>(FValue)) / CurrencyScale);
+    case varSingle:
+    case varDouble:
+    case varDate: {
+        const double Value = std::get<double>(FValue);
+        if (!(std::fabs(Value) < 9.2e18))
+            throw ERangeError("Variante außerhalb des gültigen Bereichs");
+        return std::llrint(Value); // banker's rounding, as the run-time rounds
+    }
+    default:
+        break;
+    }
+    if (IsString())
+    {
+        std::int64_t Result = 0;
+        if (TryTextToInt64(std::get<std::string>(FValue), Result))
+            return Result;
+        double Float = 0;
+        if (TryTextToDouble(std::get<std::string>(FValue), Float) && std::fabs(Float) < 9.2e18)
+            return std::llrint(Float);
+    }
+    RaiseCast(FVarType, "Int64");
+}
+
+std::int32_t TVariant::AsInteger() const
+{
+    const std::int64_t Value = AsInt64();
+    if (Value < std::numeric_limits<std::int32_t>::min() || Value > std::numeric_limits<std::int32_t>::max())
+        throw ERangeError("Variante außerhalb des gültigen Bereichs für Integer");
+    return static_cast<std::int32_t>(Value);
+}
+
+double TVariant::AsDouble() const
+{
+    if (IsOrdinal())
+        return static_cast<double>(std::get<std::int64_t>(FValue));
+    switch (FVarType)
+    {
+    case varEmpty:
+        return 0;
+    case varBoolean:
+        return std::get<bool>(FValue) ? -1 : 0;
+    case varCurrency:
+        return static_cast<double>(std::get<std::int64_t>(FValue)) / CurrencyScale;
+    case varSingle:
+    case varDouble:
+    case varDate:
+        return std::get<double>(FValue);
+    default:
+        break;
+    }
+    double Result = 0;
+    if (IsString() && TryTextToDouble(std::get<std::string>(FValue), Result))
+        return Result;
+    RaiseCast(FVarType, "Double");
+}
+
+bool TVariant::AsBoolean() const
+{
+    if (FVarType == varBoolean)
+        return std::get<bool>(FValue);
+    if (FVarType == varEmpty)
+        return false;
+    if (IsNumeric() || FVarType == varDate)
+        return AsDouble() != 0;
+    if (IsString())
+    {
+        const std::string_view Text = TrimBlanks(std::get<std::string>(FValue));
+        if (EqualsIgnoringAsciiCase(Text, "true"))
+            return true;
+        if (EqualsIgnoringAsciiCase(Text, "false"))
+            return false;
+        double Number = 0;
+        if (TryTextToDouble(Text, Number))
+            return Number != 0;
+    }
+    RaiseCast(FVarType, "Boolean");
+}
+
+std::string TVariant::AsString() const
+{
+    if (IsOrdinal())
+        return std::to_string(std::get<std::int64_t>(FValue));
+    switch (FVarType)
+    {
+    case varEmpty:
+    case varNull:
+        return {};
+    case varBoolean:
+        return std::get<bool>(FValue) ? "True" : "False";
+    case varSingle:
+    case varDouble:
+        return FloatToNeutralString(std::get<double>(FValue));
+    case varCurrency:
+        return FloatToNeutralString(AsDouble());
+    case varDate: {
+        const TDateTime Value = std::get<double>(FValue);
+        const TDateParts Date = DecodeDate(Value);
+        const TTimeParts Time = DecodeTime(Value);
+        std::string Text = std::to_string(Date.Year) + "-" + TwoDigits(Date.Month) + "-" + TwoDigits(Date.Day);
+        if (Time.Hour != 0 || Time.Minute != 0 || Time.Second != 0)
+            Text += " " + TwoDigits(Time.Hour) + ":" + TwoDigits(Time.Minute) + ":" + TwoDigits(Time.Second);
+        return Text;
+    }
+    default:
+        break;
+    }
+    if (IsString())
+        return std::get<std::string>(FValue);
+    RaiseCast(FVarType, "String");
+}
+
+TDateTime TVariant::AsDateTime() const
+{
+    if (IsString())
+        RaiseCast(FVarType, "Date");
+    return AsDouble();
+}
+
+std::int64_t TVariant::AsCurrencyScaled() const
+{
+    if (FVarType == varCurrency)
+        return std::get<std::int64_t>(FValue);
+    return std::llround(AsDouble() * CurrencyScale);
+}
+
+int TVariant::ArrayLowBound() const
+{
+    if (!IsArray())
+        RaiseCast(FVarType, "Array");
+    return std::get<std::shared_ptr<const TArray>>(FValue)->LowBound;
+}
+
+int TVariant::ArrayHighBound() const
+{
+    return ArrayLowBound() + static_cast<int>(ArrayItems().size()) - 1;
+}
+
+const std::vector<TVariant>& TVariant::ArrayItems() const
+{
+    if (!IsArray())
+        RaiseCast(FVarType, "Array");
+    return std::get<std::shared_ptr<const TArray>>(FValue)->Items;
+}
+
+bool TVariant::operator==(const TVariant& AOther) const
+{
+    if (IsArray() || AOther.IsArray())
+        return false;
+    if (IsNull() || AOther.IsNull())
+        return IsNull() && AOther.IsNull();
+    if (IsEmpty() || AOther.IsEmpty())
+        return IsEmpty() && AOther.IsEmpty();
+    if (IsString() && AOther.IsString())
+        return std::get<std::string>(FValue) == std::get<std::string>(AOther.FValue);
+    if (FVarType == varBoolean && AOther.FVarType == varBoolean)
+        return std::get<bool>(FValue) == std::get<bool>(AOther.FValue);
+    if (IsOrdinal() && AOther.IsOrdinal())
+        return std::get<std::int64_t>(FValue) == std::get<std::int64_t>(AOther.FValue);
+    return AsDouble() == AOther.AsDouble();
+}

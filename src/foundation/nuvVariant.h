@@ -1,0 +1,112 @@
+#pragma once
+
+#include "foundation/nuvTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+/// Variant type codes, numbered as the original run-time numbers them (VarTypeToNuvDatatype and the
+/// database field mapping are written against these numbers).
+inline constexpr std::uint16_t varEmpty = 0;
+inline constexpr std::uint16_t varNull = 1;
+inline constexpr std::uint16_t varSmallint = 2;
+inline constexpr std::uint16_t varInteger = 3;
+inline constexpr std::uint16_t varSingle = 4;
+inline constexpr std::uint16_t varDouble = 5;
+inline constexpr std::uint16_t varCurrency = 6;
+inline constexpr std::uint16_t varDate = 7;
+inline constexpr std::uint16_t varOleStr = 8;
+inline constexpr std::uint16_t varBoolean = 11;
+inline constexpr std::uint16_t varShortInt = 16;
+inline constexpr std::uint16_t varByte = 17;
+inline constexpr std::uint16_t varWord = 18;
+inline constexpr std::uint16_t varLongWord = 19;
+inline constexpr std::uint16_t varInt64 = 20;
+inline constexpr std::uint16_t varUInt64 = 21;
+inline constexpr std::uint16_t varStrArg = 72;
+inline constexpr std::uint16_t varString = 256;
+inline constexpr std::uint16_t varUString = 258;
+inline constexpr std::uint16_t varArray = 0x2000;
+
+/// A tagged value: empty (unassigned), Null, the integer widths, single, double, currency (a 64-bit
+/// integer scaled by 10,000), date-time, UTF-8 text, boolean, or a one-dimensional array of variants.
+/// Null is kept apart from the empty text. Conversions that cannot be made raise EVariantTypeCastError;
+/// texts convert to numbers in the neutral form ("." as decimal separator) whatever the locale.
+class TVariant
+{
+public:
+    /// An empty (unassigned) value.
+    TVariant() = default;
+    TVariant(bool AValue);
+    TVariant(std::int16_t AValue);
+    TVariant(std::int32_t AValue);
+    TVariant(std::int64_t AValue);
+    TVariant(double AValue);
+    TVariant(const char* AValue);
+    TVariant(std::string AValue);
+    TVariant(std::string_view AValue);
+
+    static TVariant Null();
+    /// An integer value carrying one of the integer type codes (varSmallint ... varUInt64).
+    static TVariant FromInteger(std::int64_t AValue, std::uint16_t AVarType);
+    static TVariant FromSingle(float AValue);
+    static TVariant FromCurrency(double AValue);
+    /// A currency value from its scaled form (units of 1/10,000).
+    static TVariant FromCurrencyScaled(std::int64_t AScaled);
+    static TVariant FromDateTime(TDateTime AValue);
+    /// A one-dimensional array whose first element has the index ALowBound.
+    static TVariant FromArray(int ALowBound, std::vector<TVariant> AItems);
+
+    /// The type code: one of the var... constants, varArray | varVariant for arrays.
+    std::uint16_t VarType() const noexcept { return FVarType; }
+    bool IsEmpty() const noexcept { return FVarType == varEmpty; }
+    bool IsNull() const noexcept { return FVarType == varNull; }
+    bool IsArray() const noexcept { return (FVarType & varArray) != 0; }
+    bool IsString() const noexcept { return FVarType == varUString || FVarType == varString || FVarType == varOleStr; }
+    /// True for the integer codes (single precision not included).
+    bool IsOrdinal() const noexcept;
+    /// True for integers, single, double and currency.
+    bool IsNumeric() const noexcept;
+
+    /// Conversions as the original run-time makes them. Empty converts to 0, "" or false; Null raises.
+    std::int32_t AsInteger() const;
+    std::int64_t AsInt64() const;
+    double AsDouble() const;
+    bool AsBoolean() const;
+    /// Texts unchanged, integers in decimal digits, floats with up to 15 significant digits and ".",
+    /// booleans as "True"/"False", date-times as "yyyy-mm-dd" plus " hh:nn:ss" when there is a time;
+    /// empty and Null give the empty text.
+    std::string AsString() const;
+    TDateTime AsDateTime() const;
+    std::int64_t AsCurrencyScaled() const;
+
+    /// Bounds and items of an array; raise EVariantTypeCastError for a value that is not one.
+    int ArrayLowBound() const;
+    int ArrayHighBound() const;
+    const std::vector<TVariant>& ArrayItems() const;
+
+    /// The run-time's variant equality: Null equals only Null, empty only empty, numbers and date-times
+    /// compare by value across widths, texts exactly, a text against a number as a number.
+    /// Arrays are never equal here; VarsAreEqual compares them element by element.
+    bool operator==(const TVariant& AOther) const;
+
+private:
+    struct TArray
+    {
+        int LowBound = 0;
+        std::vector<TVariant> Items;
+    };
+    TVariant(std::uint16_t AVarType, int) : FVarType(AVarType) {}
+
+    std::uint16_t FVarType = varEmpty;
+    // Why shared_ptr: arrays are immutable once built, so copies of a variant may share them.
+    std::variant<std::monostate, std::int64_t, double, bool, std::string, std::shared_ptr<const TArray>> FValue;
+};
+
+/// Formats a double with up to 15 significant digits and "." as decimal separator, exponent as "E+nn"
+/// only where the general format needs one ("1.5", "1E20", "1.5E-7").
+std::string FloatToNeutralString(double AValue);
