@@ -1,0 +1,72 @@
+#pragma once
+
+#include "dataset/nuvDataSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// An in-memory table on the dataset model. Its structure is its field definitions and fields; its rows
+/// live in memory only, in typed columns (one array per column plus a null mask), so a million rows of
+/// a handful of columns take tens of megabytes. An optional index on one field (IndexFieldNames) orders
+/// the rows by that field and makes FindKey and Locate on it binary searches.
+class TnuvMemTable : public TDataSet
+{
+  public:
+    TnuvMemTable();
+    ~TnuvMemTable() override;
+
+    /// Closes the table when open, then creates it empty from the current field definitions; field
+    /// definitions are taken from the fields when there are fields but no definitions.
+    void Open();
+    /// The same as Open.
+    void CreateDataSet()
+    {
+        Open();
+    }
+
+    /// Copies the rows of ASource from its current row to its end (the source is not moved to its first
+    /// row) and returns how many were copied; the table stays on the last row appended. With
+    /// ACreateStructure the table is closed and takes a copy of every source field first (class, name,
+    /// display label, size, display format, display values); otherwise the fields are matched by index.
+    /// A value the table's field cannot hold raises EConvertError; rows copied before stay.
+    int LoadFromDataset(TDataSet& ASource, bool ACreateStructure);
+
+    /// Deletes every row of an open table, which stays open; a closed table is not touched.
+    void EmptyTable();
+
+    /// The field the rows are ordered by, "" for the order of appending. Setting a name the table has no
+    /// field for raises as FieldByName (on an open table at once, else at Open).
+    const std::string& IndexFieldNames() const noexcept
+    {
+        return FIndexFieldNames;
+    }
+    void SetIndexFieldNames(std::string_view ANames);
+
+    /// Goes to the first row whose index field equals AKey and returns true; returns false and stays
+    /// when there is none. Requires an index (EDatabaseError otherwise). Never scans the rows.
+    bool FindKey(const TVariant& AKey);
+
+  protected:
+    void InternalOpen() override;
+    void InternalClose() noexcept override;
+    std::int64_t InternalRowCount() const override;
+    TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const override;
+    bool InternalCanModify() const override
+    {
+        return true;
+    }
+    std::int64_t InternalPost(std::int64_t ARow, std::int64_t AInsertBefore,
+                              const std::vector<TVariant>& AValues) override;
+    void InternalDelete(std::int64_t ARow) override;
+    TBookmark InternalGetBookmark(std::int64_t ARow) const override;
+    std::int64_t InternalBookmarkRow(const TBookmark& ABookmark) const override;
+    std::int64_t InternalLocate(int AFieldNo, const TVariant& AValue) override;
+
+  private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+    std::string FIndexFieldNames;
+};
