@@ -2,6 +2,7 @@
 
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
+#include "foundation/nuvString.h"
 
 #include <charconv>
 #include <cmath>
@@ -51,7 +52,8 @@ bool TryTextToInt64(std::string_view AText, std::int64_t& AResult)
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Magnitude, Base);
     if (Error != std::errc() || End != Text.data() + Text.size())
         return false;
-    const std::uint64_t Limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (Negative ? 1 : 0);
+    const std::uint64_t Limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (Negative ? 1 : 0);
     if (Magnitude > Limit)
         return false;
     AResult = Negative ? static_cast<std::int64_t>(0 - Magnitude) : static_cast<std::int64_t>(Magnitude);
@@ -97,11 +99,12 @@ std::string FloatToNeutralString(double AValue)
         return "NAN";
     if (std::isinf(AValue))
         return AValue > 0 ? "INF" : "-INF";
+    // to_chars ignores the locale (printf would write the locale's decimal separator); it writes
+    // exponents as "e+20" or "e-07", the run-time as "E20" and "E-7".
     char Buffer[64];
-    std::snprintf(Buffer, sizeof Buffer, "%.15G", AValue);
-    // snprintf writes exponents as "E+20" or "E-07"; the run-time writes "E20" and "E-7".
-    std::string Text = Buffer;
-    const auto ExponentAt = Text.find('E');
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue, std::chars_format::general, 15);
+    const std::string Text(Buffer, Result.ptr);
+    const auto ExponentAt = Text.find('e');
     if (ExponentAt == std::string::npos)
         return Text;
     std::string Mantissa = Text.substr(0, ExponentAt);
@@ -113,14 +116,30 @@ std::string FloatToNeutralString(double AValue)
     return Mantissa + "E" + (Negative ? "-" : "") + std::string(Exponent);
 }
 
-TVariant::TVariant(bool AValue) : FVarType(varBoolean), FValue(AValue) {}
-TVariant::TVariant(std::int16_t AValue) : FVarType(varSmallint), FValue(std::int64_t{AValue}) {}
-TVariant::TVariant(std::int32_t AValue) : FVarType(varInteger), FValue(std::int64_t{AValue}) {}
-TVariant::TVariant(std::int64_t AValue) : FVarType(varInt64), FValue(AValue) {}
-TVariant::TVariant(double AValue) : FVarType(varDouble), FValue(AValue) {}
-TVariant::TVariant(const char* AValue) : FVarType(varUString), FValue(std::string(AValue ? AValue : "")) {}
-TVariant::TVariant(std::string AValue) : FVarType(varUString), FValue(std::move(AValue)) {}
-TVariant::TVariant(std::string_view AValue) : FVarType(varUString), FValue(std::string(AValue)) {}
+TVariant::TVariant(bool AValue) : FVarType(varBoolean), FValue(AValue)
+{
+}
+TVariant::TVariant(std::int16_t AValue) : FVarType(varSmallint), FValue(std::int64_t{AValue})
+{
+}
+TVariant::TVariant(std::int32_t AValue) : FVarType(varInteger), FValue(std::int64_t{AValue})
+{
+}
+TVariant::TVariant(std::int64_t AValue) : FVarType(varInt64), FValue(AValue)
+{
+}
+TVariant::TVariant(double AValue) : FVarType(varDouble), FValue(AValue)
+{
+}
+TVariant::TVariant(const char* AValue) : FVarType(varUString), FValue(std::string(AValue ? AValue : ""))
+{
+}
+TVariant::TVariant(std::string AValue) : FVarType(varUString), FValue(std::move(AValue))
+{
+}
+TVariant::TVariant(std::string_view AValue) : FVarType(varUString), FValue(std::string(AValue))
+{
+}
 
 TVariant TVariant::Null()
 {
@@ -364,4 +383,109 @@ bool TVariant::operator==(const TVariant& AOther) const
     if (IsOrdinal() && AOther.IsOrdinal())
         return std::get<std::int64_t>(FValue) == std::get<std::int64_t>(AOther.FValue);
     return AsDouble() == AOther.AsDouble();
+}
+
+bool VarHasValue(const TVariant& AValue)
+{
+    return !AValue.IsEmpty() && !AValue.IsNull();
+}
+
+bool VarsAreEqual(const TVariant& A, const TVariant& B)
+{
+    if (!A.IsArray() && !B.IsArray())
+        return A == B;
+    if (A.IsArray() != B.IsArray())
+        return false;
+    if (A.ArrayLowBound() != B.ArrayLowBound() || A.ArrayHighBound() != B.ArrayHighBound())
+        return false;
+    const std::vector<TVariant>& ItemsA = A.ArrayItems();
+    const std::vector<TVariant>& ItemsB = B.ArrayItems();
+    for (std::size_t I = 0; I < ItemsA.size(); ++I)
+        if (!VarsAreEqual(ItemsA[I], ItemsB[I]))
+            return false;
+    return true;
+}
+
+std::int32_t VarAsInteger(const TVariant& AValue, std::int32_t ADefault)
+{
+    return VarHasValue(AValue) ? AValue.AsInteger() : ADefault;
+}
+
+std::string VarAsString(const TVariant& AValue, const std::string& ADefault)
+{
+    return VarHasValue(AValue) ? AValue.AsString() : ADefault;
+}
+
+TVariant IfThen(bool AFlag, const TVariant& ATrue, const TVariant& AFalse)
+{
+    return AFlag ? ATrue : AFalse;
+}
+
+TnuvDatatype VarTypeToNuvDatatype(std::uint16_t AVarType)
+{
+    switch (AVarType)
+    {
+    case varSmallint:
+    case varInteger:
+    case varSingle: // single precision counts as integer, as the database field mapping does
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+        return TnuvDatatype::dtInteger;
+    case varDouble:
+    case varCurrency:
+        return TnuvDatatype::dtFloat;
+    case varDate:
+        return TnuvDatatype::dtDateTime;
+    case varOleStr:
+    case varStrArg:
+    case varString:
+    case varUString:
+        return TnuvDatatype::dtString;
+    case varBoolean:
+        return TnuvDatatype::dtBoolean;
+    default:
+        return TnuvDatatype::dtNone;
+    }
+}
+
+TnuvDatatype nuvDatatypeFromVariant(const TVariant& AValue)
+{
+    return VarTypeToNuvDatatype(AValue.VarType());
+}
+
+std::string VarAsXMLString(const TVariant& AValue)
+{
+    switch (nuvDatatypeFromVariant(AValue))
+    {
+    case TnuvDatatype::dtBoolean:
+        return nBooleanToStr(AValue.AsBoolean());
+    case TnuvDatatype::dtFloat:
+        return nFloatToStr(AValue.AsDouble());
+    case TnuvDatatype::dtDateTime:
+        return nDateTimeToStr(AValue.AsDateTime());
+    default:
+        return AValue.AsString();
+    }
+}
+
+TVariant XMLStringAsVariant(const std::string& AText, TnuvDatatype ADatatype)
+{
+    if (Trim(AText).empty())
+        return TVariant::Null();
+    switch (ADatatype)
+    {
+    case TnuvDatatype::dtInteger:
+        return TVariant(StrToInt(AText));
+    case TnuvDatatype::dtBoolean:
+        return TVariant(nStrToBoolean(AText));
+    case TnuvDatatype::dtFloat:
+        return TVariant(nStrToFloat(AText));
+    case TnuvDatatype::dtDateTime:
+        return TVariant::FromDateTime(nStrToDateTime(AText));
+    default:
+        return TVariant(AText);
+    }
 }

@@ -38,7 +38,7 @@ inline constexpr std::uint16_t varArray = 0x2000;
 /// texts convert to numbers in the neutral form ("." as decimal separator) whatever the locale.
 class TVariant
 {
-public:
+  public:
     /// An empty (unassigned) value.
     TVariant() = default;
     TVariant(bool AValue);
@@ -62,11 +62,26 @@ public:
     static TVariant FromArray(int ALowBound, std::vector<TVariant> AItems);
 
     /// The type code: one of the var... constants, varArray | varVariant for arrays.
-    std::uint16_t VarType() const noexcept { return FVarType; }
-    bool IsEmpty() const noexcept { return FVarType == varEmpty; }
-    bool IsNull() const noexcept { return FVarType == varNull; }
-    bool IsArray() const noexcept { return (FVarType & varArray) != 0; }
-    bool IsString() const noexcept { return FVarType == varUString || FVarType == varString || FVarType == varOleStr; }
+    std::uint16_t VarType() const noexcept
+    {
+        return FVarType;
+    }
+    bool IsEmpty() const noexcept
+    {
+        return FVarType == varEmpty;
+    }
+    bool IsNull() const noexcept
+    {
+        return FVarType == varNull;
+    }
+    bool IsArray() const noexcept
+    {
+        return (FVarType & varArray) != 0;
+    }
+    bool IsString() const noexcept
+    {
+        return FVarType == varUString || FVarType == varString || FVarType == varOleStr;
+    }
     /// True for the integer codes (single precision not included).
     bool IsOrdinal() const noexcept;
     /// True for integers, single, double and currency.
@@ -94,13 +109,15 @@ public:
     /// Arrays are never equal here; VarsAreEqual compares them element by element.
     bool operator==(const TVariant& AOther) const;
 
-private:
+  private:
     struct TArray
     {
         int LowBound = 0;
         std::vector<TVariant> Items;
     };
-    TVariant(std::uint16_t AVarType, int) : FVarType(AVarType) {}
+    TVariant(std::uint16_t AVarType, int) : FVarType(AVarType)
+    {
+    }
 
     std::uint16_t FVarType = varEmpty;
     // Why shared_ptr: arrays are immutable once built, so copies of a variant may share them.
@@ -110,3 +127,30 @@ private:
 /// Formats a double with up to 15 significant digits and "." as decimal separator, exponent as "E+nn"
 /// only where the general format needs one ("1.5", "1E20", "1.5E-7").
 std::string FloatToNeutralString(double AValue);
+
+// Routines on variant values.
+
+/// False for an empty (unassigned) or Null value; an empty text is a value.
+bool VarHasValue(const TVariant& AValue);
+/// The variant equality for plain values. An array equals only an array with the same bounds whose
+/// elements are pairwise equal (by VarsAreEqual).
+bool VarsAreEqual(const TVariant& A, const TVariant& B);
+/// The value as integer when it has a value, else ADefault.
+std::int32_t VarAsInteger(const TVariant& AValue, std::int32_t ADefault);
+/// The value as text when it has a value, else ADefault.
+std::string VarAsString(const TVariant& AValue, const std::string& ADefault);
+/// A copy of ATrue when AFlag is set, else of AFalse.
+TVariant IfThen(bool AFlag, const TVariant& ATrue, const TVariant& AFalse);
+/// The classification of a type code: the integer codes and varSingle give dtInteger, double and currency
+/// dtFloat, varDate dtDateTime, the text codes dtString, varBoolean dtBoolean, every other code dtNone.
+TnuvDatatype VarTypeToNuvDatatype(std::uint16_t AVarType);
+/// VarTypeToNuvDatatype of the value's type code.
+TnuvDatatype nuvDatatypeFromVariant(const TVariant& AValue);
+/// The attribute text of a value: booleans "true"/"false", floats and currency in the neutral scientific
+/// form, date-times in the neutral date-time form, everything else as TVariant::AsString (Null and empty
+/// give the empty text).
+std::string VarAsXMLString(const TVariant& AValue);
+/// The value of an attribute text: a text that is empty or blanks only gives Null; dtInteger reads a
+/// 32-bit integer (EConvertError otherwise), dtBoolean, dtFloat and dtDateTime the neutral forms;
+/// dtString and dtNone keep the text unchanged.
+TVariant XMLStringAsVariant(const std::string& AText, TnuvDatatype ADatatype);

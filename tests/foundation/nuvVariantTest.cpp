@@ -1,6 +1,8 @@
 #include "foundation/nuvException.h"
 #include "foundation/nuvVariant.h"
 
+#include "foundation/nuvDateTime.h"
+
 #include <gtest/gtest.h>
 
 TEST(TVariantTest, KeepsNullApartFromEmptyText)
@@ -31,4 +33,92 @@ TEST(TVariantTest, ComparesNumbersAcrossWidths)
     EXPECT_TRUE(TVariant(std::int16_t{3}) == TVariant(3.0));
     EXPECT_TRUE(TVariant("3") == TVariant(std::int32_t{3}));
     EXPECT_FALSE(TVariant("a") == TVariant("A"));
+}
+
+TEST(nuvVariantRoutinesTest, HasValue)
+{
+    EXPECT_FALSE(VarHasValue(TVariant::Null()));
+    EXPECT_FALSE(VarHasValue(TVariant()));
+    EXPECT_TRUE(VarHasValue(TVariant("")));
+    EXPECT_TRUE(VarHasValue(TVariant(0)));
+    EXPECT_EQ(VarAsInteger(TVariant::Null(), -1), -1);
+    EXPECT_EQ(VarAsInteger(TVariant("12"), -1), 12);
+    EXPECT_EQ(VarAsString(TVariant(), "x"), "x");
+    EXPECT_EQ(VarAsString(TVariant(""), "x"), "");
+    EXPECT_EQ(IfThen(true, TVariant(1), TVariant("b")), TVariant(1));
+    EXPECT_EQ(IfThen(false, TVariant(1), TVariant("b")), TVariant("b"));
+}
+
+TEST(nuvVariantRoutinesTest, ComparesArrays)
+{
+    const TVariant A = TVariant::FromArray(0, {TVariant(1), TVariant("x")});
+    EXPECT_TRUE(VarsAreEqual(A, TVariant::FromArray(0, {TVariant(1.0), TVariant("x")})));
+    EXPECT_FALSE(VarsAreEqual(A, TVariant::FromArray(1, {TVariant(1), TVariant("x")}))); // bounds differ
+    EXPECT_FALSE(VarsAreEqual(A, TVariant::FromArray(0, {TVariant(1), TVariant("y")})));
+    EXPECT_FALSE(VarsAreEqual(A, TVariant(1)));
+    EXPECT_TRUE(VarsAreEqual(TVariant::FromArray(3, {}), TVariant::FromArray(3, {})));
+    EXPECT_TRUE(VarsAreEqual(TVariant::FromArray(0, {A}), TVariant::FromArray(0, {A})));
+    EXPECT_TRUE(VarsAreEqual(TVariant::Null(), TVariant::Null()));
+    EXPECT_FALSE(VarsAreEqual(TVariant::Null(), TVariant()));
+}
+
+struct TTypeCodeCase
+{
+    std::uint16_t Code;
+    TnuvDatatype Expected;
+};
+
+TEST(nuvVariantRoutinesTest, ClassifiesTypeCodes)
+{
+    using enum TnuvDatatype;
+    const TTypeCodeCase Cases[] = {
+        {2, dtInteger},  {3, dtInteger},  {4, dtInteger},        {16, dtInteger},      {17, dtInteger}, {18, dtInteger},
+        {19, dtInteger}, {20, dtInteger}, {5, dtFloat},          {6, dtFloat},         {7, dtDateTime}, {8, dtString},
+        {72, dtString},  {256, dtString}, {258, dtString},       {11, dtBoolean},      {0, dtNone},     {1, dtNone},
+        {21, dtNone},    {12, dtNone},    {0x2000 | 12, dtNone}, {0x2000 | 3, dtNone}, {9, dtNone},
+    };
+    for (const TTypeCodeCase& Case : Cases)
+        EXPECT_EQ(VarTypeToNuvDatatype(Case.Code), Case.Expected) << Case.Code;
+    EXPECT_EQ(nuvDatatypeFromVariant(TVariant::FromCurrency(1.5)), dtFloat);
+    EXPECT_EQ(nuvDatatypeFromVariant(TVariant::FromArray(0, {})), dtNone);
+}
+
+TEST(nuvVariantRoutinesTest, ValueToXMLString)
+{
+    EXPECT_EQ(VarAsXMLString(TVariant(true)), "true");
+    EXPECT_EQ(VarAsXMLString(TVariant(false)), "false");
+    EXPECT_EQ(VarAsXMLString(TVariant(7)), "7");
+    EXPECT_EQ(VarAsXMLString(TVariant(std::int64_t{-9000000000})), "-9000000000");
+    EXPECT_EQ(VarAsXMLString(TVariant::Null()), "");
+    EXPECT_EQ(VarAsXMLString(TVariant()), "");
+    EXPECT_EQ(VarAsXMLString(TVariant("a\r\nb")), "a\r\nb");
+    EXPECT_EQ(VarAsXMLString(TVariant(1.5)), "1.5000000000000000000E+000");
+    EXPECT_EQ(VarAsXMLString(TVariant::FromCurrency(2.5)), "2.5000000000000000000E+000");
+    EXPECT_EQ(VarAsXMLString(TVariant::FromDateTime(EncodeDate(2024, 3, 7) + EncodeTime(8, 5, 9, 120))),
+              "2024-03-07T08:05:09.120");
+}
+
+TEST(nuvVariantRoutinesTest, XMLStringToValue)
+{
+    using enum TnuvDatatype;
+    for (const TnuvDatatype Type : {dtString, dtInteger, dtBoolean, dtFloat, dtDateTime, dtNone})
+    {
+        EXPECT_TRUE(XMLStringAsVariant("   ", Type).IsNull());
+        EXPECT_TRUE(XMLStringAsVariant("", Type).IsNull());
+    }
+    const TVariant Integer = XMLStringAsVariant("42", dtInteger);
+    EXPECT_EQ(Integer.VarType(), varInteger);
+    EXPECT_EQ(Integer.AsInteger(), 42);
+    const TVariant Text = XMLStringAsVariant("42", dtString);
+    EXPECT_TRUE(Text.IsString());
+    EXPECT_EQ(Text.AsString(), "42");
+    EXPECT_EQ(XMLStringAsVariant(" a ", dtNone).AsString(), " a ");
+    EXPECT_EQ(XMLStringAsVariant("TRUE", dtBoolean), TVariant(true));
+    EXPECT_EQ(XMLStringAsVariant("1.5000000000000000000E+000", dtFloat).AsDouble(), 1.5);
+    const TVariant Date = XMLStringAsVariant("2024-03-07T08:05:09", dtDateTime);
+    EXPECT_EQ(Date.VarType(), varDate);
+    EXPECT_NEAR(Date.AsDateTime(), EncodeDate(2024, 3, 7) + EncodeTime(8, 5, 9, 0), 1e-9);
+    EXPECT_THROW(XMLStringAsVariant("4.2", dtInteger), EConvertError);
+    EXPECT_THROW(XMLStringAsVariant("42 ", dtInteger), EConvertError);
+    EXPECT_THROW(XMLStringAsVariant("ja", dtBoolean), Exception);
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/nuvOSProcedures.h" // GetTempPath belongs to both units
+
+#include <string>
+#include <string_view>
+
+/// The file name without folder and extension: the part after the last "/" or "\" (or after a drive
+/// colon "X:"), shortened by its extension (from the last dot on). "C:\Daten\Kunden.dod" gives
+/// "Kunden", "Archiv.2024.dod" "Archiv.2024", "Liste." "Liste".
+std::string ExtractFileJustName(std::string_view AFileName);
+
+/// True when the path has at least 3 characters and begins with two backslashes (a UNC path).
+bool IsNetworkPath(std::string_view APath);
+
+/// Creates every missing folder along the path, one level at a time, with "/" as separator; empty
+/// levels are skipped and a leading "/" keeps the path absolute. Existing folders are left alone.
+/// Raises Exception "CreatePath: Kann Verzeichnis '<folder>' nicht anlegen" naming the level that could
+/// not be created; the levels created before it stay. An empty path does nothing.
+void CreatePath(std::string_view APath);
+
+/// The text without the characters "\", "/", "<", ">", "|" and ":".
+std::string GetValidFilename(std::string_view AText);

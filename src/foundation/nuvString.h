@@ -1,0 +1,98 @@
+#pragma once
+
+#include "foundation/nuvTypes.h"
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// A set of 8-bit characters for the word functions. Texts are UTF-8, where only the ASCII characters
+/// are single bytes: a set therefore holds ASCII characters only, and a byte of a multi-byte sequence
+/// (any character from U+0080 on) is never a member.
+class TSysCharSet
+{
+  public:
+    TSysCharSet() = default;
+    /// The set of the ASCII characters in AChars; other bytes are ignored.
+    TSysCharSet(std::string_view AChars);
+    TSysCharSet(const char* AChars) : TSysCharSet(std::string_view(AChars))
+    {
+    }
+    TSysCharSet(char AChar) : TSysCharSet(std::string_view(&AChar, 1))
+    {
+    }
+
+    bool Contains(char AChar) const noexcept
+    {
+        const auto Code = static_cast<unsigned char>(AChar);
+        return Code < 128 && FChars.test(Code);
+    }
+
+  private:
+    std::bitset<128> FChars;
+};
+
+// Word functions. Positions are 1-based byte positions; a word is a maximal run of characters that are
+// not in the delimiter set.
+
+/// The number of words.
+int WordCount(std::string_view AText, const TSysCharSet& AWordDelims);
+/// The position of the first character of the N-th word; 0 when there are fewer than N words.
+int WordPosition(int N, std::string_view AText, const TSysCharSet& AWordDelims);
+/// The N-th word; empty when there are fewer than N words.
+std::string ExtractWord(int N, std::string_view AText, const TSysCharSet& AWordDelims);
+/// Trailing delimiters removed; then, when a delimiter remains, the text up to and including the last
+/// one; a single word stays as it is ("C:\a\b\" gives "C:\a\", "abc" gives "abc").
+std::string RemoveLastWord(std::string_view AText, const TSysCharSet& AWordDelims);
+/// The text with AChar appended unless the text is empty or already ends in it.
+std::string AddCharacterOpt(std::string_view AText, char AChar);
+/// AddCharacterOpt with the backslash.
+std::string AddBackslash(std::string_view AText);
+/// The text with every occurrence of AChar removed.
+std::string FilterChars(std::string_view AText, char AChar);
+/// The text with every character that occurs in AChars removed (bytes compared, so use ASCII characters).
+std::string FilterString(std::string_view AText, std::string_view AChars);
+
+/// The text without the blanks and control characters at both ends.
+std::string Trim(std::string_view AText);
+
+// Integer texts as the run-time reads them: leading blanks, an optional sign, decimal digits or "$" and
+// hexadecimal digits; nothing after the digits.
+
+/// False, leaving AResult alone, when the text is not a 32-bit integer.
+bool TryStrToInt(std::string_view AText, std::int32_t& AResult);
+/// Raises EConvertError "'<text>' ist kein gültiger Integerwert" when the text is not a 32-bit integer.
+std::int32_t StrToInt(std::string_view AText);
+/// ADefault when the text is not a 32-bit integer.
+std::int32_t StrToIntDef(std::string_view AText, std::int32_t ADefault);
+
+// Neutral text forms: independent of any locale, the forms in which files of the system store values.
+
+/// "yyyy-mm-dd".
+std::string nDateToStr(TDateTime AValue);
+/// "hh:nn:ss", followed by ".zzz" when the milliseconds are not 0.
+std::string nTimeToStr(TDateTime AValue);
+/// nDateToStr, "T", nTimeToStr.
+std::string nDateTimeToStr(TDateTime AValue);
+/// Scientific notation with 20 significant digits: "1.5000000000000000000E+000". The digits are the
+/// exact decimal expansion of the double, so nStrToFloat reads back the same value. NaN and the
+/// infinities give "NAN", "INF" and "-INF".
+std::string nFloatToStr(double AValue);
+/// "true" or "false".
+std::string nBooleanToStr(bool AValue);
+
+/// Words 1-3 at "-" are year, month and day (a non-integer word counts as 0). Raises ERangeError for a
+/// part outside 0-65535 and EConvertError for an impossible date.
+TDateTime nStrToDate(std::string_view AText);
+/// "hh:nn:ss[.zzz]"; missing or non-integer parts count as 0. Raises EConvertError for a part out of range.
+TDateTime nStrToTime(std::string_view AText);
+/// Words at blank, "T" or "t": word 1 is read by nStrToDate, word 2 (when there is one) by nStrToTime.
+/// An empty text gives 0; a text holding only a time fails, because its first word is read as a date.
+TDateTime nStrToDateTime(std::string_view AText);
+/// The number with "." as decimal separator, exponent notation accepted, blanks around it ignored;
+/// also "NAN", "INF" and "-INF". Raises EConvertError "'<text>' ist kein gültiger Gleitkommawert".
+double nStrToFloat(std::string_view AText);
+/// "true"/"1" and "false"/"0", letter case ignored; any other text raises Exception
+/// "Text '<text>' kann nicht als Boolean interpretiert werden."
+bool nStrToBoolean(std::string_view AText);
