@@ -136,6 +136,9 @@ struct TBookmark
 /// rows it has so far and fetches more on request.
 ///
 /// Errors are EDatabaseError with the texts of the platform ("Feld 'X' nicht gefunden", ...).
+/// Fields created by Open from the column descriptions (no fields added before) are freed by Close;
+/// fields added with AddField stay. A concrete dataset calls Close in its own destructor, because the
+/// row source is gone by the time the base destructor runs.
 class TDataSet
 {
   public:
@@ -282,6 +285,8 @@ class TDataSet
     {
         return true;
     }
+    /// What RecordCount reports; default: fetches every row and counts them.
+    virtual std::int64_t InternalRecordCount();
     /// The value of column AFieldNo (index into FieldDefs) in row ARow (0 <= ARow < InternalRowCount()).
     virtual TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const = 0;
 

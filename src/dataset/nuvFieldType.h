@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 /// The data type of a dataset field, with the members in the order of the original platform (the
 /// ordinal numbers match it, so stored or compared ordinals keep their meaning).
@@ -70,3 +71,7 @@ bool IsStringFieldType(TFieldType AType) noexcept;
 bool IsNumericFieldType(TFieldType AType) noexcept;
 /// True for the blob and memo types.
 bool IsBlobFieldType(TFieldType AType) noexcept;
+
+/// Field-name comparison of the dataset model: ASCII letters without regard to case, all other
+/// characters (also UTF-8 bytes) exactly.
+bool SameFieldName(std::string_view A, std::string_view B) noexcept;

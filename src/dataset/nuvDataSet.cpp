@@ -1,0 +1,540 @@
+#include "dataset/nuvDataSet.h"
+
+#include "dataset/nuvDataSetConsts.h"
+#include "foundation/nuvException.h"
+
+namespace
+{
+constexpr const char* SListIndexError = "Listenindex überschreitet das Maximum (%s)";
+
+void CheckIndex(int AIndex, int ACount)
+{
+    if (AIndex < 0 || AIndex >= ACount)
+        throw EListError(DataSetFormat(SListIndexError, {std::to_string(AIndex)}));
+}
+
+bool IsEditing(TDataSetState AState)
+{
+    return AState == TDataSetState::dsEdit || AState == TDataSetState::dsInsert;
+}
+} // namespace
+
+// ---- TFieldDefs ----
+
+const TFieldDef& TFieldDefs::operator[](int AIndex) const
+{
+    CheckIndex(AIndex, Count());
+    return FItems[AIndex];
+}
+
+TFieldDef& TFieldDefs::operator[](int AIndex)
+{
+    CheckIndex(AIndex, Count());
+    return FItems[AIndex];
+}
+
+TFieldDef& TFieldDefs::Add(std::string AName, TFieldType ADataType, int ASize, bool ARequired)
+{
+    FItems.push_back(TFieldDef{std::move(AName), ADataType, ASize, 0, ARequired});
+    return FItems.back();
+}
+
+int TFieldDefs::IndexOf(std::string_view AName) const noexcept
+{
+    for (std::size_t I = 0; I < FItems.size(); ++I)
+        if (SameFieldName(FItems[I].Name, AName))
+            return static_cast<int>(I);
+    return -1;
+}
+
+const TFieldDef* TFieldDefs::Find(std::string_view AName) const noexcept
+{
+    const int Index = IndexOf(AName);
+    return Index < 0 ? nullptr : &FItems[Index];
+}
+
+// ---- TFields ----
+
+TField& TFields::operator[](int AIndex) const
+{
+    CheckIndex(AIndex, Count());
+    return *FItems[AIndex];
+}
+
+TField* TFields::FindField(std::string_view AName) const noexcept
+{
+    for (const auto& Field : FItems)
+        if (SameFieldName(Field->FieldName(), AName))
+            return Field.get();
+    return nullptr;
+}
+
+int TFields::IndexOf(const TField* AField) const noexcept
+{
+    for (std::size_t I = 0; I < FItems.size(); ++I)
+        if (FItems[I].get() == AField)
+            return static_cast<int>(I);
+    return -1;
+}
+
+// ---- TDataSet: structure ----
+
+TDataSet::~TDataSet() = default;
+
+TField& TDataSet::AddField(std::unique_ptr<TField> AField)
+{
+    CheckInactive();
+    AField->FDataSet = this;
+    AField->FFieldNo = -1;
+    FFields.FItems.push_back(std::move(AField));
+    FDefaultFields = false;
+    return *FFields.FItems.back();
+}
+
+void TDataSet::ClearFields()
+{
+    CheckInactive();
+    FFields.FItems.clear();
+    FDefaultFields = false;
+}
+
+TField& TDataSet::FieldByName(std::string_view AName) const
+{
+    TField* Field = FindField(AName);
+    if (!Field)
+        throw EDatabaseError(DataSetFormat(SFieldNotFound, {AName}));
+    return *Field;
+}
+
+void TDataSet::BindFields()
+{
+    if (FFields.FItems.empty())
+    {
+        for (int I = 0; I < FFieldDefs.Count(); ++I)
+        {
+            const TFieldDef& Def = FFieldDefs[I];
+            auto Field = CreateField(Def.DataType);
+            Field->SetFieldName(Def.Name);
+            const bool Sized = IsStringFieldType(Def.DataType) || Def.DataType == TFieldType::ftBCD ||
+                               Def.DataType == TFieldType::ftFMTBcd || Def.DataType == TFieldType::ftBytes ||
+                               Def.DataType == TFieldType::ftVarBytes;
+            Field->SetSize(Sized ? Def.Size : 0);
+            Field->SetRequired(Def.Required);
+            if (auto* Bcd = dynamic_cast<TBCDField*>(Field.get()))
+                Bcd->SetPrecision(Def.Precision);
+            Field->FDataSet = this;
+            Field->FFieldNo = I;
+            FFields.FItems.push_back(std::move(Field));
+        }
+        FDefaultFields = true;
+        return;
+    }
+    for (auto& Field : FFields.FItems)
+    {
+        const int No = FFieldDefs.IndexOf(Field->FieldName());
+        if (No < 0)
+            throw EDatabaseError(DataSetFormat(SFieldNotFound, {Field->FieldName()}));
+        Field->FFieldNo = No;
+    }
+}
+
+// ---- TDataSet: open and close ----
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    DoBeforeOpen();
+    InternalOpen();
+    try
+    {
+        BindFields();
+    }
+    catch (...)
+    {
+        InternalClose();
+        throw;
+    }
+    FState = TDataSetState::dsBrowse;
+    FModified = false;
+    FRow = EnsureRow(0) ? 0 : -1;
+    FBof = true;
+    FEof = FRow < 0;
+    DoAfterOpen();
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    DoBeforeClose();
+    FEditBuffer.clear();
+    FState = TDataSetState::dsInactive;
+    InternalClose();
+    FRow = -1;
+    FEof = FBof = true;
+    FModified = false;
+    if (FDefaultFields)
+    {
+        FFields.FItems.clear();
+        FDefaultFields = false;
+    }
+    for (auto& Field : FFields.FItems)
+        Field->FFieldNo = -1;
+    DoAfterClose();
+}
+
+void TDataSet::CheckInactive() const
+{
+    if (Active())
+        throw EDatabaseError(SDataSetOpen);
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw EDatabaseError(SDataSetClosed);
+}
+
+// ---- TDataSet: cursor ----
+
+bool TDataSet::EnsureRow(std::int64_t ARow)
+{
+    if (ARow < 0)
+        return false;
+    while (ARow >= InternalRowCount())
+        if (InternalAllFetched() || !InternalFetchMore())
+            return ARow < InternalRowCount();
+    return true;
+}
+
+void TDataSet::FetchAll()
+{
+    while (!InternalAllFetched() && InternalFetchMore())
+    {
+    }
+}
+
+void TDataSet::SetCurrentRow(std::int64_t ARow)
+{
+    const std::int64_t Count = InternalRowCount();
+    FRow = Count == 0 ? -1 : ARow < 0 ? 0 : ARow >= Count ? Count - 1 : ARow;
+    FBof = FEof = FRow < 0;
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    if (!IsEditing(FState))
+        return;
+    if (FModified)
+        Post();
+    else
+        Cancel();
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    FRow = EnsureRow(0) ? 0 : -1;
+    FBof = true;
+    FEof = FRow < 0;
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    FetchAll();
+    const std::int64_t Count = InternalRowCount();
+    FRow = Count - 1;
+    FEof = true;
+    FBof = Count == 0;
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+std::int64_t TDataSet::MoveBy(std::int64_t ADistance)
+{
+    CheckBrowseMode();
+    FBof = FEof = false;
+    if (FRow < 0)
+    {
+        FEof = ADistance > 0 || FEof;
+        FBof = ADistance < 0;
+        return 0;
+    }
+    if (ADistance > 0)
+    {
+        if (EnsureRow(FRow + ADistance))
+        {
+            FRow += ADistance;
+            return ADistance;
+        }
+        const std::int64_t Moved = InternalRowCount() - 1 - FRow;
+        FRow = InternalRowCount() - 1;
+        FEof = true;
+        return Moved;
+    }
+    if (ADistance < 0)
+    {
+        if (FRow + ADistance >= 0)
+        {
+            FRow += ADistance;
+            return ADistance;
+        }
+        const std::int64_t Moved = -FRow;
+        FRow = 0;
+        FBof = true;
+        return Moved;
+    }
+    return 0;
+}
+
+bool TDataSet::IsEmpty() const
+{
+    return !Active() || InternalRowCount() == 0;
+}
+
+std::int64_t TDataSet::RecNo() const noexcept
+{
+    return FRow < 0 ? 0 : FRow + 1;
+}
+
+std::int64_t TDataSet::RecordCount()
+{
+    CheckActive();
+    return InternalRecordCount();
+}
+
+std::int64_t TDataSet::InternalRecordCount()
+{
+    FetchAll();
+    return InternalRowCount();
+}
+
+// ---- TDataSet: bookmarks and locate ----
+
+TBookmark TDataSet::GetBookmark() const
+{
+    if (!Active() || FRow < 0)
+        return TBookmark{};
+    return InternalGetBookmark(FRow);
+}
+
+void TDataSet::GotoBookmark(const TBookmark& ABookmark)
+{
+    CheckBrowseMode();
+    const std::int64_t Row = ABookmark.IsValid() ? InternalBookmarkRow(ABookmark) : -1;
+    if (Row < 0)
+        throw EDatabaseError(SRecordNotFound);
+    FRow = Row;
+    FBof = FEof = false;
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& ABookmark) const
+{
+    return Active() && ABookmark.IsValid() && InternalBookmarkRow(ABookmark) >= 0;
+}
+
+std::int64_t TDataSet::InternalBookmarkRow(const TBookmark& ABookmark) const
+{
+    return ABookmark.Value < InternalRowCount() ? ABookmark.Value : -1;
+}
+
+bool TDataSet::Locate(std::string_view AFieldName, const TVariant& AValue)
+{
+    CheckBrowseMode();
+    const TField& Field = FieldByName(AFieldName);
+    const TVariant Key = AValue.IsNull() || AValue.IsEmpty() ? TVariant::Null() : Field.ConvertValue(AValue);
+    const std::int64_t Row = InternalLocate(Field.FieldNo(), Key);
+    if (Row < 0)
+        return false;
+    FRow = Row;
+    FBof = FEof = false;
+    return true;
+}
+
+std::int64_t TDataSet::InternalLocate(int AFieldNo, const TVariant& AValue)
+{
+    for (std::int64_t Row = 0; EnsureRow(Row); ++Row)
+        if (InternalGetValue(Row, AFieldNo) == AValue)
+            return Row;
+    return -1;
+}
+
+// ---- TDataSet: editing ----
+
+void TDataSet::StartEdit(TDataSetState AState, std::int64_t AInsertBefore)
+{
+    if (!InternalCanModify())
+        throw EDatabaseError(SDataSetReadOnly);
+    FEditBuffer.assign(FFieldDefs.Count(), TVariant::Null());
+    if (AState == TDataSetState::dsEdit)
+        for (int I = 0; I < FFieldDefs.Count(); ++I)
+            FEditBuffer[I] = InternalGetValue(FRow, I);
+    FInsertBefore = AInsertBefore;
+    FState = AState;
+    FModified = false;
+}
+
+void TDataSet::Append()
+{
+    CheckBrowseMode();
+    StartEdit(TDataSetState::dsInsert, -1);
+}
+
+void TDataSet::Insert()
+{
+    CheckBrowseMode();
+    StartEdit(TDataSetState::dsInsert, FRow);
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (IsEditing(FState))
+        return;
+    if (FRow < 0)
+        StartEdit(TDataSetState::dsInsert, -1);
+    else
+        StartEdit(TDataSetState::dsEdit, -1);
+}
+
+void TDataSet::CheckRequiredFields() const
+{
+    for (const TField& Field : FFields)
+    {
+        const TVariant& Value = FEditBuffer[Field.FieldNo()];
+        if (Field.Required() && (Value.IsNull() || Value.IsEmpty()))
+            throw EDatabaseError(DataSetFormat(SFieldRequired, {Field.FieldName()}));
+    }
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (!IsEditing(FState))
+        return;
+    CheckRequiredFields();
+    const std::int64_t Row = InternalPost(FState == TDataSetState::dsEdit ? FRow : -1, FInsertBefore, FEditBuffer);
+    FState = TDataSetState::dsBrowse;
+    FEditBuffer.clear();
+    FModified = false;
+    FRow = Row;
+    FBof = FEof = false;
+}
+
+void TDataSet::Cancel()
+{
+    if (!IsEditing(FState))
+        return;
+    FState = TDataSetState::dsBrowse;
+    FEditBuffer.clear();
+    FModified = false;
+    if (InternalRowCount() == 0)
+    {
+        FRow = -1;
+        FBof = FEof = true;
+    }
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (FState == TDataSetState::dsInsert)
+    {
+        Cancel();
+        return;
+    }
+    Cancel();
+    if (!InternalCanModify())
+        throw EDatabaseError(SDataSetReadOnly);
+    if (FRow < 0)
+        throw EDatabaseError(SDataSetEmpty);
+    InternalDelete(FRow);
+    if (!EnsureRow(FRow))
+        FRow = InternalRowCount() - 1;
+    FBof = FRow < 0;
+    FEof = FRow < 0;
+}
+
+std::int64_t TDataSet::InternalPost(std::int64_t, std::int64_t, const std::vector<TVariant>&)
+{
+    throw EDatabaseError(SDataSetReadOnly);
+}
+
+void TDataSet::InternalDelete(std::int64_t)
+{
+    throw EDatabaseError(SDataSetReadOnly);
+}
+
+// ---- TDataSet: values ----
+
+TVariant TDataSet::GetFieldValue(const TField& AField) const
+{
+    CheckActive();
+    const int No = AField.FieldNo();
+    if (IsEditing(FState))
+        return FEditBuffer[No];
+    if (FRow < 0)
+        return TVariant::Null();
+    return InternalGetValue(FRow, No);
+}
+
+void TDataSet::SetFieldValue(const TField& AField, const TVariant& AValue)
+{
+    CheckActive();
+    if (!IsEditing(FState))
+        throw EDatabaseError(SNotEditing);
+    FEditBuffer[AField.FieldNo()] = AValue;
+    FModified = true;
+}
+
+// ---- TBufferedDataSet ----
+
+void TBufferedDataSet::InternalOpen()
+{
+    FRows.clear();
+    FAllFetched = false;
+    FieldDefs().Clear();
+    OpenCursor();
+}
+
+void TBufferedDataSet::InternalClose() noexcept
+{
+    CloseCursor();
+    FRows.clear();
+    FRows.shrink_to_fit();
+    FAllFetched = false;
+}
+
+bool TBufferedDataSet::InternalFetchMore()
+{
+    if (FAllFetched)
+        return false;
+    int Fetched = 0;
+    for (; Fetched < FBatchSize; ++Fetched)
+    {
+        std::vector<TVariant> Row(FieldDefs().Count());
+        if (!FetchRow(Row))
+        {
+            FAllFetched = true;
+            break;
+        }
+        FRows.push_back(std::move(Row));
+    }
+    return Fetched > 0;
+}
+
+TVariant TBufferedDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const
+{
+    return FRows[static_cast<std::size_t>(ARow)][static_cast<std::size_t>(AFieldNo)];
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Messages of the dataset model, in the wording of the platform's German database messages.
+// Each %s is replaced, in order, by DataSetFormat.
+
+inline constexpr const char* SFieldNotFound = "Feld '%s' nicht gefunden";
+inline constexpr const char* SFieldRequired = "Feld '%s' muss einen Wert haben";
+inline constexpr const char* SFieldReadOnly = "Feld '%s' kann nicht geändert werden";
+inline constexpr const char* SFieldRangeError =
+    "%s ist kein gültiger Wert für Feld '%s'. Der erlaubte Bereich ist %s bis %s";
+inline constexpr const char* SFieldValueError = "'%s' ist kein gültiger Wert für Feld '%s'";
+inline constexpr const char* SFieldTypeNotSupported = "Feldtyp %s wird nicht unterstützt";
+inline constexpr const char* SDataSetClosed = "Operation bei geschlossener Datenmenge nicht möglich";
+inline constexpr const char* SDataSetOpen = "Operation bei geöffneter Datenmenge nicht möglich";
+inline constexpr const char* SDataSetEmpty = "Operation bei leerer Datenmenge nicht möglich";
+inline constexpr const char* SDataSetReadOnly = "Eine schreibgeschützte Datenmenge kann nicht geändert werden";
+inline constexpr const char* SNotEditing = "Datenmenge befindet sich nicht im Editier- oder Einfügemodus";
+inline constexpr const char* SRecordNotFound = "Datensatz nicht gefunden";
+inline constexpr const char* SFieldNoDataSet = "Feld '%s' gehört zu keiner Datenmenge";
+inline constexpr const char* SFieldInOtherDataSet = "Feld '%s' gehört bereits zu einer Datenmenge";
+inline constexpr const char* SNoIndexActive = "Es ist kein Index aktiv";
+inline constexpr const char* SIndexOneField = "Index über mehrere Felder wird nicht unterstützt: '%s'";
+
+/// Replaces each %s of AFormat by the next argument.
+inline std::string DataSetFormat(std::string_view AFormat, std::initializer_list<std::string_view> AArgs)
+{
+    std::string Result;
+    auto Arg = AArgs.begin();
+    for (std::size_t I = 0; I < AFormat.size(); ++I)
+    {
+        if (AFormat[I] == '%' && I + 1 < AFormat.size() && AFormat[I + 1] == 's' && Arg != AArgs.end())
+        {
+            Result.append(*Arg++);
+            ++I;
+        }
+        else
+            Result += AFormat[I];
+    }
+    return Result;
+}
