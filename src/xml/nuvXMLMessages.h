@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Message texts of the XML layer.
+
+inline constexpr const char* SXMLParentNodeMissing =
+    "TnuvXMLBaseNode: Methodenaufruf nicht verfügbar, ParentNode ist nicht vorhanden.";
+inline constexpr const char* SXMLNodeTypeElementOrAttribute = "Element oder Atribut";
+inline constexpr const char* SXMLNodeTypeAttribute = "Attribut";
+
+/// <node type> '<node name>' in Pfad '<path>' wurde nicht gefunden.
+inline std::string XMLNodeNotFoundMessage(std::string_view ANodeType, std::string_view ANodeName,
+                                          std::string_view APath)
+{
+    return std::string(ANodeType) + " '" + std::string(ANodeName) + "' in Pfad '" + std::string(APath) +
+           "' wurde nicht gefunden.";
+}
+
+/// XML-Dokument '<source>' kann nicht gelesen werden: <reason> (Zeichen <offset>)
+inline std::string XMLLoadFailedMessage(std::string_view ASource, std::string_view AReason, long long AOffset)
+{
+    return "XML-Dokument '" + std::string(ASource) + "' kann nicht gelesen werden: " + std::string(AReason) +
+           " (Zeichen " + std::to_string(AOffset) + ")";
+}
+
+/// XML-Dokument '<source>': die Zeichenkodierung '<encoding>' wird nicht unterstützt
+inline std::string XMLEncodingNotSupportedMessage(std::string_view ASource, std::string_view AEncoding)
+{
+    return "XML-Dokument '" + std::string(ASource) + "': die Zeichenkodierung '" + std::string(AEncoding) +
+           "' wird nicht unterstützt";
+}
+
+/// XML-Dokument '<target>' kann nicht geschrieben werden
+inline std::string XMLSaveFailedMessage(std::string_view ATarget)
+{
+    return "XML-Dokument '" + std::string(ATarget) + "' kann nicht geschrieben werden";
+}
+
+/// <operation>: '<name>' ist kein gültiger XML-Name
+inline std::string XMLInvalidNameMessage(std::string_view AOperation, std::string_view AName)
+{
+    return std::string(AOperation) + ": '" + std::string(AName) + "' ist kein gültiger XML-Name";
+}
+
+/// <operation>: der Knoten '<name>' ist kein Element
+inline std::string XMLNotAnElementMessage(std::string_view AOperation, std::string_view AName)
+{
+    return std::string(AOperation) + ": der Knoten '" + std::string(AName) + "' ist kein Element";
+}

@@ -1,0 +1,369 @@
+#include "xml/nuvXMLDocument.h"
+
+#include "foundation/nuvDateTime.h"
+#include "foundation/nuvException.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* SampleXML = R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject Name="Kunde">
+  <Tables Count="2">
+    <Table Name="KUNDE"/>
+  </Tables>
+  <DODFile Nr="1"/>
+  <x/>
+  <!-- a comment is a child node too -->
+  <DODFile Nr="3"/>
+  <Values Int="12" Bool="TRUE" Text="a&#10;b" CrLf="a&#13;&#10;b" RawLf="a
+b" Empty="" Blank="  " Float="1.5000000000000000000E+000" Date="2024-03-07T08:05:09" BadInt="4.2"/>
+</DataObject>
+)";
+
+class XMLDocumentTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        FDocument.SetxmlText(SampleXML);
+        FRoot = FDocument.GetDocumentElement();
+        FElement.SetCurrentNode(FRoot);
+    }
+
+    TnuvXMLDocument FDocument;
+    TnuvXMLNode FRoot;
+    TnuvXMLElement FElement;
+};
+
+TEST_F(XMLDocumentTest, PathLookUp)
+{
+    const TnuvXMLNode Tables = FElement.GetNodeByName("Tables");
+    ASSERT_TRUE(Tables);
+    EXPECT_EQ(Tables.NodeName(), "Tables");
+    EXPECT_TRUE(Tables.IsElement());
+
+    const TnuvXMLNode Name = FElement.GetNodeByName("/Tables//Table/Name/");
+    ASSERT_TRUE(Name);
+    EXPECT_TRUE(Name.IsAttribute());
+    EXPECT_EQ(Name.NodeValue(), "KUNDE");
+    EXPECT_EQ(FElement.GetNodeByName("Count", Tables).NodeValue(), "2");
+    EXPECT_EQ(FElement.GetNodeByName("Name").NodeValue(), "Kunde"); // attribute of the start node
+
+    for (const char* NoSegment : {"", "/", "///"})
+        EXPECT_FALSE(FElement.GetNodeByName(NoSegment)) << NoSegment;
+    EXPECT_FALSE(FElement.GetNodeByName("tables")); // letter case counts
+    EXPECT_FALSE(FElement.GetNodeByName("Tables/Missing"));
+
+    FElement.SetPathDelimeter('.');
+    EXPECT_EQ(FElement.GetNodeByName("Tables.Table.Name").NodeValue(), "KUNDE");
+}
+
+TEST_F(XMLDocumentTest, MissingNodesRaiseWhenNotAllowed)
+{
+    FElement.SetAllowMissingNodes(false);
+    const TnuvXMLNode Tables = FElement.GetNodeByName("Tables");
+    ASSERT_TRUE(Tables);
+    const struct
+    {
+        std::function<void()> Call;
+        const char* Message;
+    } Cases[] = {
+        {[&] { FElement.GetNodeByName("Tables/Missing"); },
+         "Element oder Atribut 'Tables/Missing' in Pfad '#document/DataObject' wurde nicht gefunden."},
+        {[&] { FElement.GetNodeByName("Nothing", Tables); },
+         "Element oder Atribut 'Nothing' in Pfad '#document/DataObject/Tables' wurde nicht gefunden."},
+        {[&] { FElement.GetAttribute("Missing"); },
+         "Attribut 'Missing' in Pfad '#document/DataObject' wurde nicht gefunden."},
+        {[&] { FElement.GetAttributeTypedValue("Missing", TVariant(1)); },
+         "Attribut 'Missing' in Pfad '#document/DataObject' wurde nicht gefunden."},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Message);
+        try
+        {
+            Case.Call();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Exception& E)
+        {
+            EXPECT_EQ(E.Message(), Case.Message);
+            EXPECT_STREQ(E.ClassName(), "Exception");
+        }
+    }
+}
+
+TEST_F(XMLDocumentTest, NextChildNode)
+{
+    const TnuvXMLNode First = FElement.GetNextChildNode("DODFile");
+    const TnuvXMLNode Second = FElement.GetNextChildNode("DODFile");
+    EXPECT_EQ(First.ChildNodes().size(), 0u);
+    EXPECT_EQ(FElement.GetAttributeValue("Nr", {}, First).AsString(), "1");
+    EXPECT_EQ(FElement.GetAttributeValue("Nr", {}, Second).AsString(), "3");
+    EXPECT_EQ(FElement.LastNodeIndex(), 4); // Tables, DODFile, x, comment, DODFile
+    EXPECT_FALSE(FElement.GetNextChildNode("DODFile"));
+    EXPECT_FALSE(FElement.GetNextChildNode("DODFile"));
+    EXPECT_EQ(FElement.LastNodeIndex(), 4);
+
+    EXPECT_EQ(FElement.GetNextChildNode("DODFile", {}, true), First);
+    // Another parent starts over, and so does coming back to the first one.
+    const TnuvXMLNode Tables = FElement.GetNodeByName("Tables");
+    EXPECT_TRUE(FElement.GetNextChildNode("Table", Tables));
+    EXPECT_EQ(FElement.LastParentNode(), Tables);
+    EXPECT_EQ(FElement.GetNextChildNode("DODFile"), First);
+    EXPECT_EQ(FElement.GetNextChildNode("#comment").NodeValue(), " a comment is a child node too ");
+}
+
+struct TTypedCase
+{
+    const char* Name;
+    TVariant Default;
+    TVariant Expected;
+};
+
+TEST_F(XMLDocumentTest, TypedAttributeValues)
+{
+    const TnuvXMLNode Values = FElement.GetNodeByName("Values");
+    const TTypedCase Cases[] = {
+        {"Int", TVariant(0), TVariant(12)},
+        {"Bool", TVariant(false), TVariant(true)},
+        {"Text", TVariant(""), TVariant("a\r\nb")},
+        {"CrLf", TVariant(""), TVariant("a\r\nb")}, // no second CR
+        {"RawLf", TVariant(""), TVariant("a b")},   // a raw line break in an attribute is a blank in XML
+        {"Empty", TVariant("x"), TVariant("")},     // a present empty text is the empty text
+        {"Empty", TVariant(5), TVariant::Null()},   // a present empty integer is Null
+        {"Blank", TVariant(true), TVariant::Null()},
+        {"Float", TVariant(0.0), TVariant(1.5)},
+        {"Date", TVariant::FromDateTime(0), TVariant::FromDateTime(EncodeDate(2024, 3, 7) + EncodeTime(8, 5, 9, 0))},
+        {"Missing", TVariant(7), TVariant(7)},
+        {"Int", TVariant::Null(), TVariant("12")}, // no type wanted: the text
+    };
+    for (const TTypedCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const TVariant Value = FElement.GetAttributeTypedValue(Case.Name, Case.Default, Values);
+        EXPECT_EQ(Value.VarType(), Case.Expected.VarType());
+        if (Case.Expected.VarType() == varDate)
+            EXPECT_NEAR(Value.AsDateTime(), Case.Expected.AsDateTime(), 1e-9);
+        else
+            EXPECT_TRUE(VarsAreEqual(Value, Case.Expected)) << Value.AsString();
+    }
+    EXPECT_EQ(FElement.GetAttributeValue("Int", TVariant(0), Values).VarType(), varUString);
+    EXPECT_TRUE(FElement.GetAttributeValue("Missing", TVariant::Null(), Values).IsNull());
+    EXPECT_THROW(FElement.GetAttributeTypedValue("BadInt", TVariant(0), Values), EConvertError);
+}
+
+TEST(XMLElementTest, NeedsAParentNode)
+{
+    TnuvXMLElement Element;
+    const std::function<void()> Calls[] = {
+        [&] { Element.GetParentNode(); },
+        [&] { Element.GetNodeByName("a"); },
+        [&] { Element.GetNodeByName(""); },
+        [&] { Element.GetNextChildNode("a"); },
+        [&] { Element.GetAttribute("a"); },
+        [&] { Element.GetAttributeValue("a", TVariant(1)); },
+        [&] { Element.GetAttributeTypedValue("a", TVariant(1)); },
+        [&] { Element.CreateElement("a"); },
+        [&] { Element.CreateAttribute("a", TVariant(1)); },
+    };
+    for (const auto& Call : Calls)
+    {
+        try
+        {
+            Call();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Exception& E)
+        {
+            EXPECT_EQ(E.Message(), "TnuvXMLBaseNode: Methodenaufruf nicht verfügbar, ParentNode ist nicht vorhanden.");
+        }
+    }
+}
+
+TEST(XMLDocumentCreateTest, CreatesAndSavesADocument)
+{
+    TnuvXMLDocument Document;
+    EXPECT_EQ(Document.xmlText(), "");
+    EXPECT_FALSE(Document.GetDocumentElement());
+    Document.CreateDocument("DataObject", "");
+    TnuvXMLElement Element;
+    Element.SetCurrentNode(Document.GetDocumentElement());
+    const TnuvXMLNode Tables = Element.CreateElement("Tables");
+    const TnuvXMLNode Table = Element.CreateElement("Table", Tables);
+    Element.CreateAttribute("Name", TVariant("KUNDE"), Table);
+    Element.CreateAttribute("Visible", TVariant(true), Table);
+    Element.CreateAttribute("Hidden", TVariant(false), Table);
+    Element.CreateAttribute("Width", TVariant(120), Table);
+    Element.CreateAttribute("Factor", TVariant(1.5), Table);
+    Element.CreateAttribute("Empty", TVariant::Null(), Table);
+    const TnuvXMLNode Replaced = Element.CreateAttribute("Width", TVariant(-7), Table);
+    EXPECT_EQ(Replaced.NodeValue(), "-7");
+    EXPECT_EQ(Replaced.ParentNode(), TnuvXMLNode());
+
+    std::ostringstream Stream;
+    Document.SaveToStream(Stream);
+    EXPECT_EQ(Stream.str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<DataObject>\n"
+                            "  <Tables>\n"
+                            "    <Table Name=\"KUNDE\" Visible=\"true\" Hidden=\"false\" Width=\"-7\" "
+                            "Factor=\"1.5000000000000000000E+000\" Empty=\"\" />\n"
+                            "  </Tables>\n"
+                            "</DataObject>\n");
+    EXPECT_EQ(Document.xmlText(), Stream.str());
+
+    Document.CreateDocument("p:Root", "urn:x");
+    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeName(), "xmlns:p");
+    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "urn:x");
+    EXPECT_FALSE(Document.GetDocumentElement().ChildNodes().size());
+}
+
+TEST(XMLDocumentCreateTest, RefusesBadNamesAndParents)
+{
+    TnuvXMLDocument Document;
+    for (const char* Bad : {"", "1a", "a b", "a<b", "-x"})
+    {
+        SCOPED_TRACE(Bad);
+        EXPECT_THROW(Document.CreateDocument(Bad), EnuvXMLDocument);
+    }
+    Document.CreateDocument("Root");
+    TnuvXMLElement Element;
+    Element.SetCurrentNode(Document.GetDocumentElement());
+    try
+    {
+        Element.CreateElement("a b");
+        FAIL() << "no exception";
+    }
+    catch (const EnuvXMLDocument& E)
+    {
+        EXPECT_EQ(E.Message(), "TnuvXMLBaseElement.CreateElement: 'a b' ist kein gültiger XML-Name");
+    }
+    const TnuvXMLNode Attribute = Element.CreateAttribute("a", TVariant(1));
+    EXPECT_THROW(Element.CreateElement("x", Attribute), EnuvXMLDocument);
+    EXPECT_THROW(Element.CreateAttribute("x", TVariant(1), Attribute), EnuvXMLDocument);
+    EXPECT_EQ(Document.GetDocumentElement().Attributes().size(), 1u);
+}
+
+// Values that XML would otherwise change on the way: line breaks and tabs in attributes are
+// normalised to blanks by every parser unless written as character references.
+TEST(XMLDocumentRoundTripTest, AttributeTextsSurviveSaveAndLoad)
+{
+    const std::string Texts[] = {"Zeile 1\r\nZeile 2", "a\nb", "a\rb", "\t<&>\"'", "Größe: 5 €", "  blanks  ", ""};
+    TnuvXMLDocument Document;
+    Document.CreateDocument("Root");
+    TnuvXMLElement Element;
+    Element.SetCurrentNode(Document.GetDocumentElement());
+    for (std::size_t I = 0; I < std::size(Texts); ++I)
+        Element.CreateAttribute("A" + std::to_string(I), TVariant(Texts[I]));
+    Element.CreateElement("Child").SetText("Text & <mehr>");
+
+    const fs::path File = fs::temp_directory_path() / ("nuv-xml-" + std::to_string(getpid()) + ".xml");
+    Document.SaveToFile(File.string());
+    std::ifstream In(File, std::ios::binary);
+    const std::string Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_NE(Saved.find("A0=\"Zeile 1&#13;&#10;Zeile 2\""), std::string::npos) << Saved;
+    EXPECT_EQ(Saved.find('\r'), std::string::npos);
+
+    TnuvXMLDocument FromFile;
+    FromFile.LoadFromFile(File.string());
+    fs::remove(File);
+    std::stringstream Stream;
+    FromFile.SaveToStream(Stream);
+    TnuvXMLDocument FromStream;
+    FromStream.LoadFromStream(Stream);
+
+    TnuvXMLElement Reader;
+    Reader.SetCurrentNode(FromStream.GetDocumentElement());
+    for (std::size_t I = 0; I < std::size(Texts); ++I)
+    {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(Reader.GetAttributeValue("A" + std::to_string(I), TVariant::Null()).AsString(), Texts[I]);
+    }
+    EXPECT_EQ(Reader.GetAttributeTypedValue("A0", TVariant("")).AsString(), "Zeile 1\r\nZeile 2");
+    EXPECT_EQ(Reader.GetAttributeTypedValue("A1", TVariant("")).AsString(), "a\r\nb");
+    EXPECT_EQ(Reader.GetNodeByName("Child").Text(), "Text & <mehr>");
+}
+
+TEST(XMLDocumentLoadTest, ParseFailuresNameTheSource)
+{
+    TnuvXMLDocument Document;
+    try
+    {
+        Document.SetxmlText("<a><b></a>");
+        FAIL() << "no exception";
+    }
+    catch (const EnuvXMLDocument& E)
+    {
+        EXPECT_EQ(E.Message(), "XML-Dokument 'xmlText' kann nicht gelesen werden: Start-end tags mismatch (Zeichen 8)");
+    }
+    EXPECT_FALSE(Document.GetDocumentElement());
+
+    std::istringstream Empty("");
+    EXPECT_THROW(Document.LoadFromStream(Empty, "leer.dod"), EnuvXMLDocument);
+    try
+    {
+        Document.LoadFromFile("/nonexistent/Kunde.dod");
+        FAIL() << "no exception";
+    }
+    catch (const EnuvXMLDocument& E)
+    {
+        EXPECT_EQ(E.Message(), "XML-Dokument '/nonexistent/Kunde.dod' kann nicht gelesen werden: File was not found "
+                               "(Zeichen 0)");
+    }
+    std::istringstream Unknown("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>");
+    try
+    {
+        Document.LoadFromStream(Unknown, "alt.dod");
+        FAIL() << "no exception";
+    }
+    catch (const EnuvXMLDocument& E)
+    {
+        EXPECT_EQ(E.Message(), "XML-Dokument 'alt.dod': die Zeichenkodierung 'windows-1252' wird nicht unterstützt");
+    }
+    EXPECT_THROW(Document.SaveToFile("/nonexistent/x.xml"), EnuvXMLDocument);
+}
+
+TEST(XMLDocumentLoadTest, DetectsEncodings)
+{
+    // ISO-8859-1 bytes for "Grüße"; saved again, the document is UTF-8 and says so.
+    std::istringstream Latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a t=\"Gr\xFC\xDF"
+                              "e\"/>");
+    TnuvXMLDocument Document;
+    Document.LoadFromStream(Latin1);
+    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "Grüße");
+    EXPECT_EQ(Document.xmlText(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a t=\"Grüße\" />\n");
+
+    // UTF-16 little endian with byte order mark.
+    std::string Utf16 = "\xFF\xFE";
+    for (const char Char : std::string("<a t=\""))
+        Utf16 += std::string{Char, '\0'};
+    Utf16 += std::string("\xE4\0", 2);
+    for (const char Char : std::string("\"/>"))
+        Utf16 += std::string{Char, '\0'};
+    std::istringstream Wide(Utf16);
+    Document.LoadFromStream(Wide);
+    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "ä");
+}
+
+TEST(XMLDocumentLoadTest, XmlTextAndMoves)
+{
+    TnuvXMLDocument Document;
+    Document.SetxmlText("<r><c/></r>");
+    const TnuvXMLNode Child = Document.GetDocumentElement().ChildNodes().at(0);
+    TnuvXMLDocument Moved(std::move(Document));
+    EXPECT_EQ(Child.ParentNode(), Moved.GetDocumentElement()); // handles outlive the move
+    EXPECT_EQ(EvaluateNodePath(Child, '|'), "#document|r|c");
+    Moved.SetxmlText("");
+    EXPECT_EQ(Moved.xmlText(), "");
+    EXPECT_FALSE(Moved.GetDocumentElement());
+}
+} // namespace
