@@ -1,0 +1,83 @@
+#pragma once
+
+// The messages of the definition layer, verbatim (German, misspellings included). Each "%s" is filled in
+// order by FormatDODMessage; nothing else pieces these texts together.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// nuvDataObjectTypes
+inline constexpr const char* SDODAggFuncUnsupported =
+    "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \"%s\"";
+inline constexpr const char* SDODOrderByUnsupported = "Nicht unterstütze Sortierrichtung \"%s\"";
+inline constexpr const char* SDODDBFieldTypeUnmapped =
+    "DODefDataTypeFromDBFieldType() FieldType %s wird nicht abgebildet";
+
+// nuvDataObjectDefinition: the model
+inline constexpr const char* SDODActiveViewNotFound =
+    "ActiveView kann nicht gesetzt werden, die View mit Namen \"%s\" existiert im Datenobjekt \"%s\" nicht";
+inline constexpr const char* SDODFieldByNameEmpty =
+    "DataObject \"%s\": auf Feld kann nicht mit leerem Feldnamen zugegriffen werden";
+inline constexpr const char* SDODPostParamEmptyName =
+    "DataObject \"%s\": Parameter kann nicht mit leerem Feldnamen angelegt werden";
+inline constexpr const char* SDODPostParamFieldUnknown =
+    "DataObject \"%s\": Parameter für Feld \"%s\" kann nicht angelegt werden, das Tabellenfeld ist nicht bekannt";
+inline constexpr const char* SDODPostParamNotMainTable =
+    "DataObject \"%s\": Parameter für Feld \"%s\" aus Tabelle \"%s\" kann nicht angelegt werden, das Tabellenfeld "
+    "muss aus der Haupttabelle \"%s\" kommen";
+inline constexpr const char* SDODViewFieldNoAlias =
+    "Init ViewField Attributes: Feld kann nicht erstellt werden, es ist "
+    "kein Alias für das Tabellenfeld angegeben";
+inline constexpr const char* SDODViewFieldNoTblField =
+    "Init ViewField Attributes: Feld kann nicht erstellt werden, für den Tabellenfeld-Alias \"%s\" ist kein "
+    "Tabellenfeld vorhanden";
+inline constexpr const char* SDODGroupByFieldNotInView =
+    "DO-Definition: Group By Feld \"%s\" kann nicht hinzu gefügt werden, das Feld ist in der View nicht definiert";
+inline constexpr const char* SDODViewFieldClassUnsupported =
+    "TnuvDODefViewField.DBFieldClass für Feld %s kann nicht ermittelt werden, der Datentyp wird nicht unterstützt";
+inline constexpr const char* SDODTblFieldClassUnsupported =
+    "TnuvDODefField.DBFieldClass für Feld %s kann nicht ermittelt werden, der Datentyp wird nicht unterstützt";
+/// Our own wording: an operation on the active view while no view is active.
+inline constexpr const char* SDODNoActiveView = "DataObject \"%s\": es ist keine View aktiv";
+
+// nuvDataObjectDefinition: the .dod file format
+inline constexpr const char* SDODDefinitionFileMissing = "Definition für Datenobjekt %s kann nicht initialisiert "
+                                                         "werden. Definitionsdatei \"%s\" existiert nicht.";
+inline constexpr const char* SDODLoadTableFieldNoTable =
+    "Load TableField von XML: %s.%s kann nicht erstellt werden, die Tabelle mit Alias %s ist nicht vorhanden";
+inline constexpr const char* SDODOrderByDirectionEmpty =
+    "DO-Definition: nicht unterstütze Sortierrichtung \"%s\" für Order By Feld \"%s\"";
+
+// nuvDataObjectDefinition: SQL generation
+inline constexpr const char* SDODSQLExpressionEmpty =
+    "Fehler beim Erstellen von SQL-Ausdruck für ViewField. Von den Angaben Tabellenfeldname, Feldausdruck oder "
+    "Count-Aggregat uss mindestens eine bekannt sein, es ist aber keine Angabe gefüllt";
+inline constexpr const char* SDODMainTableNotFound = "MainTable in Datenobjekt %s mit Alias %s wurde nicht gefunden";
+inline constexpr const char* SDODInsertNoParams =
+    "DataObject \"%s\": Insert Statement kann nicht erstellt werden, die Paarameterliste ist leer";
+inline constexpr const char* SDODUpdateNoParams =
+    "DataObject \"%s\": Update Statement kann nicht erstellt werden, die Paarameterliste ist leer";
+inline constexpr const char* SDODUpdateNoFilter =
+    "DataObject \"%s\": Update Statement kann nicht erstellt werden, es ist kein Filter definitier";
+inline constexpr const char* SDODFilterBuildFieldNotFound =
+    "TnuvDataObjectDefinition.FilterBuild(): Feld \"%s\" wurde in \"%s\" nicht gefunden";
+
+/// Fills each "%s" of AFormat with the next argument, in order; surplus placeholders stay empty.
+inline std::string FormatDODMessage(std::string_view AFormat, std::initializer_list<std::string_view> AArgs)
+{
+    std::string Result;
+    auto Arg = AArgs.begin();
+    for (std::size_t I = 0; I < AFormat.size(); ++I)
+    {
+        if (AFormat[I] == '%' && I + 1 < AFormat.size() && AFormat[I + 1] == 's')
+        {
+            if (Arg != AArgs.end())
+                Result += *Arg++;
+            ++I;
+            continue;
+        }
+        Result += AFormat[I];
+    }
+    return Result;
+}

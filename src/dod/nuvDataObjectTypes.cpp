@@ -1,0 +1,138 @@
+#include "dod/nuvDataObjectTypes.h"
+
+#include "dod/nuvDODMessages.h"
+
+namespace
+{
+template <class TEnum, std::size_t N>
+std::string_view TextOf(const std::array<std::string_view, N>& ATable, TEnum AValue) noexcept
+{
+    const auto Ordinal = static_cast<std::size_t>(AValue);
+    return Ordinal < N ? ATable[Ordinal] : std::string_view();
+}
+
+/// The ordinal of the first entry that matches AText, or N when none does.
+template <std::size_t N>
+std::size_t IndexOfText(const std::array<std::string_view, N>& ATable, std::string_view AText) noexcept
+{
+    for (std::size_t I = 0; I < N; ++I)
+        if (DODSameText(ATable[I], AText))
+            return I;
+    return N;
+}
+
+constexpr char AsciiLower(char AChar) noexcept
+{
+    return (AChar >= 'A' && AChar <= 'Z') ? static_cast<char>(AChar - 'A' + 'a') : AChar;
+}
+} // namespace
+
+std::string_view DODefDataTypeID(TnuvDODefDataType AValue) noexcept
+{
+    return TextOf(DODefDataTypeIDArray, AValue);
+}
+
+std::string_view DODefAggFuncID(TnuvDODefAggFunc AValue) noexcept
+{
+    return TextOf(DODefAggFuncIDArray, AValue);
+}
+
+std::string_view PKValueModeID(TnuvDOPKValueMode AValue) noexcept
+{
+    return TextOf(PKValueModeArray, AValue);
+}
+
+std::string_view PKValueModeName(TnuvDOPKValueMode AValue) noexcept
+{
+    return TextOf(PKValueModeNameArray, AValue);
+}
+
+std::string_view DODefOrderByID(TnuvOrderByDirection AValue) noexcept
+{
+    return TextOf(DODefOrderByIDArray, AValue);
+}
+
+std::string_view TableJoinTypeID(TnuvDOTableJoinType AValue) noexcept
+{
+    return TextOf(TableJoinTypeArray, AValue);
+}
+
+bool DODSameText(std::string_view A, std::string_view B) noexcept
+{
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+        if (AsciiLower(A[I]) != AsciiLower(B[I]))
+            return false;
+    return true;
+}
+
+TnuvDODefDataType DODefDataTypeFromString(std::string_view AText)
+{
+    const std::size_t Index = IndexOfText(DODefDataTypeIDArray, AText);
+    return Index < DODefDataTypeIDArray.size() ? static_cast<TnuvDODefDataType>(Index) : TnuvDODefDataType::dodtString;
+}
+
+TnuvDODefAggFunc DODefAggFuncTypeFromString(std::string_view AText)
+{
+    const std::size_t Index = IndexOfText(DODefAggFuncIDArray, AText);
+    if (Index == DODefAggFuncIDArray.size())
+        throw Exception(FormatDODMessage(SDODAggFuncUnsupported, {AText}));
+    return static_cast<TnuvDODefAggFunc>(Index);
+}
+
+TnuvOrderByDirection DODefOrderByTypeFromString(std::string_view AText)
+{
+    const std::size_t Index = IndexOfText(DODefOrderByIDArray, AText);
+    if (Index == DODefOrderByIDArray.size())
+        throw EnuvDataObject(FormatDODMessage(SDODOrderByUnsupported, {AText}));
+    return static_cast<TnuvOrderByDirection>(Index);
+}
+
+TnuvDOPKValueMode PKValueModeTypeFromString(std::string_view AText)
+{
+    const std::size_t Index = IndexOfText(PKValueModeArray, AText);
+    return Index < PKValueModeArray.size() ? static_cast<TnuvDOPKValueMode>(Index) : TnuvDOPKValueMode::pkmNone;
+}
+
+TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType)
+{
+    using enum TFieldType;
+    using enum TnuvDODefDataType;
+    switch (AFieldType)
+    {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+        return dodtString;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftSingle:
+        return dodtInteger;
+    case ftBoolean:
+        return dodtBoolean;
+    case ftFloat:
+    case ftExtended:
+        return dodFloat;
+    case ftCurrency:
+        return dodtMoney;
+    case ftDate:
+        return dodtDate;
+    case ftTime:
+        return dodtTime;
+    case ftDateTime:
+        return dodtDateTime;
+    case ftMemo:
+    case ftWideMemo:
+        return dodtMemo;
+    default:
+        throw Exception(FormatDODMessage(SDODDBFieldTypeUnmapped, {FieldTypeName(AFieldType)}));
+    }
+}

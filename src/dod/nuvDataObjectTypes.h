@@ -1,0 +1,142 @@
+#pragma once
+
+#include "dataset/nuvFieldType.h"
+#include "foundation/nuvException.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// Data type of a table field or view field, in ordinal order. Ordinal 8 is spelled without "t".
+enum class TnuvDODefDataType : std::uint8_t
+{
+    dodtString,
+    dodtInteger,
+    dodtIntDate,
+    dodtIntTime,
+    dodtDate,
+    dodtTime,
+    dodtDateTime,
+    dodtBoolean,
+    dodFloat,
+    dodtMoney,
+    dodtMemo
+};
+
+/// Aggregate function applied to a view field's column.
+enum class TnuvDODefAggFunc : std::uint8_t
+{
+    doafNone,
+    doafCount,
+    doafSum,
+    doafAvg,
+    doafMin,
+    doafMax
+};
+
+/// How new primary-key values of the main table are produced (interpreted by the data object).
+enum class TnuvDOPKValueMode : std::uint8_t
+{
+    pkmCustom,
+    pkmUIDBin,
+    pkmUIDString,
+    pkmSerial,
+    pkmNone
+};
+
+/// Sort direction of an order-by item.
+enum class TnuvOrderByDirection : std::uint8_t
+{
+    obdAscending,
+    obdDescending
+};
+
+/// Join type of a table. Tables store the join as text (see TableJoinTypeArray); the enumeration only
+/// indexes that table.
+enum class TnuvDOTableJoinType : std::uint8_t
+{
+    dojtMasterTable,
+    dojtJoin,
+    dojtLeftJoin
+};
+
+/// State of a runtime data object; it has no text form.
+enum class TnuvDataObjectState : std::uint8_t
+{
+    dosNone,
+    dosBrowse,
+    dosInsert,
+    dosEdit
+};
+
+// Text tables, indexed by ordinal. These are the texts stored in definition files: never change them.
+inline constexpr std::array<std::string_view, 11> DODefDataTypeIDArray = {
+    "String", "Int", "IntDate", "IntTime", "Date", "Time", "DateTime", "Boolean", "Float", "Money", "Memo"};
+inline constexpr std::array<std::string_view, 6> DODefAggFuncIDArray = {"", "count", "sum", "avg", "min", "max"};
+inline constexpr std::array<std::string_view, 5> PKValueModeArray = {"CUSTM", "UIDBIN", "UIDSTR", "SERIL", ""};
+/// Names of the PK value modes as the editor shows them.
+inline constexpr std::array<std::string_view, 5> PKValueModeNameArray = {"DO spezifisch", "UID Hexzahl", "UID-String",
+                                                                         "Serial", "Ohne"};
+inline constexpr std::array<std::string_view, 2> DODefOrderByIDArray = {"ASC", "DESC"};
+inline constexpr std::array<std::string_view, 3> TableJoinTypeArray = {"", "join", "left join"};
+
+/// The stored text of a member; an ordinal outside the table (a value cast from a bad number) gives the
+/// empty text.
+std::string_view DODefDataTypeID(TnuvDODefDataType AValue) noexcept;
+std::string_view DODefAggFuncID(TnuvDODefAggFunc AValue) noexcept;
+std::string_view PKValueModeID(TnuvDOPKValueMode AValue) noexcept;
+std::string_view PKValueModeName(TnuvDOPKValueMode AValue) noexcept;
+std::string_view DODefOrderByID(TnuvOrderByDirection AValue) noexcept;
+std::string_view TableJoinTypeID(TnuvDOTableJoinType AValue) noexcept;
+
+/// True when both texts are equal after folding the ASCII letters A-Z to a-z; every other character
+/// (umlauts included) must match exactly. All look-ups by name or alias in definitions use this.
+bool DODSameText(std::string_view A, std::string_view B) noexcept;
+
+/// The data type whose stored text matches AText (ASCII case-insensitively); dodtString for any other text.
+TnuvDODefDataType DODefDataTypeFromString(std::string_view AText);
+/// The aggregate whose stored text matches AText; the empty text gives doafNone. Any other text raises
+/// Exception.
+TnuvDODefAggFunc DODefAggFuncTypeFromString(std::string_view AText);
+/// "ASC" or "DESC" in any letter case; any other text raises EnuvDataObject.
+TnuvOrderByDirection DODefOrderByTypeFromString(std::string_view AText);
+/// The PK value mode whose stored text matches AText; the empty text and any unknown text give pkmNone.
+TnuvDOPKValueMode PKValueModeTypeFromString(std::string_view AText);
+/// The data type that a database column of field type AFieldType is proposed with (single-precision
+/// floats count as Integer). Types without a data type (BCD, Blob, Guid, ...) raise Exception.
+TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType);
+
+/// Errors of data objects and their definitions.
+class EnuvDataObject : public EnuvException
+{
+  public:
+    using EnuvException::EnuvException;
+    const char* ClassName() const noexcept override
+    {
+        return "EnuvDataObject";
+    }
+};
+
+/// Errors raised by a definition: look-ups, view fields, loading and SQL generation.
+class EnuvDataObjectDefinition : public EnuvDataObject
+{
+  public:
+    using EnuvDataObject::EnuvDataObject;
+    const char* ClassName() const noexcept override
+    {
+        return "EnuvDataObjectDefinition";
+    }
+};
+
+/// Raised by a data object when a fetch returns another number of rows than expected.
+class EnuvDOFetchCountMismatch : public EnuvDataObject
+{
+  public:
+    using EnuvDataObject::EnuvDataObject;
+    const char* ClassName() const noexcept override
+    {
+        return "EnuvDOFetchCountMismatch";
+    }
+};

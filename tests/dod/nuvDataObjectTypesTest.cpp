@@ -1,0 +1,130 @@
+#include "dod/nuvDataObjectTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include <string>
+
+namespace
+{
+template <class TFunc> void ExpectRaises(TFunc AFunc, const std::string& AClassName, const std::string& AMessage)
+{
+    try
+    {
+        AFunc();
+        ADD_FAILURE() << "no exception, expected: " << AMessage;
+    }
+    catch (const Exception& E)
+    {
+        EXPECT_EQ(E.ClassName(), AClassName);
+        EXPECT_EQ(E.what(), AMessage);
+    }
+}
+} // namespace
+
+TEST(DODSameTextTest, FoldsAsciiLettersOnly)
+{
+    struct TCase
+    {
+        const char* A;
+        const char* B;
+        bool Same;
+    };
+    const TCase Cases[] = {
+        {"Main", "MAIN", true},    {"ART_Nr", "art_nr", true}, {"", "", true},
+        {"Größe", "GRößE", true},                     // ASCII letters differ only
+        {"Größe", "GRÖßE", false},                    // Ö and ö are different bytes: not folded
+        {"Main", "Main ", false},  {"@", "`", false}, // neighbours of A-Z and a-z stay apart
+        {"[", "{", false},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(std::string(Case.A) + " / " + Case.B);
+        EXPECT_EQ(DODSameText(Case.A, Case.B), Case.Same);
+    }
+}
+
+TEST(DODTextTablesTest, EveryMemberReadsBackFromItsTextInAnyCase)
+{
+    for (std::size_t I = 0; I < DODefDataTypeIDArray.size(); ++I)
+    {
+        std::string Upper(DODefDataTypeIDArray[I]);
+        for (char& C : Upper)
+            C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+        EXPECT_EQ(DODefDataTypeFromString(Upper), static_cast<TnuvDODefDataType>(I)) << Upper;
+    }
+    for (std::size_t I = 0; I < DODefAggFuncIDArray.size(); ++I)
+        EXPECT_EQ(DODefAggFuncTypeFromString(DODefAggFuncIDArray[I]), static_cast<TnuvDODefAggFunc>(I));
+    for (std::size_t I = 0; I < PKValueModeArray.size(); ++I)
+        EXPECT_EQ(PKValueModeTypeFromString(PKValueModeArray[I]), static_cast<TnuvDOPKValueMode>(I));
+    EXPECT_EQ(DODefDataTypeID(TnuvDODefDataType::dodFloat), "Float");
+    EXPECT_EQ(PKValueModeName(TnuvDOPKValueMode::pkmUIDString), "UID-String");
+    EXPECT_EQ(TableJoinTypeID(TnuvDOTableJoinType::dojtLeftJoin), "left join");
+    EXPECT_EQ(DODefDataTypeID(static_cast<TnuvDODefDataType>(11)), "");
+}
+
+TEST(DODConversionsTest, KnownAndUnknownTexts)
+{
+    EXPECT_EQ(DODefDataTypeFromString("memo"), TnuvDODefDataType::dodtMemo);
+    EXPECT_EQ(DODefDataTypeFromString("Text"), TnuvDODefDataType::dodtString);
+    EXPECT_EQ(DODefDataTypeFromString(""), TnuvDODefDataType::dodtString);
+    EXPECT_EQ(DODefAggFuncTypeFromString("SUM"), TnuvDODefAggFunc::doafSum);
+    EXPECT_EQ(DODefOrderByTypeFromString("desc"), TnuvOrderByDirection::obdDescending);
+    EXPECT_EQ(DODefOrderByTypeFromString("Asc"), TnuvOrderByDirection::obdAscending);
+    EXPECT_EQ(PKValueModeTypeFromString("seril"), TnuvDOPKValueMode::pkmSerial);
+    EXPECT_EQ(PKValueModeTypeFromString("AUTO"), TnuvDOPKValueMode::pkmNone);
+    EXPECT_EQ(PKValueModeTypeFromString(""), TnuvDOPKValueMode::pkmNone);
+}
+
+TEST(DODConversionsTest, UnknownAggregateAndDirectionRaise)
+{
+    ExpectRaises([] { DODefAggFuncTypeFromString("median"); }, "Exception",
+                 "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \"median\"");
+    ExpectRaises([] { DODefAggFuncTypeFromString(" sum"); }, "Exception",
+                 "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \" sum\"");
+    ExpectRaises([] { DODefOrderByTypeFromString("up"); }, "EnuvDataObject",
+                 "Nicht unterstütze Sortierrichtung \"up\"");
+    ExpectRaises([] { DODefOrderByTypeFromString(""); }, "EnuvDataObject", "Nicht unterstütze Sortierrichtung \"\"");
+}
+
+TEST(DODConversionsTest, DataTypeFromDBFieldType)
+{
+    using enum TFieldType;
+    using enum TnuvDODefDataType;
+    struct TCase
+    {
+        TFieldType FieldType;
+        TnuvDODefDataType DataType;
+    };
+    const TCase Cases[] = {
+        {ftString, dodtString},    {ftFixedChar, dodtString}, {ftWideString, dodtString}, {ftFixedWideChar, dodtString},
+        {ftSmallint, dodtInteger}, {ftInteger, dodtInteger},  {ftWord, dodtInteger},      {ftAutoInc, dodtInteger},
+        {ftLargeint, dodtInteger}, {ftLongWord, dodtInteger}, {ftShortint, dodtInteger},  {ftByte, dodtInteger},
+        {ftSingle, dodtInteger},   {ftBoolean, dodtBoolean},  {ftFloat, dodFloat},        {ftExtended, dodFloat},
+        {ftCurrency, dodtMoney},   {ftDate, dodtDate},        {ftTime, dodtTime},         {ftDateTime, dodtDateTime},
+        {ftMemo, dodtMemo},        {ftWideMemo, dodtMemo},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(FieldTypeName(Case.FieldType));
+        EXPECT_EQ(DODefDataTypeFromDBFieldType(Case.FieldType), Case.DataType);
+    }
+    for (TFieldType Unmapped : {ftBCD, ftFMTBcd, ftBlob, ftBytes, ftGuid, ftTimeStamp})
+        ExpectRaises([Unmapped] { DODefDataTypeFromDBFieldType(Unmapped); }, "Exception",
+                     std::string("DODefDataTypeFromDBFieldType() FieldType ") + FieldTypeName(Unmapped) +
+                         " wird nicht abgebildet");
+    ExpectRaises([] { DODefDataTypeFromDBFieldType(ftBCD); }, "Exception",
+                 "DODefDataTypeFromDBFieldType() FieldType BCD wird nicht abgebildet");
+}
+
+TEST(DODExceptionsTest, ClassNamesAndHierarchy)
+{
+    const EnuvDataObjectDefinition Definition("x");
+    const EnuvDOFetchCountMismatch Mismatch("y");
+    EXPECT_STREQ(Definition.ClassName(), "EnuvDataObjectDefinition");
+    EXPECT_STREQ(Mismatch.ClassName(), "EnuvDOFetchCountMismatch");
+    EXPECT_STREQ(EnuvDataObject("z").ClassName(), "EnuvDataObject");
+    EXPECT_NE(dynamic_cast<const EnuvDataObject*>(&Definition), nullptr);
+    EXPECT_NE(dynamic_cast<const EnuvException*>(&Mismatch), nullptr);
+}
