@@ -597,6 +597,8 @@ class TnuvDODefViewGroupByField : public TnuvDODefFieldCommon
 
 /// Owning list of order-by or group-by items. The item class is the template argument, which takes the
 /// place of a virtual constructor; FFieldNodeName is the element name of one item in a file.
+/// LoadFromXMLNode and SaveToXMLNode live with the file format code, which instantiates them explicitly
+/// for TnuvDODefViewOrderByField and TnuvDODefViewGroupByField.
 template <class T> class TnuvDODefFieldListCommon : public TnuvDODefObjectList<T>
 {
   public:
