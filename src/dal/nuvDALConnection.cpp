@@ -1,0 +1,348 @@
+#include "dal/nuvDALConnection.h"
+
+#include "dal/nuvDALMessages.h"
+#include "dal/nuvDALQuery.h"
+#include "dataset/nuvDataSet.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// ASCII-only case folding, as every name look-up of the system compares.
+bool SameTextAscii(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               auto Fold = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
+               return Fold(X) == Fold(Y);
+           });
+}
+
+bool IsTrueText(std::string_view AValue)
+{
+    return SameTextAscii(AValue, "True");
+}
+
+struct TRegistryEntry
+{
+    std::string ConnectionTypeID;
+    TnuvDALConnectionClass ConnectionClass;
+};
+
+// Created on the first registration, freed at program end.
+std::unique_ptr<std::vector<TRegistryEntry>>& Registry()
+{
+    static std::unique_ptr<std::vector<TRegistryEntry>> Entries;
+    return Entries;
+}
+
+const TRegistryEntry* FindEntry(std::string_view AConnectionTypeID)
+{
+    const auto& Entries = Registry();
+    if (!Entries)
+        return nullptr;
+    for (const TRegistryEntry& Entry : *Entries)
+        if (SameTextAscii(Entry.ConnectionTypeID, AConnectionTypeID))
+            return &Entry;
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void TnuvNativeDatabaseField::Assign(const TnuvNativeDatabaseField& AField)
+{
+    FFieldName = AField.FFieldName;
+    FDataType = AField.FDataType;
+    FWidth = AField.FWidth;
+}
+
+TnuvNativeDatabaseField& TnuvNativeDatabaseFieldList::operator[](int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Count())
+        throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
+    return *FItems[static_cast<std::size_t>(AIndex)];
+}
+
+TnuvNativeDatabaseField& TnuvNativeDatabaseFieldList::Add(std::unique_ptr<TnuvNativeDatabaseField> AField)
+{
+    FItems.push_back(std::move(AField));
+    return *FItems.back();
+}
+
+std::string TnuvParameterList::Value(std::string_view AName) const
+{
+    for (const auto& [Name, Value] : FLines)
+        if (SameTextAscii(Name, AName))
+            return Value;
+    return {};
+}
+
+bool TnuvParameterList::Contains(std::string_view AName) const
+{
+    return std::any_of(FLines.begin(), FLines.end(),
+                       [&](const auto& ALine) { return SameTextAscii(ALine.first, AName); });
+}
+
+void TnuvParameterList::SetValue(std::string_view AName, std::string_view AValue)
+{
+    for (auto& [Name, Value] : FLines)
+        if (SameTextAscii(Name, AName))
+        {
+            Value = AValue;
+            return;
+        }
+    FLines.emplace_back(AName, AValue);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TnuvDALConnection::TnuvDALConnection(void* /*AOwner*/)
+{
+}
+
+TnuvDALConnection::~TnuvDALConnection() = default;
+
+void TnuvDALConnection::AfterConstruction()
+{
+    InternalCreate();
+    DoAfterInternalCreate();
+}
+
+const char* TnuvDALConnection::ClassName() const noexcept
+{
+    return "TnuvDALConnection";
+}
+
+void TnuvDALConnection::RaiseNotSupported(const char* AMethod) const
+{
+    throw EnuvDALConnectionNotSupported(nuvdal::FormatMessage(nuvdal::SNotSupported, {AMethod, ClassName()}));
+}
+
+void TnuvDALConnection::Setup()
+{
+    // Only the key spelled "KeepConntion" is read: configuration files in use carry that spelling.
+    SetKeepConnection(IsTrueText(FParameters.Value("KeepConntion")));
+    FTraceEnabled = IsTrueText(FParameters.Value("SQLTrace"));
+    FDBMSName = FParameters.Value("DBMS");
+    InternalSetup();
+}
+
+std::unique_ptr<TnuvDALQuery> TnuvDALConnection::DAOQueryCreate()
+{
+    std::unique_ptr<TnuvDALQuery> Query = GetDAOClass().Create();
+    DAOQueryInit(*Query);
+    return Query;
+}
+
+bool TnuvDALConnection::DatabaseExists(const std::string& AName)
+{
+    return InternalDatabaseExists(AName);
+}
+
+void TnuvDALConnection::DatabaseCreate(const std::string& AName)
+{
+    InternalDatabaseCreate(AName);
+}
+
+void TnuvDALConnection::DatabaseDrop(const std::string& AName)
+{
+    InternalDatabaseDrop(AName);
+}
+
+void TnuvDALConnection::SetKeepConnection(bool AKeep)
+{
+    FKeepConnection = AKeep;
+    SetActualKeepConnection(AKeep);
+}
+
+bool TnuvDALConnection::TranStart()
+{
+    bool Result = false;
+    if (FTranStartCount == 0)
+    {
+        SetActualKeepConnection(true);
+        InternalTranStart();
+        Result = true;
+    }
+    ++FTranStartCount;
+    return Result;
+}
+
+bool TnuvDALConnection::TranCommit()
+{
+    if (FTranStartCount <= 0)
+        return false;
+    bool Result = false;
+    if (FTranStartCount == 1)
+    {
+        try
+        {
+            InternalTranCommit();
+        }
+        catch (...)
+        {
+            // The count stays: the transaction is still open and the caller's rollback must reach the server.
+            SetActualKeepConnection(FKeepConnection);
+            throw;
+        }
+        SetActualKeepConnection(FKeepConnection);
+        Result = true;
+    }
+    --FTranStartCount;
+    return Result;
+}
+
+bool TnuvDALConnection::TranRollback(const std::exception* ACause)
+{
+    if (FTranStartCount <= 0)
+        return false;
+    bool Result = false;
+    if (FTranStartCount == 1)
+    {
+        try
+        {
+            InternalTranRollback(ACause);
+        }
+        catch (...)
+        {
+            SetActualKeepConnection(FKeepConnection);
+            throw;
+        }
+        SetActualKeepConnection(FKeepConnection);
+        Result = true;
+    }
+    --FTranStartCount;
+    return Result;
+}
+
+void TnuvDALConnection::InternalCreate()
+{
+}
+
+void TnuvDALConnection::DoAfterInternalCreate()
+{
+}
+
+std::string TnuvDALConnection::GetInitialDatabase()
+{
+    RaiseNotSupported("GetInitialDatabase");
+}
+
+std::string TnuvDALConnection::GetActiveDatabase()
+{
+    RaiseNotSupported("GetActiveDatabase");
+}
+
+void TnuvDALConnection::SetActiveDatabase(const std::string& /*ADatabase*/)
+{
+    RaiseNotSupported("SetActiveDatabase");
+}
+
+void TnuvDALConnection::DatasetInit(TDataSet& /*ADataSet*/)
+{
+}
+
+void TnuvDALConnection::DAOQueryInit(TnuvDALQuery& AQuery)
+{
+    InternalDAOQueryInit(AQuery);
+}
+
+TVariant TnuvDALConnection::RetrieveIdentityValueAfterInsert(const std::string& /*AName*/)
+{
+    RaiseNotSupported("RetrieveIdentityValue");
+}
+
+TVariant TnuvDALConnection::RetrieveSequenceValue(const std::string& /*AName*/)
+{
+    RaiseNotSupported("RetrieveSequenceValue");
+}
+
+bool TnuvDALConnection::RetrieveTempTableExists(const std::string& /*ATableName*/)
+{
+    RaiseNotSupported("RetrieveTempTableExists");
+}
+
+void TnuvDALConnection::RetrieveTableList(std::vector<std::string>& /*AList*/)
+{
+    RaiseNotSupported("RetrieveTableList");
+}
+
+void TnuvDALConnection::RetrieveTableFieldList(const std::string& ATableName, TnuvNativeDatabaseFieldList& AFieldList)
+{
+    const std::unique_ptr<TnuvDALQuery> Query = DAOQueryCreate();
+    // The table name is an identifier chosen by the program (the definition editor's table list), not
+    // a value; "where 1 = 0" fetches the columns without any row.
+    Query->SetSQL("select * from " + ATableName + " where 1 = 0");
+    Query->Open();
+    const TFields& Fields = Query->DataSet().Fields();
+    for (int I = 0; I < Fields.Count(); ++I)
+    {
+        const TField& Field = Fields[I];
+        AFieldList.Add(std::make_unique<TnuvNativeDatabaseField>(Field.FieldName(), Field.DataType(), Field.Size()));
+    }
+}
+
+std::string TnuvDALConnection::CVToString(const TVariant& AValue)
+{
+    switch (AValue.VarType())
+    {
+    case varEmpty:
+    case varNull:
+        return "null";
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+        return CVFloat(AValue.AsDouble());
+    case varDate:
+        return "'" + CVDateTime(AValue.AsDateTime()) + "'";
+    case varOleStr:
+    case varString:
+    case varUString: {
+        std::string Result = "'";
+        for (const char C : AValue.AsString())
+        {
+            Result += C;
+            if (C == '\'')
+                Result += '\'';
+        }
+        return Result + "'";
+    }
+    case varBoolean:
+        return CVBoole(AValue.AsBoolean());
+    default:
+        return AValue.AsString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TnuvDALConnectionFactory::RegisterConnetion(std::string_view AConnectionTypeID,
+                                                 const TnuvDALConnectionClass& AConnectionClass)
+{
+    auto& Entries = Registry();
+    if (!Entries)
+        Entries = std::make_unique<std::vector<TRegistryEntry>>();
+    Entries->push_back(TRegistryEntry{std::string(AConnectionTypeID), AConnectionClass});
+}
+
+const TnuvDALConnectionClass& TnuvDALConnectionFactory::RetriveConnectionClass(std::string_view AConnectionTypeID)
+{
+    if (!Registry() || Registry()->empty())
+        throw Exception(nuvdal::SFactoryEmpty);
+    if (const TRegistryEntry* Entry = FindEntry(AConnectionTypeID))
+        return Entry->ConnectionClass;
+    throw Exception(nuvdal::FormatMessage(nuvdal::SFactoryNotRegistered, {AConnectionTypeID}));
+}
+
+std::unique_ptr<TnuvDALConnection> TnuvDALConnectionFactory::CreateInstance(void* AOwner,
+                                                                            std::string_view AConnectionTypeID)
+{
+    return RetriveConnectionClass(AConnectionTypeID).Create(AOwner);
+}
+
+bool TnuvDALConnectionFactory::IsRegistered(std::string_view AConnectionTypeID)
+{
+    return FindEntry(AConnectionTypeID) != nullptr;
+}

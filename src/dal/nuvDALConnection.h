@@ -1,0 +1,336 @@
+#pragma once
+
+#include "dataset/nuvFieldType.h"
+#include "foundation/nuvException.h"
+#include "foundation/nuvVariant.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TDataSet;
+class TnuvDALQuery;
+class TnuvDALConnection;
+
+/// Errors of a connection.
+class EnuvDALConnection : public EnuvException
+{
+  public:
+    using EnuvException::EnuvException;
+    const char* ClassName() const noexcept override
+    {
+        return "EnuvDALConnection";
+    }
+};
+
+/// An operation the connection class cannot perform.
+class EnuvDALConnectionNotSupported : public EnuvDALConnection
+{
+  public:
+    using EnuvDALConnection::EnuvDALConnection;
+    const char* ClassName() const noexcept override
+    {
+        return "EnuvDALConnectionNotSupported";
+    }
+};
+
+/// A failure reported by the database client or server: the server's message, its SQLSTATE and the
+/// client's error code (Firebird's ISC code, an ODBC driver's native error).
+class EnuvDALDatabaseError : public EnuvDALConnection
+{
+  public:
+    EnuvDALDatabaseError(const std::string& AMessage, std::string ASQLState, long AErrorCode)
+        : EnuvDALConnection(AMessage), FSQLState(std::move(ASQLState)), FErrorCode(AErrorCode)
+    {
+    }
+    const char* ClassName() const noexcept override
+    {
+        return "EnuvDALDatabaseError";
+    }
+    /// Five characters, or empty when the client gave none.
+    const std::string& SQLState() const noexcept
+    {
+        return FSQLState;
+    }
+    long ErrorCode() const noexcept
+    {
+        return FErrorCode;
+    }
+
+  private:
+    std::string FSQLState;
+    long FErrorCode = 0;
+};
+
+/// A column as the database reports it.
+class TnuvNativeDatabaseField
+{
+  public:
+    TnuvNativeDatabaseField() = default;
+    TnuvNativeDatabaseField(std::string AFieldName, TFieldType ADataType, int AWidth)
+        : FFieldName(std::move(AFieldName)), FDataType(ADataType), FWidth(AWidth)
+    {
+    }
+    /// Copies name, type and width.
+    void Assign(const TnuvNativeDatabaseField& AField);
+
+    const std::string& FieldName() const noexcept
+    {
+        return FFieldName;
+    }
+    TFieldType DataType() const noexcept
+    {
+        return FDataType;
+    }
+    /// The size the dataset reports: for text columns the length in characters.
+    int Width() const noexcept
+    {
+        return FWidth;
+    }
+
+  private:
+    std::string FFieldName;
+    TFieldType FDataType = TFieldType::ftUnknown;
+    int FWidth = 0;
+};
+
+/// Owning list of column descriptions in column order.
+class TnuvNativeDatabaseFieldList
+{
+  public:
+    int Count() const noexcept
+    {
+        return static_cast<int>(FItems.size());
+    }
+    /// Raises EListError for an index outside 0..Count-1.
+    TnuvNativeDatabaseField& operator[](int AIndex) const;
+    TnuvNativeDatabaseField& Add(std::unique_ptr<TnuvNativeDatabaseField> AField);
+    void Clear() noexcept
+    {
+        FItems.clear();
+    }
+    auto begin() const noexcept
+    {
+        return FItems.begin();
+    }
+    auto end() const noexcept
+    {
+        return FItems.end();
+    }
+
+  private:
+    std::vector<std::unique_ptr<TnuvNativeDatabaseField>> FItems;
+};
+
+/// A connection's configuration parameters: name=value lines in the order they were set. Names are
+/// matched without regard to the case of A-Z.
+class TnuvParameterList
+{
+  public:
+    /// The value of the line named AName, empty when there is none.
+    std::string Value(std::string_view AName) const;
+    bool Contains(std::string_view AName) const;
+    /// Replaces the value of the line named AName, or appends a line.
+    void SetValue(std::string_view AName, std::string_view AValue);
+    void Clear() noexcept
+    {
+        FLines.clear();
+    }
+    int Count() const noexcept
+    {
+        return static_cast<int>(FLines.size());
+    }
+    const std::vector<std::pair<std::string, std::string>>& Lines() const noexcept
+    {
+        return FLines;
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> FLines;
+};
+
+/// A query class: its name and how to make one (the counterpart of a class reference with a virtual
+/// constructor).
+struct TnuvDALQueryClass
+{
+    const char* ClassName = "";
+    std::unique_ptr<TnuvDALQuery> (*Create)() = nullptr;
+};
+
+/// A connection class: its name and how to make one for an owner.
+struct TnuvDALConnectionClass
+{
+    const char* ClassName = "";
+    std::unique_ptr<TnuvDALConnection> (*Create)(void* AOwner) = nullptr;
+};
+
+/// The link to one database server, the knowledge of its SQL dialect, and the factory of queries bound
+/// to that link. Public operations fix the order of the steps; concrete connections supply the virtual
+/// steps. Create connections with Construct<T> (or the factory), never with new: construction calls the
+/// virtual creation hooks, which C++ only dispatches once the object is complete.
+class TnuvDALConnection
+{
+  public:
+    virtual ~TnuvDALConnection();
+    TnuvDALConnection(const TnuvDALConnection&) = delete;
+    TnuvDALConnection& operator=(const TnuvDALConnection&) = delete;
+
+    /// Creates a T for AOwner (accepted for the factory's sake, not kept) and runs InternalCreate, then
+    /// DoAfterInternalCreate.
+    template <class T> static std::unique_ptr<TnuvDALConnection> Construct(void* AOwner = nullptr)
+    {
+        std::unique_ptr<TnuvDALConnection> Result(new T(AOwner));
+        Result->AfterConstruction();
+        return Result;
+    }
+
+    /// The concrete class's name, as messages quote it.
+    virtual const char* ClassName() const noexcept;
+
+    /// Applies the parameters: "KeepConntion", "SQLTrace", "DBMS", then the concrete class's InternalSetup.
+    /// Call once, after filling Parameters() and before Open.
+    void Setup();
+    /// A new query of GetDAOClass, bound to this connection; the caller owns it and frees it before the
+    /// connection.
+    std::unique_ptr<TnuvDALQuery> DAOQueryCreate();
+    bool DatabaseExists(const std::string& AName);
+    void DatabaseCreate(const std::string& AName);
+    void DatabaseDrop(const std::string& AName);
+    void SetKeepConnection(bool AKeep);
+
+    /// Nested transactions by counting: only the outermost start, commit or rollback reaches the server.
+    /// TranStart is true when it started a server transaction; TranCommit and TranRollback are true when
+    /// they ended one, false when they only counted down or no transaction was open. A failing server
+    /// commit or rollback raises and leaves the count, so the transaction still counts as open.
+    bool TranStart();
+    bool TranCommit();
+    /// ACause: the exception that made the caller roll back, or nullptr; handed to the concrete class.
+    bool TranRollback(const std::exception* ACause = nullptr);
+    bool TranActive() const noexcept
+    {
+        return FTranStartCount > 0;
+    }
+
+    TnuvParameterList& Parameters() noexcept
+    {
+        return FParameters;
+    }
+    const TnuvParameterList& Parameters() const noexcept
+    {
+        return FParameters;
+    }
+    bool KeepConnection() const noexcept
+    {
+        return FKeepConnection;
+    }
+    bool TraceEnabled() const noexcept
+    {
+        return FTraceEnabled;
+    }
+    const std::string& DBMSName() const noexcept
+    {
+        return FDBMSName;
+    }
+    std::string InitialDatabase()
+    {
+        return GetInitialDatabase();
+    }
+    std::string ActiveDatabase()
+    {
+        return GetActiveDatabase();
+    }
+    bool IsSupportedSequence()
+    {
+        return GetIsSupportedSequence();
+    }
+    bool IsSupportedIentityAfterInsert()
+    {
+        return GetIsSupportedIentityAfterInsert();
+    }
+    bool IsSupportedTempTable()
+    {
+        return GetIsSupportedTempTable();
+    }
+
+    // ---- Virtual operations, in slot order ----
+  protected:
+    virtual void InternalCreate();                                       // 0
+    virtual void DoAfterInternalCreate();                                // 1
+    virtual void InternalSetup() = 0;                                    // 2
+    virtual void InternalTranStart() = 0;                                // 3
+    virtual void InternalTranCommit() = 0;                               // 4
+    virtual void InternalTranRollback(const std::exception* ACause) = 0; // 5
+    virtual void InternalDAOQueryInit(TnuvDALQuery& AQuery) = 0;         // 6
+    virtual bool InternalDatabaseExists(const std::string& AName) = 0;   // 7
+    virtual void InternalDatabaseCreate(const std::string& AName) = 0;   // 8
+    virtual void InternalDatabaseDrop(const std::string& AName) = 0;     // 9
+    virtual TnuvDALQueryClass GetDAOClass() const = 0;                   // 10
+    virtual bool GetIsSupportedSequence() = 0;                           // 11
+    virtual bool GetIsSupportedIentityAfterInsert() = 0;                 // 12
+    virtual bool GetIsSupportedTempTable() = 0;                          // 13
+    virtual bool GetActualKeepConnection() = 0;                          // 14
+    virtual void SetActualKeepConnection(bool AKeep) = 0;                // 15
+    virtual std::string GetInitialDatabase();                            // 16
+    virtual std::string GetActiveDatabase();                             // 17
+  public:
+    virtual void SetActiveDatabase(const std::string& ADatabase); // 18
+    // 19: the constructor; here TnuvDALConnection(AOwner) together with Construct<T>.
+    virtual void Open() = 0;                                                     // 20
+    virtual void Close() = 0;                                                    // 21
+    virtual void DatasetInit(TDataSet& ADataSet);                                // 22
+    virtual void DAOQueryInit(TnuvDALQuery& AQuery);                             // 23
+    virtual TVariant RetrieveIdentityValueAfterInsert(const std::string& AName); // 24
+    virtual TVariant RetrieveSequenceValue(const std::string& AName);            // 25
+    virtual bool RetrieveTempTableExists(const std::string& ATableName);         // 26
+    /// Appends the names of the user tables to AList (the list is not cleared).
+    virtual void RetrieveTableList(std::vector<std::string>& AList); // 27
+    /// Appends one entry per column of ATableName, in column order (the list is not cleared).
+    virtual void RetrieveTableFieldList(const std::string& ATableName,
+                                        TnuvNativeDatabaseFieldList& AFieldList); // 28
+    /// The value as an SQL literal of this server: null, numbers, 'quoted text', 'date time', booleans.
+    virtual std::string CVToString(const TVariant& AValue);  // 29
+    virtual std::string CVBoole(bool AValue) = 0;            // 30
+    virtual std::string CVDate(TDateTime ADate) = 0;         // 31
+    virtual std::string CVDateTime(TDateTime ADateTime) = 0; // 32
+    virtual std::string CVFloat(double AValue) = 0;          // 33
+
+  protected:
+    explicit TnuvDALConnection(void* AOwner);
+    /// Raises EnuvDALConnectionNotSupported naming AMethod and this object's class.
+    [[noreturn]] void RaiseNotSupported(const char* AMethod) const;
+
+    int FTranStartCount = 0;
+    TnuvParameterList FParameters;
+    std::string FDBMSName;
+    std::string FUserName;
+    std::string FPassword;
+    bool FKeepConnection = false;
+    bool FTraceEnabled = false;
+
+  private:
+    void AfterConstruction();
+};
+
+/// The process-wide registry of connection types.
+class TnuvDALConnectionFactory
+{
+  public:
+    /// Appends the pair; an identifier registered before stays the one that is found.
+    static void RegisterConnetion(std::string_view AConnectionTypeID, const TnuvDALConnectionClass& AConnectionClass);
+    /// The class of the first pair whose identifier equals AConnectionTypeID without regard to case.
+    /// Raises Exception (not an EnuvException) when nothing is registered or the identifier is unknown.
+    static const TnuvDALConnectionClass& RetriveConnectionClass(std::string_view AConnectionTypeID);
+    /// A new connection of the registered class, with empty parameters and not set up; the caller owns it.
+    static std::unique_ptr<TnuvDALConnection> CreateInstance(void* AOwner, std::string_view AConnectionTypeID);
+    /// Whether anything is registered under AConnectionTypeID.
+    static bool IsRegistered(std::string_view AConnectionTypeID);
+};
+
+/// The class reference of T: its name and a creator that runs the creation hooks.
+template <class T> TnuvDALConnectionClass MakeConnectionClass(const char* AClassName)
+{
+    return TnuvDALConnectionClass{AClassName, &TnuvDALConnection::Construct<T>};
+}

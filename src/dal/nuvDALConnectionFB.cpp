@@ -1,0 +1,92 @@
+#include "dal/nuvDALConnectionFB.h"
+
+#include "dal/nuvDALQuery.h"
+#include "dataset/nuvDataSet.h"
+#include "foundation/nuvDateTime.h"
+
+#include <cstdio>
+
+TnuvDALConnectionFB::TnuvDALConnectionFB(void* AOwner) : TnuvDALConnection(AOwner)
+{
+}
+
+TnuvDALConnectionFB::~TnuvDALConnectionFB() = default;
+
+const char* TnuvDALConnectionFB::ClassName() const noexcept
+{
+    return "TnuvDALConnectionFB";
+}
+
+void TnuvDALConnectionFB::DoAfterInternalCreate()
+{
+    TnuvDALConnection::DoAfterInternalCreate();
+    Fq = DAOQueryCreate();
+}
+
+void TnuvDALConnectionFB::FreeInternalQuery() noexcept
+{
+    Fq.reset();
+}
+
+TVariant TnuvDALConnectionFB::RetrieveIdentityValueAfterInsert(const std::string& AName)
+{
+    // AName is a generator name from a definition, an identifier rather than a value.
+    Fq->Close();
+    Fq->SetSQL("select gen_id(" + AName + ", 0) as Last_ID from RDB$DATABASE");
+    Fq->Open();
+    return Fq->DataSet().FieldByName("Last_ID").AsVariant();
+}
+
+TVariant TnuvDALConnectionFB::RetrieveSequenceValue(const std::string& AName)
+{
+    Fq->Close();
+    Fq->SetSQL("select next value for " + AName + " as New_ID from RDB$DATABASE");
+    Fq->Open();
+    return Fq->DataSet().FieldByName("New_ID").AsVariant();
+}
+
+void TnuvDALConnectionFB::RetrieveTableList(std::vector<std::string>& AList)
+{
+    Fq->Close();
+    Fq->SetSQL("select rdb$relation_name as TableName\r\n"
+               "from rdb$relations\r\n"
+               "where rdb$view_blr is null\r\n"
+               "  and (rdb$system_flag is null or rdb$system_flag = 0)");
+    Fq->Open();
+    TDataSet& Data = Fq->DataSet();
+    TField& Name = Data.FieldByName("TableName");
+    for (Data.First(); !Data.Eof(); Data.Next())
+    {
+        const std::string Text = Name.AsString();
+        const auto First = Text.find_first_not_of(' ');
+        const auto Last = Text.find_last_not_of(' ');
+        AList.push_back(First == std::string::npos ? std::string() : Text.substr(First, Last - First + 1));
+    }
+}
+
+std::string TnuvDALConnectionFB::CVBoole(bool AValue)
+{
+    return AValue ? "1" : "0";
+}
+
+std::string TnuvDALConnectionFB::CVDate(TDateTime ADate)
+{
+    const TDateParts Date = DecodeDate(ADate);
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d", Date.Year, Date.Month, Date.Day);
+    return Text;
+}
+
+std::string TnuvDALConnectionFB::CVDateTime(TDateTime ADateTime)
+{
+    const TTimeParts Time = DecodeTime(ADateTime);
+    char Text[16];
+    std::snprintf(Text, sizeof Text, " %02d:%02d:%02d", Time.Hour, Time.Minute, Time.Second);
+    return CVDate(ADateTime) + Text;
+}
+
+std::string TnuvDALConnectionFB::CVFloat(double AValue)
+{
+    // The neutral form never depends on the locale, so no process-wide setting is switched.
+    return FloatToNeutralString(AValue);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dal/nuvDALConnection.h"
+
+/// What a Firebird connection knows independent of the client library: the SQL dialect's literal
+/// formats, generator and sequence values and the table list. Its own statements run on Fq, a query of
+/// the concrete connection's query class.
+class TnuvDALConnectionFB : public TnuvDALConnection
+{
+  public:
+    ~TnuvDALConnectionFB() override;
+    const char* ClassName() const noexcept override;
+
+    /// The generator's current value ("Last_ID"), read without advancing it; AName is the generator.
+    TVariant RetrieveIdentityValueAfterInsert(const std::string& AName) override;
+    /// The sequence's next value ("New_ID"); advances it.
+    TVariant RetrieveSequenceValue(const std::string& AName) override;
+    /// Appends the names of the user tables without the blanks the system table pads them with; views
+    /// and system tables are left out.
+    void RetrieveTableList(std::vector<std::string>& AList) override;
+    /// "1" / "0".
+    std::string CVBoole(bool AValue) override;
+    /// "yyyy-mm-dd".
+    std::string CVDate(TDateTime ADate) override;
+    /// "yyyy-mm-dd hh:nn:ss".
+    std::string CVDateTime(TDateTime ADateTime) override;
+    /// Up to 15 significant digits with "." whatever the locale; exponent form for tiny and huge values.
+    std::string CVFloat(double AValue) override;
+
+  protected:
+    explicit TnuvDALConnectionFB(void* AOwner);
+    void DoAfterInternalCreate() override;
+    bool GetIsSupportedSequence() override
+    {
+        return true;
+    }
+    bool GetIsSupportedTempTable() override
+    {
+        return false;
+    }
+    /// Frees Fq; concrete classes call it before they free what Fq depends on.
+    void FreeInternalQuery() noexcept;
+
+    std::unique_ptr<TnuvDALQuery> Fq;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dal/nuvDALConnection.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// Errors of the connection manager.
+class EnuvDALConnectionManager : public EnuvException
+{
+  public:
+    using EnuvException::EnuvException;
+    const char* ClassName() const noexcept override
+    {
+        return "EnuvDALConnectionManager";
+    }
+};
+
+/// Turns a connection name into a set-up, not yet opened connection. Named connections are sections of
+/// an INI file: "ConnectionType" names the registered connection type, every key of the section becomes
+/// a parameter of the connection. Each request creates a new connection, owned by the caller.
+class TnuvDALConnectionManager
+{
+  public:
+    TnuvDALConnectionManager();
+    ~TnuvDALConnectionManager();
+    TnuvDALConnectionManager(const TnuvDALConnectionManager&) = delete;
+    TnuvDALConnectionManager& operator=(const TnuvDALConnectionManager&) = delete;
+
+    /// The configuration file; empty while none is set.
+    const std::string& GetCfgFileName() const noexcept;
+    /// Reads the file (a missing file reads as empty) and rebuilds ConnectionNames from the sections that
+    /// have a "ConnectionType", in file order.
+    void SetCfgFileName(const std::string& AFileName);
+    /// One line per configured connection: section name = "Description" (default: the section name).
+    const std::vector<std::pair<std::string, std::string>>& ConnectionNames() const noexcept;
+
+    /// A new connection for the section AConnectionName, its parameters filled from the section (read
+    /// anew from the file) and Setup called; not opened. Raises EnuvDALConnectionManager when the
+    /// section is missing or filling/Setup fails (the connection is then freed), and the factory's error
+    /// when the type is missing ("[undefined]") or not registered.
+    std::unique_ptr<TnuvDALConnection> RetriveConnection(void* AOwner, const std::string& AConnectionName);
+
+  private:
+    struct TIniFile;
+    std::unique_ptr<TIniFile> FDBConfig;
+    std::vector<std::pair<std::string, std::string>> FConnectionNames;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+// The data access layer's message texts, exactly as users and callers see them. "%s" marks an
+// inserted value; FormatMessage fills them in order.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace nuvdal
+{
+
+inline constexpr const char* SNotSupported = "Methode %s() wird von Connectionklasse %s nicht unterstützt";
+inline constexpr const char* SFactoryEmpty =
+    "TnuvDALConnectionFactory.RetriveConnectionClass(): es ist noch keine Connection-Klasse registriert";
+inline constexpr const char* SFactoryNotRegistered =
+    "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse \"%s\" ist nicht registriert";
+
+inline constexpr const char* SManagerNotConfigured =
+    "ConnectionManager.RetriveConnection('%s'): die angegebene Connection ist nicht konfiguriert";
+inline constexpr const char* SManagerWrapped = "ConnectionManager.RetriveConnection('%s'): es ist eine Ausnahme der "
+                                               "Klasse %s aufgetreten. Text der Ausnahme: \"%s\"";
+
+inline constexpr const char* SIBQueryDataset =
+    "Interbase Query Dataset: das Dataset ist von der Klasse %s und kann nicht als TIBQuery angesprochen werden";
+inline constexpr const char* SIBDatasetInit = "IB DatasetInit: die Methode darf nur für Datasets der Klasse %s "
+                                              "aufgerufen werden. Übergeben wurde ein Dataset der Klasse %s.";
+inline constexpr const char* SIBDAOQueryInit =
+    "Firebird IB DAOQueryInit: Ein DAO der Klasse %s kann nicht verarbeitet werden";
+
+/// Fills the "%s" marks of ATemplate with AValues in order; surplus marks stay as they are.
+inline std::string FormatMessage(std::string_view ATemplate, std::initializer_list<std::string_view> AValues)
+{
+    std::string Result;
+    auto Value = AValues.begin();
+    for (std::size_t I = 0; I < ATemplate.size(); ++I)
+    {
+        if (ATemplate[I] == '%' && I + 1 < ATemplate.size() && ATemplate[I + 1] == 's' && Value != AValues.end())
+        {
+            Result += *Value++;
+            ++I;
+        }
+        else
+            Result += ATemplate[I];
+    }
+    return Result;
+}
+
+} // namespace nuvdal

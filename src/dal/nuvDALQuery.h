@@ -1,0 +1,106 @@
+#pragma once
+
+#include "foundation/nuvException.h"
+#include "foundation/nuvVariant.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TDataSet;
+
+/// Errors of a query.
+class EnuvDALQuery : public EnuvException
+{
+  public:
+    using EnuvException::EnuvException;
+    const char* ClassName() const noexcept override
+    {
+        return "EnuvDALQuery";
+    }
+};
+
+/// A statement and its result set, bound to one connection. The result set is a scrollable dataset
+/// (First, Next, Prior, Last, bookmarks, Locate, FieldByName). Create queries with the connection's
+/// DAOQueryCreate; a query must not outlive its connection.
+class TnuvDALQuery
+{
+  public:
+    virtual ~TnuvDALQuery();
+    TnuvDALQuery(const TnuvDALQuery&) = delete;
+    TnuvDALQuery& operator=(const TnuvDALQuery&) = delete;
+
+    /// Creates a T and its dataset (CreateDataset); the counterpart of the virtual constructor.
+    template <class T> static std::unique_ptr<TnuvDALQuery> Construct()
+    {
+        std::unique_ptr<TnuvDALQuery> Result(new T());
+        Result->AfterConstruction();
+        return Result;
+    }
+
+    /// The concrete class's name, as messages quote it.
+    virtual const char* ClassName() const noexcept;
+
+    /// Opens the result of the statement text (= SetActive(true)).
+    void Open()
+    {
+        SetActive(true);
+    }
+    void Close()
+    {
+        SetActive(false);
+    }
+    /// Runs the statement text as a command without result.
+    void Execute()
+    {
+        InternalExecute();
+    }
+    /// Sets the named parameter ":AName" of the statement text; used when the query is opened.
+    void SetParameterValue(std::string_view AName, const TVariant& AValue)
+    {
+        InternalSetParameterValue(AName, AValue);
+    }
+    /// Reads the whole text file and makes it the statement text; raises EOSError when unreadable.
+    void SQLLoadFromFile(const std::string& AFileName);
+
+    /// The result set; owned by the query.
+    TDataSet& DataSet() const noexcept
+    {
+        return *FDataSet;
+    }
+    std::string SQL() const
+    {
+        return GetSQL();
+    }
+    bool Active() const
+    {
+        return GetActive();
+    }
+    int RecordCount()
+    {
+        return GetRecordCount();
+    }
+
+    // ---- Virtual operations, in slot order ----
+  protected:
+    virtual int GetRecordCount() = 0;   // 0
+    virtual bool GetActive() const = 0; // 1
+  public:
+    virtual void SetActive(bool AActive) = 0; // 2
+  protected:
+    virtual void InternalExecute() = 0;                                                         // 3
+    virtual void InternalSetParameterValue(std::string_view AName, const TVariant& AValue) = 0; // 4
+  public:
+    virtual std::string GetSQL() const = 0;            // 5
+    virtual void SetSQL(const std::string& AText) = 0; // 6
+  protected:
+    virtual std::unique_ptr<TDataSet> CreateDataset() = 0; // 7
+    // 8: the constructor; here TnuvDALQuery() together with Construct<T>.
+
+    TnuvDALQuery() = default;
+
+    std::unique_ptr<TDataSet> FDataSet;
+
+  private:
+    void AfterConstruction();
+};

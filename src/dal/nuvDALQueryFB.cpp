@@ -1,0 +1,6 @@
+#include "dal/nuvDALQueryFB.h"
+
+const char* TnuvDALQueryFB::ClassName() const noexcept
+{
+    return "TnuvDALQueryFB";
+}

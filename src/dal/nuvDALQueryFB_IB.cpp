@@ -1,0 +1,383 @@
+#include "dal/nuvDALQueryFB_IB.h"
+
+#include "dal/nuvDALMessages.h"
+#include "dal/nuvFbClient.h"
+#include "foundation/nuvException.h"
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+
+using nuvfb::TFbColumn;
+using nuvfb::TFbColumnKind;
+
+bool SameTextAscii(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               auto Fold = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
+               return Fold(X) == Fold(Y);
+           });
+}
+
+struct TFieldMapping
+{
+    TFbColumnKind Kind;
+    TFieldType FieldType;
+};
+
+// How the client's column kinds appear as dataset fields (see the table in the header).
+constexpr TFieldMapping FieldMappings[] = {
+    {TFbColumnKind::Smallint, TFieldType::ftSmallint},  {TFbColumnKind::Integer, TFieldType::ftInteger},
+    {TFbColumnKind::Bigint, TFieldType::ftLargeint},    {TFbColumnKind::Numeric, TFieldType::ftBCD},
+    {TFbColumnKind::Float, TFieldType::ftFloat},        {TFbColumnKind::Double, TFieldType::ftFloat},
+    {TFbColumnKind::Char, TFieldType::ftFixedWideChar}, {TFbColumnKind::Varchar, TFieldType::ftWideString},
+    {TFbColumnKind::Date, TFieldType::ftDate},          {TFbColumnKind::Time, TFieldType::ftTime},
+    {TFbColumnKind::Timestamp, TFieldType::ftDateTime}, {TFbColumnKind::Boolean, TFieldType::ftBoolean},
+    {TFbColumnKind::TextBlob, TFieldType::ftWideMemo},  {TFbColumnKind::BinaryBlob, TFieldType::ftBlob},
+};
+
+constexpr unsigned CharSetOctets = 1;
+
+TFieldDef DefOf(const TFbColumn& AColumn)
+{
+    TFieldDef Def;
+    Def.Name = AColumn.Name;
+    Def.DataType = TFieldType::ftVariant;
+    for (const TFieldMapping& Mapping : FieldMappings)
+        if (Mapping.Kind == AColumn.Kind)
+            Def.DataType = Mapping.FieldType;
+    switch (AColumn.Kind)
+    {
+    case TFbColumnKind::Numeric:
+        if (AColumn.Scale < -4)
+            Def.DataType = TFieldType::ftFloat;
+        else
+        {
+            Def.Size = -AColumn.Scale;
+            Def.Precision = AColumn.Length == 2 ? 4 : AColumn.Length == 4 ? 9 : 18;
+        }
+        break;
+    case TFbColumnKind::Char:
+    case TFbColumnKind::Varchar:
+        if (AColumn.CharSet == CharSetOctets)
+            Def.DataType = AColumn.Kind == TFbColumnKind::Char ? TFieldType::ftBytes : TFieldType::ftVarBytes;
+        Def.Size = static_cast<int>(AColumn.CharLength);
+        break;
+    default:
+        break;
+    }
+    return Def;
+}
+
+std::string Demangled(const std::type_info& AType)
+{
+    int Status = 0;
+    char* Name = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &Status);
+    std::string Result = (Status == 0 && Name) ? Name : AType.name();
+    std::free(Name);
+    return Result;
+}
+
+// Rows per batch when none is set: about 4 MB of messages, at least 64 rows.
+constexpr std::size_t BatchBytes = 4u << 20;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
+{
+    nuvfb::TFbDatabase* Database = nullptr;
+    std::string SQL;
+    std::vector<std::pair<std::string, TVariant>> Params;
+
+    // The prepared statement stays prepared across Close/Open while the text does not change.
+    std::unique_ptr<nuvfb::TFbStatement> Statement;
+    std::vector<std::string> PlaceholderNames;
+    bool Registered = false;
+
+    // Fetched rows: the client's messages, unchanged, in batches of BatchRows rows.
+    std::vector<std::vector<unsigned char>> Batches;
+    std::size_t BatchRows = 0;
+    std::size_t RequestedBatchRows = 0;
+    std::int64_t RowCount = 0;
+    std::vector<std::string> Blobs;
+    bool AllFetched = true;
+
+    ~TImpl()
+    {
+        ReleaseStatement();
+    }
+
+    void Register()
+    {
+        if (!Registered && Database)
+        {
+            Database->AddUser(this);
+            Registered = true;
+        }
+    }
+    void ReleaseStatement() noexcept
+    {
+        Statement.reset();
+        if (Registered && Database)
+            Database->RemoveUser(this);
+        Registered = false;
+    }
+
+    void Prepare()
+    {
+        if (!Database)
+            throw EDatabaseError("Datenbank nicht zugewiesen");
+        if (Statement)
+            return;
+        nuvfb::TFbParamText Text = nuvfb::TranslateNamedParams(SQL);
+        Register();
+        Statement = std::make_unique<nuvfb::TFbStatement>(*Database, Text.SQL);
+        PlaceholderNames = std::move(Text.Names);
+    }
+
+    std::vector<TVariant> ParamValues() const
+    {
+        std::vector<TVariant> Values;
+        Values.reserve(PlaceholderNames.size());
+        for (const std::string& Name : PlaceholderNames)
+        {
+            const auto Found = std::find_if(Params.begin(), Params.end(),
+                                            [&](const auto& AParam) { return SameTextAscii(AParam.first, Name); });
+            Values.push_back(Found == Params.end() ? TVariant::Null() : Found->second);
+        }
+        return Values;
+    }
+
+    void ClearRows() noexcept
+    {
+        Batches.clear();
+        Blobs.clear();
+        RowCount = 0;
+        AllFetched = true;
+    }
+
+    bool FetchBatch()
+    {
+        if (AllFetched)
+            return false;
+        const std::size_t Length = Statement->MessageLength();
+        std::vector<unsigned char> Batch(BatchRows * Length);
+        std::size_t Rows = 0;
+        while (Rows < BatchRows)
+        {
+            if (!Statement->FetchNext(Batch.data() + Rows * Length, Blobs))
+            {
+                AllFetched = true;
+                break;
+            }
+            ++Rows;
+        }
+        if (Rows == 0)
+            return false;
+        Batch.resize(Rows * Length);
+        Batches.push_back(std::move(Batch));
+        RowCount += static_cast<std::int64_t>(Rows);
+        return true;
+    }
+
+    const unsigned char* Row(std::int64_t ARow) const
+    {
+        const auto Index = static_cast<std::size_t>(ARow);
+        return Batches[Index / BatchRows].data() + (Index % BatchRows) * Statement->MessageLength();
+    }
+
+    // The cursor lives in the default transaction: before that ends, keep what is left of the result.
+    void BeforeTransactionEnd() override
+    {
+        if (Statement && Statement->CursorOpen())
+        {
+            while (FetchBatch())
+            {
+            }
+            Statement->CloseCursor();
+        }
+    }
+    void BeforeDisconnect() override
+    {
+        BeforeTransactionEnd();
+        ReleaseStatement();
+    }
+};
+
+TnuvFbQueryDataSet::TnuvFbQueryDataSet() : FImpl(std::make_unique<TImpl>())
+{
+}
+
+TnuvFbQueryDataSet::~TnuvFbQueryDataSet()
+{
+    Close();
+}
+
+void TnuvFbQueryDataSet::SetDatabase(nuvfb::TFbDatabase* ADatabase)
+{
+    if (ADatabase == FImpl->Database)
+        return;
+    Close();
+    FImpl->ReleaseStatement();
+    FImpl->Database = ADatabase;
+}
+
+nuvfb::TFbDatabase* TnuvFbQueryDataSet::Database() const noexcept
+{
+    return FImpl->Database;
+}
+
+const std::string& TnuvFbQueryDataSet::SQL() const noexcept
+{
+    return FImpl->SQL;
+}
+
+void TnuvFbQueryDataSet::SetSQL(std::string AText)
+{
+    Close();
+    if (AText == FImpl->SQL)
+        return;
+    FImpl->ReleaseStatement();
+    FImpl->SQL = std::move(AText);
+    FImpl->Params.clear();
+}
+
+void TnuvFbQueryDataSet::SetParamValue(std::string_view AName, const TVariant& AValue)
+{
+    for (auto& [Name, Value] : FImpl->Params)
+        if (SameTextAscii(Name, AName))
+        {
+            Value = AValue;
+            return;
+        }
+    FImpl->Params.emplace_back(std::string(AName), AValue);
+}
+
+void TnuvFbQueryDataSet::ExecSQL()
+{
+    Close();
+    FImpl->Prepare();
+    FImpl->Statement->Execute(FImpl->ParamValues());
+}
+
+void TnuvFbQueryDataSet::SetFetchBatchRows(int ARows) noexcept
+{
+    FImpl->RequestedBatchRows = ARows > 0 ? static_cast<std::size_t>(ARows) : 0;
+}
+
+void TnuvFbQueryDataSet::InternalOpen()
+{
+    TImpl& Impl = *FImpl;
+    Impl.Prepare();
+    if (!Impl.Statement->HasResult())
+        throw EDatabaseError("Die Anweisung liefert keine Ergebnismenge");
+    FieldDefs().Clear();
+    for (const TFbColumn& Column : Impl.Statement->Columns())
+    {
+        const TFieldDef Def = DefOf(Column);
+        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size);
+        Added.Precision = Def.Precision;
+    }
+    const std::size_t Length = std::max<std::size_t>(Impl.Statement->MessageLength(), 1);
+    Impl.BatchRows = Impl.RequestedBatchRows ? Impl.RequestedBatchRows : std::max<std::size_t>(64, BatchBytes / Length);
+    Impl.ClearRows();
+    Impl.Statement->Open(Impl.ParamValues());
+    Impl.AllFetched = false;
+}
+
+void TnuvFbQueryDataSet::InternalClose() noexcept
+{
+    if (FImpl->Statement)
+        FImpl->Statement->CloseCursor();
+    FImpl->ClearRows();
+}
+
+std::int64_t TnuvFbQueryDataSet::InternalRowCount() const
+{
+    return FImpl->RowCount;
+}
+
+bool TnuvFbQueryDataSet::InternalFetchMore()
+{
+    return FImpl->FetchBatch();
+}
+
+bool TnuvFbQueryDataSet::InternalAllFetched() const
+{
+    return FImpl->AllFetched;
+}
+
+TVariant TnuvFbQueryDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const
+{
+    const TImpl& Impl = *FImpl;
+    return nuvfb::ReadColumn(Impl.Statement->Columns()[static_cast<std::size_t>(AFieldNo)], Impl.Row(ARow), Impl.Blobs);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TnuvDALQueryFB_IB::~TnuvDALQueryFB_IB() = default;
+
+const char* TnuvDALQueryFB_IB::ClassName() const noexcept
+{
+    return "TnuvDALQueryFB_IB";
+}
+
+TnuvFbQueryDataSet& TnuvDALQueryFB_IB::Query() const
+{
+    if (auto* Result = dynamic_cast<TnuvFbQueryDataSet*>(FDataSet.get()))
+        return *Result;
+    const std::string Class = FDataSet ? Demangled(typeid(*FDataSet)) : std::string("nil");
+    throw EnuvDALQuery(this, nuvdal::FormatMessage(nuvdal::SIBQueryDataset, {Class}));
+}
+
+std::unique_ptr<TDataSet> TnuvDALQueryFB_IB::CreateDataset()
+{
+    return std::make_unique<TnuvFbQueryDataSet>();
+}
+
+int TnuvDALQueryFB_IB::GetRecordCount()
+{
+    TnuvFbQueryDataSet& Data = Query();
+    // RecordCount fetches every row; the current row stays current.
+    return static_cast<int>(Data.RecordCount());
+}
+
+bool TnuvDALQueryFB_IB::GetActive() const
+{
+    return Query().Active();
+}
+
+void TnuvDALQueryFB_IB::SetActive(bool AActive)
+{
+    Query().SetActive(AActive);
+}
+
+void TnuvDALQueryFB_IB::InternalExecute()
+{
+    TnuvFbQueryDataSet& Data = Query();
+    nuvfb::TFbDatabase* Database = Data.Database();
+    if (!Database)
+        throw EDatabaseError("Datenbank nicht zugewiesen");
+    nuvfb::RunScript(*Database, Data.SQL());
+}
+
+void TnuvDALQueryFB_IB::InternalSetParameterValue(std::string_view AName, const TVariant& AValue)
+{
+    Query().SetParamValue(AName, AValue);
+}
+
+std::string TnuvDALQueryFB_IB::GetSQL() const
+{
+    return Query().SQL();
+}
+
+void TnuvDALQueryFB_IB::SetSQL(const std::string& AText)
+{
+    Query().SetSQL(AText);
+}

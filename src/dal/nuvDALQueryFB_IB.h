@@ -1,0 +1,102 @@
+#pragma once
+
+#include "dal/nuvDALQueryFB.h"
+#include "dataset/nuvDataSet.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace nuvfb
+{
+class TFbDatabase;
+}
+
+/// The result set of a Firebird statement: a read-only, scrollable dataset that fetches the rows in
+/// large batches as the cursor needs them and keeps every row it fetched, so Prior, Last, bookmarks,
+/// Locate and RecordCount work on a forward-only server cursor. Values are decoded when a field is read.
+/// Text blobs are read as memo values when their row is fetched.
+///
+/// Column types map to field types as follows (FieldDefs; Size is the width in characters for texts,
+/// the number of decimals for BCD):
+///
+/// | Firebird column                          | TFieldType        | value            |
+/// |------------------------------------------|-------------------|------------------|
+/// | smallint                                 | ftSmallint        | integer          |
+/// | integer                                  | ftInteger         | integer          |
+/// | bigint                                   | ftLargeint        | 64-bit integer   |
+/// | numeric/decimal, up to 4 decimals        | ftBCD             | currency         |
+/// | numeric/decimal, more than 4 decimals    | ftFloat           | double           |
+/// | float, double precision                  | ftFloat           | double           |
+/// | char(n)                                  | ftFixedWideChar   | text, n chars    |
+/// | varchar(n)                               | ftWideString      | text             |
+/// | date                                     | ftDate            | date-time        |
+/// | time                                     | ftTime            | date-time        |
+/// | timestamp                                | ftDateTime        | date-time        |
+/// | boolean                                  | ftBoolean         | boolean          |
+/// | blob sub_type text                       | ftWideMemo        | text             |
+/// | blob of any other sub_type               | ftBlob            | bytes as text    |
+///
+/// Character columns of the character sets OCTETS come as ftBytes/ftVarBytes with their bytes.
+class TnuvFbQueryDataSet : public TDataSet
+{
+  public:
+    TnuvFbQueryDataSet();
+    ~TnuvFbQueryDataSet() override;
+
+    /// The database component the statements run on (borrowed; set by the connection's DatasetInit).
+    void SetDatabase(nuvfb::TFbDatabase* ADatabase);
+    nuvfb::TFbDatabase* Database() const noexcept;
+
+    const std::string& SQL() const noexcept;
+    /// Sets the statement text; named parameters are written ":Name". An open dataset is closed.
+    void SetSQL(std::string AText);
+    /// Sets the value of the named parameter for the next Open; names are matched without regard to
+    /// case. Values travel as real parameters, never as SQL text.
+    void SetParamValue(std::string_view AName, const TVariant& AValue);
+    /// Runs the statement with its parameters as a command without result set.
+    void ExecSQL();
+
+    /// Rows fetched per batch; 0 (the default) picks about 4 MB of rows per batch.
+    void SetFetchBatchRows(int ARows) noexcept;
+
+  protected:
+    void InternalOpen() override;
+    void InternalClose() noexcept override;
+    std::int64_t InternalRowCount() const override;
+    bool InternalFetchMore() override;
+    bool InternalAllFetched() const override;
+    TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const override;
+
+  private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+/// The query of the "Firebird-IB" connection: its dataset is a TnuvFbQueryDataSet; Execute runs the
+/// statement text as a script (statements separated by ";", SET TERM understood).
+class TnuvDALQueryFB_IB : public TnuvDALQueryFB
+{
+  public:
+    ~TnuvDALQueryFB_IB() override;
+    const char* ClassName() const noexcept override;
+
+    void SetActive(bool AActive) override;
+    std::string GetSQL() const override;
+    void SetSQL(const std::string& AText) override;
+
+  protected:
+    friend class TnuvDALQuery;
+    TnuvDALQueryFB_IB() = default;
+
+    int GetRecordCount() override;
+    bool GetActive() const override;
+    /// Runs the statement text through the script path; values set with SetParameterValue are not used.
+    void InternalExecute() override;
+    void InternalSetParameterValue(std::string_view AName, const TVariant& AValue) override;
+    std::unique_ptr<TDataSet> CreateDataset() override;
+
+  private:
+    /// The dataset as a TnuvFbQueryDataSet; raises EnuvDALQuery for a dataset of another class.
+    TnuvFbQueryDataSet& Query() const;
+};

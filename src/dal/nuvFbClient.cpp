@@ -1,0 +1,1069 @@
+#include "dal/nuvFbClient.h"
+
+#include "dal/nuvDALConnection.h"
+#include "foundation/nuvException.h"
+
+#include <firebird/Interface.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef NUV_FIREBIRD_SYSTEM_ROOT
+#define NUV_FIREBIRD_SYSTEM_ROOT "/usr/lib/x86_64-linux-gnu/firebird/3.0"
+#endif
+
+namespace nuvfb
+{
+
+template <class T> void TFbRelease<T>::operator()(T* AInterface) const noexcept
+{
+    AInterface->release();
+}
+template struct TFbRelease<Firebird::IAttachment>;
+template struct TFbRelease<Firebird::ITransaction>;
+template struct TFbRelease<Firebird::IStatement>;
+template struct TFbRelease<Firebird::IResultSet>;
+template struct TFbRelease<Firebird::IMessageMetadata>;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Days between the client's day zero (1858-11-17) and ours (1899-12-30).
+constexpr int DateOffset = 15018;
+constexpr double TimeUnitsPerDay = 86400.0 * 10000.0;
+
+std::string ConfigRootPath()
+{
+    const char* Tmp = std::getenv("TMPDIR");
+    const std::string Base = (Tmp && *Tmp) ? Tmp : "/tmp";
+    return Base + "/nuv-firebird-" + std::to_string(geteuid());
+}
+
+// The root must be ours alone: whoever can write firebird.conf or plugins.conf decides which code the
+// client library loads into our process.
+void CheckPrivateFolder(const std::string& APath)
+{
+    if (mkdir(APath.c_str(), 0700) != 0 && errno != EEXIST)
+        throw EOSError("Firebird-Konfiguration: Ordner " + APath +
+                       " kann nicht angelegt werden: " + std::strerror(errno));
+    struct stat Info
+    {
+    };
+    if (lstat(APath.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != geteuid() ||
+        (Info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw EOSError("Firebird-Konfiguration: Ordner " + APath +
+                       " gehört nicht dem Benutzer oder ist für andere beschreibbar");
+}
+
+// Writes a file or link under a temporary name and renames it into place, so that a process starting at
+// the same moment never sees a half-written configuration.
+void WriteFileAtomically(const fs::path& ATarget, const std::string& AContent)
+{
+    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream Out(Temp, std::ios::binary | std::ios::trunc);
+        Out << AContent;
+        if (!Out)
+            throw EOSError("Firebird-Konfiguration: " + Temp.string() + " kann nicht geschrieben werden");
+    }
+    fs::rename(Temp, ATarget);
+}
+
+void LinkAtomically(const fs::path& ATarget, const fs::path& ALinkTo)
+{
+    std::error_code Error;
+    if (fs::is_symlink(ATarget, Error) && fs::read_symlink(ATarget, Error) == ALinkTo)
+        return;
+    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
+    fs::remove(Temp, Error);
+    fs::create_symlink(ALinkTo, Temp);
+    fs::rename(Temp, ATarget);
+}
+
+void BuildConfigRoot(const std::string& ARoot)
+{
+    CheckPrivateFolder(ARoot);
+    const fs::path Root(ARoot);
+    const fs::path System(SystemFirebirdRoot());
+    WriteFileAtomically(Root / "firebird.conf", "# Written by the nuv data access layer.\n"
+                                                "# SuperClassic lets several processes open one database file\n"
+                                                "# with the embedded engine at the same time.\n"
+                                                "ServerMode = SuperClassic\n");
+    for (const char* Name : {"plugins.conf", "firebird.msg", "plugins", "intl"})
+        LinkAtomically(Root / Name, System / Name);
+}
+
+Firebird::IMaster* Master()
+{
+    EnsureClientConfigured();
+    static Firebird::IMaster* const MasterInterface = Firebird::fb_get_master_interface();
+    return MasterInterface;
+}
+
+[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus)
+{
+    const ISC_STATUS* Errors = AStatus->getErrors();
+    char Text[2048] = {};
+    Master()->getUtilInterface()->formatStatus(Text, sizeof Text - 1, const_cast<Firebird::IStatus*>(AStatus));
+    char SQLState[6] = {};
+    fb_sqlstate(SQLState, Errors);
+    const long Code = (Errors[0] == isc_arg_gds) ? static_cast<long>(Errors[1]) : 0;
+    throw EnuvDALDatabaseError(Text, SQLState, Code);
+}
+
+// One status per call site: the wrapper goes into the client call, Check() is the only place that
+// turns a client failure into an exception.
+class TFbStatus
+{
+  public:
+    TFbStatus() : FStatus(Master()->getStatus()), FWrapper(FStatus)
+    {
+    }
+    TFbStatus(const TFbStatus&) = delete;
+    TFbStatus& operator=(const TFbStatus&) = delete;
+    ~TFbStatus()
+    {
+        FStatus->dispose();
+    }
+
+    Firebird::CheckStatusWrapper* operator&()
+    {
+        return &FWrapper;
+    }
+    bool Failed() const
+    {
+        return (FWrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0;
+    }
+    void Check()
+    {
+        if (Failed())
+            RaiseStatus(FStatus);
+    }
+
+  private:
+    Firebird::IStatus* FStatus;
+    Firebird::CheckStatusWrapper FWrapper;
+};
+
+class TXpb
+{
+  public:
+    explicit TXpb(unsigned AKind)
+    {
+        TFbStatus Status;
+        FBuilder = Master()->getUtilInterface()->getXpbBuilder(&Status, AKind, nullptr, 0);
+        Status.Check();
+    }
+    ~TXpb()
+    {
+        FBuilder->dispose();
+    }
+    TXpb(const TXpb&) = delete;
+    TXpb& operator=(const TXpb&) = delete;
+
+    void String(unsigned char ATag, const std::string& AValue)
+    {
+        TFbStatus Status;
+        FBuilder->insertString(&Status, ATag, AValue.c_str());
+        Status.Check();
+    }
+    void Int(unsigned char ATag, int AValue)
+    {
+        TFbStatus Status;
+        FBuilder->insertInt(&Status, ATag, AValue);
+        Status.Check();
+    }
+    void Tag(unsigned char ATag)
+    {
+        TFbStatus Status;
+        FBuilder->insertTag(&Status, ATag);
+        Status.Check();
+    }
+    unsigned Length()
+    {
+        TFbStatus Status;
+        const unsigned Result = FBuilder->getBufferLength(&Status);
+        Status.Check();
+        return Result;
+    }
+    const unsigned char* Buffer()
+    {
+        TFbStatus Status;
+        const unsigned char* Result = FBuilder->getBuffer(&Status);
+        Status.Check();
+        return Result;
+    }
+
+  private:
+    Firebird::IXpbBuilder* FBuilder = nullptr;
+};
+
+unsigned BytesPerChar(unsigned ACharSet)
+{
+    switch (ACharSet)
+    {
+    case 3: // UNICODE_FSS
+        return 3;
+    case 4: // UTF8
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+TFbColumnKind KindOf(unsigned ASqlType, int AScale, int ASubType)
+{
+    switch (ASqlType)
+    {
+    case SQL_SHORT:
+        return AScale ? TFbColumnKind::Numeric : TFbColumnKind::Smallint;
+    case SQL_LONG:
+        return AScale ? TFbColumnKind::Numeric : TFbColumnKind::Integer;
+    case SQL_INT64:
+        return AScale ? TFbColumnKind::Numeric : TFbColumnKind::Bigint;
+    case SQL_FLOAT:
+        return TFbColumnKind::Float;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return TFbColumnKind::Double;
+    case SQL_TEXT:
+        return TFbColumnKind::Char;
+    case SQL_VARYING:
+        return TFbColumnKind::Varchar;
+    case SQL_TYPE_DATE:
+        return TFbColumnKind::Date;
+    case SQL_TYPE_TIME:
+        return TFbColumnKind::Time;
+    case SQL_TIMESTAMP:
+        return TFbColumnKind::Timestamp;
+    case SQL_BOOLEAN:
+        return TFbColumnKind::Boolean;
+    case SQL_BLOB:
+        return ASubType == 1 ? TFbColumnKind::TextBlob : TFbColumnKind::BinaryBlob;
+    default:
+        return TFbColumnKind::Other;
+    }
+}
+
+// The first ACount characters of a UTF-8 text (CHAR columns arrive padded to their byte length).
+std::string_view FirstChars(std::string_view AText, unsigned ACount)
+{
+    std::size_t Pos = 0;
+    for (unsigned Chars = 0; Pos < AText.size() && Chars < ACount; ++Chars)
+    {
+        const auto Lead = static_cast<unsigned char>(AText[Pos]);
+        Pos += Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+    }
+    return AText.substr(0, std::min(Pos, AText.size()));
+}
+
+template <class T> T Load(const unsigned char* AAt)
+{
+    T Value;
+    std::memcpy(&Value, AAt, sizeof Value);
+    return Value;
+}
+template <class T> void Store(unsigned char* AAt, T AValue)
+{
+    std::memcpy(AAt, &AValue, sizeof AValue);
+}
+
+double Pow10(int AExponent)
+{
+    double Result = 1;
+    for (int I = 0; I < AExponent; ++I)
+        Result *= 10;
+    return Result;
+}
+
+TVariant ReadScaled(std::int64_t AValue, int AScale)
+{
+    // Up to four decimals fit the currency type exactly, as the platform's BCD fields hold them.
+    if (AScale >= -4)
+    {
+        std::int64_t Scaled = AValue;
+        for (int I = AScale; I < 4; ++I)
+            Scaled *= 10;
+        return TVariant::FromCurrencyScaled(Scaled);
+    }
+    return TVariant(static_cast<double>(AValue) / Pow10(-AScale));
+}
+
+TDateTime FromIscDate(int ADate, unsigned ATime)
+{
+    const double Day = ADate - DateOffset;
+    const double Fraction = ATime / TimeUnitsPerDay;
+    return Day >= 0 ? Day + Fraction : Day - Fraction;
+}
+
+void ToIscDateTime(TDateTime AValue, int& ADate, unsigned& ATime)
+{
+    const double Day = std::trunc(AValue);
+    double Fraction = std::fabs(AValue - Day);
+    auto Units = static_cast<std::int64_t>(std::llround(Fraction * TimeUnitsPerDay));
+    if (Units >= static_cast<std::int64_t>(TimeUnitsPerDay))
+        Units = static_cast<std::int64_t>(TimeUnitsPerDay) - 1;
+    ADate = static_cast<int>(Day) + DateOffset;
+    ATime = static_cast<unsigned>(Units);
+}
+
+bool IsIdentStart(char C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
+}
+bool IsIdentChar(char C)
+{
+    return IsIdentStart(C) || (C >= '0' && C <= '9') || C == '$';
+}
+
+// Length of a quoted text, comment or identifier starting at APos, or 0 if none starts there.
+// Raises for an unterminated one.
+std::size_t SkipQuotedOrComment(std::string_view AText, std::size_t APos)
+{
+    const char C = AText[APos];
+    if (C == '\'' || C == '"')
+    {
+        std::size_t End = APos + 1;
+        while (true)
+        {
+            End = AText.find(C, End);
+            if (End == std::string_view::npos)
+                throw EnuvDALDatabaseError("Unterminated string in SQL text", "42000", 0);
+            if (End + 1 < AText.size() && AText[End + 1] == C)
+                End += 2;
+            else
+                return End + 1 - APos;
+        }
+    }
+    if (C == '-' && APos + 1 < AText.size() && AText[APos + 1] == '-')
+    {
+        const std::size_t End = AText.find('\n', APos);
+        return (End == std::string_view::npos ? AText.size() : End + 1) - APos;
+    }
+    if (C == '/' && APos + 1 < AText.size() && AText[APos + 1] == '*')
+    {
+        const std::size_t End = AText.find("*/", APos + 2);
+        if (End == std::string_view::npos)
+            throw EnuvDALDatabaseError("Unterminated comment in SQL text", "42000", 0);
+        return End + 2 - APos;
+    }
+    return 0;
+}
+
+std::string Trimmed(std::string_view AText)
+{
+    const auto First = AText.find_first_not_of(" \t\r\n");
+    if (First == std::string_view::npos)
+        return {};
+    const auto Last = AText.find_last_not_of(" \t\r\n");
+    return std::string(AText.substr(First, Last - First + 1));
+}
+
+bool StartsWithWordsCI(std::string_view AText, std::string_view AWords)
+{
+    std::size_t I = 0;
+    for (const char W : AWords)
+    {
+        if (W == ' ')
+        {
+            if (I >= AText.size() || !std::isspace(static_cast<unsigned char>(AText[I])))
+                return false;
+            while (I < AText.size() && std::isspace(static_cast<unsigned char>(AText[I])))
+                ++I;
+            continue;
+        }
+        if (I >= AText.size() || std::toupper(static_cast<unsigned char>(AText[I])) != W)
+            return false;
+        ++I;
+    }
+    return true;
+}
+
+bool SameWords(std::string_view AText, std::string_view AWords)
+{
+    return StartsWithWordsCI(AText, AWords) && Trimmed(AText).size() >= AWords.size() && [&] {
+        // Equal apart from the amount of blank between the words.
+        std::string Folded;
+        bool Blank = false;
+        for (const char C : Trimmed(AText))
+        {
+            if (std::isspace(static_cast<unsigned char>(C)))
+                Blank = true;
+            else
+            {
+                if (Blank && !Folded.empty())
+                    Folded += ' ';
+                Blank = false;
+                Folded += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+            }
+        }
+        return Folded == AWords;
+    }();
+}
+
+} // namespace
+
+std::string SystemFirebirdRoot()
+{
+    return NUV_FIREBIRD_SYSTEM_ROOT;
+}
+
+void EnsureClientConfigured()
+{
+    static std::once_flag Once;
+    std::call_once(Once, [] {
+        if (const char* Own = std::getenv("FIREBIRD"); Own && *Own)
+            return; // the user chose a configuration; we leave it alone
+        const std::string Root = ConfigRootPath();
+        BuildConfigRoot(Root);
+        setenv("FIREBIRD", Root.c_str(), 1);
+    });
+}
+
+std::string ClientConfigRoot()
+{
+    EnsureClientConfigured();
+    const char* Root = std::getenv("FIREBIRD");
+    return Root ? Root : "";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, const std::vector<std::string>& ABlobs)
+{
+    if (Load<short>(AMessage + AColumn.NullOffset) != 0)
+        return TVariant::Null();
+    const unsigned char* At = AMessage + AColumn.Offset;
+    switch (AColumn.Kind)
+    {
+    case TFbColumnKind::Smallint:
+        return TVariant::FromInteger(Load<std::int16_t>(At), varSmallint);
+    case TFbColumnKind::Integer:
+        return TVariant(Load<std::int32_t>(At));
+    case TFbColumnKind::Bigint:
+        return TVariant(Load<std::int64_t>(At));
+    case TFbColumnKind::Numeric:
+        if (AColumn.SqlType == SQL_SHORT)
+            return ReadScaled(Load<std::int16_t>(At), AColumn.Scale);
+        if (AColumn.SqlType == SQL_LONG)
+            return ReadScaled(Load<std::int32_t>(At), AColumn.Scale);
+        return ReadScaled(Load<std::int64_t>(At), AColumn.Scale);
+    case TFbColumnKind::Float:
+        return TVariant(static_cast<double>(Load<float>(At)));
+    case TFbColumnKind::Double:
+        return TVariant(Load<double>(At));
+    case TFbColumnKind::Char: {
+        const std::string_view Text(reinterpret_cast<const char*>(At), AColumn.Length);
+        return TVariant(std::string(AColumn.CharSet == 1 ? Text : FirstChars(Text, AColumn.CharLength)));
+    }
+    case TFbColumnKind::Varchar:
+        return TVariant(std::string(reinterpret_cast<const char*>(At) + 2, Load<std::uint16_t>(At)));
+    case TFbColumnKind::Date:
+        return TVariant::FromDateTime(FromIscDate(Load<int>(At), 0));
+    case TFbColumnKind::Time:
+        return TVariant::FromDateTime(Load<unsigned>(At) / TimeUnitsPerDay);
+    case TFbColumnKind::Timestamp:
+        return TVariant::FromDateTime(FromIscDate(Load<int>(At), Load<unsigned>(At + 4)));
+    case TFbColumnKind::Boolean:
+        return TVariant(*At != 0);
+    case TFbColumnKind::TextBlob:
+    case TFbColumnKind::BinaryBlob:
+        return TVariant(ABlobs.at(Load<std::uint64_t>(At)));
+    case TFbColumnKind::Other:
+        break;
+    }
+    return TVariant::Null();
+}
+
+TFbParamText TranslateNamedParams(std::string_view ASQL)
+{
+    TFbParamText Result;
+    Result.SQL.reserve(ASQL.size());
+    std::size_t I = 0;
+    while (I < ASQL.size())
+    {
+        if (const std::size_t Skip = SkipQuotedOrComment(ASQL, I))
+        {
+            Result.SQL.append(ASQL.substr(I, Skip));
+            I += Skip;
+            continue;
+        }
+        // ":Name" is a placeholder; "::" and a colon after an identifier character are not.
+        const bool AfterIdent = I > 0 && IsIdentChar(ASQL[I - 1]);
+        if (ASQL[I] == ':' && !AfterIdent && I + 1 < ASQL.size() && IsIdentStart(ASQL[I + 1]))
+        {
+            std::size_t End = I + 1;
+            while (End < ASQL.size() && IsIdentChar(ASQL[End]))
+                ++End;
+            Result.Names.emplace_back(ASQL.substr(I + 1, End - I - 1));
+            Result.SQL += '?';
+            I = End;
+            continue;
+        }
+        Result.SQL += ASQL[I++];
+    }
+    return Result;
+}
+
+std::vector<std::string> SplitScript(std::string_view AScript)
+{
+    std::vector<std::string> Result;
+    std::string Terminator = ";";
+    std::size_t Start = 0;
+    std::size_t I = 0;
+    auto Flush = [&](std::size_t AEnd) {
+        std::string Statement = Trimmed(AScript.substr(Start, AEnd - Start));
+        if (StartsWithWordsCI(Statement, "SET TERM "))
+        {
+            // "SET TERM <new> <old>": the new terminator is the first word after TERM.
+            std::string Rest = Trimmed(std::string_view(Statement).substr(8));
+            Terminator = Rest.substr(0, Rest.find_first_of(" \t\r\n"));
+            if (Terminator.empty())
+                throw EnuvDALDatabaseError("SET TERM without terminator", "42000", 0);
+        }
+        else if (!Statement.empty())
+            Result.push_back(std::move(Statement));
+    };
+    while (I < AScript.size())
+    {
+        if (const std::size_t Skip = SkipQuotedOrComment(AScript, I))
+        {
+            I += Skip;
+            continue;
+        }
+        if (AScript.compare(I, Terminator.size(), Terminator) == 0)
+        {
+            Flush(I);
+            I += Terminator.size();
+            Start = I;
+            continue;
+        }
+        ++I;
+    }
+    Flush(AScript.size());
+    // Statements that are nothing but comments are not statements.
+    std::erase_if(Result, [](const std::string& AStatement) {
+        std::size_t I = 0;
+        while (I < AStatement.size())
+        {
+            if (std::isspace(static_cast<unsigned char>(AStatement[I])))
+                ++I;
+            else if (const std::size_t Skip = SkipQuotedOrComment(AStatement, I);
+                     Skip && AStatement[I] != '\'' && AStatement[I] != '"')
+                I += Skip;
+            else
+                return false;
+        }
+        return true;
+    });
+    return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+TFbDatabase::~TFbDatabase()
+{
+    NotifyDisconnect();
+    EndTransactionQuietly();
+    if (FAttachment)
+    {
+        TFbStatus Status;
+        FAttachment->detach(&Status);
+        if (!Status.Failed())
+            (void)FAttachment.release(); // detach freed the interface
+        // On failure the deleter releases it; a throw here would terminate the program.
+    }
+}
+
+void TFbDatabase::Connect()
+{
+    if (FAttachment)
+        return;
+    TXpb Dpb(Firebird::IXpbBuilder::DPB);
+    Dpb.String(isc_dpb_user_name, UserName);
+    if (!Password.empty())
+        Dpb.String(isc_dpb_password, Password);
+    Dpb.String(isc_dpb_lc_ctype, "UTF8");
+    Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    TFbStatus Status;
+    Firebird::IProvider* Provider = Master()->getDispatcher();
+    Firebird::IAttachment* Attachment =
+        Provider->attachDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
+    Provider->release();
+    Status.Check();
+    FAttachment.reset(Attachment);
+}
+
+void TFbDatabase::Disconnect()
+{
+    if (!FAttachment)
+        return;
+    NotifyDisconnect();
+    if (FTransaction)
+    {
+        // Work of an explicit transaction that nobody committed is not made permanent by closing.
+        if (FExplicit)
+            Rollback();
+        else
+            Commit();
+    }
+    TFbStatus Status;
+    FAttachment->detach(&Status);
+    Status.Check();
+    (void)FAttachment.release();
+}
+
+void TFbDatabase::RollbackRetaining()
+{
+    if (!FTransaction)
+        return;
+    TFbStatus Status;
+    FTransaction->rollbackRetaining(&Status);
+    Status.Check();
+}
+
+void TFbDatabase::NotifyDisconnect() noexcept
+{
+    const std::vector<TFbTransactionUser*> Users = FUsers;
+    for (TFbTransactionUser* User : Users)
+    {
+        try
+        {
+            User->BeforeDisconnect();
+        }
+        catch (...)
+        {
+            // The statements are released in any case; what could not be fetched is lost with the link.
+        }
+    }
+}
+
+void TFbDatabase::CreateDatabase(const std::string& AUserName, const std::string& APassword, int APageSize,
+                                 const std::string& ACharSet)
+{
+    if (FAttachment)
+        Disconnect();
+    TXpb Dpb(Firebird::IXpbBuilder::DPB);
+    Dpb.String(isc_dpb_user_name, AUserName);
+    if (!APassword.empty())
+        Dpb.String(isc_dpb_password, APassword);
+    Dpb.Int(isc_dpb_page_size, APageSize);
+    Dpb.String(isc_dpb_set_db_charset, ACharSet);
+    Dpb.String(isc_dpb_lc_ctype, "UTF8");
+    Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    TFbStatus Status;
+    Firebird::IProvider* Provider = Master()->getDispatcher();
+    Firebird::IAttachment* Attachment =
+        Provider->createDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
+    Provider->release();
+    Status.Check();
+    FAttachment.reset(Attachment);
+}
+
+void TFbDatabase::DropDatabase()
+{
+    Connect();
+    NotifyDisconnect();
+    if (FTransaction)
+        Rollback();
+    TFbStatus Status;
+    FAttachment->dropDatabase(&Status);
+    Status.Check();
+    (void)FAttachment.release(); // dropDatabase freed the interface
+}
+
+void TFbDatabase::StartTransaction()
+{
+    Connect();
+    TXpb Tpb(Firebird::IXpbBuilder::TPB);
+    Tpb.Tag(isc_tpb_write);
+    Tpb.Tag(isc_tpb_wait);
+    // Read committed: a connection that lives long still sees what other users committed.
+    Tpb.Tag(isc_tpb_read_committed);
+    Tpb.Tag(isc_tpb_rec_version);
+    TFbStatus Status;
+    Firebird::ITransaction* Transaction = FAttachment->startTransaction(&Status, Tpb.Length(), Tpb.Buffer());
+    Status.Check();
+    FTransaction.reset(Transaction);
+    FExplicit = true;
+}
+
+void TFbDatabase::Commit()
+{
+    if (!FTransaction)
+        return;
+    NotifyTransactionEnd();
+    TFbStatus Status;
+    FTransaction->commit(&Status);
+    Status.Check(); // on failure the transaction stays ours and running
+    (void)FTransaction.release();
+    FExplicit = false;
+}
+
+void TFbDatabase::Rollback()
+{
+    if (!FTransaction)
+        return;
+    NotifyTransactionEnd();
+    TFbStatus Status;
+    FTransaction->rollback(&Status);
+    Status.Check();
+    (void)FTransaction.release();
+    FExplicit = false;
+}
+
+void TFbDatabase::CommitRetaining()
+{
+    if (!FTransaction)
+        return;
+    TFbStatus Status;
+    FTransaction->commitRetaining(&Status);
+    Status.Check();
+}
+
+Firebird::ITransaction* TFbDatabase::Transaction()
+{
+    if (!FTransaction)
+    {
+        StartTransaction();
+        FExplicit = false;
+    }
+    return FTransaction.get();
+}
+
+Firebird::IAttachment* TFbDatabase::Attachment()
+{
+    Connect();
+    return FAttachment.get();
+}
+
+void TFbDatabase::AddUser(TFbTransactionUser* AUser)
+{
+    FUsers.push_back(AUser);
+}
+
+void TFbDatabase::RemoveUser(TFbTransactionUser* AUser) noexcept
+{
+    std::erase(FUsers, AUser);
+}
+
+void TFbDatabase::NotifyTransactionEnd()
+{
+    // A copy: a user may unregister itself while finishing.
+    const std::vector<TFbTransactionUser*> Users = FUsers;
+    for (TFbTransactionUser* User : Users)
+        User->BeforeTransactionEnd();
+}
+
+void TFbDatabase::EndTransactionQuietly() noexcept
+{
+    if (!FTransaction)
+        return;
+    try
+    {
+        NotifyTransactionEnd();
+    }
+    catch (...)
+    {
+        // The cursors are closed below in any case; a destructor must not throw.
+    }
+    TFbStatus Status;
+    if (FExplicit)
+        FTransaction->rollback(&Status);
+    else
+        FTransaction->commit(&Status);
+    if (!Status.Failed())
+        (void)FTransaction.release();
+    FTransaction.reset();
+    FExplicit = false;
+}
+
+void TFbDatabase::ExecuteImmediate(std::string_view ASQL)
+{
+    Firebird::ITransaction* Transaction = this->Transaction();
+    TFbStatus Status;
+    FAttachment->execute(&Status, Transaction, static_cast<unsigned>(ASQL.size()), ASQL.data(),
+                         static_cast<unsigned>(SQLDialect), nullptr, nullptr, nullptr, nullptr);
+    Status.Check();
+}
+
+void RunScript(TFbDatabase& ADatabase, std::string_view AScript)
+{
+    const std::vector<std::string> Statements = SplitScript(AScript);
+    ADatabase.Transaction(); // connects and starts the default transaction when needed
+    const bool Explicit = ADatabase.InExplicitTransaction();
+    try
+    {
+        for (const std::string& Statement : Statements)
+        {
+            if (StartsWithWordsCI(Statement, "SET SQL DIALECT "))
+                ADatabase.SQLDialect = std::atoi(Statement.substr(Statement.find_last_of(" \t\r\n") + 1).c_str());
+            else if (StartsWithWordsCI(Statement, "SET AUTODDL"))
+                continue;
+            else if (SameWords(Statement, "COMMIT") || SameWords(Statement, "COMMIT WORK"))
+                ADatabase.CommitRetaining();
+            else if (SameWords(Statement, "ROLLBACK") || SameWords(Statement, "ROLLBACK WORK"))
+                ADatabase.RollbackRetaining();
+            else
+                ADatabase.ExecuteImmediate(Statement);
+        }
+        if (!Explicit)
+            ADatabase.CommitRetaining();
+    }
+    catch (...)
+    {
+        if (!Explicit)
+        {
+            try
+            {
+                ADatabase.RollbackRetaining();
+            }
+            catch (...)
+            {
+                // The statement's own error is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statement
+
+struct TFbStatement::TInput
+{
+    TFbRef<Firebird::IMessageMetadata> Metadata;
+    std::vector<unsigned char> Buffer;
+};
+
+TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL) : FDatabase(ADatabase)
+{
+    Firebird::ITransaction* Transaction = FDatabase.Transaction();
+    {
+        TFbStatus Status;
+        Firebird::IStatement* Statement = FDatabase.Attachment()->prepare(
+            &Status, Transaction, static_cast<unsigned>(ASQL.size()), ASQL.data(),
+            static_cast<unsigned>(FDatabase.SQLDialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Status.Check();
+        FStatement.reset(Statement);
+    }
+    TFbStatus Status;
+    TFbRef<Firebird::IMessageMetadata> Input(FStatement->getInputMetadata(&Status));
+    Status.Check();
+    FParamCount = Input->getCount(&Status);
+    Status.Check();
+    FOutput.reset(FStatement->getOutputMetadata(&Status));
+    Status.Check();
+    const unsigned Count = FOutput->getCount(&Status);
+    FMessageLength = FOutput->getMessageLength(&Status);
+    Status.Check();
+    FColumns.resize(Count);
+    for (unsigned I = 0; I < Count; ++I)
+    {
+        TFbColumn& Column = FColumns[I];
+        Column.Name = FOutput->getAlias(&Status, I);
+        Column.SqlType = FOutput->getType(&Status, I) & ~1u;
+        Column.Scale = FOutput->getScale(&Status, I);
+        Column.Length = FOutput->getLength(&Status, I);
+        Column.CharSet = FOutput->getCharSet(&Status, I);
+        Column.Offset = FOutput->getOffset(&Status, I);
+        Column.NullOffset = FOutput->getNullOffset(&Status, I);
+        const int SubType = FOutput->getSubType(&Status, I);
+        Status.Check();
+        Column.Kind = KindOf(Column.SqlType, Column.Scale, SubType);
+        Column.CharLength = Column.Length / BytesPerChar(Column.CharSet);
+    }
+}
+
+TFbStatement::~TFbStatement()
+{
+    CloseCursor();
+}
+
+std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector<TVariant>& AParams)
+{
+    auto Input = std::make_unique<TInput>();
+    if (FParamCount == 0)
+        return Input;
+    if (AParams.size() != FParamCount)
+        throw EnuvDALDatabaseError("Anzahl der Parameterwerte passt nicht zur Anweisung", "07001", 0);
+    TFbStatus Status;
+    TFbRef<Firebird::IMessageMetadata> Declared(FStatement->getInputMetadata(&Status));
+    Status.Check();
+    Firebird::IMetadataBuilder* Builder = Declared->getBuilder(&Status);
+    Status.Check();
+    // The message carries each value in the type the value has; the server converts it to the
+    // parameter's declared type, exactly as for a typed literal but without any SQL text being built.
+    for (unsigned I = 0; I < FParamCount; ++I)
+    {
+        const TVariant& Value = AParams[I];
+        if (Value.IsNull() || Value.IsEmpty())
+            continue; // keep the declared type and send NULL
+        if (Value.VarType() == varBoolean)
+            Builder->setType(&Status, I, SQL_BOOLEAN + 1);
+        else if (Value.IsOrdinal())
+        {
+            Builder->setType(&Status, I, SQL_INT64 + 1);
+            Builder->setScale(&Status, I, 0);
+        }
+        else if (Value.VarType() == varCurrency)
+        {
+            Builder->setType(&Status, I, SQL_INT64 + 1);
+            Builder->setScale(&Status, I, -4);
+        }
+        else if (Value.IsNumeric())
+            Builder->setType(&Status, I, SQL_DOUBLE + 1);
+        else if (Value.VarType() == varDate)
+            Builder->setType(&Status, I, SQL_TIMESTAMP + 1);
+        else
+        {
+            const std::string Text = Value.AsString();
+            Builder->setType(&Status, I, SQL_VARYING + 1);
+            Builder->setCharSet(&Status, I, 4); // UTF8
+            Builder->setLength(&Status, I, static_cast<unsigned>(std::max<std::size_t>(Text.size(), 1)));
+        }
+        Status.Check();
+    }
+    Input->Metadata.reset(Builder->getMetadata(&Status));
+    Builder->release();
+    Status.Check();
+    Firebird::IMessageMetadata* Meta = Input->Metadata.get();
+    Input->Buffer.assign(Meta->getMessageLength(&Status), 0);
+    Status.Check();
+    unsigned char* Buffer = Input->Buffer.data();
+    for (unsigned I = 0; I < FParamCount; ++I)
+    {
+        const TVariant& Value = AParams[I];
+        unsigned char* At = Buffer + Meta->getOffset(&Status, I);
+        const unsigned NullOffset = Meta->getNullOffset(&Status, I);
+        Status.Check();
+        if (Value.IsNull() || Value.IsEmpty())
+        {
+            Store<short>(Buffer + NullOffset, -1);
+            continue;
+        }
+        Store<short>(Buffer + NullOffset, 0);
+        if (Value.VarType() == varBoolean)
+            *At = Value.AsBoolean() ? 1 : 0;
+        else if (Value.IsOrdinal())
+            Store<std::int64_t>(At, Value.AsInt64());
+        else if (Value.VarType() == varCurrency)
+            Store<std::int64_t>(At, Value.AsCurrencyScaled());
+        else if (Value.IsNumeric())
+            Store<double>(At, Value.AsDouble());
+        else if (Value.VarType() == varDate)
+        {
+            int Date = 0;
+            unsigned Time = 0;
+            ToIscDateTime(Value.AsDateTime(), Date, Time);
+            Store<int>(At, Date);
+            Store<unsigned>(At + 4, Time);
+        }
+        else
+        {
+            const std::string Text = Value.AsString();
+            Store<std::uint16_t>(At, static_cast<std::uint16_t>(Text.size()));
+            std::memcpy(At + 2, Text.data(), Text.size());
+        }
+    }
+    return Input;
+}
+
+void TFbStatement::Open(const std::vector<TVariant>& AParams)
+{
+    CloseCursor();
+    const auto Input = BuildInput(AParams);
+    TFbStatus Status;
+    Firebird::IResultSet* Cursor =
+        FStatement->openCursor(&Status, FDatabase.Transaction(), Input->Metadata.get(),
+                               Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), 0);
+    Status.Check();
+    FCursor.reset(Cursor);
+}
+
+bool TFbStatement::FetchNext(unsigned char* ABuffer, std::vector<std::string>& ABlobs)
+{
+    if (!FCursor)
+        return false;
+    TFbStatus Status;
+    const int Result = FCursor->fetchNext(&Status, ABuffer);
+    Status.Check();
+    if (Result != Firebird::IStatus::RESULT_OK)
+    {
+        CloseCursor();
+        return false;
+    }
+    for (const TFbColumn& Column : FColumns)
+    {
+        if (Column.SqlType != SQL_BLOB || Load<short>(ABuffer + Column.NullOffset) != 0)
+            continue;
+        ABlobs.push_back(ReadBlob(ABuffer + Column.Offset));
+        Store<std::uint64_t>(ABuffer + Column.Offset, ABlobs.size() - 1);
+    }
+    return true;
+}
+
+std::string TFbStatement::ReadBlob(const unsigned char* ABlobId)
+{
+    ISC_QUAD Id;
+    std::memcpy(&Id, ABlobId, sizeof Id);
+    TFbStatus Status;
+    Firebird::IBlob* Blob = FDatabase.Attachment()->openBlob(&Status, FDatabase.Transaction(), &Id, 0, nullptr);
+    Status.Check();
+    std::string Result;
+    char Segment[32768];
+    while (true)
+    {
+        unsigned Length = 0;
+        const int Code = Blob->getSegment(&Status, sizeof Segment, Segment, &Length);
+        if (Status.Failed())
+        {
+            Blob->release();
+            Status.Check();
+        }
+        Result.append(Segment, Length);
+        if (Code == Firebird::IStatus::RESULT_NO_DATA)
+            break;
+    }
+    Blob->close(&Status);
+    if (Status.Failed())
+        Blob->release();
+    Status.Check();
+    return Result;
+}
+
+void TFbStatement::CloseCursor() noexcept
+{
+    if (!FCursor)
+        return;
+    TFbStatus Status;
+    FCursor->close(&Status);
+    if (!Status.Failed())
+        (void)FCursor.release(); // close freed the interface
+    FCursor.reset();
+}
+
+void TFbStatement::Execute(const std::vector<TVariant>& AParams)
+{
+    CloseCursor();
+    const auto Input = BuildInput(AParams);
+    TFbStatus Status;
+    FStatement->execute(&Status, FDatabase.Transaction(), Input->Metadata.get(),
+                        Input->Buffer.empty() ? nullptr : Input->Buffer.data(), nullptr, nullptr);
+    Status.Check();
+}
+
+} // namespace nuvfb

@@ -1,0 +1,129 @@
+#pragma once
+
+// Shared fixtures for tests that need a real Firebird database: a per-process scratch folder for the
+// embedded engine's lock and temporary files, and a database file created for one test and dropped
+// after it, also when the test fails. Tests link nuv_dal.
+
+#include "dal/nuvDALConnection.h"
+#include "dal/nuvDALQuery.h"
+#include "dal/nuvDALStandardConnections.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace nuvtest
+{
+
+/// <tmp>/nuv-<pid>: created before the first test, removed after the last.
+inline std::filesystem::path ScratchFolder()
+{
+    return std::filesystem::temp_directory_path() / ("nuv-" + std::to_string(getpid()));
+}
+
+/// Creates the scratch folder and points the embedded engine's lock and temporary files at it. The
+/// engine reads FIREBIRD_LOCK and FIREBIRD_TMP when it starts, so this runs before the first attach.
+class TFbTestEnvironment : public ::testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        const std::filesystem::path Folder = ScratchFolder();
+        std::filesystem::create_directories(Folder);
+        setenv("FIREBIRD_LOCK", Folder.c_str(), 1);
+        setenv("FIREBIRD_TMP", Folder.c_str(), 1);
+        RegisterStandardConnections();
+    }
+    void TearDown() override
+    {
+        std::error_code Error;
+        std::filesystem::remove_all(ScratchFolder(), Error);
+    }
+};
+
+inline ::testing::Environment* const FbTestEnvironment = ::testing::AddGlobalTestEnvironment(new TFbTestEnvironment);
+
+/// Parameters of a "Firebird-IB" connection to ADatabase (SYSDBA, dialect 3).
+inline void FillFbParameters(TnuvDALConnection& AConnection, const std::string& ADatabase)
+{
+    AConnection.Parameters().SetValue("ConnectionType", "Firebird-IB");
+    AConnection.Parameters().SetValue("User_Name", "SYSDBA");
+    AConnection.Parameters().SetValue("Password", "masterkey");
+    AConnection.Parameters().SetValue("Database", ADatabase);
+    AConnection.Parameters().SetValue("SQLDialect", "3");
+}
+
+/// A set-up "Firebird-IB" connection to ADatabase, not opened.
+inline std::unique_ptr<TnuvDALConnection> NewFbConnection(const std::string& ADatabase)
+{
+    auto Connection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
+    FillFbParameters(*Connection, ADatabase);
+    Connection->Setup();
+    return Connection;
+}
+
+/// A fresh database file named after the running test, in the scratch folder, with a connection that
+/// created it and stays connected. The destructor drops the database and removes the file.
+class TFbTestDatabase
+{
+  public:
+    /// AConnection: a set-up connection to use (for example of a counting subclass); by default a
+    /// "Firebird-IB" connection from the factory.
+    explicit TFbTestDatabase(std::unique_ptr<TnuvDALConnection> AConnection = nullptr)
+    {
+        const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string Name = Info ? std::string(Info->test_suite_name()) + "." + Info->name() : "scratch";
+        for (char& C : Name)
+            if (C == '/')
+                C = '_';
+        FPath = (ScratchFolder() / (Name + ".fdb")).string();
+        std::filesystem::remove(FPath);
+        if (!AConnection)
+            AConnection = NewFbConnection(FPath);
+        FConnection = std::move(AConnection);
+        FConnection->DatabaseCreate(FPath);
+    }
+    ~TFbTestDatabase()
+    {
+        try
+        {
+            FConnection.reset();
+            auto Dropper = NewFbConnection(FPath);
+            Dropper->DatabaseDrop(FPath);
+        }
+        catch (...)
+        {
+            // A drop that fails leaves a file in the scratch folder, which goes with the folder.
+        }
+        std::error_code Error;
+        std::filesystem::remove(FPath, Error);
+    }
+    TFbTestDatabase(const TFbTestDatabase&) = delete;
+    TFbTestDatabase& operator=(const TFbTestDatabase&) = delete;
+
+    const std::string& Path() const noexcept
+    {
+        return FPath;
+    }
+    TnuvDALConnection& Connection() const noexcept
+    {
+        return *FConnection;
+    }
+    /// Runs a script (statements separated by ";") on the connection.
+    void Execute(const std::string& AScript) const
+    {
+        auto Query = FConnection->DAOQueryCreate();
+        Query->SetSQL(AScript);
+        Query->Execute();
+    }
+
+  private:
+    std::string FPath;
+    std::unique_ptr<TnuvDALConnection> FConnection;
+};
+
+} // namespace nuvtest
