@@ -104,6 +104,12 @@ void TField::SetAsVariant(const TVariant& AValue)
         FDataSet->SetFieldValue(*this, ConvertValue(AValue));
 }
 
+bool TField::IsNull() const
+{
+    const TVariant Value = AsVariant();
+    return Value.IsNull() || Value.IsEmpty();
+}
+
 void TField::Clear()
 {
     SetAsVariant(TVariant::Null());

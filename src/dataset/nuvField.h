@@ -112,10 +112,7 @@ class TField
     /// clear the field; a value the field cannot hold raises EConvertError (or ERangeError for a number
     /// outside the type's range) and leaves the row unchanged. The dataset must be in edit or insert mode.
     void SetAsVariant(const TVariant& AValue);
-    bool IsNull() const
-    {
-        return AsVariant().IsNull() || AsVariant().IsEmpty();
-    }
+    bool IsNull() const;
     /// Sets the field to Null.
     void Clear();
 

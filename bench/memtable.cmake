@@ -1,0 +1,1 @@
+nuv_add_bench(memtable nuv_dataobject)
