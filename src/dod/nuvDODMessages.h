@@ -62,6 +62,23 @@ inline constexpr const char* SDODUpdateNoFilter =
     "DataObject \"%s\": Update Statement kann nicht erstellt werden, es ist kein Filter definitier";
 inline constexpr const char* SDODFilterBuildFieldNotFound =
     "TnuvDataObjectDefinition.FilterBuild(): Feld \"%s\" wurde in \"%s\" nicht gefunden";
+/// Our own wording: the primary-key name names no table field.
+inline constexpr const char* SDODPKFieldNotFound =
+    "DataObject \"%s\": PK-Filter kann nicht erstellt werden, das PK-Feld \"%s\" ist kein Tabellenfeld";
+/// Our own wording: a select text needs at least the FROM table.
+inline constexpr const char* SDODSelectNoTable =
+    "DataObject \"%s\": Select Statement kann nicht erstellt werden, es ist keine Tabelle definiert";
+/// Our own wording: a group-by item whose view field is missing.
+inline constexpr const char* SDODGroupByNoViewField =
+    "DO-Definition: Group By Feld \"%s\" ist in der View nicht definiert";
+/// Our own wording: a post parameter of a field without column name (an expression field) cannot be written.
+inline constexpr const char* SDODPostParamNoColumn =
+    "DataObject \"%s\": Parameter für Feld \"%s\" kann nicht geschrieben werden, das Tabellenfeld hat keinen "
+    "Spaltennamen";
+/// Our own wording: a value that is neither SQL literal text nor a number.
+inline constexpr const char* SDODSQLLiteralInvalid =
+    "DataObject \"%s\": der Wert für Feld \"%s\" kann nicht in SQL übernommen werden, erwartet wird ein "
+    "SQL-Literal als Text oder eine Zahl";
 
 /// Fills each "%s" of AFormat with the next argument, in order; surplus placeholders stay empty.
 inline std::string FormatDODMessage(std::string_view AFormat, std::initializer_list<std::string_view> AArgs)
