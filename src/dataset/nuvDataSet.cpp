@@ -77,6 +77,11 @@ int TFields::IndexOf(const TField* AField) const noexcept
     return -1;
 }
 
+void TFields::Clear()
+{
+    FOwner.ClearFields();
+}
+
 // ---- TDataSet: structure ----
 
 TDataSet::~TDataSet() = default;
@@ -155,6 +160,7 @@ void TDataSet::Open()
         InternalClose();
         throw;
     }
+    FColumnCount = FFieldDefs.Count();
     FState = TDataSetState::dsBrowse;
     FModified = false;
     FRow = EnsureRow(0) ? 0 : -1;
@@ -376,9 +382,9 @@ void TDataSet::StartEdit(TDataSetState AState, std::int64_t AInsertBefore)
 {
     if (!InternalCanModify())
         throw EDatabaseError(SDataSetReadOnly);
-    FEditBuffer.assign(FFieldDefs.Count(), TVariant::Null());
+    FEditBuffer.assign(FColumnCount, TVariant::Null());
     if (AState == TDataSetState::dsEdit)
-        for (int I = 0; I < FFieldDefs.Count(); ++I)
+        for (int I = 0; I < FColumnCount; ++I)
             FEditBuffer[I] = InternalGetValue(FRow, I);
     FInsertBefore = AInsertBefore;
     FState = AState;
@@ -523,7 +529,7 @@ bool TBufferedDataSet::InternalFetchMore()
     int Fetched = 0;
     for (; Fetched < FBatchSize; ++Fetched)
     {
-        std::vector<TVariant> Row(FieldDefs().Count());
+        std::vector<TVariant> Row(ColumnCount());
         if (!FetchRow(Row))
         {
             FAllFetched = true;

@@ -70,6 +70,8 @@ class TFields
     TField* FindField(std::string_view AName) const noexcept;
     /// Position of AField, -1 when it is not in the list.
     int IndexOf(const TField* AField) const noexcept;
+    /// Removes and frees every field, as TDataSet::ClearFields (the dataset must be closed).
+    void Clear();
 
     class TIterator
     {
@@ -106,6 +108,10 @@ class TFields
 
   private:
     friend class TDataSet;
+    explicit TFields(TDataSet& AOwner) : FOwner(AOwner)
+    {
+    }
+    TDataSet& FOwner;
     std::vector<std::unique_ptr<TField>> FItems;
 };
 
@@ -174,6 +180,10 @@ class TDataSet
         return FFieldDefs;
     }
     const TFields& Fields() const noexcept
+    {
+        return FFields;
+    }
+    TFields& Fields() noexcept
     {
         return FFields;
     }
@@ -331,6 +341,11 @@ class TDataSet
 
     // ---- Helpers for concrete datasets ----
 
+    /// Number of columns of the open row source (FieldDefs().Count() when it opened).
+    int ColumnCount() const noexcept
+    {
+        return FColumnCount;
+    }
     /// Position of the current row (-1 when none).
     std::int64_t CurrentRow() const noexcept
     {
@@ -354,7 +369,7 @@ class TDataSet
     void CheckRequiredFields() const;
 
     TFieldDefs FFieldDefs;
-    TFields FFields;
+    TFields FFields{*this};
     TDataSetState FState = TDataSetState::dsInactive;
     std::int64_t FRow = -1;
     bool FEof = true;
@@ -363,6 +378,8 @@ class TDataSet
     bool FDefaultFields = false;
     std::int64_t FInsertBefore = -1;
     std::vector<TVariant> FEditBuffer;
+    /// Columns of the row source while open (FieldDefs may be changed by callers meanwhile).
+    int FColumnCount = 0;
     int FDisableCount = 0;
 };
 
