@@ -1084,20 +1084,29 @@ class TnuvDataObjectDefinition
     /// Writes the definition as a .dod document into AStream.
     void SaveToStream(std::ostream& AStream) const;
 
-    // SQL generation
-    /// Select text of the active view with joins, filters, grouping and sorting.
+    // SQL generation. Values reach these texts only as SQL literal text already rendered for the server
+    // (the connection's CVToString), placed verbatim, or as numbers; never pass raw user text. Any other
+    // value (Null, empty, blank text, boolean, date-time, non-finite number) raises EnuvDataObjectDefinition.
+    /// Select text of the active view with joins, filters, grouping and sorting. Raises
+    /// EnuvDataObjectDefinition without active view or without tables.
     std::string GetSQLSelect() const;
     /// The filters joined into one condition; empty for no filters.
     std::string GetSQLFilter() const;
+    /// Insert of the post parameters into the main table; raises without post parameters.
     std::string GetSQLInsert() const;
+    /// Update of the post parameters, restricted by the filters; raises without post parameters or filters.
     std::string GetSQLUpdate() const;
+    /// Delete from the main table restricted by the filters; without filters the text ends in " where ".
     std::string GetSQLDelete() const;
-    /// Database name of the main table.
+    /// Database name of the main table; raises when no table has the main table alias.
     std::string GetMainTableName() const;
-    /// One condition "column = value" ("column is null" for an empty or Null value); adds nothing.
+    /// One condition "column = value" ("column is null" for an empty or Null value); adds nothing. Raises
+    /// EnuvDataObjectDefinition when no table field has the alias.
     std::string FilterBuild(std::string_view AFieldAlias, const TVariant& AValue) const;
+    /// As above with AOperator (placed verbatim) in place of "=".
     std::string FilterBuild(std::string_view AFieldAlias, const TVariant& AValue, std::string_view AOperator) const;
-    /// Appends the primary-key condition with AKeyValue (SQL literal text) to the filter list.
+    /// Appends the primary-key condition with AKeyValue (SQL literal text) to the filter list; the column
+    /// without table alias when AOmitTableAlias is set. Raises when the PK name names no table field.
     void PKFilterAdd(std::string_view AKeyValue, bool AOmitTableAlias);
 
   private:
