@@ -1,0 +1,44 @@
+#pragma once
+
+// The user-visible texts of the form framework, exactly as the programs show them (UTF-8).
+
+inline constexpr const char* SnuvEmptyListMessage = "Keine Daten geladen";
+
+inline constexpr const char* SnuvPageMoveLeft = "&Links";
+inline constexpr const char* SnuvPageMoveRight = "&Rechts";
+inline constexpr const char* SnuvPageClose = "&Schließen";
+inline constexpr const char* SnuvContainerNavigation = "ContainerNavigation";
+
+inline constexpr const char* SnuvListTitle = "Titel";
+inline constexpr const char* SnuvRecordCountMask = "Anzahl Datensätze: $RecordCount";
+inline constexpr const char* SnuvRecordCountPlaceholder = "$RecordCount";
+inline constexpr const char* SnuvActRefreshCaption = "&Aktualisieren";
+inline constexpr const char* SnuvActRefreshHint = "Anzeige aktualisieren";
+inline constexpr const char* SnuvActEditCaption = "Bearbeiten";
+inline constexpr const char* SnuvActEditHint = "Öffnet den ausgewählten Datensatz in einem Bearbeitungsfenster";
+inline constexpr const char* SnuvActNewCaption = "Neu anlegen";
+inline constexpr const char* SnuvActNewHint = "Öffnet das Bearbeitungsfenster um einen neuen Datensatz anzulegen";
+inline constexpr const char* SnuvActDeleteCaption = "Löschen";
+inline constexpr const char* SnuvActDeleteHint = "Den ausgewählten Datensatz löschen";
+
+inline constexpr const char* SnuvActOKCaption = "OK";
+inline constexpr const char* SnuvActCancelCaption = "Abbruch";
+inline constexpr const char* SnuvValidateErrors = "Es wurden Fehler festgestellt";
+inline constexpr const char* SnuvValidateInfix = ".Validate(): ";
+inline constexpr const char* SnuvEditHostFormExists =
+    "EditHost.SetFrmEditClass(): es gibt bereits ein Bearbeitungsfenster, die Klasse kann nicht zugewiesen werden";
+inline constexpr const char* SnuvEditHostClassInvalid =
+    "EditHost.SetFrmEditClass(): die Klasse für das Bearbeitungsformular muss eine Ableitung von TnuvFrmCommonEdit "
+    "sein";
+inline constexpr const char* SnuvEditHostEditNoForm =
+    "EditHost.ActionEdit(): die Klasse für das Bearbeitungsformular wurde nicht eingetragen";
+inline constexpr const char* SnuvEditHostSaveNoForm =
+    "EditHost.ActionSave(): die Klasse für das Bearbeitungsformular wurde nicht eingetragen";
+inline constexpr const char* SnuvEditHostCancelNoForm =
+    "EditHost.ActionCancel(): die Klasse für das Bearbeitungsformular wurde nicht eingetragen";
+
+// Our own texts (no original counterpart).
+inline constexpr const char* SnuvFormClassNotRegistered = "Die Formularklasse \"%s\" ist nicht registriert";
+inline constexpr const char* SnuvUnknownException = "Unbekannte Ausnahme";
+inline constexpr const char* SnuvEditHostClassMissing =
+    "ActionEdit(): die Klasse des Bearbeitungsdialogs muss eine Ableitung von TnuvFrmCommonEditHost sein";

@@ -1,0 +1,654 @@
+#include "forms/nuvVirtualTreeview.h"
+
+#include "forms/nuvFSupport.h"
+#include "forms/nuvFormsConsts.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
+
+// The node model: indexes point at the grid's nodes; texts are asked for in data(), at paint time.
+class TnuvVirtualTreeModel : public QAbstractItemModel
+{
+  public:
+    explicit TnuvVirtualTreeModel(TnuvVirtualTreeview* AGrid) : QAbstractItemModel(AGrid), FGrid(AGrid)
+    {
+    }
+
+    QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override
+    {
+        const TnuvVirtualNode* LParent = AParent.isValid() ? Node(AParent) : &FGrid->FRoot;
+        if (ARow < 0 || ARow >= LParent->ChildCount() || AColumn < 0 || AColumn >= columnCount())
+            return {};
+        return createIndex(ARow, AColumn, LParent->FChildren[ARow].get());
+    }
+    QModelIndex parent(const QModelIndex& AIndex) const override
+    {
+        if (!AIndex.isValid())
+            return {};
+        const TnuvVirtualNode* LParent = Node(AIndex)->FParent;
+        return LParent == &FGrid->FRoot ? QModelIndex() : MakeIndex(LParent, 0);
+    }
+    int rowCount(const QModelIndex& AParent = {}) const override
+    {
+        if (AParent.column() > 0)
+            return 0;
+        return AParent.isValid() ? Node(AParent)->ChildCount() : FGrid->FRoot.ChildCount();
+    }
+    int columnCount(const QModelIndex& = {}) const override
+    {
+        return std::max(1, FGrid->ColumnCount());
+    }
+
+    QVariant data(const QModelIndex& AIndex, int ARole) const override
+    {
+        TnuvVirtualNode* LNode = Node(AIndex);
+        if (!LNode)
+            return {};
+        switch (ARole)
+        {
+        case Qt::DisplayRole: {
+            std::string LText;
+            FGrid->DoGetText(LNode, GridColumn(AIndex.column()), LText);
+            return ToQt(LText);
+        }
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(ColumnAlignment(AIndex.column()) | Qt::AlignVCenter);
+        case Qt::CheckStateRole:
+            if (AIndex.column() == 0 && LNode->CheckType != TnuvCheckType::ctNone)
+                return ToQtCheckState(LNode->CheckState);
+            return {};
+        default:
+            return {};
+        }
+    }
+    bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole) override
+    {
+        TnuvVirtualNode* LNode = Node(AIndex);
+        if (!LNode || ARole != Qt::CheckStateRole || LNode->CheckType == TnuvCheckType::ctNone)
+            return false;
+        const auto LState = static_cast<Qt::CheckState>(AValue.toInt());
+        LNode->CheckState = LState == Qt::Checked            ? TnuvCheckState::csCheckedNormal
+                            : LState == Qt::PartiallyChecked ? TnuvCheckState::csMixedNormal
+                                                             : TnuvCheckState::csUncheckedNormal;
+        emit dataChanged(AIndex, AIndex, {Qt::CheckStateRole});
+        if (FGrid->OnChecked)
+            nuvRunGuarded([&] { FGrid->OnChecked(LNode); });
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override
+    {
+        if (!AIndex.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags LFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (AIndex.column() == 0 && Node(AIndex)->CheckType != TnuvCheckType::ctNone)
+            LFlags |= Qt::ItemIsUserCheckable;
+        return LFlags;
+    }
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override
+    {
+        if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FGrid->ColumnCount())
+            return {};
+        if (ARole == Qt::DisplayRole)
+            return FGrid->FColumns[ASection].Text;
+        if (ARole == Qt::TextAlignmentRole)
+            return QVariant::fromValue(ColumnAlignment(ASection) | Qt::AlignVCenter);
+        return {};
+    }
+
+    TnuvVirtualNode* Node(const QModelIndex& AIndex) const
+    {
+        return AIndex.isValid() && AIndex.model() == this ? static_cast<TnuvVirtualNode*>(AIndex.internalPointer())
+                                                          : nullptr;
+    }
+    QModelIndex MakeIndex(const TnuvVirtualNode* ANode, int AColumn) const
+    {
+        return ANode ? createIndex(ANode->FIndex, AColumn, const_cast<TnuvVirtualNode*>(ANode)) : QModelIndex();
+    }
+    void BeginReset()
+    {
+        beginResetModel();
+    }
+    void EndReset()
+    {
+        endResetModel();
+    }
+    void BeginInsert(const TnuvVirtualNode* AParent, int ARow)
+    {
+        beginInsertRows(AParent == &FGrid->FRoot ? QModelIndex() : MakeIndex(AParent, 0), ARow, ARow);
+    }
+    void EndInsert()
+    {
+        endInsertRows();
+    }
+    void HeaderChanged()
+    {
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+  private:
+    int GridColumn(int AColumn) const
+    {
+        return FGrid->ColumnCount() == 0 ? -1 : AColumn;
+    }
+    Qt::Alignment ColumnAlignment(int AColumn) const
+    {
+        return AColumn < FGrid->ColumnCount() ? FGrid->FColumns[AColumn].Alignment : Qt::AlignLeft;
+    }
+    static Qt::CheckState ToQtCheckState(TnuvCheckState AState)
+    {
+        return AState == TnuvCheckState::csCheckedNormal ? Qt::Checked
+               : AState == TnuvCheckState::csMixedNormal ? Qt::PartiallyChecked
+                                                         : Qt::Unchecked;
+    }
+
+    TnuvVirtualTreeview* FGrid;
+};
+
+// Lets the grid refuse a change of the focused node; a refused change also leaves the selection alone.
+class TnuvVirtualSelectionModel : public QItemSelectionModel
+{
+  public:
+    TnuvVirtualSelectionModel(QAbstractItemModel* AModel, TnuvVirtualTreeview* AGrid)
+        : QItemSelectionModel(AModel, AGrid), FGrid(AGrid)
+    {
+    }
+    using QItemSelectionModel::select;
+
+    void setCurrentIndex(const QModelIndex& AIndex, QItemSelectionModel::SelectionFlags ACommand) override
+    {
+        TnuvVirtualNode* LOld = FGrid->NodeOf(currentIndex());
+        TnuvVirtualNode* LNew = FGrid->NodeOf(AIndex);
+        bool LAllowed = true;
+        if (LOld != LNew)
+            nuvRunGuarded([&] { LAllowed = FGrid->DoFocusChanging(LOld, LNew); });
+        if (!LAllowed)
+        {
+            FLocked = true;
+            return;
+        }
+        FLocked = false;
+        QItemSelectionModel::setCurrentIndex(AIndex, ACommand);
+    }
+    void select(const QItemSelection& ASelection, QItemSelectionModel::SelectionFlags ACommand) override
+    {
+        if (!FLocked)
+            QItemSelectionModel::select(ASelection, ACommand);
+    }
+
+  private:
+    TnuvVirtualTreeview* FGrid;
+    bool FLocked = false;
+};
+
+// Paints a cell: the before-paint event, the unfocused selection colour, then the grid lines.
+class TnuvVirtualTreeDelegate : public QStyledItemDelegate
+{
+  public:
+    explicit TnuvVirtualTreeDelegate(TnuvVirtualTreeview* AGrid) : QStyledItemDelegate(AGrid), FGrid(AGrid)
+    {
+    }
+
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    {
+        FGrid->DoBeforeCellPaint(*APainter, FGrid->NodeOf(AIndex), AIndex.column(), AOption.rect);
+        QStyleOptionViewItem LOption(AOption);
+        if (!FGrid->hasFocus() && (LOption.state & QStyle::State_Selected) && FGrid->UnfocusedSelectionColor.isValid())
+        {
+            LOption.palette.setColor(QPalette::All, QPalette::Highlight, FGrid->UnfocusedSelectionColor);
+            LOption.palette.setColor(QPalette::All, QPalette::HighlightedText, Qt::black);
+        }
+        QStyledItemDelegate::paint(APainter, LOption, AIndex);
+        PaintGridLines(*APainter, AOption.rect);
+    }
+
+  private:
+    void PaintGridLines(QPainter& APainter, const QRect& ARect) const
+    {
+        const unsigned LOptions = FGrid->PaintOptions();
+        if (!(LOptions & (TnuvVirtualTreeview::toShowHorzGridLines | TnuvVirtualTreeview::toShowVertGridLines)))
+            return;
+        APainter.save();
+        APainter.setPen(QPen(FGrid->GridLineColor, 1,
+                             FGrid->LineStyle == TnuvVirtualTreeview::lsSolid ? Qt::SolidLine : Qt::DotLine));
+        if (LOptions & TnuvVirtualTreeview::toShowHorzGridLines)
+            APainter.drawLine(ARect.bottomLeft(), ARect.bottomRight());
+        if (LOptions & TnuvVirtualTreeview::toShowVertGridLines)
+            APainter.drawLine(ARect.topRight(), ARect.bottomRight());
+        APainter.restore();
+    }
+
+    TnuvVirtualTreeview* FGrid;
+};
+
+TnuvVirtualTreeview::TnuvVirtualTreeview(QWidget* AOwner) : QTreeView(AOwner)
+{
+    FModel = new TnuvVirtualTreeModel(this);
+    setModel(FModel);
+    setSelectionModel(new TnuvVirtualSelectionModel(FModel, this));
+    setItemDelegate(new TnuvVirtualTreeDelegate(this));
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setAllColumnsShowFocus(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    // Qt resizes on a double-click of the section handle by itself; the header option decides here.
+    disconnect(header(), SIGNAL(sectionHandleDoubleClicked(int)), this, SLOT(resizeColumnToContents(int)));
+    connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int ASection) {
+        if (FHeaderOptions & hoDblClickResize)
+            resizeColumnToContents(ASection);
+    });
+    connect(header(), &QHeaderView::sectionResized, this, [this](int ASection, int, int ANewSize) {
+        if (ASection < ColumnCount())
+            FColumns[ASection].Width = ANewSize;
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& ACurrent, const QModelIndex& APrevious) {
+                if (NodeOf(ACurrent) != NodeOf(APrevious) && OnFocusChanged)
+                    nuvRunGuarded([&] { OnFocusChanged(NodeOf(ACurrent)); });
+            });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+        if (FPopupMenu)
+            FPopupMenu->popup(viewport()->mapToGlobal(APos));
+    });
+
+    // The framework's defaults.
+    HintMode = hmTooltip;
+    ShowHint = true;
+    EmptyListMessage = ToQt(SnuvEmptyListMessage);
+    LineStyle = lsSolid;
+    SetSelectionOptions(FSelectionOptions | toFullRowSelect);
+    // The original takes the colour of the active window caption, so that the selection stays visible.
+    UnfocusedSelectionColor = QColor(0x99, 0xB4, 0xD1);
+    UnfocusedSelectionBorderColor = UnfocusedSelectionColor;
+    SetHeaderOptions(FHeaderOptions | hoDblClickResize | hoVisible);
+    FDefaultTreeIndent = static_cast<unsigned>(indentation());
+    SetDisplayAsTree(false);
+}
+
+TnuvVirtualTreeview::~TnuvVirtualTreeview()
+{
+    // Why no OnFreeNode here: the handlers belong to the owner, which may be half destroyed already.
+    OnFocusChanging = nullptr;
+    OnFocusChanged = nullptr;
+    setModel(nullptr);
+}
+
+void TnuvVirtualTreeview::FreeChildren(TnuvVirtualNode& ANode)
+{
+    for (auto& LChild : ANode.FChildren)
+    {
+        FreeChildren(*LChild);
+        DoFreeNode(LChild.get());
+    }
+    ANode.FChildren.clear();
+}
+
+void TnuvVirtualTreeview::Clear()
+{
+    FDeferred.clear();
+    FPendingFocus = nullptr;
+    if (FRoot.FChildren.empty())
+        return;
+    if (FUpdateCount > 0)
+    {
+        if (!FResetOpen)
+        {
+            FModel->BeginReset();
+            FResetOpen = true;
+        }
+        FreeChildren(FRoot);
+        return;
+    }
+    FModel->BeginReset();
+    FreeChildren(FRoot);
+    FModel->EndReset();
+}
+
+TnuvVirtualNode* TnuvVirtualTreeview::AddChild(TnuvVirtualNode* AParent)
+{
+    TnuvVirtualNode* LParent = AParent ? AParent : &FRoot;
+    auto LNode = std::make_unique<TnuvVirtualNode>();
+    LNode->FParent = LParent;
+    LNode->FIndex = LParent->ChildCount();
+    if (FUpdateCount > 0 && !FResetOpen)
+    {
+        FModel->BeginReset();
+        FResetOpen = true;
+    }
+    if (FResetOpen)
+        return LParent->FChildren.emplace_back(std::move(LNode)).get();
+    FModel->BeginInsert(LParent, LNode->FIndex);
+    TnuvVirtualNode* LResult = LParent->FChildren.emplace_back(std::move(LNode)).get();
+    FModel->EndInsert();
+    return LResult;
+}
+
+TnuvVirtualNode* TnuvVirtualTreeview::GetFirst() const
+{
+    return FRoot.FChildren.empty() ? nullptr : FRoot.FChildren.front().get();
+}
+
+TnuvVirtualNode* TnuvVirtualTreeview::GetNext(const TnuvVirtualNode* ANode) const
+{
+    if (!ANode)
+        return nullptr;
+    if (!ANode->FChildren.empty())
+        return ANode->FChildren.front().get();
+    for (; ANode && ANode != &FRoot; ANode = ANode->FParent)
+    {
+        const TnuvVirtualNode* LParent = ANode->FParent;
+        if (ANode->FIndex + 1 < LParent->ChildCount())
+            return LParent->FChildren[ANode->FIndex + 1].get();
+    }
+    return nullptr;
+}
+
+int TnuvVirtualTreeview::RootNodeCount() const
+{
+    return FRoot.ChildCount();
+}
+
+QModelIndex TnuvVirtualTreeview::IndexOf(const TnuvVirtualNode* ANode, int AColumn) const
+{
+    return FModel->MakeIndex(ANode, AColumn);
+}
+
+TnuvVirtualNode* TnuvVirtualTreeview::NodeOf(const QModelIndex& AIndex) const
+{
+    return FModel->Node(AIndex);
+}
+
+TnuvVirtualNode* TnuvVirtualTreeview::FocusedNode() const
+{
+    return FResetOpen ? FPendingFocus : NodeOf(selectionModel()->currentIndex());
+}
+
+void TnuvVirtualTreeview::RunOrDefer(std::function<void()> AOperation)
+{
+    if (FResetOpen)
+        FDeferred.push_back(std::move(AOperation));
+    else
+        AOperation();
+}
+
+void TnuvVirtualTreeview::SetFocusedNode(TnuvVirtualNode* ANode)
+{
+    if (FResetOpen)
+        FPendingFocus = ANode;
+    RunOrDefer([this, ANode] { selectionModel()->setCurrentIndex(IndexOf(ANode), QItemSelectionModel::NoUpdate); });
+}
+
+bool TnuvVirtualTreeview::Selected(const TnuvVirtualNode* ANode) const
+{
+    return ANode && !FResetOpen && selectionModel()->isSelected(IndexOf(ANode));
+}
+
+void TnuvVirtualTreeview::SetSelected(TnuvVirtualNode* ANode, bool ASelected)
+{
+    RunOrDefer([this, ANode, ASelected] {
+        QItemSelectionModel::SelectionFlags LCommand = QItemSelectionModel::Rows;
+        if (!ASelected)
+            LCommand |= QItemSelectionModel::Deselect;
+        else
+            LCommand |=
+                (FSelectionOptions & toMultiSelect) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
+        selectionModel()->select(IndexOf(ANode), LCommand);
+    });
+}
+
+bool TnuvVirtualTreeview::Expanded(const TnuvVirtualNode* ANode) const
+{
+    return ANode && !FResetOpen && isExpanded(IndexOf(ANode));
+}
+
+void TnuvVirtualTreeview::SetExpanded(TnuvVirtualNode* ANode, bool AExpanded)
+{
+    RunOrDefer([this, ANode, AExpanded] { setExpanded(IndexOf(ANode), AExpanded); });
+}
+
+void TnuvVirtualTreeview::ScrollIntoView(TnuvVirtualNode* ANode, bool ACenter)
+{
+    RunOrDefer([this, ANode, ACenter] {
+        scrollTo(IndexOf(ANode), ACenter ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
+    });
+}
+
+void TnuvVirtualTreeview::InvalidateNode(TnuvVirtualNode* ANode)
+{
+    if (!ANode || FResetOpen)
+        return;
+    emit FModel->dataChanged(IndexOf(ANode, 0), IndexOf(ANode, FModel->columnCount() - 1), {Qt::DisplayRole});
+}
+
+void TnuvVirtualTreeview::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+void TnuvVirtualTreeview::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    if (!FResetOpen)
+        return;
+    FResetOpen = false;
+    FPendingFocus = nullptr;
+    FModel->EndReset();
+    ApplyColumnWidths();
+    auto LDeferred = std::move(FDeferred);
+    FDeferred.clear();
+    for (auto& LOperation : LDeferred)
+        LOperation();
+}
+
+void TnuvVirtualTreeview::ChangeColumns(const std::function<void()>& AChange)
+{
+    // Why a reset: the column count is part of every index; the columns change rarely, before the nodes.
+    if (FResetOpen)
+    {
+        AChange();
+        return;
+    }
+    FModel->BeginReset();
+    AChange();
+    FModel->EndReset();
+    ApplyColumnWidths();
+}
+
+int TnuvVirtualTreeview::AddColumn(const QString& ACaption, int AWidth)
+{
+    ChangeColumns([&] { FColumns.push_back(TnuvVirtualTreeColumn{ACaption, AWidth, Qt::AlignLeft}); });
+    return ColumnCount() - 1;
+}
+
+void TnuvVirtualTreeview::ClearColumns()
+{
+    if (!FColumns.empty())
+        ChangeColumns([&] { FColumns.clear(); });
+}
+
+void TnuvVirtualTreeview::SetColumnCaption(int AIndex, const QString& ACaption)
+{
+    FColumns.at(AIndex).Text = ACaption;
+    FModel->HeaderChanged();
+}
+
+void TnuvVirtualTreeview::SetColumnWidth(int AIndex, int AWidth)
+{
+    FColumns.at(AIndex).Width = AWidth;
+    header()->resizeSection(AIndex, AWidth);
+}
+
+int TnuvVirtualTreeview::ColumnWidth(int AIndex) const
+{
+    return FColumns.at(AIndex).Width;
+}
+
+void TnuvVirtualTreeview::SetColumnAlignment(int AIndex, Qt::Alignment AAlignment)
+{
+    FColumns.at(AIndex).Alignment = AAlignment;
+    FModel->HeaderChanged();
+    viewport()->update();
+}
+
+void TnuvVirtualTreeview::ApplyColumnWidths()
+{
+    for (int I = 0; I < ColumnCount(); ++I)
+    {
+        const int LWidth = FColumns[I].Width; // resizeSection reports back through sectionResized
+        header()->resizeSection(I, LWidth);
+    }
+}
+
+void TnuvVirtualTreeview::SetPaintOptions(unsigned AOptions)
+{
+    FPaintOptions = AOptions;
+    setRootIsDecorated((AOptions & toShowTreeLines) != 0);
+    viewport()->update();
+}
+
+void TnuvVirtualTreeview::SetSelectionOptions(unsigned AOptions)
+{
+    FSelectionOptions = AOptions;
+    setSelectionBehavior((AOptions & toFullRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionMode((AOptions & toMultiSelect) ? QAbstractItemView::ExtendedSelection
+                                                : QAbstractItemView::SingleSelection);
+}
+
+void TnuvVirtualTreeview::SetHeaderOptions(unsigned AOptions)
+{
+    FHeaderOptions = AOptions;
+    header()->setVisible((AOptions & hoVisible) != 0);
+}
+
+bool TnuvVirtualTreeview::DisplayAsTree() const
+{
+    return (FPaintOptions & toShowTreeLines) && indentation() != 0;
+}
+
+void TnuvVirtualTreeview::SetDisplayAsTree(bool AValue)
+{
+    if (AValue)
+    {
+        setIndentation(static_cast<int>(FDefaultTreeIndent));
+        SetPaintOptions(FPaintOptions | toShowTreeLines);
+    }
+    else
+    {
+        setIndentation(0);
+        SetPaintOptions(FPaintOptions & ~toShowTreeLines);
+    }
+}
+
+QString TnuvVirtualTreeview::CutOffCellText(TnuvVirtualNode* ANode, int AColumn) const
+{
+    const QModelIndex LIndex = IndexOf(ANode, AColumn);
+    if (!LIndex.isValid())
+        return {};
+    QStyleOptionViewItem LOption;
+    initViewItemOption(&LOption);
+    LOption.rect = visualRect(LIndex);
+    const int LNeeded = itemDelegateForIndex(LIndex)->sizeHint(LOption, LIndex).width();
+    return LNeeded > LOption.rect.width() ? LIndex.data(Qt::DisplayRole).toString() : QString();
+}
+
+void TnuvVirtualTreeview::DoGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText)
+{
+    if (OnGetText)
+        OnGetText(ANode, AColumn, ACellText);
+}
+
+void TnuvVirtualTreeview::DoFreeNode(TnuvVirtualNode* ANode)
+{
+    if (OnFreeNode)
+        OnFreeNode(ANode);
+}
+
+bool TnuvVirtualTreeview::DoFocusChanging(TnuvVirtualNode* AOldNode, TnuvVirtualNode* ANewNode)
+{
+    bool LAllowed = true;
+    if (OnFocusChanging)
+        OnFocusChanging(AOldNode, ANewNode, LAllowed);
+    return LAllowed;
+}
+
+void TnuvVirtualTreeview::DoBeforeCellPaint(QPainter& APainter, TnuvVirtualNode* ANode, int AColumn,
+                                            const QRect& ACellRect)
+{
+    if (OnBeforeCellPaint)
+        OnBeforeCellPaint(APainter, ANode, AColumn, ACellRect);
+}
+
+void TnuvVirtualTreeview::keyPressEvent(QKeyEvent* AEvent)
+{
+    if (OnKeyDown)
+    {
+        int LKey = AEvent->key();
+        nuvRunGuarded([&] { OnKeyDown(LKey, AEvent->modifiers()); });
+        if (LKey == 0)
+        {
+            AEvent->accept();
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(AEvent);
+    if (OnKeyPress && !AEvent->text().isEmpty())
+    {
+        QChar LKey = AEvent->text().at(0);
+        nuvRunGuarded([&] { OnKeyPress(LKey); });
+        if (LKey.isNull())
+            AEvent->accept();
+    }
+}
+
+void TnuvVirtualTreeview::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    QTreeView::mouseDoubleClickEvent(AEvent);
+    TnuvVirtualNode* LNode = NodeOf(indexAt(AEvent->position().toPoint()));
+    if (LNode && OnNodeDblClick)
+        nuvRunGuarded([&] { OnNodeDblClick(LNode); });
+}
+
+void TnuvVirtualTreeview::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    QTreeView::mouseReleaseEvent(AEvent);
+    if (OnMouseUp)
+        nuvRunGuarded([&] { OnMouseUp(AEvent->button(), AEvent->modifiers(), AEvent->position().toPoint()); });
+}
+
+void TnuvVirtualTreeview::paintEvent(QPaintEvent* AEvent)
+{
+    QTreeView::paintEvent(AEvent);
+    if (FRoot.FChildren.empty() && !EmptyListMessage.isEmpty())
+    {
+        QPainter LPainter(viewport());
+        LPainter.setPen(palette().color(QPalette::Text));
+        LPainter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          EmptyListMessage);
+    }
+}
+
+bool TnuvVirtualTreeview::viewportEvent(QEvent* AEvent)
+{
+    if (AEvent->type() != QEvent::ToolTip || HintMode != hmTooltip)
+        return QTreeView::viewportEvent(AEvent);
+    auto* LEvent = static_cast<QHelpEvent*>(AEvent);
+    const QModelIndex LIndex = indexAt(LEvent->pos());
+    const QString LText = ShowHint ? CutOffCellText(NodeOf(LIndex), LIndex.column()) : QString();
+    if (LText.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(LEvent->globalPos(), LText, viewport(), visualRect(LIndex));
+    return true;
+}

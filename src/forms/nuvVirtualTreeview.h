@@ -1,0 +1,275 @@
+#pragma once
+
+#include <QColor>
+#include <QTreeView>
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QPainter;
+class TnuvVirtualTreeModel;
+class TnuvVirtualTreeview;
+
+enum class TnuvCheckType : std::uint8_t
+{
+    ctNone,
+    ctCheckBox
+};
+
+enum class TnuvCheckState : std::uint8_t
+{
+    csUncheckedNormal,
+    csCheckedNormal,
+    csMixedNormal
+};
+
+/// A node of the tree grid: its place in the tree, its check box and its per-node data. The grid owns
+/// its nodes; a node pointer stays valid until the node is cleared.
+class TnuvVirtualNode
+{
+  public:
+    TnuvVirtualNode* Parent() const noexcept
+    {
+        return FParent;
+    }
+    /// The position among its siblings.
+    int Index() const noexcept
+    {
+        return FIndex;
+    }
+    int ChildCount() const noexcept
+    {
+        return static_cast<int>(FChildren.size());
+    }
+    TnuvVirtualNode* Child(int AIndex) const
+    {
+        return FChildren.at(AIndex).get();
+    }
+
+    TnuvCheckType CheckType = TnuvCheckType::ctNone;
+    TnuvCheckState CheckState = TnuvCheckState::csUncheckedNormal;
+    /// The per-node data; read it with TnuvVirtualTreeview::GetNodeData<T>.
+    std::any Data;
+
+  private:
+    friend class TnuvVirtualTreeview;
+    friend class TnuvVirtualTreeModel;
+    TnuvVirtualNode* FParent = nullptr;
+    int FIndex = 0;
+    std::vector<std::unique_ptr<TnuvVirtualNode>> FChildren;
+};
+
+/// A header column of the grid.
+struct TnuvVirtualTreeColumn
+{
+    QString Text;
+    int Width = 100;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+};
+
+/// The framework's tree grid: a QTreeView over its own node model. Cell texts are asked for when a cell
+/// is painted (DoGetText / OnGetText); nothing is cached. Nodes are added between BeginUpdate and
+/// EndUpdate as one model reset, or one by one outside an update.
+/// Defaults: tooltips for cut-off cells, "Keine Daten geladen" in an empty grid, solid grid lines,
+/// full-row selection, a clearly visible selection while unfocused, header double-click resize, flat list.
+class TnuvVirtualTreeview : public QTreeView
+{
+  public:
+    enum THintMode
+    {
+        hmDefault,
+        hmHint,
+        hmTooltip
+    };
+    enum TLineStyle
+    {
+        lsDotted,
+        lsSolid
+    };
+    enum TPaintOption : unsigned
+    {
+        toShowTreeLines = 1u << 0,
+        toShowHorzGridLines = 1u << 1,
+        toShowVertGridLines = 1u << 2,
+        toGhostedIfUnfocused = 1u << 3
+    };
+    enum TSelectionOption : unsigned
+    {
+        toFullRowSelect = 1u << 0,
+        toMultiSelect = 1u << 1
+    };
+    enum THeaderOption : unsigned
+    {
+        hoDblClickResize = 1u << 0,
+        hoVisible = 1u << 1
+    };
+
+    explicit TnuvVirtualTreeview(QWidget* AOwner = nullptr);
+    ~TnuvVirtualTreeview() override;
+
+    // Nodes
+    /// Frees every node (OnFreeNode first); focus and selection go with them.
+    void Clear();
+    /// Appends a node under AParent (nullptr: the root) and returns it.
+    TnuvVirtualNode* AddChild(TnuvVirtualNode* AParent);
+    TnuvVirtualNode* GetFirst() const;
+    /// The next node in tree order (children first), or nullptr after the last.
+    TnuvVirtualNode* GetNext(const TnuvVirtualNode* ANode) const;
+    int RootNodeCount() const;
+    TnuvVirtualNode* FocusedNode() const;
+    /// Focuses ANode (nullptr clears the focus); OnFocusChanging may refuse the change.
+    void SetFocusedNode(TnuvVirtualNode* ANode);
+    bool Selected(const TnuvVirtualNode* ANode) const;
+    void SetSelected(TnuvVirtualNode* ANode, bool ASelected);
+    bool Expanded(const TnuvVirtualNode* ANode) const;
+    void SetExpanded(TnuvVirtualNode* ANode, bool AExpanded);
+    void ScrollIntoView(TnuvVirtualNode* ANode, bool ACenter);
+    /// Repaints a node's cells, so that their texts are asked for again.
+    void InvalidateNode(TnuvVirtualNode* ANode);
+    void BeginUpdate();
+    /// Ends an update; the last EndUpdate shows the changes and applies focus, selection and expansion
+    /// that were set meanwhile.
+    void EndUpdate();
+    bool IsUpdating() const noexcept
+    {
+        return FUpdateCount > 0;
+    }
+
+    template <class T> T* GetNodeData(TnuvVirtualNode* ANode) const
+    {
+        return ANode ? std::any_cast<T>(&ANode->Data) : nullptr;
+    }
+    template <class T> T& SetNodeData(TnuvVirtualNode* ANode, T AValue)
+    {
+        return ANode->Data.emplace<T>(std::move(AValue));
+    }
+
+    // Header columns
+    int ColumnCount() const noexcept
+    {
+        return static_cast<int>(FColumns.size());
+    }
+    /// Appends a column and returns its index.
+    int AddColumn(const QString& ACaption, int AWidth);
+    void ClearColumns();
+    const TnuvVirtualTreeColumn& Column(int AIndex) const
+    {
+        return FColumns.at(AIndex);
+    }
+    void SetColumnCaption(int AIndex, const QString& ACaption);
+    void SetColumnWidth(int AIndex, int AWidth);
+    int ColumnWidth(int AIndex) const;
+    void SetColumnAlignment(int AIndex, Qt::Alignment AAlignment);
+
+    // Options
+    THintMode HintMode = hmDefault;
+    bool ShowHint = false;
+    QString EmptyListMessage;
+    TLineStyle LineStyle = lsDotted;
+    QColor GridLineColor{0xD8, 0xD8, 0xD8};
+    unsigned PaintOptions() const noexcept
+    {
+        return FPaintOptions;
+    }
+    void SetPaintOptions(unsigned AOptions);
+    unsigned SelectionOptions() const noexcept
+    {
+        return FSelectionOptions;
+    }
+    void SetSelectionOptions(unsigned AOptions);
+    unsigned HeaderOptions() const noexcept
+    {
+        return FHeaderOptions;
+    }
+    void SetHeaderOptions(unsigned AOptions);
+    QColor UnfocusedSelectionColor;
+    QColor UnfocusedSelectionBorderColor;
+    int Indent() const
+    {
+        return indentation();
+    }
+    void SetIndent(int AIndent)
+    {
+        setIndentation(AIndent);
+    }
+    /// The indent as it was at construction; used when tree display is switched on.
+    unsigned FDefaultTreeIndent = 0;
+    bool DisplayAsTree() const;
+    void SetDisplayAsTree(bool AValue);
+    void SetPopupMenu(QMenu* AMenu)
+    {
+        FPopupMenu = AMenu;
+    }
+    QMenu* PopupMenu() const noexcept
+    {
+        return FPopupMenu;
+    }
+
+    /// The full text of a cell when it does not fit its cell, else an empty text (the tooltip shown).
+    QString CutOffCellText(TnuvVirtualNode* ANode, int AColumn) const;
+    /// The model index of a node's cell (invalid for nullptr).
+    QModelIndex IndexOf(const TnuvVirtualNode* ANode, int AColumn = 0) const;
+    TnuvVirtualNode* NodeOf(const QModelIndex& AIndex) const;
+
+    // Events, one handler each, as the original grid has them.
+    std::function<void(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText)> OnGetText;
+    std::function<void(TnuvVirtualNode* ANode)> OnFreeNode;
+    std::function<void(TnuvVirtualNode* AOldNode, TnuvVirtualNode* ANewNode, bool& AAllowed)> OnFocusChanging;
+    std::function<void(TnuvVirtualNode* ANode)> OnFocusChanged;
+    std::function<void(TnuvVirtualNode* ANode)> OnNodeDblClick;
+    /// Set AKey to a null character to consume the key.
+    std::function<void(QChar& AKey)> OnKeyPress;
+    /// Set AKey to 0 to consume the key.
+    std::function<void(int& AKey, Qt::KeyboardModifiers AShift)> OnKeyDown;
+    std::function<void(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos)> OnMouseUp;
+    std::function<void(QPainter& APainter, TnuvVirtualNode* ANode, int AColumn, const QRect& ACellRect)>
+        OnBeforeCellPaint;
+    std::function<void(TnuvVirtualNode* ANode)> OnChecked;
+
+  protected:
+    /// The text of a cell, asked for at paint time; the base asks OnGetText. AColumn is -1 without columns.
+    virtual void DoGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText);
+    /// Called for every node before it is freed; the base calls OnFreeNode.
+    virtual void DoFreeNode(TnuvVirtualNode* ANode);
+    virtual bool DoFocusChanging(TnuvVirtualNode* AOldNode, TnuvVirtualNode* ANewNode);
+    virtual void DoBeforeCellPaint(QPainter& APainter, TnuvVirtualNode* ANode, int AColumn, const QRect& ACellRect);
+
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void paintEvent(QPaintEvent* AEvent) override;
+    bool viewportEvent(QEvent* AEvent) override;
+
+  private:
+    friend class TnuvVirtualTreeModel;
+    friend class TnuvVirtualTreeDelegate;
+    friend class TnuvVirtualSelectionModel;
+    void FreeChildren(TnuvVirtualNode& ANode);
+    void ApplyColumnWidths();
+    void ChangeColumns(const std::function<void()>& AChange);
+    void RunOrDefer(std::function<void()> AOperation);
+
+    TnuvVirtualTreeModel* FModel = nullptr;
+    TnuvVirtualNode FRoot;
+    std::vector<TnuvVirtualTreeColumn> FColumns;
+    unsigned FPaintOptions = 0;
+    unsigned FSelectionOptions = 0;
+    unsigned FHeaderOptions = hoVisible;
+    QMenu* FPopupMenu = nullptr;
+    int FUpdateCount = 0;
+    bool FResetOpen = false;
+    TnuvVirtualNode* FPendingFocus = nullptr;
+    std::vector<std::function<void()>> FDeferred;
+};
+
+/// A class reference for grids.
+using TnuvVirtualTreeviewClass = TnuvVirtualTreeview* (*)(QWidget* AOwner);
+template <class T> TnuvVirtualTreeview* nuvNewGrid(QWidget* AOwner)
+{
+    return new T(AOwner);
+}
