@@ -1085,8 +1085,9 @@ class TnuvDataObjectDefinition
     void SaveToStream(std::ostream& AStream) const;
 
     // SQL generation. Values reach these texts only as SQL literal text already rendered for the server
-    // (the connection's CVToString), placed verbatim, or as numbers; never pass raw user text. Any other
-    // value (Null, empty, blank text, boolean, date-time, non-finite number) raises EnuvDataObjectDefinition.
+    // (the connection's CVToString), placed verbatim, or as numbers; never pass raw user text. Blank text,
+    // booleans, date-times and non-finite numbers raise EnuvDataObjectDefinition, and so does a post
+    // parameter without value (FilterBuild turns a missing value into "is null").
     /// Select text of the active view with joins, filters, grouping and sorting. Raises
     /// EnuvDataObjectDefinition without active view or without tables.
     std::string GetSQLSelect() const;
