@@ -48,6 +48,12 @@ inline constexpr const char* SDODLoadTableFieldNoTable =
     "Load TableField von XML: %s.%s kann nicht erstellt werden, die Tabelle mit Alias %s ist nicht vorhanden";
 inline constexpr const char* SDODOrderByDirectionEmpty =
     "DO-Definition: nicht unterstütze Sortierrichtung \"%s\" für Order By Feld \"%s\"";
+/// Our own wording: a file without one of the root's Tables, Fields or Views elements.
+inline constexpr const char* SDODDefinitionSectionMissing =
+    "Definition für Datenobjekt %s kann nicht geladen werden, das Element \"%s\" fehlt unter dem Wurzelelement "
+    "\"%s\"";
+/// Our own wording: an existing definition file that cannot be opened for reading.
+inline constexpr const char* SDODDefinitionFileOpenFailed = "Definitionsdatei \"%s\" kann nicht geöffnet werden: %s";
 
 // nuvDataObjectDefinition: SQL generation
 inline constexpr const char* SDODSQLExpressionEmpty =

@@ -21,3 +21,10 @@ void CreatePath(std::string_view APath);
 
 /// The text without the characters "\", "/", "<", ">", "|" and ":".
 std::string GetValidFilename(std::string_view AText);
+
+/// Replaces the file AFileName by AContent as one step: the bytes go to a new temporary file in the same
+/// folder, which is flushed to disk and then renamed over the target (a symbolic link is followed, so the
+/// file it points to is replaced). An existing file keeps its permissions; a new one gets the usual ones
+/// (0666 less the umask). Raises EOSError "Datei '<name>' kann nicht gespeichert werden: <reason>" when
+/// any step fails; the previous file is then unchanged and no temporary file is left behind.
+void SaveTextFileAtomically(const std::string& AFileName, std::string_view AContent);

@@ -197,6 +197,32 @@ TEST_F(CreatePathTest, NamesTheLevelThatFailed)
     }
 }
 
+TEST_F(CreatePathTest, SaveTextFileAtomicallyKeepsPermissionsFollowsLinksAndNamesFailures)
+{
+    const fs::path Target = FRoot / "Ziel.txt";
+    std::ofstream(Target) << std::string(5000, 'x');
+    fs::permissions(Target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("Ziel.txt", FRoot / "Verweis.txt");
+
+    SaveTextFileAtomically((FRoot / "Verweis.txt").string(), "neu");
+    EXPECT_TRUE(fs::is_symlink(FRoot / "Verweis.txt"));
+    std::ifstream Stream(Target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Stream), {}), "neu");
+    EXPECT_EQ(fs::status(Target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const std::string Missing = (FRoot / "fehlt" / "Datei.txt").string();
+    try
+    {
+        SaveTextFileAtomically(Missing, "x");
+        FAIL() << "no exception";
+    }
+    catch (const EOSError& E)
+    {
+        EXPECT_EQ(E.Message(), "Datei '" + Missing + "' kann nicht gespeichert werden: No such file or directory");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(FRoot), {}), 2);
+}
+
 // Records, when destroyed, whether its owner had already been cleared.
 struct TProbe
 {

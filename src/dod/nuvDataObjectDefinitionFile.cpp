@@ -1,0 +1,458 @@
+// The .dod file format: reading and writing a definition and its items through the XML layer.
+
+#include "dod/nuvDataObjectDefinition.h"
+
+#include "dod/nuvDODMessages.h"
+#include "foundation/nuvFileUtil.h"
+#include "foundation/nuvString.h"
+#include "xml/nuvXMLDocument.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+namespace
+{
+constexpr const char* RootElementName = "DataObject";
+constexpr const char* TablesElementName = "Tables";
+constexpr const char* TableElementName = "Table";
+constexpr const char* FieldsElementName = "Fields";
+constexpr const char* FieldElementName = "Field";
+constexpr const char* ViewsElementName = "Views";
+constexpr const char* ViewElementName = "View";
+constexpr const char* OrderByElementName = "OrderBy";
+constexpr const char* GroupByElementName = "GroupBy";
+constexpr std::int32_t DefaultStringWidth = 255;
+
+/// Reads the attributes of one element with the typed conversions of the XML layer: an absent attribute
+/// yields the default; a present one is converted to the default's type, and conversion errors reach the
+/// caller (an empty integer or boolean cannot be converted).
+class TAttributeReader
+{
+  public:
+    explicit TAttributeReader(TnuvXMLNode ANode) : FNode(ANode)
+    {
+    }
+    bool Has(std::string_view AName) const
+    {
+        return static_cast<bool>(FElement.GetAttribute(AName, FNode));
+    }
+    /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
+    std::string Text(std::string_view AName, const std::string& ADefault = {}) const
+    {
+        return VarAsString(FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode), "");
+    }
+    std::int32_t Integer(std::string_view AName, std::int32_t ADefault) const
+    {
+        return FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode).AsInteger();
+    }
+    bool Boolean(std::string_view AName, bool ADefault) const
+    {
+        return FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode).AsBoolean();
+    }
+
+  private:
+    TnuvXMLElement FElement;
+    TnuvXMLNode FNode;
+};
+
+/// Writes attributes of one element. Texts store each CR LF as a single LF, which the XML writer keeps
+/// as a character reference and the reader turns back into CR LF.
+class TAttributeWriter
+{
+  public:
+    explicit TAttributeWriter(TnuvXMLNode ANode) : FNode(ANode)
+    {
+    }
+    void Text(std::string_view AName, std::string_view AValue) const
+    {
+        FElement.CreateAttribute(AName, TVariant(CrLfToLf(AValue)), FNode);
+    }
+    void Integer(std::string_view AName, std::int32_t AValue) const
+    {
+        FElement.CreateAttribute(AName, TVariant(AValue), FNode);
+    }
+    void Boolean(std::string_view AName, bool AValue) const
+    {
+        FElement.CreateAttribute(AName, TVariant(AValue), FNode);
+    }
+    TnuvXMLNode Element(std::string_view AName) const
+    {
+        return FElement.CreateElement(AName, FNode);
+    }
+
+  private:
+    static std::string CrLfToLf(std::string_view AText)
+    {
+        std::string Result;
+        Result.reserve(AText.size());
+        for (std::size_t I = 0; I < AText.size(); ++I)
+            if (!(AText[I] == '\r' && I + 1 < AText.size() && AText[I + 1] == '\n'))
+                Result += AText[I];
+        return Result;
+    }
+
+    TnuvXMLElement FElement;
+    TnuvXMLNode FNode;
+};
+
+/// Calls AVisit(child, name) for every child element of AParent, in document order.
+template <class TVisit> void ForEachChildElement(TnuvXMLNode AParent, TVisit AVisit)
+{
+    for (const TnuvXMLNode& Child : AParent.ChildNodes())
+        if (Child.IsElement())
+            AVisit(Child, Child.NodeName());
+}
+
+/// The first child element named exactly AName, or none.
+TnuvXMLNode FirstChildElement(TnuvXMLNode AParent, std::string_view AName)
+{
+    for (const TnuvXMLNode& Child : AParent.ChildNodes())
+        if (Child.IsElement() && Child.NodeName() == AName)
+            return Child;
+    return {};
+}
+
+/// Moves every item of ASource to the end of ATarget, keeping their order and addresses, so the links
+/// between items stay valid.
+template <class TList> void MoveItems(TList& ASource, TList& ATarget)
+{
+    std::vector<std::unique_ptr<typename TList::TItem>> Items;
+    Items.reserve(static_cast<std::size_t>(ASource.GetCount()));
+    for (int I = ASource.GetCount() - 1; I >= 0; --I)
+        Items.push_back(ASource.Extract(I));
+    for (auto Item = Items.rbegin(); Item != Items.rend(); ++Item)
+        ATarget.Add(std::move(*Item));
+}
+
+/// The root's child element AName; a definition without it is refused.
+TnuvXMLNode RequireSection(const TnuvDataObjectDefinition& ADefinition, TnuvXMLNode ARoot, std::string_view AName,
+                           std::string_view ADOClassName)
+{
+    const TnuvXMLNode Result = FirstChildElement(ARoot, AName);
+    if (!Result)
+        throw EnuvDataObjectDefinition(
+            &ADefinition, FormatDODMessage(SDODDefinitionSectionMissing, {ADOClassName, AName, ARoot.NodeName()}));
+    return Result;
+}
+
+/// Reads a whole document into ADefinition. Everything is read into fresh lists first and taken over only
+/// when the document was read completely, so a failed load leaves the definition as it was.
+void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName,
+                    const TnuvXMLDocument& ADocument)
+{
+    const TnuvXMLNode Root = ADocument.GetDocumentElement();
+    const TAttributeReader Attributes(Root);
+    const std::string MainTableAlias = Attributes.Text("MainTableAlias");
+    const std::string MainTablePKName = Attributes.Text("MainTablePKName");
+    const TnuvDOPKValueMode PKValueMode = Attributes.Has("MainTablePKValueMode")
+                                              ? PKValueModeTypeFromString(Attributes.Text("MainTablePKValueMode"))
+                                              : TnuvDOPKValueMode::pkmCustom;
+    const std::string PKSequenceName = Attributes.Text("MainTablePKSequenceName");
+    const std::string MainViewName = Attributes.Text("MainViewName", ADefinition.GetMainViewName());
+
+    TnuvDODefTableList Tables;
+    Tables.LoadFromXMLNode(RequireSection(ADefinition, Root, TablesElementName, ADOClassName));
+    TnuvDODefTableFieldList Fields;
+    Fields.LoadFromXMLNode(RequireSection(ADefinition, Root, FieldsElementName, ADOClassName), Tables);
+    TnuvDODefViewList Views;
+    Views.LoadFromXMLNode(RequireSection(ADefinition, Root, ViewsElementName, ADOClassName), Fields);
+    if (!Views.GetByName(MainViewName))
+        throw EnuvDataObjectDefinition(&ADefinition,
+                                       FormatDODMessage(SDODActiveViewNotFound, {MainViewName, ADOClassName}));
+    const std::string SQLText = Attributes.Text("SQL");
+
+    // Nothing below raises: the old lists go (views first, so that nothing refers to freed fields or
+    // tables; post parameters of freed fields go with them) and the new ones come in.
+    ADefinition.SetDOClassName(ADOClassName);
+    ADefinition.SetMainTableAlias(MainTableAlias);
+    ADefinition.SetMainTablePKName(MainTablePKName);
+    ADefinition.SetMainTablePKValueMode(PKValueMode);
+    ADefinition.SetMainTablePKSequenceName(PKSequenceName);
+    ADefinition.SetMainViewName(MainViewName);
+    ADefinition.GetViewList().Clear();
+    ADefinition.GetFieldList().Clear();
+    ADefinition.GetTableList().Clear();
+    MoveItems(Tables, ADefinition.GetTableList());
+    MoveItems(Fields, ADefinition.GetFieldList());
+    MoveItems(Views, ADefinition.GetViewList());
+    ADefinition.SelectActiveView(MainViewName);
+    ADefinition.SetSQLText(SQLText);
+}
+
+/// Builds the document of ADefinition.
+TnuvXMLDocument BuildDocument(const TnuvDataObjectDefinition& ADefinition)
+{
+    TnuvXMLDocument Document;
+    Document.CreateDocument(RootElementName);
+    const TAttributeWriter Root(Document.GetDocumentElement());
+    Root.Text("MainTableAlias", ADefinition.GetMainTableAlias());
+    Root.Text("MainTablePKName", ADefinition.GetMainTablePKName());
+    Root.Text("MainTablePKValueMode", PKValueModeID(ADefinition.GetMainTablePKValueMode()));
+    Root.Text("MainTablePKSequenceName", ADefinition.GetMainTablePKSequenceName());
+    Root.Text("MainViewName", ADefinition.GetMainViewName());
+
+    const TnuvXMLNode Tables = Root.Element(TablesElementName);
+    for (const auto& Table : ADefinition.GetTableList())
+        Table->SaveToXMLNode(TAttributeWriter(Tables).Element(TableElementName));
+    const TnuvXMLNode Fields = Root.Element(FieldsElementName);
+    for (const auto& Field : ADefinition.GetFieldList())
+        Field->SaveToXMLNode(TAttributeWriter(Fields).Element(FieldElementName));
+    const TnuvXMLNode Views = Root.Element(ViewsElementName);
+    for (const auto& View : ADefinition.GetViewList())
+        View->SaveToXMLNode(TAttributeWriter(Views).Element(ViewElementName));
+    return Document;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Tables
+
+void TnuvDODefTable::LoadFromXMLNode(TnuvXMLNode ANode)
+{
+    const TAttributeReader Attributes(ANode);
+    FName = Attributes.Text("Name");
+    FAlias = Attributes.Text("Alias");
+    FFieldPrefix = Attributes.Text("FieldPrefix");
+    FJoinType = Attributes.Text("JoinType");
+    FJoinCondition = Attributes.Text("JoinCondition");
+    FDescription = Attributes.Text("Description");
+}
+
+void TnuvDODefTable::SaveToXMLNode(TnuvXMLNode ANode) const
+{
+    const TAttributeWriter Attributes(ANode);
+    Attributes.Text("Name", FName);
+    Attributes.Text("Alias", FAlias);
+    Attributes.Text("FieldPrefix", FFieldPrefix);
+    Attributes.Text("JoinType", FJoinType);
+    Attributes.Text("JoinCondition", FJoinCondition);
+    Attributes.Text("Description", FDescription);
+}
+
+void TnuvDODefTableList::LoadFromXMLNode(TnuvXMLNode ANode)
+{
+    Clear();
+    ForEachChildElement(ANode, [this](TnuvXMLNode AChild, const std::string& AName) {
+        if (AName == TableElementName)
+            AddTable().LoadFromXMLNode(AChild);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Table fields
+
+void TnuvDODefTableField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList)
+{
+    const TAttributeReader Attributes(ANode);
+    FTblAlias = Attributes.Text("TblAlias");
+    FName = Attributes.Text("Name");
+    FTable = ATableList.GetByAlias(FTblAlias);
+    if (!FTable)
+        throw EnuvDataObjectDefinition(this,
+                                       FormatDODMessage(SDODLoadTableFieldNoTable, {FTblAlias, FName, FTblAlias}));
+    FAlias = Attributes.Text("FieldAlias");
+    FCaption = Attributes.Text("Caption");
+    FExpression = Attributes.Text("Expression");
+    if (FAlias.empty())
+        FAlias = FTable->GetFieldPrefix() + (GetIsExpression() ? "_Expression" : "_" + FName);
+    FDataType = DODefDataTypeFromString(Attributes.Text("DataType"));
+    FWidth = Attributes.Integer("Width", FDataType == TnuvDODefDataType::dodtString ? DefaultStringWidth : 0);
+    FDisplayOption = Attributes.Text("DisplayOption");
+}
+
+void TnuvDODefTableField::SaveToXMLNode(TnuvXMLNode ANode) const
+{
+    const TAttributeWriter Attributes(ANode);
+    Attributes.Text("FieldAlias", FAlias);
+    Attributes.Text("TblAlias", FTblAlias);
+    Attributes.Text("Name", FName);
+    Attributes.Text("Caption", GetCaption());
+    Attributes.Text("Expression", FExpression);
+    Attributes.Text("DataType", DODefDataTypeID(FDataType));
+    Attributes.Integer("Width", FWidth);
+    Attributes.Text("DisplayOption", FDisplayOption);
+}
+
+void TnuvDODefTableFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList)
+{
+    Clear();
+    ForEachChildElement(ANode, [this, &ATableList](TnuvXMLNode AChild, const std::string& AName) {
+        if (AName == FieldElementName)
+            AddField().LoadFromXMLNode(AChild, ATableList);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// View fields
+
+void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
+{
+    const TAttributeReader Attributes(ANode);
+    const std::string Alias = Trim(Attributes.Text("TblFieldAlias"));
+    const std::string AggFuncText = Trim(Attributes.Text("Aggregat"));
+    // Read before the initialisation, so that a stored width survives and a zero width gets the default.
+    FColumnWidth = Attributes.Integer("ColumnWidth", 0);
+    InitFieldAttributes(Alias, DODefAggFuncTypeFromString(AggFuncText), ATblFieldList);
+    FDataType = DODefDataTypeFromString(Attributes.Text("DataType", std::string(DODefDataTypeID(GetTblDataType()))));
+    FVisibleInList = Attributes.Boolean("VisibleInList", true);
+    FCaption = Trim(Attributes.Text("Caption", FCaption));
+}
+
+void TnuvDODefViewField::SaveToXMLNode(TnuvXMLNode ANode) const
+{
+    const TAttributeWriter Attributes(ANode);
+    Attributes.Text("TblFieldAlias", FTblFieldAlias);
+    Attributes.Text("Aggregat", DODefAggFuncID(FAggFunc));
+    Attributes.Text("DataType", DODefDataTypeID(GetTblDataType()));
+    Attributes.Integer("ColumnWidth", FColumnWidth);
+    Attributes.Boolean("VisibleInList", FVisibleInList);
+    Attributes.Text("Caption", FCaption);
+}
+
+void TnuvDODefViewFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
+{
+    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, const std::string& AName) {
+        if (AName == FieldElementName)
+            AddField().LoadFromXMLNode(AChild, ATblFieldList);
+    });
+}
+
+void TnuvDODefViewFieldList::SaveToXMLNode(TnuvXMLNode AParent) const
+{
+    const TAttributeWriter Parent(AParent);
+    for (const auto& Field : *this)
+        Field->SaveToXMLNode(Parent.Element(FieldElementName));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Order-by and group-by items
+
+void TnuvDODefViewOrderByField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList)
+{
+    const TAttributeReader Attributes(ANode);
+    const std::string Name = Attributes.Text("TblFieldAlias");
+    const std::string Direction = Attributes.Text("Direction", std::string(DODefOrderByIDArray[0]));
+    if (Trim(Direction).empty())
+        throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODOrderByDirectionEmpty, {Direction, Name}));
+    InitFieldAttributes(Name, AViewFieldList, DODefOrderByTypeFromString(Direction));
+}
+
+void TnuvDODefViewOrderByField::SaveToXMLNode(TnuvXMLNode ANode) const
+{
+    const TAttributeWriter Attributes(ANode);
+    Attributes.Text("TblFieldAlias", FTblFieldAlias);
+    Attributes.Text("Direction", DODefOrderByID(FDirection));
+}
+
+void TnuvDODefViewGroupByField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList)
+{
+    InitFieldAttributes(TAttributeReader(ANode).Text("TblFieldAlias"), AViewFieldList);
+}
+
+void TnuvDODefViewGroupByField::SaveToXMLNode(TnuvXMLNode ANode) const
+{
+    TAttributeWriter(ANode).Text("TblFieldAlias", FTblFieldAlias);
+}
+
+template <class T>
+void TnuvDODefFieldListCommon<T>::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList)
+{
+    // Item elements are matched ignoring letter case, unlike every other element of the format.
+    ForEachChildElement(ANode, [this, &AViewFieldList](TnuvXMLNode AChild, const std::string& AName) {
+        if (DODSameText(AName, FFieldNodeName))
+            AddField().LoadFromXMLNode(AChild, AViewFieldList);
+    });
+}
+
+template <class T> void TnuvDODefFieldListCommon<T>::SaveToXMLNode(TnuvXMLNode AParent) const
+{
+    const TAttributeWriter Parent(AParent);
+    for (const auto& Item : *this)
+        Item->SaveToXMLNode(Parent.Element(FieldElementName));
+}
+
+template class TnuvDODefFieldListCommon<TnuvDODefViewOrderByField>;
+template class TnuvDODefFieldListCommon<TnuvDODefViewGroupByField>;
+
+// ---------------------------------------------------------------------------------------------------------
+// Views
+
+void TnuvDODefView::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
+{
+    const TAttributeReader Attributes(ANode);
+    SetName(Attributes.Text("Name"));
+    FDescription = Attributes.Text("Description");
+    FViewPKName = Attributes.Text("ViewPKName");
+    // Each list may occur any number of times and in any order; order-by and group-by items link the view
+    // fields read so far.
+    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, const std::string& AName) {
+        if (AName == FieldsElementName)
+            FFieldList.LoadFromXMLNode(AChild, ATblFieldList);
+        else if (AName == GroupByElementName)
+            FGroupByFieldList.LoadFromXMLNode(AChild, FFieldList);
+        else if (AName == OrderByElementName)
+            FOrderByFieldList.LoadFromXMLNode(AChild, FFieldList);
+    });
+}
+
+void TnuvDODefView::SaveToXMLNode(TnuvXMLNode ANode) const
+{
+    const TAttributeWriter Attributes(ANode);
+    Attributes.Text("Name", FName);
+    Attributes.Text("Description", FDescription);
+    Attributes.Text("ViewPKName", FViewPKName);
+    if (FFieldList.GetCount() > 0)
+        FFieldList.SaveToXMLNode(Attributes.Element(FieldsElementName));
+    if (FOrderByFieldList.GetCount() > 0)
+        FOrderByFieldList.SaveToXMLNode(Attributes.Element(OrderByElementName));
+    if (FGroupByFieldList.GetCount() > 0)
+        FGroupByFieldList.SaveToXMLNode(Attributes.Element(GroupByElementName));
+}
+
+void TnuvDODefViewList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
+{
+    Clear();
+    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, const std::string& AName) {
+        if (AName == ViewElementName)
+            AddView().LoadFromXMLNode(AChild, ATblFieldList);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The definition
+
+void TnuvDataObjectDefinition::InitDefinition(const std::string& ADOClassName, const std::string& AFileName)
+{
+    std::error_code Error;
+    if (!std::filesystem::exists(AFileName, Error) || std::filesystem::is_directory(AFileName, Error))
+        throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODDefinitionFileMissing, {ADOClassName, AFileName}));
+    std::ifstream Stream(AFileName, std::ios::binary);
+    if (!Stream)
+        throw EOSError(FormatDODMessage(SDODDefinitionFileOpenFailed, {AFileName, std::strerror(errno)}));
+    TnuvXMLDocument Document;
+    Document.LoadFromStream(Stream, AFileName);
+    LoadDefinition(*this, ADOClassName, Document);
+}
+
+void TnuvDataObjectDefinition::InitDefinition(const std::string& ADOClassName, std::istream& AStream)
+{
+    TnuvXMLDocument Document;
+    Document.LoadFromStream(AStream);
+    LoadDefinition(*this, ADOClassName, Document);
+}
+
+void TnuvDataObjectDefinition::SaveToFile(const std::string& AFileName) const
+{
+    // The whole document is built before the file is touched, and the file is replaced in one step.
+    SaveTextFileAtomically(AFileName, BuildDocument(*this).xmlText());
+}
+
+void TnuvDataObjectDefinition::SaveToStream(std::ostream& AStream) const
+{
+    BuildDocument(*this).SaveToStream(AStream);
+}

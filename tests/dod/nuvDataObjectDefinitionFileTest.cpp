@@ -1,0 +1,505 @@
+#include "dod/nuvDataObjectDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+using enum TnuvDODefDataType;
+using enum TnuvDODefAggFunc;
+
+const std::string DataDir = NUV_TEST_DATA_DIR;
+
+std::string ReadFile(const std::string& AFileName)
+{
+    std::ifstream Stream(AFileName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& AFileName, const std::string& AContent)
+{
+    std::ofstream(AFileName, std::ios::binary) << AContent;
+}
+
+void LoadText(TnuvDataObjectDefinition& ADefinition, const std::string& AText, const std::string& AClass = "TTest")
+{
+    std::istringstream Stream(AText);
+    ADefinition.InitDefinition(AClass, Stream);
+}
+
+std::string SaveText(const TnuvDataObjectDefinition& ADefinition)
+{
+    std::ostringstream Stream;
+    ADefinition.SaveToStream(Stream);
+    return Stream.str();
+}
+
+/// A document with one table A (prefix ART), the given table fields and one view "Main" with the given
+/// content.
+std::string Document(const std::string& AFields, const std::string& AViewContent)
+{
+    return R"(<DataObject MainTableAlias="A"><Tables><Table Name="Artikel" Alias="A" FieldPrefix="ART"/></Tables>)"
+           "<Fields>" +
+           AFields + R"(</Fields><Views><View Name="Main">)" + AViewContent + "</View></Views></DataObject>";
+}
+
+const std::string StandardFields = R"(<Field FieldAlias="ART_Nr" TblAlias="A" Name="Nr" DataType="Int"/>)"
+                                   R"(<Field FieldAlias="ART_Preis" TblAlias="a" Name="Preis" DataType="Money"/>)";
+
+/// A temporary folder removed again at the end of the test.
+class TempFolder
+{
+  public:
+    TempFolder()
+        : FPath(std::filesystem::temp_directory_path() /
+                ("nuv-dodfile-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        std::filesystem::remove_all(FPath);
+        std::filesystem::create_directories(FPath);
+    }
+    ~TempFolder()
+    {
+        std::error_code Error;
+        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, Error);
+        std::filesystem::remove_all(FPath, Error);
+    }
+    std::string File(const std::string& AName) const
+    {
+        return (FPath / AName).string();
+    }
+    std::size_t EntryCount() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(FPath), {}));
+    }
+
+  private:
+    std::filesystem::path FPath;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Reading the sample files
+
+TEST(DefinitionFileTest, LoadsTheArticleSampleWithDefaultsAndDerivedValues)
+{
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+
+    EXPECT_EQ(Def.GetDOClassName(), "TArtikel");
+    EXPECT_EQ(Def.GetMainTableAlias(), "A");
+    EXPECT_EQ(Def.GetMainTablePKName(), "ART_Nr");
+    EXPECT_EQ(Def.GetMainTablePKValueMode(), TnuvDOPKValueMode::pkmSerial); // stored in lower case
+    EXPECT_EQ(Def.GetMainTablePKSequenceName(), "GEN_ARTIKEL");
+    EXPECT_EQ(Def.GetSQLText(), "select 1\r\nfrom RDB$DATABASE");
+    ASSERT_EQ(Def.GetTableCount(), 3);
+    EXPECT_EQ(Def.GetTable(1).GetJoinType(), "left join");
+    EXPECT_EQ(Def.GetTable(1).GetJoinCondition(), "L.Nr = A.LieferantNr\r\nand L.Aktiv = 1");
+    EXPECT_EQ(Def.GetTable(1).GetDescription(), "Lieferanten\r\nmit Adresse");
+
+    // The lower-case "field" element under Fields is skipped.
+    ASSERT_EQ(Def.GetFieldCount(), 9);
+    struct TFieldCase
+    {
+        std::string Alias;
+        TnuvDODefDataType DataType;
+        int Width;
+        std::string TableAlias;
+    };
+    const TFieldCase Fields[] = {
+        {"ART_Nr", dodtInteger, 0, "A"},       {"ART_Bezeichnung", dodtString, 255, "A"},
+        {"ART_Preis", dodtMoney, 0, "A"},      {"ART_Expression", dodFloat, 0, "A"},
+        {"ART_Angelegt", dodtIntDate, 0, "A"}, {"ART_Aktiv", dodtBoolean, 0, "A"},
+        {"ART_Notiz", dodtString, 255, "A"},   {"LIF_Name", dodtString, 100, "L"},
+        {"LAG_Menge", dodtInteger, 0, "LG"},
+    };
+    for (int I = 0; I < 9; ++I)
+    {
+        SCOPED_TRACE(Fields[I].Alias);
+        const TnuvDODefTableField& Field = Def.GetField(I);
+        EXPECT_EQ(Field.GetAlias(), Fields[I].Alias);
+        EXPECT_EQ(Field.GetDataType(), Fields[I].DataType);
+        EXPECT_EQ(Field.GetWidth(), Fields[I].Width);
+        ASSERT_NE(Field.GetTable(), nullptr);
+        EXPECT_EQ(Field.GetTable()->GetAlias(), Fields[I].TableAlias); // "a" links table A
+    }
+    EXPECT_EQ(Def.GetField(2).GetCaption(), "ART_Preis");
+
+    ASSERT_NE(Def.GetActiveView(), nullptr);
+    const TnuvDODefView& Main = *Def.GetActiveView();
+    EXPECT_EQ(Main.GetName(), "Main");
+    EXPECT_EQ(Main.GetViewPKName(), "ART_Nr");
+    ASSERT_EQ(Main.GetFieldCount(), 5);
+    EXPECT_EQ(Main.GetField(0).GetFieldName(), "ART_Nr"); // alias trimmed
+    EXPECT_EQ(Main.GetField(0).GetColumnWidth(), 75);
+    EXPECT_EQ(Main.GetField(1).GetCaption(), "Bezeichnung");
+    EXPECT_EQ(Main.GetField(1).GetColumnWidth(), 250); // 3 * 255, capped
+    EXPECT_EQ(Main.GetField(2).GetColumnWidth(), 90);  // stored width kept
+    EXPECT_FALSE(Main.GetField(2).GetVisibleInList());
+    EXPECT_TRUE(Main.GetField(3).GetVisibleInList());
+    EXPECT_EQ(Main.GetField(3).GetStoredDataType(), dodtMoney);
+    EXPECT_EQ(Main.GetField(4).GetStoredDataType(), dodtString); // default: the table field's type
+    EXPECT_TRUE(Main.GetField(4).GetVisibleInList());
+    EXPECT_EQ(Main.GetField(4).GetColumnWidth(), 250);
+    ASSERT_EQ(Main.GetOrderByFieldCount(), 2);
+    EXPECT_EQ(Main.GetOrderByField(1).GetTblFieldAlias(), "ART_Nr"); // element spelled FIELD
+    EXPECT_EQ(Main.GetOrderByField(1).GetDirection(), TnuvOrderByDirection::obdDescending);
+    EXPECT_EQ(Main.GetOrderByField(1).GetViewField(), &Main.GetField(0));
+
+    const TnuvDODefView& Sums = *Def.GetViewByName("Summen");
+    EXPECT_EQ(Sums.GetField(1).GetFieldName(), "ART_Preis_Sum");
+    EXPECT_EQ(Sums.GetField(1).GetAggFunc(), doafSum);
+    EXPECT_EQ(Sums.GetField(2).GetFieldName(), "ART_Nr_Count");
+    EXPECT_EQ(Sums.GetField(2).GetCaption(), "Anzahl");
+    ASSERT_EQ(Sums.GetGroupByFieldCount(), 1);
+    EXPECT_EQ(Sums.GetGroupByField(0).GetViewField(), &Sums.GetField(0));
+    // The order-by item must use the aggregate's name to be linked.
+    EXPECT_EQ(Sums.GetOrderByField(0).GetViewField(), &Sums.GetField(1));
+    EXPECT_EQ(Sums.GetOrderByField(1).GetViewField(), nullptr);
+    EXPECT_EQ(Sums.GetOrderByField(1).GetDirection(), TnuvOrderByDirection::obdAscending);
+}
+
+TEST(DefinitionFileTest, AcceptsAnyRootNameListsInAnyOrderAndUnknownElements)
+{
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TKunde", DataDir + "/Kunde.dod");
+
+    EXPECT_EQ(Def.GetMainTablePKValueMode(), TnuvDOPKValueMode::pkmUIDString);
+    EXPECT_EQ(Def.GetTableCount(), 2); // the Tables inside Unknown is not the root's
+    const TnuvDODefView& List = *Def.GetActiveView();
+    EXPECT_EQ(List.GetName(), "Liste");
+    // Both Fields elements append; the order-by item read before them stays unlinked.
+    ASSERT_EQ(List.GetFieldCount(), 3);
+    EXPECT_EQ(List.GetField(2).GetCaption(), "Wohnort");
+    ASSERT_EQ(List.GetOrderByFieldCount(), 1);
+    EXPECT_EQ(List.GetOrderByField(0).GetViewField(), nullptr);
+
+    const TnuvDODefView& Places = *Def.GetViewByName("Orte");
+    const char* const Names[] = {"ORT_Name",      "KD_ID_Count", "KD_Umsatz_Avg",
+                                 "KD_Geburt_Min", "KD_Zeit_Max", "Irgendwas_Count"};
+    ASSERT_EQ(Places.GetFieldCount(), 6);
+    for (int I = 0; I < 6; ++I)
+        EXPECT_EQ(Places.GetField(I).GetFieldName(), Names[I]);
+    EXPECT_EQ(Places.GetField(5).GetTblField(), nullptr); // a count without table field is accepted
+}
+
+TEST(DefinitionFileTest, PKValueModeTexts)
+{
+    struct TCase
+    {
+        std::string Attribute;
+        TnuvDOPKValueMode Expected;
+    };
+    const TCase Cases[] = {
+        {R"( MainTablePKValueMode="seril")", TnuvDOPKValueMode::pkmSerial},
+        {R"( MainTablePKValueMode="UidBin")", TnuvDOPKValueMode::pkmUIDBin},
+        {R"( MainTablePKValueMode="Zufall")", TnuvDOPKValueMode::pkmNone},
+        {R"( MainTablePKValueMode="")", TnuvDOPKValueMode::pkmNone},
+        {"", TnuvDOPKValueMode::pkmCustom},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Attribute);
+        TnuvDataObjectDefinition Def;
+        Def.SetMainTablePKValueMode(TnuvDOPKValueMode::pkmUIDString);
+        LoadText(Def, "<DataObject" + Case.Attribute +
+                          R"(><Tables/><Fields/><Views><View Name="Main"/></Views>)"
+                          "</DataObject>");
+        EXPECT_EQ(Def.GetMainTablePKValueMode(), Case.Expected);
+    }
+}
+
+TEST(DefinitionFileTest, DefaultAliasesAndWidthsOfTableFields)
+{
+    TnuvDataObjectDefinition Def;
+    LoadText(Def, Document(R"(<Field TblAlias="A" Name="Nummer" DataType="Int"/>)"
+                           R"(<Field TblAlias="A" Expression="A.X + 1"/>)"
+                           R"(<Field TblAlias="A" Expression=" " Name="Y" DataType="Text"/>)"
+                           R"(<Field TblAlias="A" Expression="A.Y * 2" DataType="Float" Width="8"/>)",
+                           ""));
+    ASSERT_EQ(Def.GetFieldCount(), 4);
+    EXPECT_EQ(Def.GetField(0).GetAlias(), "ART_Nummer");
+    EXPECT_EQ(Def.GetField(0).GetWidth(), 0);
+    EXPECT_EQ(Def.GetField(1).GetAlias(), "ART_Expression");
+    EXPECT_EQ(Def.GetField(1).GetWidth(), 255);
+    EXPECT_EQ(Def.GetField(2).GetAlias(), "ART_Y"); // a blank expression is no expression
+    EXPECT_EQ(Def.GetField(2).GetDataType(), dodtString);
+    EXPECT_EQ(Def.GetField(3).GetAlias(), "ART_Expression"); // two expression fields share the alias
+    EXPECT_EQ(Def.GetField(3).GetWidth(), 8);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Writing
+
+TEST(DefinitionFileTest, NewDefinitionIsWrittenWithAllSectionsAndCannotBeLoadedBack)
+{
+    TnuvDataObjectDefinition Def;
+    const std::string Text = SaveText(Def);
+    EXPECT_EQ(Text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<DataObject MainTableAlias=\"\" MainTablePKName=\"\" MainTablePKValueMode=\"CUSTM\" "
+                    "MainTablePKSequenceName=\"\" MainViewName=\"Main\">\n"
+                    "  <Tables />\n  <Fields />\n  <Views />\n</DataObject>\n");
+    TnuvDataObjectDefinition Loaded;
+    try
+    {
+        LoadText(Loaded, Text, "TNeu");
+        FAIL() << "no exception";
+    }
+    catch (const EnuvDataObjectDefinition& E)
+    {
+        EXPECT_EQ(E.Message(),
+                  "ActiveView kann nicht gesetzt werden, die View mit Namen \"Main\" existiert im Datenobjekt "
+                  "\"TNeu\" nicht");
+        EXPECT_EQ(E.RaisingObject(), &Loaded);
+    }
+}
+
+TEST(DefinitionFileTest, WritesEveryAttributeInOrder)
+{
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    const std::string Text = SaveText(Def);
+    EXPECT_NE(Text.find(R"(<DataObject MainTableAlias="A" MainTablePKName="ART_Nr" MainTablePKValueMode="SERIL" )"
+                        R"(MainTablePKSequenceName="GEN_ARTIKEL" MainViewName="Main">)"),
+              std::string::npos);
+    EXPECT_NE(Text.find(R"(<Table Name="Lieferant" Alias="L" FieldPrefix="LIF" JoinType="left join" )"
+                        R"(JoinCondition="L.Nr = A.LieferantNr&#10;and L.Aktiv = 1" Description="Lieferanten&#10;mit )"
+                        R"(Adresse" />)"),
+              std::string::npos);
+    EXPECT_NE(Text.find(R"(<Field FieldAlias="ART_Preis" TblAlias="a" Name="Preis" Caption="ART_Preis" )"
+                        R"(Expression="" DataType="Money" Width="0" DisplayOption="#,##0.00" />)"),
+              std::string::npos);
+    // The view field's data type is the table field's, not its own (Money).
+    EXPECT_NE(Text.find(R"(<Field TblFieldAlias="ART_Expression" Aggregat="" DataType="Float" ColumnWidth="100" )"
+                        R"(VisibleInList="true" Caption="" />)"),
+              std::string::npos);
+    EXPECT_NE(Text.find(R"(<Field TblFieldAlias="ART_Preis_Sum" Direction="DESC" />)"), std::string::npos);
+    EXPECT_EQ(Text.find("SQL="), std::string::npos);
+    EXPECT_EQ(Text.find("&#13;"), std::string::npos);
+    // Fields, OrderBy, GroupBy in this order, whatever order the file had.
+    const std::size_t Sums = Text.find(R"(<View Name="Summen")");
+    ASSERT_NE(Sums, std::string::npos);
+    EXPECT_LT(Text.find("<Fields>", Sums), Text.find("<OrderBy>", Sums));
+    EXPECT_LT(Text.find("<OrderBy>", Sums), Text.find("<GroupBy>", Sums));
+}
+
+TEST(DefinitionFileTest, RoundTripKeepsTheModelExceptForTheDocumentedDifferences)
+{
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    Def.GetField(1).SetCaption("");
+    Def.GetView(0).GetField(0).SetCaption("  Nummer ");
+    Def.GetView(0).GetField(1).SetDataType(dodtMemo);
+    Def.GetTable(0).SetJoinCondition("X = 1\r\nand\r\nY = 2\n");
+    Def.SelectActiveView("Summen");
+    const std::string First = SaveText(Def);
+
+    TnuvDataObjectDefinition Loaded;
+    LoadText(Loaded, First, "TArtikel");
+    EXPECT_EQ(Loaded.GetField(1).GetStoredCaption(), "ART_Bezeichnung");      // empty caption comes back as alias
+    EXPECT_EQ(Loaded.GetView(0).GetField(0).GetCaption(), "Nummer");          // trimmed
+    EXPECT_EQ(Loaded.GetView(0).GetField(1).GetStoredDataType(), dodtString); // the table field's type
+    EXPECT_EQ(Loaded.GetTable(0).GetJoinCondition(), "X = 1\r\nand\r\nY = 2\r\n");
+    EXPECT_EQ(Loaded.GetActiveView(), &Loaded.GetView(0)); // the main view, not the one active before
+    // Apart from the trimmed caption, a second save writes the same document.
+    std::string Expected = First;
+    const std::string Untrimmed = R"(Caption="  Nummer ")";
+    ASSERT_NE(Expected.find(Untrimmed), std::string::npos);
+    Expected.replace(Expected.find(Untrimmed), Untrimmed.size(), R"(Caption="Nummer")");
+    EXPECT_EQ(SaveText(Loaded), Expected);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Malformed files
+
+struct TFailureCase
+{
+    const char* Name;
+    std::string Text;
+    std::string ClassName;
+    std::string Message; // empty: only the class is checked
+};
+
+class DefinitionFileFailureTest : public ::testing::TestWithParam<TFailureCase>
+{
+};
+
+TEST_P(DefinitionFileFailureTest, RefusesTheFileAndKeepsThePreviousDefinition)
+{
+    const TFailureCase& Case = GetParam();
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    Def.FilterAdd("A.Nr = 1");
+    const std::string Before = SaveText(Def);
+    try
+    {
+        LoadText(Def, Case.Text, "TFehler");
+        FAIL() << "no exception";
+    }
+    catch (const Exception& E)
+    {
+        EXPECT_EQ(E.ClassName(), Case.ClassName);
+        if (!Case.Message.empty())
+        {
+            EXPECT_EQ(E.Message(), Case.Message);
+        }
+    }
+    EXPECT_EQ(SaveText(Def), Before);
+    EXPECT_EQ(Def.GetDOClassName(), "TArtikel");
+    EXPECT_EQ(Def.GetActiveView(), &Def.GetView(0));
+    EXPECT_EQ(Def.GetFilterList().GetCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefinitionFileFailureTest,
+    ::testing::Values(
+        TFailureCase{"TableFieldWithoutTable", Document(R"(<Field TblAlias="X" Name="Nr"/>)", ""),
+                     "EnuvDataObjectDefinition",
+                     "Load TableField von XML: X.Nr kann nicht erstellt werden, die Tabelle mit Alias X ist nicht "
+                     "vorhanden"},
+        TFailureCase{"ViewFieldWithoutAlias",
+                     Document(StandardFields, R"(<Fields><Field TblFieldAlias=" "/></Fields>)"),
+                     "EnuvDataObjectDefinition",
+                     "Init ViewField Attributes: Feld kann nicht erstellt werden, es ist kein Alias für das "
+                     "Tabellenfeld angegeben"},
+        TFailureCase{"ViewFieldUnknownAlias",
+                     Document(StandardFields, R"(<Fields><Field TblFieldAlias="X" Aggregat="sum"/></Fields>)"),
+                     "EnuvDataObjectDefinition",
+                     "Init ViewField Attributes: Feld kann nicht erstellt werden, für den Tabellenfeld-Alias \"X\" "
+                     "ist kein Tabellenfeld vorhanden"},
+        TFailureCase{"UnknownAggregate",
+                     Document(StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr" Aggregat="median"/></Fields>)"),
+                     "Exception", "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \"median\""},
+        TFailureCase{"EmptyDirection",
+                     Document(StandardFields, R"(<OrderBy><Field TblFieldAlias="ART_Nr" Direction=" "/></OrderBy>)"),
+                     "EnuvDataObjectDefinition",
+                     "DO-Definition: nicht unterstütze Sortierrichtung \"\" für Order By Feld \"ART_Nr\""},
+        TFailureCase{"UnknownDirection",
+                     Document(StandardFields, R"(<OrderBy><Field TblFieldAlias="ART_Nr" Direction="up"/></OrderBy>)"),
+                     "EnuvDataObject", "Nicht unterstütze Sortierrichtung \"up\""},
+        TFailureCase{"GroupByBeforeFields",
+                     Document(StandardFields, R"(<GroupBy><Field TblFieldAlias="ART_Nr"/></GroupBy>)"
+                                              R"(<Fields><Field TblFieldAlias="ART_Nr"/></Fields>)"),
+                     "EnuvDataObjectDefinition",
+                     "DO-Definition: Group By Feld \"ART_Nr\" kann nicht hinzu gefügt werden, das Feld ist in der "
+                     "View nicht definiert"},
+        TFailureCase{"MainViewMissing",
+                     R"(<DataObject MainViewName="Liste"><Tables/><Fields/><Views><View Name="Main"/></Views>)"
+                     "</DataObject>",
+                     "EnuvDataObjectDefinition",
+                     "ActiveView kann nicht gesetzt werden, die View mit Namen \"Liste\" existiert im Datenobjekt "
+                     "\"TFehler\" nicht"},
+        TFailureCase{"VisibleInListNoBoolean",
+                     Document(StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr" VisibleInList="ja"/></Fields>)"),
+                     "Exception", "Text 'ja' kann nicht als Boolean interpretiert werden."},
+        TFailureCase{"WidthNoInteger", Document(R"(<Field TblAlias="A" Name="Nr" Width="1.5"/>)", ""), "EConvertError",
+                     ""},
+        TFailureCase{"ColumnWidthNoInteger",
+                     Document(StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr" ColumnWidth="x"/></Fields>)"),
+                     "EConvertError", ""},
+        TFailureCase{"WidthEmpty", Document(R"(<Field TblAlias="A" Name="Nr" Width=""/>)", ""), "EVariantTypeCastError",
+                     ""},
+        TFailureCase{"ColumnWidthEmpty",
+                     Document(StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr" ColumnWidth=" "/></Fields>)"),
+                     "EVariantTypeCastError", ""},
+        TFailureCase{"VisibleInListEmpty",
+                     Document(StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr" VisibleInList=""/></Fields>)"),
+                     "EVariantTypeCastError", ""},
+        TFailureCase{"MalformedXML", "<DataObject><Tables></DataObject>", "EnuvXMLDocument", ""},
+        TFailureCase{"EmptyDocument", "", "EnuvXMLDocument", ""},
+        TFailureCase{"TablesMissing", R"(<DataObject><Fields/><Views/></DataObject>)", "EnuvDataObjectDefinition",
+                     "Definition für Datenobjekt TFehler kann nicht geladen werden, das Element \"Tables\" fehlt "
+                     "unter dem Wurzelelement \"DataObject\""},
+        TFailureCase{"FieldsMissing", R"(<DataObject><Tables/><fields/><Views/></DataObject>)",
+                     "EnuvDataObjectDefinition",
+                     "Definition für Datenobjekt TFehler kann nicht geladen werden, das Element \"Fields\" fehlt "
+                     "unter dem Wurzelelement \"DataObject\""},
+        TFailureCase{"ViewsMissing", R"(<Def Views="x"><Tables/><Fields/></Def>)", "EnuvDataObjectDefinition",
+                     "Definition für Datenobjekt TFehler kann nicht geladen werden, das Element \"Views\" fehlt "
+                     "unter dem Wurzelelement \"Def\""}),
+    [](const ::testing::TestParamInfo<TFailureCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(DefinitionFileTest, MissingFileIsRefusedWithItsName)
+{
+    TnuvDataObjectDefinition Def;
+    const std::string Missing = DataDir + "/Fehlt.dod";
+    try
+    {
+        Def.InitDefinition("TFehlt", Missing);
+        FAIL() << "no exception";
+    }
+    catch (const EnuvDataObjectDefinition& E)
+    {
+        EXPECT_EQ(E.Message(),
+                  "Definition für Datenobjekt TFehlt kann nicht initialisiert werden. Definitionsdatei \"" + Missing +
+                      "\" existiert nicht.");
+        EXPECT_EQ(E.RaisingObject(), &Def);
+    }
+    EXPECT_THROW(Def.InitDefinition("TFehlt", DataDir), EnuvDataObjectDefinition); // a folder is no file
+}
+
+TEST(DefinitionFileTest, ReloadingReplacesListsAndDropsPostParametersOfOldFields)
+{
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    Def.AddPostParam("ART_Nr", TVariant("1"));
+    Def.FilterAdd("A.Nr = 1");
+    Def.InitDefinition("TKunde", DataDir + "/Kunde.dod");
+    EXPECT_EQ(Def.GetDOClassName(), "TKunde");
+    EXPECT_EQ(Def.GetTableCount(), 2);
+    EXPECT_EQ(Def.GetViewCount(), 2);
+    EXPECT_EQ(Def.GetActiveView()->GetName(), "Liste");
+    EXPECT_EQ(Def.GetPostParamCount(), 0);
+    EXPECT_EQ(Def.GetFilterList().GetCount(), 1);
+    EXPECT_EQ(Def.GetSQLText(), "");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Saving to a file
+
+TEST(DefinitionFileTest, SaveToFileReplacesALongerFileCompletely)
+{
+    TempFolder Folder;
+    const std::string Target = Folder.File("Artikel.dod");
+    WriteFile(Target, std::string(100000, 'x'));
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    Def.SaveToFile(Target);
+    EXPECT_EQ(ReadFile(Target), SaveText(Def));
+    EXPECT_EQ(Folder.EntryCount(), 1u);
+    TnuvDataObjectDefinition Loaded;
+    Loaded.InitDefinition("TArtikel", Target);
+    EXPECT_EQ(SaveText(Loaded), SaveText(Def));
+}
+
+TEST(DefinitionFileTest, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
+{
+    TempFolder Folder;
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+
+    // A folder in the way of the target.
+    const std::string Blocked = Folder.File("Blockiert.dod");
+    std::filesystem::create_directory(Blocked);
+    EXPECT_THROW(Def.SaveToFile(Blocked), EOSError);
+    EXPECT_TRUE(std::filesystem::is_directory(Blocked));
+
+    // A folder that cannot be written: the old file stays as it was.
+    const std::string Target = Folder.File("Alt.dod");
+    WriteFile(Target, "alter Inhalt");
+    if (::geteuid() != 0) // root writes anywhere
+    {
+        std::filesystem::permissions(Folder.File(""),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_THROW(Def.SaveToFile(Target), EOSError);
+        std::filesystem::permissions(Folder.File(""), std::filesystem::perms::owner_all);
+        EXPECT_EQ(ReadFile(Target), "alter Inhalt");
+    }
+    EXPECT_EQ(Folder.EntryCount(), 2u);
+}
+} // namespace
