@@ -1,0 +1,9 @@
+#pragma once
+
+// The messages of the editing model (our own wording; the model's and the file format's messages come from
+// dod/nuvDODMessages.h). Each "%s" is filled in order by FormatDODMessage.
+
+inline constexpr const char* SDODEditNextIDOverflow =
+    "GenerateNextID: Integer-Überlauf, es sind keine Objekt-IDs mehr frei";
+/// A definition file that cannot be opened for reading: the file name and the system's reason.
+inline constexpr const char* SDODEditFileOpenFailed = "Datei \"%s\" kann nicht geöffnet werden. %s";
