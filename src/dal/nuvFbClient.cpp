@@ -91,6 +91,17 @@ void LinkAtomically(const fs::path& ATarget, const fs::path& ALinkTo)
     fs::rename(Temp, ATarget);
 }
 
+void CopyIfChanged(const fs::path& ASource, const fs::path& ATarget)
+{
+    std::error_code Error;
+    if (fs::exists(ATarget, Error) && fs::file_size(ATarget, Error) == fs::file_size(ASource) &&
+        fs::last_write_time(ATarget, Error) >= fs::last_write_time(ASource))
+        return;
+    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
+    fs::copy_file(ASource, Temp, fs::copy_options::overwrite_existing);
+    fs::rename(Temp, ATarget);
+}
+
 void BuildConfigRoot(const std::string& ARoot)
 {
     CheckPrivateFolder(ARoot);
@@ -100,8 +111,16 @@ void BuildConfigRoot(const std::string& ARoot)
                                                 "# SuperClassic lets several processes open one database file\n"
                                                 "# with the embedded engine at the same time.\n"
                                                 "ServerMode = SuperClassic\n");
-    for (const char* Name : {"plugins.conf", "firebird.msg", "plugins", "intl"})
+    for (const char* Name : {"plugins.conf", "firebird.msg", "plugins"})
         LinkAtomically(Root / Name, System / Name);
+    // The character set module is looked up as $(root)/intl/fbintl, and the engine does not accept it
+    // through a link that leads out of the root: the module is copied (once; again when it changed).
+    std::error_code Error;
+    if (fs::is_symlink(Root / "intl", Error))
+        fs::remove(Root / "intl", Error);
+    fs::create_directories(Root / "intl");
+    LinkAtomically(Root / "intl" / "fbintl.conf", System / "intl" / "fbintl.conf");
+    CopyIfChanged(System / "intl" / "libfbintl.so", Root / "intl" / "libfbintl.so");
 }
 
 Firebird::IMaster* Master()
@@ -410,6 +429,15 @@ bool SameWords(std::string_view AText, std::string_view AWords)
         }
         return Folded == AWords;
     }();
+}
+
+bool IsDDL(std::string_view AStatement)
+{
+    for (const char* Word :
+         {"CREATE ", "ALTER ", "DROP ", "RECREATE ", "DECLARE ", "COMMENT ", "GRANT ", "REVOKE ", "SET GENERATOR "})
+        if (StartsWithWordsCI(AStatement, Word))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -818,7 +846,13 @@ void RunScript(TFbDatabase& ADatabase, std::string_view AScript)
             else if (SameWords(Statement, "ROLLBACK") || SameWords(Statement, "ROLLBACK WORK"))
                 ADatabase.RollbackRetaining();
             else
+            {
                 ADatabase.ExecuteImmediate(Statement);
+                // Metadata changes take effect at commit; outside an explicit transaction they are
+                // committed at once, so that the following statements can use them.
+                if (!Explicit && IsDDL(Statement))
+                    ADatabase.CommitRetaining();
+            }
         }
         if (!Explicit)
             ADatabase.CommitRetaining();

@@ -100,6 +100,7 @@ class TFbDatabase;
 /// Runs a script in the database's default transaction: statements split by SplitScript (all are
 /// checked before the first runs), "COMMIT [WORK]" / "ROLLBACK [WORK]" end the work so far and go on,
 /// "SET SQL DIALECT n" and "SET AUTODDL ..." are understood. Outside an explicitly started transaction
+/// each metadata statement (CREATE, ALTER, DROP ...) is committed at once, and
 /// the work is committed at the end, or undone when a statement fails; inside one it stays part of it.
 void RunScript(TFbDatabase& ADatabase, std::string_view AScript);
 

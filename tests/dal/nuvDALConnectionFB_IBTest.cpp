@@ -61,3 +61,299 @@ TEST(FbConnection, DropOfAMissingFileDoesNothing)
     // A server path is looked up on the local file system only.
     EXPECT_FALSE(Connection->DatabaseExists("localhost:/no/such/db.fdb"));
 }
+
+namespace
+{
+
+// Counts the transaction commands that reach the server.
+class TCountingFbConnection : public TnuvDALConnectionFB_IB
+{
+    friend class TnuvDALConnection;
+
+  public:
+    int Starts = 0;
+    int Commits = 0;
+    int Rollbacks = 0;
+
+  protected:
+    using TnuvDALConnectionFB_IB::TnuvDALConnectionFB_IB;
+    void InternalTranStart() override
+    {
+        ++Starts;
+        TnuvDALConnectionFB_IB::InternalTranStart();
+    }
+    void InternalTranCommit() override
+    {
+        ++Commits;
+        TnuvDALConnectionFB_IB::InternalTranCommit();
+    }
+    void InternalTranRollback(const std::exception* ACause) override
+    {
+        ++Rollbacks;
+        TnuvDALConnectionFB_IB::InternalTranRollback(ACause);
+    }
+};
+
+class FbTransactions : public ::testing::Test
+{
+  protected:
+    FbTransactions()
+        : FDb([] {
+              auto Connection = TnuvDALConnection::Construct<TCountingFbConnection>();
+              nuvtest::FillFbParameters(*Connection, "unused.fdb");
+              Connection->Setup();
+              return Connection;
+          }()),
+          FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
+    {
+        FDb.Execute("create table T (X integer)");
+    }
+    void Insert(int AValue)
+    {
+        FDb.Execute("insert into T (X) values (" + std::to_string(AValue) + ")");
+    }
+    // What another attachment sees: only committed rows.
+    int CommittedRows()
+    {
+        auto Other = nuvtest::NewFbConnection(FDb.Path());
+        return CountRows(*Other, "T");
+    }
+
+    TFbTestDatabase FDb;
+    TCountingFbConnection& FConnection;
+};
+
+} // namespace
+
+TEST_F(FbTransactions, OnlyTheOutermostPairReachesTheServer)
+{
+    EXPECT_TRUE(FConnection.TranStart());
+    EXPECT_FALSE(FConnection.TranStart());
+    Insert(1);
+    EXPECT_FALSE(FConnection.TranCommit());
+    EXPECT_TRUE(FConnection.TranActive());
+    EXPECT_EQ(CommittedRows(), 0);
+    EXPECT_TRUE(FConnection.TranCommit());
+    EXPECT_FALSE(FConnection.TranActive());
+    EXPECT_EQ(FConnection.Starts, 1);
+    EXPECT_EQ(FConnection.Commits, 1);
+    EXPECT_EQ(CommittedRows(), 1);
+}
+
+TEST_F(FbTransactions, InnerRollbackOnlyCountsAndTheOuterCommitKeepsEverything)
+{
+    FConnection.TranStart();
+    Insert(1);
+    FConnection.TranStart();
+    Insert(2);
+    EXPECT_FALSE(FConnection.TranRollback());
+    EXPECT_TRUE(FConnection.TranCommit());
+    EXPECT_EQ(FConnection.Starts, 1);
+    EXPECT_EQ(FConnection.Commits, 1);
+    EXPECT_EQ(FConnection.Rollbacks, 0);
+    EXPECT_EQ(CommittedRows(), 2);
+}
+
+TEST_F(FbTransactions, CommitAndRollbackWithoutTransactionContactNothing)
+{
+    EXPECT_FALSE(FConnection.TranCommit());
+    EXPECT_FALSE(FConnection.TranRollback());
+    EXPECT_EQ(FConnection.Commits + FConnection.Rollbacks, 0);
+}
+
+TEST_F(FbTransactions, OuterRollbackUndoesTheWork)
+{
+    FConnection.TranStart();
+    Insert(1);
+    EXPECT_TRUE(FConnection.TranRollback());
+    EXPECT_EQ(FConnection.Rollbacks, 1);
+    EXPECT_EQ(CountRows(FConnection, "T"), 0);
+}
+
+TEST_F(FbTransactions, StartCommitsATransactionStartedImplicitlyForReads)
+{
+    // Reading starts the client's default transaction implicitly; an explicit start ends it first.
+    auto Reader = OpenQuery(FConnection, "select X from T");
+    FConnection.TranStart();
+    Insert(5);
+    FConnection.TranCommit();
+    EXPECT_EQ(CommittedRows(), 1);
+    EXPECT_TRUE(Reader->Active());
+}
+
+TEST_F(FbTransactions, FailedCommitKeepsTheTransactionOpenAndTheRollbackReachesTheServer)
+{
+    // A database trigger refuses every commit while T holds a negative value.
+    FDb.Execute("create exception E_NO_COMMIT 'commit refused';"
+                "set term ^ ;"
+                "create trigger TR_NO_COMMIT on transaction commit as "
+                "begin if (exists(select * from T where X < 0)) then exception E_NO_COMMIT; end^"
+                "set term ; ^");
+    FConnection.TranStart();
+    Insert(-1);
+    try
+    {
+        FConnection.TranCommit();
+        FAIL() << "no exception";
+    }
+    catch (const EnuvDALDatabaseError& Error)
+    {
+        EXPECT_NE(std::string(Error.what()).find("commit refused"), std::string::npos) << Error.what();
+    }
+    EXPECT_TRUE(FConnection.TranActive());
+    EXPECT_EQ(FConnection.Commits, 1);
+    EXPECT_TRUE(FConnection.TranRollback());
+    EXPECT_FALSE(FConnection.TranActive());
+    EXPECT_EQ(FConnection.Rollbacks, 1);
+    EXPECT_EQ(CountRows(FConnection, "T"), 0);
+}
+
+TEST(FbConnection, ListsUserTablesTrimmedWithoutViewsAndSystemTables)
+{
+    TFbTestDatabase Db;
+    Db.Execute("create table CUSTOMER (ID integer);"
+               "create table ORDER_LINE (ID integer);"
+               "create view CUSTOMER_VIEW as select ID from CUSTOMER");
+    std::vector<std::string> Tables{"kept"};
+    Db.Connection().RetrieveTableList(Tables);
+    std::sort(Tables.begin() + 1, Tables.end());
+    EXPECT_EQ(Tables, (std::vector<std::string>{"kept", "CUSTOMER", "ORDER_LINE"}));
+}
+
+TEST(FbConnection, ListsTableFieldsInColumnOrder)
+{
+    TFbTestDatabase Db;
+    Db.Execute("create table ITEM (ZETA varchar(30), ALPHA integer not null, MID numeric(18, 2));"
+               "insert into ITEM values ('x', 1, 2.5)");
+    TnuvNativeDatabaseFieldList Fields;
+    Db.Connection().RetrieveTableFieldList("ITEM", Fields);
+    ASSERT_EQ(Fields.Count(), 3);
+    EXPECT_EQ(Fields[0].FieldName(), "ZETA");
+    EXPECT_EQ(Fields[0].DataType(), TFieldType::ftWideString);
+    EXPECT_EQ(Fields[0].Width(), 30);
+    EXPECT_EQ(Fields[1].FieldName(), "ALPHA");
+    EXPECT_EQ(Fields[1].DataType(), TFieldType::ftInteger);
+    EXPECT_EQ(Fields[2].FieldName(), "MID");
+    EXPECT_EQ(Fields[2].DataType(), TFieldType::ftBCD);
+    // Appends; a wrong table name raises the server's error.
+    Db.Connection().RetrieveTableFieldList("ITEM", Fields);
+    EXPECT_EQ(Fields.Count(), 6);
+    EXPECT_THROW(Db.Connection().RetrieveTableFieldList("NO_SUCH_TABLE", Fields), EnuvDALDatabaseError);
+    EXPECT_EQ(Fields.Count(), 6);
+}
+
+TEST(FbConnection, ReadsGeneratorsWithAndWithoutAdvancing)
+{
+    TFbTestDatabase Db;
+    Db.Execute("create sequence SEQ_ITEM; alter sequence SEQ_ITEM restart with 41");
+    TnuvDALConnection& Connection = Db.Connection();
+    EXPECT_TRUE(Connection.IsSupportedSequence());
+    EXPECT_TRUE(Connection.IsSupportedIentityAfterInsert());
+    EXPECT_FALSE(Connection.IsSupportedTempTable());
+    EXPECT_EQ(Connection.RetrieveIdentityValueAfterInsert("SEQ_ITEM").AsInt64(), 41);
+    EXPECT_EQ(Connection.RetrieveSequenceValue("SEQ_ITEM").AsInt64(), 42);
+    EXPECT_EQ(Connection.RetrieveSequenceValue("SEQ_ITEM").AsInt64(), 43);
+    EXPECT_EQ(Connection.RetrieveIdentityValueAfterInsert("SEQ_ITEM").AsInt64(), 43);
+}
+
+TEST(FbConnection, TempTableLookUpIsNotSupported)
+{
+    TFbTestDatabase Db;
+    try
+    {
+        Db.Connection().RetrieveTempTableExists("X");
+        FAIL() << "no exception";
+    }
+    catch (const EnuvDALConnectionNotSupported& Error)
+    {
+        EXPECT_STREQ(
+            Error.what(),
+            "Methode RetrieveTempTableExists() wird von Connectionklasse TnuvDALConnectionFB_IB nicht unterstützt");
+    }
+}
+
+TEST(FbConnection, ServerErrorsCarryMessageSqlStateAndCode)
+{
+    TFbTestDatabase Db;
+    auto Query = Db.Connection().DAOQueryCreate();
+    Query->SetSQL("select * from NO_SUCH_TABLE");
+    try
+    {
+        Query->Open();
+        FAIL() << "no exception";
+    }
+    catch (const EnuvDALDatabaseError& Error)
+    {
+        EXPECT_NE(std::string(Error.what()).find("NO_SUCH_TABLE"), std::string::npos) << Error.what();
+        EXPECT_EQ(Error.SQLState(), "42S02");
+        EXPECT_EQ(Error.ErrorCode(), 335544569L); // isc_dsql_error
+        EXPECT_STREQ(Error.ClassName(), "EnuvDALDatabaseError");
+    }
+    // The query is still usable after the failure.
+    Query->SetSQL("select 1 as ONE from RDB$DATABASE");
+    Query->Open();
+    EXPECT_EQ(Query->DataSet().FieldByName("ONE").AsInteger(), 1);
+}
+
+TEST(FbConnection, SetupExpandsARelativeDatabaseAndNeedsANumericDialect)
+{
+    auto Connection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
+    nuvtest::FillFbParameters(*Connection, "data/demo.fdb");
+    Connection->Setup();
+    const std::string Expected = (std::filesystem::current_path() / "data/demo.fdb").string();
+    EXPECT_EQ(Connection->Parameters().Value("Database"), Expected);
+    EXPECT_EQ(Connection->InitialDatabase(), Expected);
+    EXPECT_EQ(Connection->ActiveDatabase(), Expected);
+
+    auto Remote = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
+    nuvtest::FillFbParameters(*Remote, "dbhost:/srv/data/demo.fdb");
+    Remote->Setup();
+    EXPECT_EQ(Remote->InitialDatabase(), "dbhost:/srv/data/demo.fdb");
+
+    for (const char* Dialect : {"", "drei"})
+    {
+        auto Bad = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
+        nuvtest::FillFbParameters(*Bad, "x.fdb");
+        Bad->Parameters().SetValue("SQLDialect", Dialect);
+        EXPECT_THROW(Bad->Setup(), EConvertError) << Dialect;
+    }
+}
+
+TEST(FbConnection, DatasetInitAcceptsOnlyItsOwnQueryDatasets)
+{
+    auto Connection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
+    class TOtherDataSet : public TDataSet
+    {
+      protected:
+        void InternalOpen() override
+        {
+        }
+        void InternalClose() noexcept override
+        {
+        }
+        std::int64_t InternalRowCount() const override
+        {
+            return 0;
+        }
+        TVariant InternalGetValue(std::int64_t, int) const override
+        {
+            return {};
+        }
+    } Other;
+    try
+    {
+        Connection->DatasetInit(Other);
+        FAIL() << "no exception";
+    }
+    catch (const EnuvDALConnectionNotSupported& Error)
+    {
+        const std::string Text = Error.what();
+        EXPECT_EQ(Text.rfind("IB DatasetInit: die Methode darf nur für Datasets der Klasse TIBQuery aufgerufen werden. "
+                             "Übergeben wurde ein Dataset der Klasse ",
+                             0),
+                  0u)
+            << Text;
+        EXPECT_NE(Text.find("TOtherDataSet"), std::string::npos) << Text;
+        EXPECT_EQ(Error.RaisingObject(), Connection.get());
+    }
+}
