@@ -1,0 +1,160 @@
+#pragma once
+
+// The editable definition of the definition editor: the definition-wide settings, the edit lists of tables,
+// table fields and views, the observer registry, and loading and saving through a temporary definition of
+// the model, so that the .dod format and its checks are exactly the model's.
+
+#include "dod/nuvDataObjectTypes.h"
+#include "dodedit/DODLibEditClasses.h"
+#include "dodedit/DODLibObserver.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+class TDODLibDataObjectDefinition
+{
+  public:
+    /// Empty lists whose callback is NotifyObservers; empty texts, MainViewID 0, value mode pkmCustom.
+    /// Call New or a load before showing it.
+    TDODLibDataObjectDefinition();
+    TDODLibDataObjectDefinition(const TDODLibDataObjectDefinition&) = delete;
+    TDODLibDataObjectDefinition& operator=(const TDODLibDataObjectDefinition&) = delete;
+
+    /// Empties the file name and the settings (value mode pkmNone), then frees the views, table fields and
+    /// tables, without notifications. MainViewID and the observers stay.
+    void Clear();
+    /// Clear, then one view "Main" described "Standardansicht" without fields, which becomes the main view.
+    void New();
+
+    /// Loads the .dod file ADODFileName (LoadFromDODStream); on success DODFileName := ADODFileName. A file
+    /// that cannot be opened raises EOSError before anything changes.
+    void LoadFromDODFile(const std::string& ADODFileName);
+    /// Clear, then reads the document in AStream with the model's reader and copies it into new edit
+    /// objects (new IDs), sending the lists' add notifications. A reader error leaves the model empty with
+    /// MainViewID unchanged. The main view is the (last) view named like the reader's active view.
+    void LoadFromDODStream(std::istream& AStream);
+    /// SaveToDODFile(DODFileName).
+    void SaveToDODFile();
+    /// Serialises the whole definition first (SaveToDODStream), then replaces ADODFileName atomically (a
+    /// temporary file beside it, renamed over it); a failure leaves the previous file as it was. On success
+    /// DODFileName := ADODFileName.
+    void SaveToDODFile(const std::string& ADODFileName);
+    /// Builds a temporary model definition from the edit objects and writes it with the model's writer.
+    /// Raises the model's errors (a view field naming no table field, a group-by entry naming no view field
+    /// whose alias names no table field). Changes nothing and sends nothing.
+    void SaveToDODStream(std::ostream& AStream) const;
+
+    /// The name of the first view whose ID is MainViewID; empty when none is.
+    std::string GetMainViewName() const;
+
+    /// Registers ANotifyProc for the sender kind, the event and the object AObjectID (negative: every
+    /// object). Registering the same combination twice gives two calls per event.
+    void RegisterObserver(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID,
+                          TDODObserverEvent ANotifyProc);
+    /// Removes every registration of this callback (same object, same method); other objects' stay.
+    void UnRegisterObserver(const TDODObserverEvent& ANotifyProc);
+    /// Removes every registration with exactly this sender kind, event and object ID.
+    void UnRegisterObserver(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID);
+    /// Delivers a notification, synchronously and in registration order, to every registration of the
+    /// sender kind and event whose object ID equals AObjectID, or when either ID is negative. The callback
+    /// of the three lists and their items.
+    void NotifyObservers(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID);
+
+    /// The file last loaded or saved by this class; informational.
+    const std::string& GetDODFileName() const noexcept
+    {
+        return FDODFileName;
+    }
+    void SetDODFileName(std::string AValue)
+    {
+        FDODFileName = std::move(AValue);
+    }
+    const std::string& GetMainTableAlias() const noexcept
+    {
+        return FMainTableAlias;
+    }
+    void SetMainTableAlias(std::string AValue)
+    {
+        FMainTableAlias = std::move(AValue);
+    }
+    /// The table field alias of the main table's primary key.
+    const std::string& GetMainTablePKName() const noexcept
+    {
+        return FMainTablePKName;
+    }
+    void SetMainTablePKName(std::string AValue)
+    {
+        FMainTablePKName = std::move(AValue);
+    }
+    TnuvDOPKValueMode GetMainTableKKValueMode() const noexcept
+    {
+        return FMainTableKKValueMode;
+    }
+    void SetMainTableKKValueMode(TnuvDOPKValueMode AValue) noexcept
+    {
+        FMainTableKKValueMode = AValue;
+    }
+    const std::string& GetMainTablePKSequenceName() const noexcept
+    {
+        return FMainTablePKSequenceName;
+    }
+    void SetMainTablePKSequenceName(std::string AValue)
+    {
+        FMainTablePKSequenceName = std::move(AValue);
+    }
+    /// The ID of the main view among Views; may name no view (after the main view was deleted).
+    std::int32_t GetMainViewID() const noexcept
+    {
+        return FMainViewID;
+    }
+    void SetMainViewID(std::int32_t AValue) noexcept
+    {
+        FMainViewID = AValue;
+    }
+
+    TDODLibEditTableList& GetTables() noexcept
+    {
+        return FTables;
+    }
+    const TDODLibEditTableList& GetTables() const noexcept
+    {
+        return FTables;
+    }
+    /// All table fields of all tables; each names its table by the table alias.
+    TDODLibEditTableFieldList& GetTableFields() noexcept
+    {
+        return FTableFields;
+    }
+    const TDODLibEditTableFieldList& GetTableFields() const noexcept
+    {
+        return FTableFields;
+    }
+    TDODLibEditViewList& GetViews() noexcept
+    {
+        return FViews;
+    }
+    const TDODLibEditViewList& GetViews() const noexcept
+    {
+        return FViews;
+    }
+    const TDODObserverList& GetObservers() const noexcept
+    {
+        return FObservers;
+    }
+
+  private:
+    void CopyFromDefinition(const TnuvDataObjectDefinition& ASource);
+
+    std::string FDODFileName;
+    std::string FMainTableAlias;
+    std::string FMainTablePKName;
+    TnuvDOPKValueMode FMainTableKKValueMode = TnuvDOPKValueMode::pkmCustom;
+    std::string FMainTablePKSequenceName;
+    std::int32_t FMainViewID = 0;
+    // Declared so that destruction frees the observers, views, table fields and tables, in this order.
+    TDODLibEditTableList FTables;
+    TDODLibEditTableFieldList FTableFields;
+    TDODLibEditViewList FViews;
+    TDODObserverList FObservers;
+};
