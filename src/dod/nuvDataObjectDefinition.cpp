@@ -134,12 +134,14 @@ TnuvDODefTable& TnuvDODefTableList::AddTable()
 
 TnuvDODefTable* TnuvDODefTableList::GetByAlias(std::string_view AAlias)
 {
-    return FirstMatch(*this, AAlias, [](const TnuvDODefTable& ATable) { return ATable.GetAlias(); });
+    return FirstMatch(*this, AAlias,
+                      [](const TnuvDODefTable& ATable) -> const std::string& { return ATable.GetAlias(); });
 }
 
 const TnuvDODefTable* TnuvDODefTableList::GetByAlias(std::string_view AAlias) const
 {
-    return FirstMatch(*this, AAlias, [](const TnuvDODefTable& ATable) { return ATable.GetAlias(); });
+    return FirstMatch(*this, AAlias,
+                      [](const TnuvDODefTable& ATable) -> const std::string& { return ATable.GetAlias(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -216,12 +218,14 @@ TnuvDODefTableField& TnuvDODefTableFieldList::AddField()
 
 TnuvDODefTableField* TnuvDODefTableFieldList::GetByFieldAlias(std::string_view AAlias)
 {
-    return FirstMatch(*this, AAlias, [](const TnuvDODefTableField& AField) { return AField.GetAlias(); });
+    return FirstMatch(*this, AAlias,
+                      [](const TnuvDODefTableField& AField) -> const std::string& { return AField.GetAlias(); });
 }
 
 const TnuvDODefTableField* TnuvDODefTableFieldList::GetByFieldAlias(std::string_view AAlias) const
 {
-    return FirstMatch(*this, AAlias, [](const TnuvDODefTableField& AField) { return AField.GetAlias(); });
+    return FirstMatch(*this, AAlias,
+                      [](const TnuvDODefTableField& AField) -> const std::string& { return AField.GetAlias(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -371,12 +375,14 @@ TnuvDODefViewField& TnuvDODefViewFieldList::AddField()
 
 TnuvDODefViewField* TnuvDODefViewFieldList::GetFieldByName(std::string_view AName)
 {
-    return FirstMatch(*this, AName, [](const TnuvDODefViewField& AField) { return AField.GetFieldName(); });
+    return FirstMatch(*this, AName,
+                      [](const TnuvDODefViewField& AField) -> const std::string& { return AField.GetFieldName(); });
 }
 
 const TnuvDODefViewField* TnuvDODefViewFieldList::GetFieldByName(std::string_view AName) const
 {
-    return FirstMatch(*this, AName, [](const TnuvDODefViewField& AField) { return AField.GetFieldName(); });
+    return FirstMatch(*this, AName,
+                      [](const TnuvDODefViewField& AField) -> const std::string& { return AField.GetFieldName(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -477,12 +483,12 @@ TnuvDODefView& TnuvDODefViewList::AddView()
 
 TnuvDODefView* TnuvDODefViewList::GetByName(std::string_view AName)
 {
-    return LastMatch(*this, AName, [](const TnuvDODefView& AView) { return AView.GetName(); });
+    return LastMatch(*this, AName, [](const TnuvDODefView& AView) -> const std::string& { return AView.GetName(); });
 }
 
 const TnuvDODefView* TnuvDODefViewList::GetByName(std::string_view AName) const
 {
-    return LastMatch(*this, AName, [](const TnuvDODefView& AView) { return AView.GetName(); });
+    return LastMatch(*this, AName, [](const TnuvDODefView& AView) -> const std::string& { return AView.GetName(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------

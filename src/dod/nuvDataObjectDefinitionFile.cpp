@@ -13,6 +13,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -41,10 +42,20 @@ class TAttributeReader
     {
         return static_cast<bool>(FElement.GetAttribute(AName, FNode));
     }
-    /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
+    /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty. This is
+    /// GetAttributeTypedValue with a text default, without its intermediate variants and copies: texts are
+    /// most of what a definition file holds.
     std::string Text(std::string_view AName, const std::string& ADefault = {}) const
     {
-        return VarAsString(FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode), "");
+        const TnuvXMLNode Attribute = FElement.GetAttribute(AName, FNode);
+        if (!Attribute)
+            return ADefault;
+        std::string Value = Attribute.NodeValue();
+        if (IsBlank(Value))
+            return {};
+        if (Value.find('\n') != std::string::npos)
+            return LineBreaksToCrLf(Value);
+        return Value;
     }
     std::int32_t Integer(std::string_view AName, std::int32_t ADefault) const
     {
@@ -56,6 +67,26 @@ class TAttributeReader
     }
 
   private:
+    static bool IsBlank(std::string_view AText) noexcept
+    {
+        for (const char Char : AText)
+            if (static_cast<unsigned char>(Char) > ' ')
+                return false;
+        return true;
+    }
+    static std::string LineBreaksToCrLf(std::string_view AText)
+    {
+        std::string Result;
+        Result.reserve(AText.size() + AText.size() / 8);
+        for (std::size_t I = 0; I < AText.size(); ++I)
+        {
+            if (AText[I] == '\n' && (I == 0 || AText[I - 1] != '\r'))
+                Result += '\r';
+            Result += AText[I];
+        }
+        return Result;
+    }
+
     TnuvXMLElement FElement;
     TnuvXMLNode FNode;
 };
@@ -98,6 +129,64 @@ class TAttributeWriter
 
     TnuvXMLElement FElement;
     TnuvXMLNode FNode;
+};
+
+/// Finds table fields by alias as TnuvDODefTableFieldList::GetByFieldAlias does (the first field whose
+/// alias matches ASCII case-insensitively), in constant time. A definition's view fields name its table
+/// fields thousands of times while loading; a linear search each time made loading quadratic.
+class TFieldAliasIndex
+{
+  public:
+    explicit TFieldAliasIndex(TnuvDODefTableFieldList& AList) : FList(AList)
+    {
+        FFields.reserve(static_cast<std::size_t>(AList.GetCount()));
+        for (const auto& Field : AList)
+            FFields.emplace(Fold(Field->GetAlias()), Field.get()); // keeps the first of equal aliases
+    }
+    bool IsFor(const TnuvDODefTableFieldList& AList) const noexcept
+    {
+        return &AList == &FList;
+    }
+    TnuvDODefTableField* Find(std::string_view AAlias) const
+    {
+        const auto Found = FFields.find(Fold(AAlias));
+        return Found == FFields.end() ? nullptr : Found->second;
+    }
+
+  private:
+    static std::string Fold(std::string_view AText)
+    {
+        std::string Result(AText);
+        for (char& Char : Result)
+            if (Char >= 'A' && Char <= 'Z')
+                Char = static_cast<char>(Char - 'A' + 'a');
+        return Result;
+    }
+
+    const TnuvDODefTableFieldList& FList;
+    std::unordered_map<std::string, TnuvDODefTableField*> FFields;
+};
+
+/// The index view fields use while a document's views are read; the list signatures of the loading
+/// operations have no room for it. Set only for the duration of one load, on the loading thread.
+thread_local const TFieldAliasIndex* ActiveFieldIndex = nullptr;
+
+class TFieldAliasIndexScope
+{
+  public:
+    explicit TFieldAliasIndexScope(const TFieldAliasIndex& AIndex) : FPrevious(ActiveFieldIndex)
+    {
+        ActiveFieldIndex = &AIndex;
+    }
+    ~TFieldAliasIndexScope()
+    {
+        ActiveFieldIndex = FPrevious;
+    }
+    TFieldAliasIndexScope(const TFieldAliasIndexScope&) = delete;
+    TFieldAliasIndexScope& operator=(const TFieldAliasIndexScope&) = delete;
+
+  private:
+    const TFieldAliasIndex* FPrevious;
 };
 
 /// Calls AVisit(child, name) for every child element of AParent, in document order.
@@ -160,7 +249,11 @@ void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& AD
     TnuvDODefTableFieldList Fields;
     Fields.LoadFromXMLNode(RequireSection(ADefinition, Root, FieldsElementName, ADOClassName), Tables);
     TnuvDODefViewList Views;
-    Views.LoadFromXMLNode(RequireSection(ADefinition, Root, ViewsElementName, ADOClassName), Fields);
+    {
+        const TFieldAliasIndex Index(Fields);
+        const TFieldAliasIndexScope Scope(Index);
+        Views.LoadFromXMLNode(RequireSection(ADefinition, Root, ViewsElementName, ADOClassName), Fields);
+    }
     if (!Views.GetByName(MainViewName))
         throw EnuvDataObjectDefinition(&ADefinition,
                                        FormatDODMessage(SDODActiveViewNotFound, {MainViewName, ADOClassName}));
@@ -297,7 +390,20 @@ void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldL
     const std::string AggFuncText = Trim(Attributes.Text("Aggregat"));
     // Read before the initialisation, so that a stored width survives and a zero width gets the default.
     FColumnWidth = Attributes.Integer("ColumnWidth", 0);
-    InitFieldAttributes(Alias, DODefAggFuncTypeFromString(AggFuncText), ATblFieldList);
+    const TnuvDODefAggFunc AggFunc = DODefAggFuncTypeFromString(AggFuncText);
+    if (ActiveFieldIndex && ActiveFieldIndex->IsFor(ATblFieldList) && !Alias.empty())
+    {
+        // As InitFieldAttributes, with the table field found through the index.
+        TnuvDODefTableField* TblField = ActiveFieldIndex->Find(Alias);
+        if (!TblField && AggFunc != TnuvDODefAggFunc::doafCount)
+            throw EnuvDataObjectDefinition(FormatDODMessage(SDODViewFieldNoTblField, {Alias}));
+        InitFieldAttributesFromTblField(TblField);
+        FTblFieldAlias = Alias;
+        FAggFunc = AggFunc;
+        FFieldName = Alias + std::string(DODefAggFuncFieldSuffix(AggFunc));
+    }
+    else
+        InitFieldAttributes(Alias, AggFunc, ATblFieldList);
     FDataType = DODefDataTypeFromString(Attributes.Text("DataType", std::string(DODefDataTypeID(GetTblDataType()))));
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Trim(Attributes.Text("Caption", FCaption));

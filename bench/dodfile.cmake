@@ -1,0 +1,1 @@
+nuv_add_bench(dodfile nuv_dod pugixml)

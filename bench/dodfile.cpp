@@ -1,0 +1,142 @@
+// Loading and saving a large definition (50 tables, 5,000 table fields, 100 views of 50 fields each),
+// measured beside a bare pugixml parse of the same document, which is the floor any reader has to pay.
+
+#include "dod/nuvDataObjectDefinition.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+constexpr int TableCount = 50;
+constexpr int FieldsPerTable = 100;
+constexpr int ViewCount = 100;
+constexpr int FieldsPerView = 50;
+
+std::string Number(int AValue, int AWidth)
+{
+    std::string Result = std::to_string(AValue);
+    return std::string(static_cast<std::size_t>(std::max(0, AWidth - static_cast<int>(Result.size()))), '0') + Result;
+}
+
+void AddTables(TnuvDataObjectDefinition& ADef)
+{
+    for (int T = 0; T < TableCount; ++T)
+    {
+        TnuvDODefTable& Table = ADef.GetTable(ADef.AddTable());
+        Table.SetName("Tabelle" + Number(T, 2));
+        Table.SetAlias("T" + Number(T, 2));
+        Table.SetFieldPrefix("P" + Number(T, 2));
+        Table.SetJoinType(T == 0 ? "" : "left join");
+        Table.SetJoinCondition(T == 0 ? "" : "T" + Number(T, 2) + ".ID = T00.Ref" + Number(T, 2) + "\r\nand 1 = 1");
+        Table.SetDescription("Tabelle Nummer " + std::to_string(T));
+        for (int F = 0; F < FieldsPerTable; ++F)
+        {
+            TnuvDODefTableField& Field = ADef.GetField(ADef.AddField());
+            Field.SetTblAlias(Table.GetAlias());
+            Field.SetName("Spalte" + Number(F, 3));
+            Field.SetAlias(Table.GetFieldPrefix() + "_Spalte" + Number(F, 3));
+            Field.SetCaption("Spalte " + std::to_string(F) + " von " + Table.GetName());
+            Field.SetDataType(static_cast<TnuvDODefDataType>(F % 11));
+            Field.SetWidth(F % 11 == 0 ? 40 : 0);
+            if (F % 25 == 24)
+                Field.SetExpression("coalesce(" + Field.GetQualifiedTblFieldName() + ", 0)");
+        }
+    }
+}
+
+/// View V takes 50 fields spread over the tables; every tenth field is summed.
+void AddViews(TnuvDataObjectDefinition& ADef)
+{
+    for (int V = 0; V < ViewCount; ++V)
+    {
+        ADef.AddView(V == 0 ? "Main" : "View" + Number(V, 3), true);
+        for (int F = 0; F < FieldsPerView; ++F)
+        {
+            const int Index = (V * 37 + F * 101) % (TableCount * FieldsPerTable);
+            const bool Sum = F % 10 == 9;
+            ADef.AddViewField(ADef.GetField(Index).GetAlias(), "Feld " + std::to_string(F),
+                              Sum ? TnuvDODefAggFunc::doafSum : TnuvDODefAggFunc::doafNone);
+        }
+        const TnuvDODefView& View = *ADef.GetActiveView();
+        ADef.AddViewOrderByField(View.GetField(0).GetFieldName(), TnuvOrderByDirection::obdAscending);
+        ADef.AddViewOrderByField(View.GetField(9).GetFieldName(), TnuvOrderByDirection::obdDescending);
+        ADef.AddViewGroupByField(View.GetField(1).GetFieldName());
+    }
+}
+
+const std::string& LargeDocument()
+{
+    static const std::string Text = [] {
+        TnuvDataObjectDefinition Def;
+        AddTables(Def);
+        AddViews(Def);
+        std::ostringstream Stream;
+        Def.SaveToStream(Stream);
+        return Stream.str();
+    }();
+    return Text;
+}
+
+void BM_BareParse(benchmark::State& AState)
+{
+    const std::string& Text = LargeDocument();
+    for (auto _ : AState)
+    {
+        pugi::xml_document Document;
+        benchmark::DoNotOptimize(Document.load_buffer(Text.data(), Text.size()));
+    }
+    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations() * Text.size()));
+}
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& AState)
+{
+    const std::string& Text = LargeDocument();
+    for (auto _ : AState)
+    {
+        TnuvDataObjectDefinition Def;
+        std::istringstream Stream(Text);
+        Def.InitDefinition("TBench", Stream);
+        benchmark::DoNotOptimize(Def.GetViewCount());
+    }
+    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations() * Text.size()));
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+void BM_SaveToStream(benchmark::State& AState)
+{
+    TnuvDataObjectDefinition Def;
+    std::istringstream Input(LargeDocument());
+    Def.InitDefinition("TBench", Input);
+    for (auto _ : AState)
+    {
+        std::ostringstream Stream;
+        Def.SaveToStream(Stream);
+        benchmark::DoNotOptimize(Stream.tellp());
+    }
+}
+BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond);
+
+// Includes the flush to disk that makes the replacement safe, so it depends on the file system.
+void BM_SaveToFile(benchmark::State& AState)
+{
+    TnuvDataObjectDefinition Def;
+    std::istringstream Input(LargeDocument());
+    Def.InitDefinition("TBench", Input);
+    const std::string FileName =
+        (std::filesystem::temp_directory_path() / ("nuv-bench-" + std::to_string(::getpid()) + ".dod")).string();
+    for (auto _ : AState)
+        Def.SaveToFile(FileName);
+    std::remove(FileName.c_str());
+}
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
