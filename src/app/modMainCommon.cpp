@@ -1,0 +1,48 @@
+#include "app/modMainCommon.h"
+
+#include "app/nuvAppServiceProviderDB.h"
+#include "dal/nuvDALConnection.h"
+
+TdmMainCommon::TdmMainCommon(void* AOwner) : FOwner(AOwner)
+{
+}
+
+TdmMainCommon::~TdmMainCommon()
+{
+    FServiceProvider = nullptr;
+    // Freeing closes the main connection, whose destructor never throws.
+    StoreASP(nullptr);
+}
+
+bool TdmMainCommon::ActionStartup()
+{
+    const std::string ExeName = RetrieveApplicationExeName();
+
+    std::unique_ptr<TnuvAppServiceProviderDB> Provider = CreateServiceProvider();
+    FServiceProvider = Provider.get();
+    StoreASP(std::move(Provider));
+
+    FServiceProvider->SetAppExeName(ExeName);
+    FServiceProvider->SetOwner(this);
+    FServiceProvider->InitMainConnection();
+    if (FAutoConnect)
+    {
+        DoBeforeOpenConnectionMain();
+        FServiceProvider->Connection()->Open();
+    }
+    return InternalExecute();
+}
+
+void TdmMainCommon::DoBeforeOpenConnectionMain()
+{
+}
+
+bool TdmMainCommon::InternalExecute()
+{
+    return true;
+}
+
+std::unique_ptr<TnuvAppServiceProviderDB> TdmMainCommon::CreateServiceProvider()
+{
+    return std::make_unique<TnuvAppServiceProviderDB>();
+}

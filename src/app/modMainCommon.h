@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class TnuvAppServiceProviderDB;
+
+/// The start-up part of a program's main data module, free of any GUI: it creates the process-wide
+/// service provider, derives the folders from the program file, reads "AppConfig.ini" and opens the main
+/// connection. The desktop programs subclass it (adding their image lists) and the command-line tools
+/// use it as it is. Create one per program, call ActionStartup once, and destroy it at program end,
+/// which frees the provider and with it the main connection.
+class TdmMainCommon
+{
+  public:
+    /// AOwner: the object that owns the data module; kept for the caller, not used here.
+    explicit TdmMainCommon(void* AOwner = nullptr);
+    /// Clears the provider reference and stores none, which frees the provider, its managers and the
+    /// main connection.
+    virtual ~TdmMainCommon();
+    TdmMainCommon(const TdmMainCommon&) = delete;
+    TdmMainCommon& operator=(const TdmMainCommon&) = delete;
+
+    /// The start-up sequence: program file name, a new provider stored process-wide, folders and
+    /// configuration, the main connection (opened when AutoConnect), then InternalExecute's result.
+    /// Nothing is caught: any failure leaves this function and the program is meant to end.
+    bool ActionStartup();
+
+    /// Whether ActionStartup opens the main connection; true after construction.
+    bool AutoConnect() const noexcept
+    {
+        return FAutoConnect;
+    }
+    void SetAutoConnect(bool AAutoConnect) noexcept
+    {
+        FAutoConnect = AAutoConnect;
+    }
+    /// The provider created by ActionStartup (owned by the process-wide store), or nullptr before.
+    TnuvAppServiceProviderDB* ServiceProvider() const noexcept
+    {
+        return FServiceProvider;
+    }
+    void* Owner() const noexcept
+    {
+        return FOwner;
+    }
+
+  protected:
+    /// Called right before the main connection is opened; empty here.
+    virtual void DoBeforeOpenConnectionMain();
+    /// The last step of the start-up; false ends the program quietly. True here.
+    virtual bool InternalExecute();
+    /// The full file name of the running program, from which all folders are derived.
+    virtual std::string RetrieveApplicationExeName() = 0;
+    /// The provider the start-up stores; a TnuvAppServiceProviderDB here. Tools that place their
+    /// configuration elsewhere return a subclass.
+    virtual std::unique_ptr<TnuvAppServiceProviderDB> CreateServiceProvider();
+
+  private:
+    void* FOwner = nullptr;
+    bool FAutoConnect = true;
+    TnuvAppServiceProviderDB* FServiceProvider = nullptr; // owned through StoreASP, not by the module
+};

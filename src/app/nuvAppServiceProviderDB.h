@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/nuvAppServiceProvider.h"
+
+#include <memory>
+#include <string>
+
+class TnuvDALConnection;
+class TnuvDALConnectionManager;
+
+/// The service provider of the database programs: besides the folders and the configuration file it
+/// owns the connection manager (pointed at the same configuration file), the main connection and the
+/// SQL trace settings. The trace folder is created when the program file is set.
+class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
+{
+  public:
+    /// The base part, then a new connection manager; process-wide trace switch off.
+    TnuvAppServiceProviderDB();
+    /// Frees the main connection and the managers.
+    ~TnuvAppServiceProviderDB() override;
+
+    /// The base steps (all folders and the configuration), then creates TARN/DOTrace/ in the temporary
+    /// folder with every missing parent and names the trace file <program>-Trace.sql in it. A folder that
+    /// cannot be created raises the foundation's CreatePath error.
+    void SetAppExeName(const std::string& AExeName) override;
+    /// The base steps, then: the main connection's name from [App-Standard] "ConnectionMain" (default
+    /// "Main"), the connection manager pointed at the configuration file, and the definition folder.
+    void SetCfgPath(const std::string& APath) override;
+
+    /// Creates the main connection from the section ConnectionName through the connection manager; it
+    /// is set up but not opened, and replaces a previous one. Errors of the manager and the factory
+    /// propagate (a missing section, an unregistered type, bad parameters).
+    void InitMainConnection();
+
+    TnuvDALConnectionManager& ConnectionManager() const noexcept
+    {
+        return *FConnectionManager;
+    }
+    /// The main connection, owned by the provider; nullptr until InitMainConnection.
+    TnuvDALConnection* Connection() const noexcept
+    {
+        return FConnection.get();
+    }
+    /// The name of the main connection's configuration section.
+    const std::string& ConnectionName() const noexcept
+    {
+        return FConnectionName;
+    }
+    /// The object handed to connections as their owner (the main data module); not owned.
+    void* Owner() const noexcept
+    {
+        return FOwner;
+    }
+    void SetOwner(void* AOwner) noexcept
+    {
+        FOwner = AOwner;
+    }
+    /// The folder of the definition files: CfgPath + "/DOD".
+    const std::string& DOCfgPath() const noexcept
+    {
+        return FDOCfgPath;
+    }
+    /// The full name of the SQL trace file.
+    const std::string& DOTraceFileName() const noexcept
+    {
+        return FDOTraceFileName;
+    }
+    /// The process-wide SQL trace switch; off unless a program turns it on (each connection's "SQLTrace"
+    /// parameter serves instead).
+    bool DOTraceEnabled() const noexcept
+    {
+        return FDOTraceEnabled;
+    }
+    void SetDOTraceEnabled(bool AEnabled) noexcept
+    {
+        FDOTraceEnabled = AEnabled;
+    }
+
+  protected:
+    std::unique_ptr<TnuvDALConnectionManager> FConnectionManager;
+    std::unique_ptr<TnuvDALConnection> FConnection;
+    std::string FConnectionName;
+    void* FOwner = nullptr;
+    std::string FDOCfgPath;
+    std::string FDOTraceFileName;
+    bool FDOTraceEnabled = false;
+};
+
+/// The stored provider as a database provider; nullptr when none is stored or the stored one is not a
+/// TnuvAppServiceProviderDB.
+TnuvAppServiceProviderDB* RetrieveASPDB() noexcept;
