@@ -1,0 +1,22 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+/// Exit codes of dodtool.
+inline constexpr int DODToolOK = 0;
+inline constexpr int DODToolFailed = 1;
+inline constexpr int DODToolUsage = 2;
+
+/// Runs one dodtool command line (AArgs without the program name) and returns the exit code:
+/// - "check FILE...": loads each file and writes "FILE: OK" or "FILE: <error message>" to AOut, one line
+///   per file; DODToolFailed when any file failed.
+/// - "sql FILE [--view NAME] [--filter CONDITION]...": loads the file, makes the view NAME active (the main
+///   view otherwise), adds each condition as a filter and writes the select text to AOut, each CR LF as a
+///   line break. Errors go to AErr with DODToolFailed.
+/// - "save IN OUT": loads IN and writes it to OUT with the library's writer (the file is replaced in one
+///   step). Errors go to AErr with DODToolFailed.
+/// - "--help": describes the commands on AOut.
+/// Wrong arguments write a usage line to AErr and give DODToolUsage. Never throws for bad input.
+int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::ostream& AErr);
