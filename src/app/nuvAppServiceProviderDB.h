@@ -1,12 +1,10 @@
 #pragma once
 
 #include "app/nuvAppServiceProvider.h"
+#include "dal/nuvDALConnectionManager.h"
 
 #include <memory>
 #include <string>
-
-class TnuvDALConnection;
-class TnuvDALConnectionManager;
 
 /// The service provider of the database programs: besides the folders and the configuration file it
 /// owns the connection manager (pointed at the same configuration file), the main connection and the

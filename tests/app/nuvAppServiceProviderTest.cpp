@@ -1,0 +1,342 @@
+#include "app/modMainCommon.h"
+#include "app/nuvAppServiceProvider.h"
+#include "app/nuvAppServiceProviderDB.h"
+
+#include "dal/nuvDALConnection.h"
+#include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/nuvIniFile.h"
+#include "dod/nuvDataObjectDefinition.h"
+#include "foundation/nuvOSProcedures.h"
+#include "testsupport/FbTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+/// Points $TMPDIR at AFolder for the lifetime of the guard and restores the previous value.
+class TTempDirGuard
+{
+  public:
+    explicit TTempDirGuard(const fs::path& AFolder)
+    {
+        if (const char* Old = std::getenv("TMPDIR"))
+            FOld = Old;
+        setenv("TMPDIR", AFolder.c_str(), 1);
+    }
+    ~TTempDirGuard()
+    {
+        if (FOld)
+            setenv("TMPDIR", FOld->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    TTempDirGuard(const TTempDirGuard&) = delete;
+    TTempDirGuard& operator=(const TTempDirGuard&) = delete;
+
+  private:
+    std::optional<std::string> FOld;
+};
+
+struct TFolderCase
+{
+    const char* ExeName;
+    const char* AppName;
+    const char* BinPath;
+    const char* ProgPath;
+    const char* CfgPath;
+    const char* DataPath;
+    const char* RptPath;
+    const char* DOCfgPath;
+};
+
+TEST(AppServiceProvider, DerivesFoldersFromTheProgramFile)
+{
+    const TFolderCase Cases[] = {
+        {"/opt/App/bin/Objwright", "Objwright", "/opt/App/bin/", "/opt/App/", "/opt/App/Config", "/opt/App/Data",
+         "/opt/App/Config/Report", "/opt/App/Config/DOD"},
+        {"/opt/App/bin/Codebench.exe", "Codebench", "/opt/App/bin/", "/opt/App/", "/opt/App/Config", "/opt/App/Data",
+         "/opt/App/Config/Report", "/opt/App/Config/DOD"},
+        // A program at the root: the installation folder is empty, the others hang off the root.
+        {"/Objwright", "Objwright", "/", "", "/Config", "/Data", "/Config/Report", "/Config/DOD"},
+        {"/bin/Objwright", "Objwright", "/bin/", "/", "/Config", "/Data", "/Config/Report", "/Config/DOD"},
+    };
+    const fs::path Temp = nuvtest::ScratchFolder() / "derive-tmp";
+    const TTempDirGuard TempDir(Temp);
+    for (const TFolderCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.ExeName);
+        TnuvAppServiceProviderDB Provider;
+        Provider.SetAppExeName(Case.ExeName);
+        EXPECT_EQ(Provider.AppExeName(), Case.ExeName);
+        EXPECT_EQ(Provider.AppName(), Case.AppName);
+        EXPECT_EQ(Provider.BinPath(), Case.BinPath);
+        EXPECT_EQ(Provider.ProgPath(), Case.ProgPath);
+        EXPECT_EQ(Provider.CfgPath(), Case.CfgPath);
+        EXPECT_EQ(Provider.DataPath(), Case.DataPath);
+        EXPECT_EQ(Provider.RptPath(), Case.RptPath);
+        EXPECT_EQ(Provider.DOCfgPath(), Case.DOCfgPath);
+        ASSERT_NE(Provider.AppConfig(), nullptr);
+        EXPECT_EQ(Provider.AppConfig()->FileName(), std::string(Case.CfgPath) + "/AppConfig.ini");
+        EXPECT_EQ(Provider.ConnectionManager().GetCfgFileName(), Provider.AppConfig()->FileName());
+        // A missing configuration file reads as empty: the main connection is then named Main.
+        EXPECT_EQ(Provider.ConnectionName(), "Main");
+        EXPECT_EQ(Provider.DOTraceFileName(),
+                  (Temp / "TARN" / "DOTrace" / (std::string(Case.AppName) + "-Trace.sql")).string());
+        EXPECT_TRUE(fs::is_directory(Temp / "TARN" / "DOTrace"));
+    }
+}
+
+TEST(AppServiceProvider, NewProviderHasOnlyTheConfigurationFileName)
+{
+    TnuvAppServiceProviderDB Provider;
+    EXPECT_EQ(Provider.AppConfigFileName(), "AppConfig.ini");
+    EXPECT_EQ(Provider.AppConfig(), nullptr);
+    EXPECT_EQ(Provider.CfgPath(), "");
+    EXPECT_EQ(Provider.Connection(), nullptr);
+    EXPECT_FALSE(Provider.DOTraceEnabled());
+}
+
+TEST(AppServiceProvider, TraceFolderThatCannotBeCreatedRaisesCreatePathError)
+{
+    const fs::path Blocker = nuvtest::ScratchFolder() / "blocker";
+    fs::create_directories(nuvtest::ScratchFolder());
+    std::ofstream(Blocker) << "a file where a folder should go";
+    const TTempDirGuard TempDir(Blocker);
+    TnuvAppServiceProviderDB Provider;
+    try
+    {
+        Provider.SetAppExeName("/opt/App/bin/Objwright");
+        FAIL() << "no exception";
+    }
+    catch (const Exception& Error)
+    {
+        EXPECT_EQ(std::string(Error.what()), "CreatePath: Kann Verzeichnis '" + Blocker.string() + "' nicht anlegen");
+    }
+}
+
+/// Counts how many providers of this class are alive.
+class TCountedProvider : public TnuvAppServiceProvider
+{
+  public:
+    static inline int Alive = 0;
+    TCountedProvider()
+    {
+        ++Alive;
+    }
+    ~TCountedProvider() override
+    {
+        --Alive;
+    }
+};
+
+TEST(AppServiceProvider, StoreASPFreesThePreviousProvider)
+{
+    StoreASP(std::make_unique<TCountedProvider>());
+    TnuvAppServiceProvider* First = RetrieveASP();
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(TCountedProvider::Alive, 1);
+    EXPECT_EQ(RetrieveASPDB(), nullptr) << "not a database provider";
+
+    StoreASP(std::make_unique<TCountedProvider>());
+    EXPECT_EQ(TCountedProvider::Alive, 1);
+    EXPECT_NE(RetrieveASP(), nullptr);
+
+    StoreASP(nullptr);
+    EXPECT_EQ(TCountedProvider::Alive, 0);
+    EXPECT_EQ(RetrieveASP(), nullptr);
+}
+
+TEST(AppServiceProvider, DefinitionsTakeTheirFolderFromTheStoredProvider)
+{
+    auto Provider = std::make_unique<TnuvAppServiceProviderDB>();
+    Provider->SetCfgPath("/opt/App/Config");
+    StoreASP(std::move(Provider));
+    EXPECT_EQ(TnuvDataObjectDefinition().GetDefinitionFilePath(), "/opt/App/Config/DOD/");
+    StoreASP(nullptr);
+    EXPECT_EQ(TnuvDataObjectDefinition().GetDefinitionFilePath(), "DOD/");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Start-up from a program folder on a real embedded database
+
+/// A main data module whose program lives in a temporary installation folder.
+class TTestMainModule : public TdmMainCommon
+{
+  public:
+    explicit TTestMainModule(std::string AExeName) : FExeName(std::move(AExeName))
+    {
+    }
+    bool ExecuteResult = true;
+    bool ConnectedBeforeOpen = true;
+    int BeforeOpenCalls = 0;
+
+  protected:
+    std::string RetrieveApplicationExeName() override
+    {
+        return FExeName;
+    }
+    void DoBeforeOpenConnectionMain() override
+    {
+        ++BeforeOpenCalls;
+        auto* Connection = dynamic_cast<TnuvDALConnectionFB_IB*>(ServiceProvider()->Connection());
+        ConnectedBeforeOpen = Connection == nullptr || Connection->Connected();
+    }
+    bool InternalExecute() override
+    {
+        return ExecuteResult;
+    }
+
+  private:
+    std::string FExeName;
+};
+
+class StartupTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        FProgFolder = nuvtest::ScratchFolder() / "prog";
+        fs::remove_all(FProgFolder);
+        fs::create_directories(FProgFolder / "bin");
+        fs::create_directories(FProgFolder / "Config");
+    }
+    void TearDown() override
+    {
+        StoreASP(nullptr);
+        std::error_code Error;
+        fs::remove_all(FProgFolder, Error);
+    }
+    void WriteConfig(const std::string& AText) const
+    {
+        std::ofstream(FProgFolder / "Config" / "AppConfig.ini") << AText;
+    }
+    std::string Section(const std::string& AName) const
+    {
+        return "[" + AName +
+               "]\nConnectionType=Firebird-IB\nDescription=Testdatenbank\nUser_Name=SYSDBA\nPassword=masterkey\n"
+               "SQLDialect=3\nDatabase=" +
+               FDatabase.Path() + "\n";
+    }
+    std::string ExeName() const
+    {
+        return (FProgFolder / "bin" / "Objwright").string();
+    }
+
+    nuvtest::TFbTestDatabase FDatabase;
+    fs::path FProgFolder;
+};
+
+TEST_F(StartupTest, WithoutAppStandardOpensSectionMain)
+{
+    WriteConfig(Section("Main"));
+    TTestMainModule Module(ExeName());
+    ASSERT_TRUE(Module.ActionStartup());
+
+    TnuvAppServiceProviderDB* Provider = RetrieveASPDB();
+    ASSERT_NE(Provider, nullptr);
+    EXPECT_EQ(Provider, Module.ServiceProvider());
+    EXPECT_EQ(Provider->CfgPath(), (FProgFolder / "Config").string());
+    EXPECT_EQ(Provider->ConnectionName(), "Main");
+    EXPECT_EQ(Provider->Owner(), &Module);
+    EXPECT_EQ(Module.BeforeOpenCalls, 1);
+    EXPECT_FALSE(Module.ConnectedBeforeOpen);
+    auto* Connection = dynamic_cast<TnuvDALConnectionFB_IB*>(Provider->Connection());
+    ASSERT_NE(Connection, nullptr);
+    EXPECT_TRUE(Connection->Connected());
+    EXPECT_EQ(Connection->Parameters().Value("Description"), "Testdatenbank");
+    EXPECT_TRUE(fs::is_directory(fs::path(Provider->DOTraceFileName()).parent_path()));
+    EXPECT_FALSE(fs::exists(Provider->DOTraceFileName())) << "nothing was traced";
+}
+
+TEST_F(StartupTest, AppStandardNamesTheMainConnection)
+{
+    WriteConfig("[App-Standard]\nConnectionMain=Test\n\n" + Section("Test") +
+                "\n[Main]\nConnectionType=Firebird-IB\nDatabase=/nowhere/x.fdb\nSQLDialect=3\n");
+    TTestMainModule Module(ExeName());
+    ASSERT_TRUE(Module.ActionStartup());
+    TnuvAppServiceProviderDB* Provider = RetrieveASPDB();
+    EXPECT_EQ(Provider->ConnectionName(), "Test");
+    EXPECT_EQ(Provider->Connection()->Parameters().Value("Database"), FDatabase.Path());
+    const auto& Names = Provider->ConnectionManager().ConnectionNames();
+    ASSERT_EQ(Names.size(), 2u);
+    EXPECT_EQ(Names[0].first, "Test");
+}
+
+TEST_F(StartupTest, WithoutConfigurationTheStartFailsAtConnectionMain)
+{
+    TTestMainModule Module(ExeName());
+    try
+    {
+        Module.ActionStartup();
+        FAIL() << "no exception";
+    }
+    catch (const EnuvDALConnectionManager& Error)
+    {
+        EXPECT_STREQ(Error.what(),
+                     "ConnectionManager.RetriveConnection('Main'): die angegebene Connection ist nicht konfiguriert");
+    }
+    // The provider was stored before the failing step and stays until the module goes.
+    EXPECT_NE(RetrieveASP(), nullptr);
+    EXPECT_EQ(RetrieveASPDB()->Connection(), nullptr);
+    EXPECT_EQ(Module.BeforeOpenCalls, 0);
+}
+
+TEST_F(StartupTest, UnknownConnectionTypeAndRefusedConnectionLeaveTheStart)
+{
+    const struct
+    {
+        const char* Config;
+        const char* Message;
+    } Cases[] = {
+        {"[Main]\nConnectionType=Oracle\n",
+         "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse \"Oracle\" ist nicht registriert"},
+        {"[Main]\nConnectionType=Firebird-IB\nSQLDialect=3\nUser_Name=SYSDBA\nDatabase=/nowhere/missing.fdb\n",
+         nullptr},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Config);
+        WriteConfig(Case.Config);
+        TTestMainModule Module(ExeName());
+        try
+        {
+            Module.ActionStartup();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const std::exception& Error)
+        {
+            if (Case.Message)
+            {
+                EXPECT_STREQ(Error.what(), Case.Message);
+            }
+        }
+    }
+}
+
+TEST_F(StartupTest, StartupStepsAfterTheConnection)
+{
+    WriteConfig(Section("Main"));
+    {
+        TTestMainModule Module(ExeName());
+        Module.SetAutoConnect(false);
+        Module.ExecuteResult = false;
+        EXPECT_FALSE(Module.ActionStartup());
+        EXPECT_EQ(Module.BeforeOpenCalls, 0);
+        auto* Connection = dynamic_cast<TnuvDALConnectionFB_IB*>(RetrieveASPDB()->Connection());
+        ASSERT_NE(Connection, nullptr);
+        EXPECT_FALSE(Connection->Connected());
+    }
+    // Destroying the module frees the provider and with it the main connection.
+    EXPECT_EQ(RetrieveASP(), nullptr);
+}
+
+} // namespace
