@@ -117,13 +117,18 @@ class TAttributeWriter
     }
 
   private:
+    /// Each CR LF as a single LF. A CR LF that follows another CR stays as it is: the reader leaves an LF
+    /// after a CR alone, so only then does the text read back unchanged.
     static std::string CrLfToLf(std::string_view AText)
     {
         std::string Result;
         Result.reserve(AText.size());
         for (std::size_t I = 0; I < AText.size(); ++I)
-            if (!(AText[I] == '\r' && I + 1 < AText.size() && AText[I + 1] == '\n'))
+        {
+            const bool CrLf = AText[I] == '\r' && I + 1 < AText.size() && AText[I + 1] == '\n';
+            if (!CrLf || (I > 0 && AText[I - 1] == '\r'))
                 Result += AText[I];
+        }
         return Result;
     }
 

@@ -296,6 +296,7 @@ TEST(DefinitionFileTest, RoundTripKeepsTheModelExceptForTheDocumentedDifferences
     Def.GetView(0).GetField(0).SetCaption("  Nummer ");
     Def.GetView(0).GetField(1).SetDataType(dodtMemo);
     Def.GetTable(0).SetJoinCondition("X = 1\r\nand\r\nY = 2\n");
+    Def.GetTable(2).SetDescription("a\r\r\nb\rc\r\n\r\n");
     Def.SelectActiveView("Summen");
     const std::string First = SaveText(Def);
 
@@ -305,6 +306,7 @@ TEST(DefinitionFileTest, RoundTripKeepsTheModelExceptForTheDocumentedDifferences
     EXPECT_EQ(Loaded.GetView(0).GetField(0).GetCaption(), "Nummer");          // trimmed
     EXPECT_EQ(Loaded.GetView(0).GetField(1).GetStoredDataType(), dodtString); // the table field's type
     EXPECT_EQ(Loaded.GetTable(0).GetJoinCondition(), "X = 1\r\nand\r\nY = 2\r\n");
+    EXPECT_EQ(Loaded.GetTable(2).GetDescription(), "a\r\r\nb\rc\r\n\r\n");
     EXPECT_EQ(Loaded.GetActiveView(), &Loaded.GetView(0)); // the main view, not the one active before
     // Apart from the trimmed caption, a second save writes the same document.
     std::string Expected = First;
