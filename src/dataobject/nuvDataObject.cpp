@@ -1,0 +1,920 @@
+#include "dataobject/nuvDataObject.h"
+
+#include "dal/nuvDALConnection.h"
+#include "dal/nuvDALQuery.h"
+#include "dataobject/nuvDataObjectMessages.h"
+#include "dataobject/nuvMemTable.h"
+#include "dataset/nuvDataSet.h"
+#include "dod/nuvDODMessages.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+
+// ---------------------------------------------------------------------------------------------------------
+// Process-wide trace settings
+
+std::mutex& TraceMutex()
+{
+    static std::mutex Mutex;
+    return Mutex;
+}
+
+std::string& TraceFileName()
+{
+    static std::string Name;
+    return Name;
+}
+
+std::atomic<bool> GTraceEnabled{false};
+
+// ---------------------------------------------------------------------------------------------------------
+// Transactions
+
+/// Starts or nests a transaction of the connection; rolls it back unless Commit ran. Callers that catch
+/// roll back explicitly with the cause (Rollback), so that the connection learns why.
+class TTransactionGuard
+{
+  public:
+    explicit TTransactionGuard(TnuvDALConnection& AConnection) : FConnection(AConnection)
+    {
+        FConnection.TranStart();
+    }
+    ~TTransactionGuard()
+    {
+        Rollback(nullptr);
+    }
+    TTransactionGuard(const TTransactionGuard&) = delete;
+    TTransactionGuard& operator=(const TTransactionGuard&) = delete;
+
+    /// A failing commit leaves the transaction open, so the caller's handler still rolls it back.
+    void Commit()
+    {
+        FConnection.TranCommit();
+        FOpen = false;
+    }
+    /// Rolls back once. A failure of the rollback itself is dropped: the exception that made the caller
+    /// roll back is the one worth reporting.
+    void Rollback(const std::exception* ACause) noexcept
+    {
+        if (!FOpen)
+            return;
+        FOpen = false;
+        try
+        {
+            FConnection.TranRollback(ACause);
+        }
+        catch (...)
+        {
+        }
+    }
+
+  private:
+    TnuvDALConnection& FConnection;
+    bool FOpen = true;
+};
+
+/// Sets a state when the scope ends, however it ends.
+class TStateReset
+{
+  public:
+    TStateReset(TnuvDataObjectState& AState, TnuvDataObjectState AValue) noexcept : FState(AState), FValue(AValue)
+    {
+    }
+    ~TStateReset()
+    {
+        FState = FValue;
+    }
+    TStateReset(const TStateReset&) = delete;
+    TStateReset& operator=(const TStateReset&) = delete;
+
+  private:
+    TnuvDataObjectState& FState;
+    TnuvDataObjectState FValue;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Trace file
+
+/// Appends the UTF-16 little-endian code units of the UTF-8 text AText to AOut. A malformed sequence
+/// becomes U+FFFD, so a trace entry is always written whole.
+void AppendUTF16LE(std::string_view AText, std::string& AOut)
+{
+    auto Put = [&AOut](std::uint32_t AUnit) {
+        AOut += static_cast<char>(AUnit & 0xFF);
+        AOut += static_cast<char>((AUnit >> 8) & 0xFF);
+    };
+    std::size_t I = 0;
+    while (I < AText.size())
+    {
+        const auto Lead = static_cast<unsigned char>(AText[I]);
+        int Extra = Lead < 0x80 ? 0 : (Lead >> 5) == 0x6 ? 1 : (Lead >> 4) == 0xE ? 2 : (Lead >> 3) == 0x1E ? 3 : -1;
+        std::uint32_t Code = Extra == 0 ? Lead : Extra == 1 ? Lead & 0x1F : Extra == 2 ? Lead & 0x0F : Lead & 0x07;
+        bool Valid = Extra >= 0 && I + static_cast<std::size_t>(Extra) < AText.size();
+        for (int K = 1; Valid && K <= Extra; ++K)
+        {
+            const auto Next = static_cast<unsigned char>(AText[I + K]);
+            Valid = (Next & 0xC0) == 0x80;
+            Code = (Code << 6) | (Next & 0x3F);
+        }
+        if (!Valid || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+        {
+            Put(0xFFFD);
+            ++I;
+            continue;
+        }
+        I += static_cast<std::size_t>(Extra) + 1;
+        if (Code < 0x10000)
+            Put(Code);
+        else
+        {
+            Code -= 0x10000;
+            Put(0xD800 + (Code >> 10));
+            Put(0xDC00 + (Code & 0x3FF));
+        }
+    }
+}
+
+/// "yyyy-mm-dd hh:nn:ss.zzz" of the local time now.
+std::string LocalTimeStamp()
+{
+    const auto Now = std::chrono::system_clock::now();
+    const std::time_t Seconds = std::chrono::system_clock::to_time_t(Now);
+    const auto Millis = std::chrono::duration_cast<std::chrono::milliseconds>(Now.time_since_epoch()).count() % 1000;
+    std::tm Local{};
+    localtime_r(&Seconds, &Local);
+    char Text[96];
+    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", Local.tm_year + 1900, Local.tm_mon + 1,
+                  Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec, static_cast<int>(Millis));
+    return Text;
+}
+
+/// Owns a file descriptor.
+class TFileHandle
+{
+  public:
+    explicit TFileHandle(int AHandle) noexcept : FHandle(AHandle)
+    {
+    }
+    ~TFileHandle()
+    {
+        if (FHandle >= 0)
+            ::close(FHandle);
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int Get() const noexcept
+    {
+        return FHandle;
+    }
+
+  private:
+    int FHandle;
+};
+
+/// Takes the file for this process alone. Another writer holds it only for one entry, so a few short
+/// waits suffice; after them the entry is given up rather than the data object held up.
+bool LockExclusive(int AHandle)
+{
+    for (int Attempt = 0; Attempt < 100; ++Attempt)
+    {
+        if (::flock(AHandle, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+/// Appends ABytes at the end of AFileName, created when missing; false on any failure.
+bool AppendToFile(const std::string& AFileName, const std::string& ABytes)
+{
+    TFileHandle File(::open(AFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (File.Get() < 0 || !LockExclusive(File.Get()))
+        return false;
+    std::size_t Written = 0;
+    while (Written < ABytes.size())
+    {
+        const ssize_t Count = ::write(File.Get(), ABytes.data() + Written, ABytes.size() - Written);
+        if (Count <= 0)
+            return false;
+        Written += static_cast<std::size_t>(Count);
+    }
+    return true; // closing the file releases the lock
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// New keys
+
+/// 16 random bytes with the version (4) and variant bits of a random UUID.
+std::array<unsigned char, 16> NewUUIDBytes()
+{
+    static std::mt19937_64 Engine{[] {
+        std::random_device Device;
+        std::seed_seq Seed{Device(), Device(), Device(), Device(), Device(), Device(), Device(), Device()};
+        return std::mt19937_64(Seed);
+    }()};
+    std::array<unsigned char, 16> Bytes{};
+    for (std::size_t I = 0; I < Bytes.size(); I += 8)
+    {
+        const std::uint64_t Random = Engine();
+        for (std::size_t K = 0; K < 8; ++K)
+            Bytes[I + K] = static_cast<unsigned char>(Random >> (8 * K));
+    }
+    Bytes[6] = static_cast<unsigned char>((Bytes[6] & 0x0F) | 0x40);
+    Bytes[8] = static_cast<unsigned char>((Bytes[8] & 0x3F) | 0x80);
+    return Bytes;
+}
+
+std::string HexDigits(const std::array<unsigned char, 16>& ABytes, std::size_t AFrom, std::size_t ATo)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string Result;
+    for (std::size_t I = AFrom; I < ATo; ++I)
+    {
+        Result += Digits[ABytes[I] >> 4];
+        Result += Digits[ABytes[I] & 0x0F];
+    }
+    return Result;
+}
+
+/// The text form of a new UUID: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", 38 characters.
+std::string NewUUIDString()
+{
+    const auto Bytes = NewUUIDBytes();
+    return "{" + HexDigits(Bytes, 0, 4) + "-" + HexDigits(Bytes, 4, 6) + "-" + HexDigits(Bytes, 6, 8) + "-" +
+           HexDigits(Bytes, 8, 10) + "-" + HexDigits(Bytes, 10, 16) + "}";
+}
+
+/// The binary form of a new UUID written as its 16 bytes in 32 upper-case hexadecimal digits.
+std::string NewUUIDHex()
+{
+    return HexDigits(NewUUIDBytes(), 0, 16);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TnuvDOTraceSettings
+
+std::string TnuvDOTraceSettings::GetTraceFileName()
+{
+    std::lock_guard Lock(TraceMutex());
+    return TraceFileName();
+}
+
+void TnuvDOTraceSettings::SetTraceFileName(std::string AFileName)
+{
+    std::lock_guard Lock(TraceMutex());
+    TraceFileName() = std::move(AFileName);
+}
+
+bool TnuvDOTraceSettings::GetTraceEnabled() noexcept
+{
+    return GTraceEnabled.load();
+}
+
+void TnuvDOTraceSettings::SetTraceEnabled(bool AEnabled) noexcept
+{
+    GTraceEnabled.store(AEnabled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TnuvDataObjectClass
+
+bool TnuvDataObjectClass::InheritsFrom(const TnuvDataObjectClass& AClass) const noexcept
+{
+    for (const TnuvDataObjectClass* Class = this; Class; Class = Class->ClassParent())
+        if (Class == &AClass)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TnuvCustomDataObject: creation
+
+TnuvCustomDataObject::TnuvCustomDataObject(TnuvDALConnection& AConnection)
+    : FConnection(AConnection), FDODef(std::make_unique<TnuvDataObjectDefinition>()),
+      FQuery(AConnection.DAOQueryCreate()), FdatEdit(std::make_unique<TnuvMemTable>()),
+      FFieldList(std::make_unique<TnuvDataObjectInternalFieldList>()), FTraceEnabled(AConnection.TraceEnabled())
+{
+}
+
+TnuvCustomDataObject::~TnuvCustomDataObject() = default;
+
+const TnuvDataObjectClass& TnuvCustomDataObject::ClassInfo()
+{
+    static const TnuvDataObjectClass Info("TnuvCustomDataObject", nullptr, &Construct<TnuvCustomDataObject>);
+    return Info;
+}
+
+const TnuvDataObjectClass& TnuvCustomDataObject::ClassType() const noexcept
+{
+    return ClassInfo();
+}
+
+void TnuvCustomDataObject::InternalCreate()
+{
+    const std::string& Name = ClassName();
+    FDOClassName = Name.empty() ? std::string() : Name.substr(1);
+}
+
+std::string TnuvCustomDataObject::GetDefinitionFilePath() const
+{
+    std::string Folder = GetDODConfigFolder();
+    if (!Folder.empty() && Folder.back() != '/')
+        Folder += '/';
+    return Folder + "DOD/";
+}
+
+std::string TnuvCustomDataObject::GetDefinitionFileName() const
+{
+    std::string Folder = GetDefinitionFilePath();
+    if (!Folder.empty() && Folder.back() != '/')
+        Folder += '/';
+    for (const TnuvDataObjectClass* Class = &ClassType(); Class && Class != &TnuvCustomDataObject::ClassInfo();
+         Class = Class->ClassParent())
+    {
+        const std::string Candidate = Folder + Class->ClassName().substr(1) + ".dod";
+        std::error_code Error;
+        if (std::filesystem::is_regular_file(Candidate, Error))
+            return Candidate;
+    }
+    throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODefinitionFileNotFound, {ClassName()}));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Virtual hooks
+
+void TnuvCustomDataObject::InitNewRecord()
+{
+}
+
+void TnuvCustomDataObject::InternalFieldValueChanged(const std::string& /*AFieldName*/, const TVariant& /*AValue*/)
+{
+}
+
+bool TnuvCustomDataObject::DoBeforePost()
+{
+    return true;
+}
+
+bool TnuvCustomDataObject::DoAfterPost(const TVariant& /*APKValue*/)
+{
+    return true;
+}
+
+void TnuvCustomDataObject::DoBeforeDelete(const TVariant& /*APKValue*/)
+{
+}
+
+void TnuvCustomDataObject::DoAfterDelete(const TVariant& /*APKValue*/)
+{
+}
+
+TVariant TnuvCustomDataObject::RetrieveCustomPKValue()
+{
+    return GetField(GetPKName()).GetValue();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bindings and the select
+
+void TnuvCustomDataObject::InitFieldList()
+{
+    TnuvDODefView* View = FDODef->GetActiveView();
+    const std::uint32_t Tag = View ? View->GetFieldModifyTag() : 0;
+    if (FFieldList->GetDefFieldsModifiedTag() == Tag && FFieldListView == View)
+        return;
+    FFieldList->Clear();
+    FFieldListView = View;
+    if (View)
+        for (int I = 0; I < View->GetFieldCount(); ++I)
+            FFieldList->AddField(&View->GetField(I), nullptr,
+                                 [this](TnuvDataObjectInternalField& AField) { OnFieldValueChanged(AField); });
+    FFieldList->SetDefFieldsModifiedTag(Tag);
+}
+
+void TnuvCustomDataObject::DetachFieldsFrom(const TDataSet& ADataSet) noexcept
+{
+    for (const auto& Field : *FFieldList)
+        if (Field->GetDBField() && Field->GetDBField()->DataSet() == &ADataSet)
+            Field->ExchangeDBField(nullptr);
+}
+
+void TnuvCustomDataObject::SetQuerySQL(const std::string& AText)
+{
+    DetachFieldsFrom(FQuery->DataSet());
+    FQuery->Close();
+    FQuery->SetSQL(AText);
+}
+
+void TnuvCustomDataObject::InitQuery(TnuvDALQuery& AQuery)
+{
+    // Closing frees the result's fields: no binding may keep pointing at them.
+    DetachFieldsFrom(AQuery.DataSet());
+    AQuery.Close();
+    AQuery.SetSQL(FDODef->GetSQLSelect());
+    AppendToTrace(AQuery.SQL());
+    InitFieldList();
+}
+
+void TnuvCustomDataObject::Refresh()
+{
+    InitQuery(*FQuery);
+    FQuery->Open();
+    FFieldList->BindDataSetFields(FQuery->DataSet());
+    FState = TnuvDataObjectState::dosBrowse;
+    First();
+}
+
+void TnuvCustomDataObject::RaiseFetchCountMismatch(int ACount) const
+{
+    throw EnuvDOFetchCountMismatch(FormatDODMessage(SDOFetchCountMismatch, {FDOClassName, std::to_string(ACount)}));
+}
+
+bool TnuvCustomDataObject::Fetch(bool ANoException)
+{
+    Refresh();
+    const int Count = GetRecordCount();
+    if (Count == 1)
+        return true;
+    if (ANoException)
+        return false;
+    RaiseFetchCountMismatch(Count);
+}
+
+bool TnuvCustomDataObject::Fetch(const TVariant& APKValue, bool ANoException)
+{
+    FilterClear();
+    FilterAdd(GetPKName(), APKValue);
+    return Fetch(ANoException);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Navigation
+
+bool TnuvCustomDataObject::First()
+{
+    TDataSet& Data = FQuery->DataSet();
+    Data.First();
+    if (Data.Eof())
+        return false;
+    FFieldList->InitFieldsFromDataset();
+    return true;
+}
+
+bool TnuvCustomDataObject::Next()
+{
+    TDataSet& Data = FQuery->DataSet();
+    Data.Next();
+    if (Data.Eof())
+        return false;
+    FFieldList->InitFieldsFromDataset();
+    return true;
+}
+
+bool TnuvCustomDataObject::Prior()
+{
+    TDataSet& Data = FQuery->DataSet();
+    Data.Prior();
+    if (Data.Bof())
+        return false;
+    FFieldList->InitFieldsFromDataset();
+    return true;
+}
+
+void TnuvCustomDataObject::Last()
+{
+    FQuery->DataSet().Last();
+    FFieldList->InitFieldsFromDataset();
+}
+
+bool TnuvCustomDataObject::Bof() const
+{
+    return FQuery->DataSet().Bof();
+}
+
+bool TnuvCustomDataObject::Eof() const
+{
+    return FQuery->DataSet().Eof();
+}
+
+int TnuvCustomDataObject::GetRecordCount() const
+{
+    return FQuery->RecordCount();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Filters and literals
+
+void TnuvCustomDataObject::FilterClear()
+{
+    FDODef->FilterClear();
+}
+
+void TnuvCustomDataObject::FilterAdd(std::string ACondition)
+{
+    FDODef->FilterAdd(std::move(ACondition));
+}
+
+void TnuvCustomDataObject::FilterAdd(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator)
+{
+    FDODef->FilterAdd(FilterBuild(AFieldName, AValue, AOperator));
+}
+
+std::string TnuvCustomDataObject::FilterBuild(std::string_view AFieldName, const TVariant& AValue,
+                                              std::string_view AOperator)
+{
+    if (AFieldName.empty())
+        throw EnuvDataObject(FormatDODMessage(SDOFilterBuildEmptyName, {FDOClassName}));
+    TVariant FilterValue = TVariant::Null();
+    if (VarHasValue(AValue))
+    {
+        std::string Literal;
+        if (!RetrieveSQLTextForFieldValue(AFieldName, AValue, Literal))
+        {
+            const TnuvDODefView* View = FDODef->GetActiveView();
+            throw EnuvDataObject(
+                FormatDODMessage(SDOFilterBuildFieldUnknown, {FDOClassName, AFieldName, View ? View->GetName() : ""}));
+        }
+        FilterValue = TVariant(std::move(Literal));
+    }
+    return FDODef->FilterBuild(AFieldName, FilterValue, AOperator);
+}
+
+bool TnuvCustomDataObject::RetrieveSQLTextForFieldValue(std::string_view AFieldName, const TVariant& AValue,
+                                                        std::string& AText)
+{
+    AText.clear();
+    TVariant Stored;
+    const TnuvDODefTableField* TblField = FDODef->GetFieldByName(AFieldName);
+    if (TblField)
+        Stored = TblField->ConvertToTableFieldValue(AValue);
+    AText = FConnection.CVToString(Stored);
+    return TblField != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fields
+
+TnuvDataObjectField TnuvCustomDataObject::GetField(std::string_view AFieldName) const
+{
+    if (AFieldName.empty())
+        throw EnuvDataObject(FormatDODMessage(SDOGetFieldEmptyName, {FDOClassName}));
+    TnuvDataObjectInternalField* Field = FFieldList->GetFieldByName(AFieldName);
+    if (!Field)
+        throw EnuvDataObject(FormatDODMessage(SDOGetFieldNotFound, {FDOClassName, AFieldName}));
+    return TnuvDataObjectField(Field);
+}
+
+TnuvDataObjectField TnuvCustomDataObject::GetFieldByIndex(int AIndex) const
+{
+    return TnuvDataObjectField(&FFieldList->GetItem(AIndex));
+}
+
+std::string TnuvCustomDataObject::GetPKName() const
+{
+    const TnuvDODefView* View = FDODef->GetActiveView();
+    if (View && !View->GetViewPKName().empty())
+        return View->GetViewPKName();
+    // A view without key name still identifies its rows by the main table's key.
+    return FDODef->GetMainTablePKName();
+}
+
+TnuvDataObjectInternalField* TnuvCustomDataObject::FindPKField() const
+{
+    const std::string Name = GetPKName();
+    return Name.empty() ? nullptr : FFieldList->GetFieldByName(Name);
+}
+
+TVariant TnuvCustomDataObject::GetPKValue() const
+{
+    const TnuvDataObjectInternalField* Field = FindPKField();
+    if (!Field)
+        throw EnuvDataObject(FormatDODMessage(SDOPKFieldNotFound, {FDOClassName, GetPKName()}));
+    return Field->GetValue();
+}
+
+void TnuvCustomDataObject::OnFieldValueChanged(TnuvDataObjectInternalField& AField)
+{
+    InternalFieldValueChanged(AField.GetFieldName(), AField.GetValue());
+}
+
+void TnuvCustomDataObject::SelectActiveView(std::string_view AName)
+{
+    FDODef->SelectActiveView(AName);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Insert and edit
+
+void TnuvCustomDataObject::PrepareEditTable()
+{
+    FdatEdit->Close();
+    InitFieldList();
+    // Rebuilt bindings know no field yet: shape the edit table after the result's columns.
+    FFieldList->BindDataSetFields(FQuery->DataSet());
+    FFieldList->AddDBFieldsToDataset(*FdatEdit);
+    FdatEdit->Open();
+}
+
+void TnuvCustomDataObject::Insert()
+{
+    if (!FQuery->Active())
+        Refresh();
+    PrepareEditTable();
+    FFieldList->BindDataSetFields(*FdatEdit);
+    FdatEdit->Append();
+    FFieldList->InitFieldsFromDataset();
+    FState = TnuvDataObjectState::dosInsert;
+    InitNewRecord();
+}
+
+void TnuvCustomDataObject::Edit()
+{
+    const std::string PKName = GetPKName();
+    const TnuvDODefTableField* PKField = PKName.empty() ? nullptr : FDODef->GetFieldByName(PKName);
+    if (!PKField)
+        throw EnuvDataObjectDefinition(FormatDODMessage(SDOEditPKFieldMissing, {FDOClassName, PKName}));
+    const TVariant Key = PKField->ConvertToTableFieldValue(GetPKValue());
+    if (!FQuery->Active() || !FQuery->DataSet().Locate(PKName, Key))
+        throw EnuvDataObjectDefinition(FormatDODMessage(SDOEditRecordNotLoaded, {FDOClassName}));
+    PrepareEditTable();
+    // The bindings still point at the located row of the result: copy that row, and only that one.
+    FdatEdit->Append();
+    for (int I = 0; I < FFieldList->GetCount(); ++I)
+        FdatEdit->Fields()[I].SetAsVariant(FFieldList->GetItem(I).GetDBField()->AsVariant());
+    FdatEdit->Post();
+    FdatEdit->Edit();
+    FFieldList->BindDataSetFields(*FdatEdit);
+    FFieldList->InitFieldsFromDataset();
+    FState = TnuvDataObjectState::dosEdit;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Post
+
+void TnuvCustomDataObject::AddPostParam(const std::string& AFieldName, const TVariant& AValue)
+{
+    std::string Literal;
+    if (!RetrieveSQLTextForFieldValue(AFieldName, AValue, Literal))
+        throw EnuvDataObject(FormatDODMessage(SDOPostParamFieldNotFound, {FDOClassName, AFieldName}));
+    FDODef->AddPostParam(AFieldName, TVariant(std::move(Literal)));
+}
+
+void TnuvCustomDataObject::AddPostParams()
+{
+    const std::string& MainAlias = FDODef->GetMainTableAlias();
+    const std::string& MainPKName = FDODef->GetMainTablePKName();
+    for (const auto& Field : *FFieldList)
+    {
+        // Fields of joined tables, unchanged fields and the main key are never written.
+        if (!Field->GetModified() || !DODSameText(Field->GetTblAlias(), MainAlias) ||
+            DODSameText(Field->GetFieldName(), MainPKName))
+            continue;
+        AddPostParam(Field->GetFieldName(), Field->GetValue());
+    }
+}
+
+std::string TnuvCustomDataObject::RenderPKValue(const TVariant& APKValue)
+{
+    std::string Literal;
+    if (!RetrieveSQLTextForFieldValue(GetPKName(), APKValue, Literal))
+        throw EnuvDataObject(FormatDODMessage(SDOPostParamFieldNotFound, {FDOClassName, GetPKName()}));
+    return Literal;
+}
+
+TVariant TnuvCustomDataObject::RetrieveNewPKValue()
+{
+    // A key the caller set before posting is kept.
+    if (const TnuvDataObjectInternalField* Field = FindPKField(); Field && Field->GetHasValue())
+        return Field->GetValue();
+    switch (FDODef->GetMainTablePKValueMode())
+    {
+    case TnuvDOPKValueMode::pkmUIDString:
+        return TVariant(NewUUIDString());
+    case TnuvDOPKValueMode::pkmUIDBin:
+        return TVariant(NewUUIDHex());
+    default:
+        return TVariant();
+    }
+}
+
+bool TnuvCustomDataObject::InternalPost(bool APosted)
+{
+    AddPostParams();
+    const bool WasInsert = FState == TnuvDataObjectState::dosInsert;
+    if (!WasInsert && FDODef->GetPostParamCount() == 0)
+        return APosted;
+    const TnuvDOPKValueMode Mode = FDODef->GetMainTablePKValueMode();
+    TVariant Key;
+    if (WasInsert)
+    {
+        if (Mode == TnuvDOPKValueMode::pkmCustom)
+        {
+            Key = GetPKValue();
+            if (!VarHasValue(Key))
+                throw EnuvDataObject(FormatDODMessage(SDOInsertPKValueMissing, {FDOClassName, GetPKName()}));
+        }
+        else if (Mode == TnuvDOPKValueMode::pkmUIDString || Mode == TnuvDOPKValueMode::pkmUIDBin)
+            Key = RetrieveNewPKValue();
+        if (VarHasValue(Key))
+            FDODef->AddPostParam(GetPKName(), TVariant(RenderPKValue(Key)));
+        SetQuerySQL(FDODef->GetSQLInsert());
+    }
+    else
+    {
+        // The record is identified by the key it was read with.
+        const TnuvDataObjectInternalField* PKField = FindPKField();
+        Key = PKField ? PKField->ConvertFromTableFieldValue(PKField->GetValueOrig()) : GetPKValue();
+        const std::string Literal = RenderPKValue(Key);
+        FilterClear();
+        FDODef->PKFilterAdd(Literal, true);
+        SetQuerySQL(FDODef->GetSQLUpdate());
+    }
+    AppendToTrace(FQuery->SQL());
+
+    TStateReset ResetState(FState, TnuvDataObjectState::dosNone);
+    FQuery->Execute();
+    if (WasInsert && Mode == TnuvDOPKValueMode::pkmSerial)
+        Key = FConnection.RetrieveIdentityValueAfterInsert(FDODef->GetMainTablePKSequenceName());
+    const bool Posted = DoAfterPost(Key);
+    // Without a key of its own the new record cannot be found again.
+    if (!(WasInsert && Mode == TnuvDOPKValueMode::pkmNone))
+        Fetch(Key);
+    return Posted;
+}
+
+bool TnuvCustomDataObject::Post()
+{
+    if (FState != TnuvDataObjectState::dosInsert && FState != TnuvDataObjectState::dosEdit)
+        return false;
+    TTransactionGuard Transaction(FConnection);
+    try
+    {
+        FDODef->ClearPostParams();
+        const bool Posted = InternalPost(DoBeforePost());
+        Transaction.Commit();
+        return Posted;
+    }
+    catch (const std::exception& E)
+    {
+        Transaction.Rollback(&E);
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Delete
+
+void TnuvCustomDataObject::Delete(const TVariant& APKValue)
+{
+    TTransactionGuard Transaction(FConnection);
+    try
+    {
+        Fetch(APKValue);
+        DoBeforeDelete(APKValue);
+        const std::string Literal = RenderPKValue(APKValue);
+        FilterClear();
+        FDODef->PKFilterAdd(Literal, true);
+        SetQuerySQL(FDODef->GetSQLDelete());
+        AppendToTrace(FQuery->SQL());
+        FQuery->Execute();
+        DoAfterDelete(APKValue);
+        Transaction.Commit();
+    }
+    catch (const std::exception& E)
+    {
+        Transaction.Rollback(&E);
+        throw;
+    }
+}
+
+void TnuvCustomDataObject::Delete()
+{
+    Delete(GetPKValue());
+}
+
+int TnuvCustomDataObject::DeleteAll()
+{
+    std::vector<TVariant> Keys;
+    Keys.reserve(static_cast<std::size_t>(GetRecordCount()));
+    First();
+    while (!Eof())
+    {
+        Keys.push_back(GetPKValue());
+        Next();
+    }
+    TTransactionGuard Transaction(FConnection);
+    try
+    {
+        for (const TVariant& Key : Keys)
+            Delete(Key);
+        Transaction.Commit();
+    }
+    catch (const std::exception& E)
+    {
+        Transaction.Rollback(&E);
+        throw;
+    }
+    return static_cast<int>(Keys.size());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Copying rows
+
+void TnuvCustomDataObject::DataCreateDatasetStructure(TnuvMemTable& ADat)
+{
+    const TnuvDODefView* View = FDODef->GetActiveView();
+    if (!View)
+        throw EnuvDataObjectDefinition(FormatDODMessage(SDODNoActiveView, {FDOClassName}));
+    ADat.Close();
+    View->CreateDatasetStructure(ADat);
+    ADat.Open();
+}
+
+void TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat)
+{
+    DataCreateDatasetStructure(ADat);
+    First();
+    while (!Eof())
+    {
+        ADat.Append();
+        DataCopyFieldValues(ADat);
+        ADat.Post();
+        Next();
+    }
+}
+
+void TnuvCustomDataObject::DataCopyFieldValues(TnuvMemTable& ADat)
+{
+    for (const auto& Field : *FFieldList)
+        ADat.Fields()[Field->GetDBFieldIndex()].SetAsVariant(Field->GetValue());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Trace
+
+void TnuvCustomDataObject::AppendToTrace(std::string_view AText, std::string_view AComment) noexcept
+{
+    if (AText.empty() || !(TnuvDOTraceSettings::GetTraceEnabled() || FTraceEnabled))
+        return;
+    try
+    {
+        const std::string FileName = TnuvDOTraceSettings::GetTraceFileName();
+        if (FileName.empty())
+            return;
+        char Address[16];
+        std::snprintf(Address, sizeof Address, "%08X",
+                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFFFFu));
+        std::string Entry = "\r\n-- " + LocalTimeStamp() + " " + FDOClassName + "(0x" + Address + ")\r\n";
+        if (!AComment.empty())
+            Entry += "-- " + std::string(AComment);
+        Entry += AText;
+        std::string Bytes;
+        Bytes.reserve(Entry.size() * 2);
+        AppendUTF16LE(Entry, Bytes);
+        AppendToFile(FileName, Bytes);
+    }
+    catch (...)
+    {
+        // Tracing never disturbs the data object.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TnuvDataObject
+
+const TnuvDataObjectClass& TnuvDataObject::ClassInfo()
+{
+    static const TnuvDataObjectClass Info("TnuvDataObject", &TnuvCustomDataObject::ClassInfo(),
+                                          &Construct<TnuvDataObject>);
+    return Info;
+}
+
+const TnuvDataObjectClass& TnuvDataObject::ClassType() const noexcept
+{
+    return ClassInfo();
+}
+
+void TnuvDataObject::InternalCreate()
+{
+    TnuvCustomDataObject::InternalCreate();
+    GetDODef().InitDefinition(GetDOClassName(), GetDefinitionFileName());
+    InitQuery(GetQuery());
+}

@@ -1,0 +1,307 @@
+#pragma once
+
+#include "dataobject/nuvDataObjectFields.h"
+#include "dod/nuvDataObjectDefinition.h"
+#include "dod/nuvDataObjectTypes.h"
+#include "foundation/nuvVariant.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TnuvDALConnection;
+class TnuvDALQuery;
+class TnuvMemTable;
+class TDataSet;
+class TnuvCustomDataObject;
+
+/// The process-wide SQL trace settings of data objects. The application service provider fills them at
+/// start-up (trace file name in the temporary folder; the switch stays off unless a program sets it);
+/// until then the file name is empty and nothing is traced except by objects whose connection traces, which
+/// then write nowhere.
+class TnuvDOTraceSettings
+{
+  public:
+    /// The full name of the trace file; empty: no trace file.
+    static std::string GetTraceFileName();
+    static void SetTraceFileName(std::string AFileName);
+    /// The process-wide trace switch (FDOTraceEnabled); a data object also traces when its connection
+    /// has "SQLTrace" set.
+    static bool GetTraceEnabled() noexcept;
+    static void SetTraceEnabled(bool AEnabled) noexcept;
+};
+
+/// A class reference of a data object class: its name, its parent's class reference and its virtual
+/// constructor. The name (with its leading T) names the class's definition file without that letter; the
+/// parent chain lets the definition file look-up fall back to the ancestors' files.
+class TnuvDataObjectClass
+{
+  public:
+    using TCreator = std::unique_ptr<TnuvCustomDataObject> (*)(TnuvDALConnection& AConnection);
+
+    /// AParent: the class reference of the parent class, nullptr only for TnuvCustomDataObject.
+    /// ACreator: nullptr for an abstract class.
+    TnuvDataObjectClass(std::string AClassName, const TnuvDataObjectClass* AParent, TCreator ACreator)
+        : FClassName(std::move(AClassName)), FParent(AParent), FCreator(ACreator)
+    {
+    }
+    TnuvDataObjectClass(const TnuvDataObjectClass&) = delete;
+    TnuvDataObjectClass& operator=(const TnuvDataObjectClass&) = delete;
+
+    const std::string& ClassName() const noexcept
+    {
+        return FClassName;
+    }
+    const TnuvDataObjectClass* ClassParent() const noexcept
+    {
+        return FParent;
+    }
+    /// True for this class and its descendants.
+    bool InheritsFrom(const TnuvDataObjectClass& AClass) const noexcept;
+    TCreator Creator() const noexcept
+    {
+        return FCreator;
+    }
+
+  private:
+    std::string FClassName;
+    const TnuvDataObjectClass* FParent;
+    TCreator FCreator;
+};
+
+/// The runtime counterpart of a Data Object Definition: owns the definition, runs its select on a
+/// connection, exposes the rows one at a time through its field bindings and writes single records of
+/// the main table back. Every write runs inside the connection's nested transaction, which is rolled back
+/// before an error is let through. Every statement can be appended to the SQL trace.
+///
+/// Create data objects with Construct<T> (or their class reference, or the data object manager), never
+/// with new: creation runs the virtual InternalCreate step, which C++ only dispatches once the object is
+/// complete. A subclass declares its class reference and reports it:
+///
+///     class TOrder : public TnuvDataObject
+///     {
+///         friend class TnuvCustomDataObject;
+///       public:
+///         static const TnuvDataObjectClass& ClassInfo()
+///         {
+///             static const TnuvDataObjectClass Info("TOrder", &TnuvDataObject::ClassInfo(), &Construct<TOrder>);
+///             return Info;
+///         }
+///         const TnuvDataObjectClass& ClassType() const noexcept override { return ClassInfo(); }
+///       protected:
+///         using TnuvDataObject::TnuvDataObject;
+///     };
+///
+/// The connection is borrowed and must outlive the data object.
+class TnuvCustomDataObject
+{
+  public:
+    virtual ~TnuvCustomDataObject();
+    TnuvCustomDataObject(const TnuvCustomDataObject&) = delete;
+    TnuvCustomDataObject& operator=(const TnuvCustomDataObject&) = delete;
+
+    /// Creates a T on AConnection and runs its creation step (the virtual constructor).
+    template <class T> static std::unique_ptr<TnuvCustomDataObject> Construct(TnuvDALConnection& AConnection)
+    {
+        std::unique_ptr<TnuvCustomDataObject> Result(new T(AConnection));
+        Result->InternalCreate();
+        return Result;
+    }
+    /// As Construct, typed.
+    template <class T> static std::unique_ptr<T> Create(TnuvDALConnection& AConnection)
+    {
+        std::unique_ptr<TnuvCustomDataObject> Result = Construct<T>(AConnection);
+        return std::unique_ptr<T>(static_cast<T*>(Result.release()));
+    }
+
+    static const TnuvDataObjectClass& ClassInfo();
+    /// The class reference of the object's class; every subclass overrides it.
+    virtual const TnuvDataObjectClass& ClassType() const noexcept;
+    /// The full class name ("TOrder").
+    const std::string& ClassName() const noexcept
+    {
+        return ClassType().ClassName();
+    }
+
+    /// The definition file of the object's class: the first existing file GetDefinitionFilePath + class
+    /// name without its first letter + ".dod", trying the class and then its ancestors (never
+    /// TnuvCustomDataObject). Raises EnuvDataObjectDefinition when there is none.
+    std::string GetDefinitionFileName() const;
+
+    /// Closes AQuery, gives it the select text of the definition (active view, filters), traces it and
+    /// rebuilds the bindings when the active view's fields changed.
+    void InitQuery(TnuvDALQuery& AQuery);
+    /// Runs the select: InitQuery, open, bind the bindings to the result, state dosBrowse, first row.
+    void Refresh();
+    /// Refresh; true when exactly one row came back, else false with ANoException, else raises
+    /// EnuvDOFetchCountMismatch.
+    bool Fetch(bool ANoException = false);
+    /// As Fetch after replacing all filters by the key condition (" is null" for a key without value).
+    bool Fetch(const TVariant& APKValue, bool ANoException = false);
+
+    /// Moves in the result; true while on a row. Landing on a row makes it the bindings' starting state.
+    bool First();
+    bool Next();
+    bool Prior();
+    void Last();
+    /// The result's beginning-of-data and end-of-data flags (BOF and EOF; named so because EOF is a
+    /// macro of the C library).
+    bool Bof() const;
+    bool Eof() const;
+
+    void FilterClear();
+    /// Adds ACondition unchanged (the caller's SQL; never put outside input here).
+    void FilterAdd(std::string ACondition);
+    /// Adds FilterBuild(AFieldName, AValue, AOperator).
+    void FilterAdd(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator = "=");
+    /// A condition on the table field AFieldName with AValue rendered as SQL literal by the connection
+    /// (" is null" for no value); AOperator is placed verbatim.
+    std::string FilterBuild(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator = "=");
+    /// AText := AValue converted for storage by the table field AFieldName and rendered as SQL literal by
+    /// the connection; true when the table field exists ("null" and false otherwise).
+    bool RetrieveSQLTextForFieldValue(std::string_view AFieldName, const TVariant& AValue, std::string& AText);
+
+    /// Starts a new record in the edit table (refreshing first when the result is not open).
+    void Insert();
+    /// Copies the record of the current key into the edit table for editing.
+    void Edit();
+    /// Writes the new or edited record (see the class comment); false in dosNone and dosBrowse, where it
+    /// does nothing.
+    bool Post();
+    /// Deletes the record with key APKValue (it must exist exactly once).
+    void Delete(const TVariant& APKValue);
+    /// Deletes the record of the current key.
+    void Delete();
+    /// Deletes every record of the current result in one transaction; returns their number.
+    int DeleteAll();
+
+    int GetRecordCount() const;
+    int GetFieldCount() const noexcept
+    {
+        return FFieldList->GetCount();
+    }
+    /// The facade of the binding named AFieldName (ASCII case-insensitively); raises EnuvDataObject for an
+    /// empty or unknown name.
+    TnuvDataObjectField GetField(std::string_view AFieldName) const;
+    /// The facade of binding number AIndex; raises EListError outside 0..GetFieldCount()-1.
+    TnuvDataObjectField GetFieldByIndex(int AIndex) const;
+    /// The active view's key field name; the main table's key name when the view names none.
+    std::string GetPKName() const;
+    /// The value of the key binding; raises EnuvDataObject when there is none.
+    TVariant GetPKValue() const;
+
+    /// Closes ADat, gives it the active view's structure and opens it.
+    void DataCreateDatasetStructure(TnuvMemTable& ADat);
+    /// DataCreateDatasetStructure, then one row per result row (values as GetValue gives them).
+    void DataCopyToDataset(TnuvMemTable& ADat);
+    /// Writes the current row's values into ADat's current row (which must be in edit or insert mode).
+    void DataCopyFieldValues(TnuvMemTable& ADat);
+
+    /// Appends one entry to the SQL trace when tracing is on; never raises.
+    void AppendToTrace(std::string_view AText, std::string_view AComment = {}) noexcept;
+    /// The callback given to every binding.
+    void OnFieldValueChanged(TnuvDataObjectInternalField& AField);
+
+    /// Makes the view AName active (the definition's SelectActiveView).
+    void SelectActiveView(std::string_view AName);
+
+    TnuvDataObjectState GetState() const noexcept
+    {
+        return FState;
+    }
+    /// The class name without its first letter.
+    const std::string& GetDOClassName() const noexcept
+    {
+        return FDOClassName;
+    }
+    TnuvDataObjectDefinition& GetDODef() noexcept
+    {
+        return *FDODef;
+    }
+    const TnuvDataObjectDefinition& GetDODef() const noexcept
+    {
+        return *FDODef;
+    }
+    TnuvDALConnection& GetConnection() const noexcept
+    {
+        return FConnection;
+    }
+    /// The query that runs the select and the write statements; owned by the data object.
+    TnuvDALQuery& GetQuery() const noexcept
+    {
+        return *FQuery;
+    }
+    bool GetTraceEnabled() const noexcept
+    {
+        return FTraceEnabled;
+    }
+
+    // ---- Virtual operations, in slot order ----
+  protected:
+    /// Called at the end of Insert to preset values.
+    virtual void InitNewRecord();
+    /// Called after every effective field value change.
+    virtual void InternalFieldValueChanged(const std::string& AFieldName, const TVariant& AValue);
+    /// Called first in Post, inside the transaction; its result is Post's result when nothing is written.
+    virtual bool DoBeforePost();
+    /// Called after the statement ran, with the key of the written record.
+    virtual bool DoAfterPost(const TVariant& APKValue);
+    virtual void DoBeforeDelete(const TVariant& APKValue);
+    virtual void DoAfterDelete(const TVariant& APKValue);
+    /// The value of the key field; for subclasses that produce their own keys.
+    virtual TVariant RetrieveCustomPKValue();
+    /// The definition folder: the configuration folder with "/" + "DOD/".
+    virtual std::string GetDefinitionFilePath() const;
+    /// The creation step that the constructor of the original runs after the fields exist: sets the
+    /// class name. Subclasses call the inherited step first.
+    virtual void InternalCreate();
+
+    explicit TnuvCustomDataObject(TnuvDALConnection& AConnection);
+
+    /// Post's steps after DoBeforePost, inside the transaction.
+    bool InternalPost(bool APosted);
+    /// The new key for an insert in the modes whose key the data object produces; empty otherwise.
+    TVariant RetrieveNewPKValue();
+
+  private:
+    void InitFieldList();
+    /// Unbinds the bindings that point into ADataSet, whose fields are about to be freed.
+    void DetachFieldsFrom(const TDataSet& ADataSet) noexcept;
+    /// Closes the query and sets its statement text (unbinding first).
+    void SetQuerySQL(const std::string& AText);
+    void AddPostParams();
+    void AddPostParam(const std::string& AFieldName, const TVariant& AValue);
+    std::string RenderPKValue(const TVariant& APKValue);
+    void PrepareEditTable();
+    TnuvDataObjectInternalField* FindPKField() const;
+    [[noreturn]] void RaiseFetchCountMismatch(int ACount) const;
+
+    TnuvDALConnection& FConnection;
+    std::unique_ptr<TnuvDataObjectDefinition> FDODef;
+    std::unique_ptr<TnuvDALQuery> FQuery;
+    std::unique_ptr<TnuvMemTable> FdatEdit;
+    std::string FDOClassName;
+    TnuvDataObjectState FState = TnuvDataObjectState::dosNone;
+    std::unique_ptr<TnuvDataObjectInternalFieldList> FFieldList;
+    /// The view the bindings were built from (besides its modify tag, so that switching views rebuilds).
+    const TnuvDODefView* FFieldListView = nullptr;
+    bool FTraceEnabled = false;
+};
+
+/// A data object whose definition comes from its class's definition file, loaded at creation, with the
+/// query prepared.
+class TnuvDataObject : public TnuvCustomDataObject
+{
+    friend class TnuvCustomDataObject;
+
+  public:
+    static const TnuvDataObjectClass& ClassInfo();
+    const TnuvDataObjectClass& ClassType() const noexcept override;
+
+  protected:
+    using TnuvCustomDataObject::TnuvCustomDataObject;
+    /// Inherited step, then loads the definition from GetDefinitionFileName and prepares the query.
+    void InternalCreate() override;
+};
