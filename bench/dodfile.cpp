@@ -2,6 +2,7 @@
 // measured beside a bare pugixml parse of the same document, which is the floor any reader has to pay.
 
 #include "dod/nuvDataObjectDefinition.h"
+#include "xml/nuvXMLDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -95,6 +96,20 @@ void BM_BareParse(benchmark::State& AState)
     AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations() * Text.size()));
 }
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+
+// The document alone, read from a stream through the XML layer as loading does.
+void BM_ParseThroughXMLLayer(benchmark::State& AState)
+{
+    const std::string& Text = LargeDocument();
+    for (auto _ : AState)
+    {
+        TnuvXMLDocument Document;
+        std::istringstream Stream(Text);
+        Document.LoadFromStream(Stream);
+        benchmark::DoNotOptimize(Document.GetDocumentElement());
+    }
+}
+BENCHMARK(BM_ParseThroughXMLLayer)->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& AState)
 {
