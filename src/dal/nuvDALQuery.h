@@ -1,13 +1,12 @@
 #pragma once
 
+#include "dataset/nuvDataSet.h"
 #include "foundation/nuvException.h"
 #include "foundation/nuvVariant.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
-
-class TDataSet;
 
 /// Errors of a query.
 class EnuvDALQuery : public EnuvException

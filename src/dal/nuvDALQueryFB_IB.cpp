@@ -107,6 +107,9 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     std::int64_t RowCount = 0;
     std::vector<std::string> Blobs;
     bool AllFetched = true;
+    // Kept apart from the statement: the rows stay readable after the statement is released.
+    std::vector<TFbColumn> Columns;
+    std::size_t MessageLength = 0;
 
     ~TImpl()
     {
@@ -166,7 +169,12 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     {
         if (AllFetched)
             return false;
-        const std::size_t Length = Statement->MessageLength();
+        if (!Statement || !Statement->CursorOpen())
+        {
+            AllFetched = true; // the cursor went with its transaction or attachment
+            return false;
+        }
+        const std::size_t Length = MessageLength;
         std::vector<unsigned char> Batch(BatchRows * Length);
         std::size_t Rows = 0;
         while (Rows < BatchRows)
@@ -189,7 +197,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     const unsigned char* Row(std::int64_t ARow) const
     {
         const auto Index = static_cast<std::size_t>(ARow);
-        return Batches[Index / BatchRows].data() + (Index % BatchRows) * Statement->MessageLength();
+        return Batches[Index / BatchRows].data() + (Index % BatchRows) * MessageLength;
     }
 
     // The cursor lives in the default transaction: before that ends, keep what is left of the result.
@@ -284,7 +292,9 @@ void TnuvFbQueryDataSet::InternalOpen()
         TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size);
         Added.Precision = Def.Precision;
     }
-    const std::size_t Length = std::max<std::size_t>(Impl.Statement->MessageLength(), 1);
+    Impl.Columns = Impl.Statement->Columns();
+    Impl.MessageLength = Impl.Statement->MessageLength();
+    const std::size_t Length = std::max<std::size_t>(Impl.MessageLength, 1);
     Impl.BatchRows = Impl.RequestedBatchRows ? Impl.RequestedBatchRows : std::max<std::size_t>(64, BatchBytes / Length);
     Impl.ClearRows();
     Impl.Statement->Open(Impl.ParamValues());
@@ -316,7 +326,7 @@ bool TnuvFbQueryDataSet::InternalAllFetched() const
 TVariant TnuvFbQueryDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const
 {
     const TImpl& Impl = *FImpl;
-    return nuvfb::ReadColumn(Impl.Statement->Columns()[static_cast<std::size_t>(AFieldNo)], Impl.Row(ARow), Impl.Blobs);
+    return nuvfb::ReadColumn(Impl.Columns[static_cast<std::size_t>(AFieldNo)], Impl.Row(ARow), Impl.Blobs);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -312,7 +312,7 @@ TVariant ReadScaled(std::int64_t AValue, int AScale)
     if (AScale >= -4)
     {
         std::int64_t Scaled = AValue;
-        for (int I = AScale; I < 4; ++I)
+        for (int I = 0; I < 4 + AScale; ++I)
             Scaled *= 10;
         return TVariant::FromCurrencyScaled(Scaled);
     }
@@ -429,6 +429,27 @@ bool SameWords(std::string_view AText, std::string_view AWords)
         }
         return Folded == AWords;
     }();
+}
+
+// The statement from its first word on: blanks and comments before it skipped.
+std::string_view WithoutLeadingComments(std::string_view AStatement)
+{
+    std::size_t I = 0;
+    while (I < AStatement.size())
+    {
+        if (std::isspace(static_cast<unsigned char>(AStatement[I])))
+            ++I;
+        else if (AStatement[I] != '\'' && AStatement[I] != '"')
+        {
+            const std::size_t Skip = SkipQuotedOrComment(AStatement, I);
+            if (!Skip)
+                break;
+            I += Skip;
+        }
+        else
+            break;
+    }
+    return AStatement.substr(I);
 }
 
 bool IsDDL(std::string_view AStatement)
@@ -835,10 +856,12 @@ void RunScript(TFbDatabase& ADatabase, std::string_view AScript)
     const bool Explicit = ADatabase.InExplicitTransaction();
     try
     {
-        for (const std::string& Statement : Statements)
+        for (const std::string& Text : Statements)
         {
+            const std::string_view Statement = WithoutLeadingComments(Text);
             if (StartsWithWordsCI(Statement, "SET SQL DIALECT "))
-                ADatabase.SQLDialect = std::atoi(Statement.substr(Statement.find_last_of(" \t\r\n") + 1).c_str());
+                ADatabase.SQLDialect =
+                    std::atoi(std::string(Statement.substr(Statement.find_last_of(" \t\r\n") + 1)).c_str());
             else if (StartsWithWordsCI(Statement, "SET AUTODDL"))
                 continue;
             else if (SameWords(Statement, "COMMIT") || SameWords(Statement, "COMMIT WORK"))
@@ -847,7 +870,7 @@ void RunScript(TFbDatabase& ADatabase, std::string_view AScript)
                 ADatabase.RollbackRetaining();
             else
             {
-                ADatabase.ExecuteImmediate(Statement);
+                ADatabase.ExecuteImmediate(Text);
                 // Metadata changes take effect at commit; outside an explicit transaction they are
                 // committed at once, so that the following statements can use them.
                 if (!Explicit && IsDDL(Statement))

@@ -297,6 +297,7 @@ TEST(FbConnection, ServerErrorsCarryMessageSqlStateAndCode)
 
 TEST(FbConnection, SetupExpandsARelativeDatabaseAndNeedsANumericDialect)
 {
+    RegisterStandardConnections();
     auto Connection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
     nuvtest::FillFbParameters(*Connection, "data/demo.fdb");
     Connection->Setup();
@@ -321,6 +322,7 @@ TEST(FbConnection, SetupExpandsARelativeDatabaseAndNeedsANumericDialect)
 
 TEST(FbConnection, DatasetInitAcceptsOnlyItsOwnQueryDatasets)
 {
+    RegisterStandardConnections();
     auto Connection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
     class TOtherDataSet : public TDataSet
     {

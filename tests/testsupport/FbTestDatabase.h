@@ -36,7 +36,6 @@ class TFbTestEnvironment : public ::testing::Environment
         std::filesystem::create_directories(Folder);
         setenv("FIREBIRD_LOCK", Folder.c_str(), 1);
         setenv("FIREBIRD_TMP", Folder.c_str(), 1);
-        RegisterStandardConnections();
     }
     void TearDown() override
     {
@@ -60,6 +59,7 @@ inline void FillFbParameters(TnuvDALConnection& AConnection, const std::string& 
 /// A set-up "Firebird-IB" connection to ADatabase, not opened.
 inline std::unique_ptr<TnuvDALConnection> NewFbConnection(const std::string& ADatabase)
 {
+    RegisterStandardConnections();
     auto Connection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
     FillFbParameters(*Connection, ADatabase);
     Connection->Setup();

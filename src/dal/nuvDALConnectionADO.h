@@ -1,0 +1,83 @@
+#pragma once
+
+#include "dal/nuvDALConnection.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace nuvodbc
+{
+class TOdbcConnection;
+}
+
+/// What holds for every connection of this family, whatever the server: the connection object (an
+/// ODBC connection through unixODBC, the counterpart of an ADO connection), opening and closing,
+/// keep-connection, binding query datasets, and the default database. The server dialect and the
+/// connection string come from the concrete class (RetrieveConnectionString).
+///
+/// The ADO-style connection string of RetrieveConnectionString is translated into ODBC keywords
+/// (TranslateConnectionString). Two parameters of our own choose the ODBC driver: "ODBC DSN" names a
+/// data source of odbc.ini; otherwise "ODBC Driver" names a driver of odbcinst.ini (default "FreeTDS").
+/// No password is ever part of the configuration: a login that needs one gets it from the driver's own
+/// configuration. Connecting never prompts.
+///
+/// The connection's own statements run on Fq, which closes its previous result before each use.
+class TnuvDALConnectionADO : public TnuvDALConnection
+{
+  public:
+    ~TnuvDALConnectionADO() override;
+    const char* ClassName() const noexcept override;
+
+    /// Connects / disconnects the connection object. Closing keeps the rows of open result sets.
+    void Open() override;
+    void Close() override;
+    /// Binds a TnuvOdbcQueryDataSet to the connection object; raises EnuvDALConnectionNotSupported for
+    /// datasets of other classes.
+    void DatasetInit(TDataSet& ADataSet) override;
+    /// The database the connection works in from now on, also after reconnecting.
+    void SetActiveDatabase(const std::string& ADatabase) override;
+
+    /// Slot 34: the connection string in the ADO form "Key=Value;Key=Value".
+    virtual std::string RetrieveConnectionString() = 0;
+
+    /// The connection object; owned. Nullptr after SetAdoDB(nullptr).
+    nuvodbc::TOdbcConnection* AdoDB() const noexcept;
+    /// Frees the current connection object, then takes AAdoDB (may be nullptr) and binds Fq to it.
+    void SetAdoDB(std::unique_ptr<nuvodbc::TOdbcConnection> AAdoDB);
+
+    /// The ODBC connection string for the ADO-style AConnectionString: "DSN=..." when ADSN is not empty,
+    /// else "Driver=..." with ADriver (empty: "FreeTDS"); then Server, Database, UID,
+    /// Trusted_Connection=Yes (for "Integrated Security" SSPI/True/Yes), ServerSPN, AttachDbFileName
+    /// for the keys that have values. For FreeTDS named as driver (not through a DSN), TDS_Version=7.4
+    /// (a protocol version that carries Unicode) and ClientCharset=UTF-8 follow. "Provider" and
+    /// "Persist Security Info" have no ODBC counterpart and are left out. Values are brace-quoted where
+    /// ODBC's syntax needs it. Raises EnuvDALConnection for a key it does not know (a password key
+    /// included) and for an "Integrated Security" value it cannot read.
+    static std::string TranslateConnectionString(std::string_view AConnectionString, std::string_view ADriver,
+                                                 std::string_view ADSN);
+
+    /// Every statement text this connection and its queries send passes AHook first (may be empty).
+    void SetStatementHook(std::function<void(std::string& ASQL)> AHook);
+
+  protected:
+    explicit TnuvDALConnectionADO(void* AOwner);
+
+    /// Creates the connection object and Fq.
+    void InternalCreate() override;
+    /// Gives the connection object the translated connection string.
+    void InternalSetup() override;
+    /// DatasetInit with the query's dataset; a failure is wrapped in EnuvDALConnectionNotSupported.
+    void InternalDAOQueryInit(TnuvDALQuery& AQuery) override;
+    TnuvDALQueryClass GetDAOClass() const override;
+    bool GetActualKeepConnection() override;
+    void SetActualKeepConnection(bool AKeep) override;
+    std::string GetActiveDatabase() override;
+
+    /// The internal query for the connection's own statements.
+    std::unique_ptr<TnuvDALQuery> Fq;
+
+  private:
+    std::unique_ptr<nuvodbc::TOdbcConnection> FAdoDB;
+};

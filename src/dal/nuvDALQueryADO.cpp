@@ -1,0 +1,344 @@
+#include "dal/nuvDALQueryADO.h"
+
+#include "dal/nuvDALMessages.h"
+#include "dal/nuvOdbc.h"
+#include "foundation/nuvException.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace
+{
+
+using nuvodbc::TOdbcColumn;
+using nuvodbc::TOdbcValueKind;
+
+constexpr const char* SADOQueryDataset = "ADO Query Dataset: das Dataset ist von der Klasse %s und kann nicht als "
+                                         "TnuvDALQuery angesprochen werden";
+
+bool SameTextAscii(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               auto Fold = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
+               return Fold(X) == Fold(Y);
+           });
+}
+
+std::string Demangled(const std::type_info& AType)
+{
+    int Status = 0;
+    char* Name = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &Status);
+    std::string Result = (Status == 0 && Name) ? Name : AType.name();
+    std::free(Name);
+    return Result;
+}
+
+bool IsWide(int ASqlType)
+{
+    return ASqlType == SQL_WCHAR || ASqlType == SQL_WVARCHAR || ASqlType == SQL_WLONGVARCHAR;
+}
+
+TFieldType TextFieldType(const TOdbcColumn& AColumn)
+{
+    switch (AColumn.SqlType)
+    {
+    case SQL_CHAR:
+        return TFieldType::ftFixedChar;
+    case SQL_WCHAR:
+        return TFieldType::ftFixedWideChar;
+    case SQL_VARCHAR:
+        return TFieldType::ftString;
+    case SQL_GUID:
+        return TFieldType::ftGuid;
+    default:
+        return TFieldType::ftWideString;
+    }
+}
+
+TFieldType IntegerFieldType(int ASqlType)
+{
+    switch (ASqlType)
+    {
+    case SQL_TINYINT:
+        return TFieldType::ftByte;
+    case SQL_SMALLINT:
+        return TFieldType::ftSmallint;
+    case SQL_INTEGER:
+        return TFieldType::ftInteger;
+    default:
+        return TFieldType::ftLargeint;
+    }
+}
+
+// The field description of a result column (see the table in the header).
+TFieldDef DefOf(const TOdbcColumn& AColumn)
+{
+    TFieldDef Def;
+    Def.Name = AColumn.Name;
+    switch (AColumn.Kind)
+    {
+    case TOdbcValueKind::Text:
+        Def.DataType = TextFieldType(AColumn);
+        Def.Size = static_cast<int>(AColumn.Size);
+        break;
+    case TOdbcValueKind::LongText:
+        Def.DataType = IsWide(AColumn.SqlType) ? TFieldType::ftWideMemo : TFieldType::ftMemo;
+        break;
+    case TOdbcValueKind::Integer:
+        Def.DataType = IntegerFieldType(AColumn.SqlType);
+        break;
+    case TOdbcValueKind::Boolean:
+        Def.DataType = TFieldType::ftBoolean;
+        break;
+    case TOdbcValueKind::Float:
+        Def.DataType = TFieldType::ftFloat;
+        break;
+    case TOdbcValueKind::Decimal:
+        Def.DataType = (AColumn.DecimalDigits <= 4 && AColumn.Size <= 18) ? TFieldType::ftBCD : TFieldType::ftFMTBcd;
+        Def.Size = AColumn.DecimalDigits;
+        Def.Precision = static_cast<int>(AColumn.Size);
+        break;
+    case TOdbcValueKind::Date:
+        Def.DataType = TFieldType::ftDate;
+        break;
+    case TOdbcValueKind::Time:
+        Def.DataType = TFieldType::ftTime;
+        break;
+    case TOdbcValueKind::Timestamp:
+        Def.DataType = TFieldType::ftDateTime;
+        break;
+    case TOdbcValueKind::Binary:
+        Def.DataType = AColumn.SqlType == SQL_BINARY ? TFieldType::ftBytes : TFieldType::ftVarBytes;
+        Def.Size = static_cast<int>(AColumn.Size);
+        break;
+    case TOdbcValueKind::LongBinary:
+        Def.DataType = TFieldType::ftBlob;
+        break;
+    }
+    return Def;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct TnuvOdbcQueryDataSet::TImpl
+{
+    nuvodbc::TOdbcConnection* Connection = nullptr;
+    std::unique_ptr<nuvodbc::TOdbcStatement> Statement;
+    std::string SQL;
+    std::vector<std::pair<std::string, TVariant>> Params;
+    int BlockRows = 0;
+    bool CountedOpen = false;
+
+    nuvodbc::TOdbcStatement& Bound()
+    {
+        if (!Connection)
+            throw EDatabaseError("Datenbank nicht zugewiesen");
+        if (!Statement)
+            Statement = std::make_unique<nuvodbc::TOdbcStatement>(*Connection);
+        // A connection object that was destroyed detached its statements.
+        if (!Statement->Connection())
+            throw EDatabaseError("Datenbank nicht zugewiesen");
+        Statement->SetBlockRows(BlockRows);
+        return *Statement;
+    }
+
+    std::vector<TVariant> ParamValues(const std::vector<std::string>& ANames) const
+    {
+        std::vector<TVariant> Values;
+        Values.reserve(ANames.size());
+        for (const std::string& Name : ANames)
+        {
+            const auto Found = std::find_if(Params.begin(), Params.end(),
+                                            [&](const auto& AParam) { return SameTextAscii(AParam.first, Name); });
+            Values.push_back(Found == Params.end() ? TVariant::Null() : Found->second);
+        }
+        return Values;
+    }
+
+    void Uncount() noexcept
+    {
+        if (CountedOpen && Statement && Statement->Connection())
+            Statement->Connection()->RemoveOpenResult();
+        CountedOpen = false;
+    }
+};
+
+TnuvOdbcQueryDataSet::TnuvOdbcQueryDataSet() : FImpl(std::make_unique<TImpl>())
+{
+}
+
+TnuvOdbcQueryDataSet::~TnuvOdbcQueryDataSet()
+{
+    Close();
+}
+
+void TnuvOdbcQueryDataSet::SetConnection(nuvodbc::TOdbcConnection* AConnection)
+{
+    if (AConnection == FImpl->Connection)
+        return;
+    Close();
+    FImpl->Statement.reset();
+    FImpl->Connection = AConnection;
+}
+
+nuvodbc::TOdbcConnection* TnuvOdbcQueryDataSet::Connection() const noexcept
+{
+    return FImpl->Connection;
+}
+
+const std::string& TnuvOdbcQueryDataSet::SQL() const noexcept
+{
+    return FImpl->SQL;
+}
+
+void TnuvOdbcQueryDataSet::SetSQL(std::string AText)
+{
+    Close();
+    if (AText == FImpl->SQL)
+        return;
+    FImpl->SQL = std::move(AText);
+    FImpl->Params.clear();
+}
+
+void TnuvOdbcQueryDataSet::SetParamValue(std::string_view AName, const TVariant& AValue)
+{
+    for (auto& [Name, Value] : FImpl->Params)
+        if (SameTextAscii(Name, AName))
+        {
+            Value = AValue;
+            return;
+        }
+    FImpl->Params.emplace_back(std::string(AName), AValue);
+}
+
+void TnuvOdbcQueryDataSet::ExecSQL()
+{
+    Close();
+    const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(FImpl->SQL);
+    nuvodbc::TOdbcStatement& Statement = FImpl->Bound();
+    try
+    {
+        Statement.Execute(Text.SQL, FImpl->ParamValues(Text.Names), false);
+    }
+    catch (...)
+    {
+        Statement.Connection()->ReleaseIfIdle();
+        throw;
+    }
+    Statement.Connection()->ReleaseIfIdle();
+}
+
+void TnuvOdbcQueryDataSet::SetBlockRows(int ARows) noexcept
+{
+    FImpl->BlockRows = ARows > 0 ? ARows : 0;
+}
+
+void TnuvOdbcQueryDataSet::OpenCursor()
+{
+    const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(FImpl->SQL);
+    nuvodbc::TOdbcStatement& Statement = FImpl->Bound();
+    bool HasResult = false;
+    try
+    {
+        HasResult = Statement.Execute(Text.SQL, FImpl->ParamValues(Text.Names), true);
+    }
+    catch (...)
+    {
+        Statement.Connection()->ReleaseIfIdle();
+        throw;
+    }
+    if (!HasResult)
+    {
+        Statement.Connection()->ReleaseIfIdle();
+        throw EDatabaseError("Die Anweisung liefert keine Ergebnismenge");
+    }
+    Statement.Connection()->AddOpenResult();
+    FImpl->CountedOpen = true;
+    for (const TOdbcColumn& Column : Statement.Columns())
+    {
+        const TFieldDef Def = DefOf(Column);
+        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size);
+        Added.Precision = Def.Precision;
+    }
+    // One dataset batch takes one block of the cursor.
+    SetFetchBatchSize(std::max(Statement.BlockRows(), 1));
+}
+
+bool TnuvOdbcQueryDataSet::FetchRow(std::vector<TVariant>& ARow)
+{
+    if (!FImpl->Statement)
+        return false;
+    return FImpl->Statement->FetchRow(ARow);
+}
+
+void TnuvOdbcQueryDataSet::CloseCursor() noexcept
+{
+    if (FImpl->Statement)
+        FImpl->Statement->CloseCursor();
+    FImpl->Uncount();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TnuvDALQueryADO::~TnuvDALQueryADO() = default;
+
+const char* TnuvDALQueryADO::ClassName() const noexcept
+{
+    return "TnuvDALQueryADO";
+}
+
+TnuvOdbcQueryDataSet& TnuvDALQueryADO::Query() const
+{
+    if (auto* Result = dynamic_cast<TnuvOdbcQueryDataSet*>(FDataSet.get()))
+        return *Result;
+    const std::string Class = FDataSet ? Demangled(typeid(*FDataSet)) : std::string("nil");
+    throw EnuvDALQuery(this, nuvdal::FormatMessage(SADOQueryDataset, {Class}));
+}
+
+std::unique_ptr<TDataSet> TnuvDALQueryADO::CreateDataset()
+{
+    return std::make_unique<TnuvOdbcQueryDataSet>();
+}
+
+int TnuvDALQueryADO::GetRecordCount()
+{
+    // RecordCount reads every row; the current row stays current.
+    return static_cast<int>(Query().RecordCount());
+}
+
+bool TnuvDALQueryADO::GetActive() const
+{
+    return Query().Active();
+}
+
+void TnuvDALQueryADO::SetActive(bool AActive)
+{
+    Query().SetActive(AActive);
+}
+
+void TnuvDALQueryADO::InternalExecute()
+{
+    Query().ExecSQL();
+}
+
+void TnuvDALQueryADO::InternalSetParameterValue(std::string_view AName, const TVariant& AValue)
+{
+    Query().SetParamValue(AName, AValue);
+}
+
+std::string TnuvDALQueryADO::GetSQL() const
+{
+    return Query().SQL();
+}
+
+void TnuvDALQueryADO::SetSQL(const std::string& AText)
+{
+    Query().SetSQL(AText);
+}

@@ -1,0 +1,155 @@
+#include "dal/nuvDALConnectionManager.h"
+
+#include "dal/nuvDALStandardConnections.h"
+#include "testsupport/FbTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+class ConnectionManager : public ::testing::Test
+{
+  protected:
+    ConnectionManager()
+    {
+        RegisterStandardConnections();
+        FFile = (nuvtest::ScratchFolder() / "AppConfig.ini").string();
+    }
+    ~ConnectionManager() override
+    {
+        std::filesystem::remove(FFile);
+    }
+    void Write(const std::string& AText)
+    {
+        std::ofstream(FFile, std::ios::trunc) << AText;
+    }
+    std::string Message(const std::string& AName)
+    {
+        try
+        {
+            FManager.RetriveConnection(nullptr, AName);
+        }
+        catch (const std::exception& Error)
+        {
+            return Error.what();
+        }
+        return "no exception";
+    }
+
+    std::string FFile;
+    TnuvDALConnectionManager FManager;
+};
+
+const char* const Config = "[App-Standard]\n"
+                           "ConnectionMain=Main\n"
+                           "\n"
+                           "[Main]\n"
+                           "ConnectionType=Firebird-IB\n"
+                           "User_Name=SYSDBA\n"
+                           "Database=/data/demo.fdb\n"
+                           "SQLDialect=3\n"
+                           "KeepConntion=True\n"
+                           "Extra=kept as parameter\n"
+                           "\n"
+                           "[Test]\n"
+                           "Description=not a connection\n"
+                           "\n"
+                           "[Described]\n"
+                           "connectiontype=Firebird-IB\n"
+                           "DESCRIPTION=Demo database\n"
+                           "\n"
+                           "[NoType]\n"
+                           "Database=x.fdb\n"
+                           "\n"
+                           "[Unknown]\n"
+                           "ConnectionType=Oracle-OCI\n"
+                           "\n"
+                           "[NoDialect]\n"
+                           "ConnectionType=Firebird-IB\n"
+                           "Database=x.fdb\n";
+
+} // namespace
+
+TEST_F(ConnectionManager, ListsSectionsWithAConnectionTypeInFileOrder)
+{
+    EXPECT_EQ(FManager.GetCfgFileName(), "");
+    Write(Config);
+    FManager.SetCfgFileName(FFile);
+    EXPECT_EQ(FManager.GetCfgFileName(), FFile);
+    using TLines = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(
+        FManager.ConnectionNames(),
+        (TLines{{"Main", "Main"}, {"Described", "Demo database"}, {"Unknown", "Unknown"}, {"NoDialect", "NoDialect"}}));
+
+    // A missing file reads as empty.
+    FManager.SetCfgFileName(FFile + ".missing");
+    EXPECT_TRUE(FManager.ConnectionNames().empty());
+    EXPECT_EQ(Message("Main"),
+              "ConnectionManager.RetriveConnection('Main'): die angegebene Connection ist nicht konfiguriert");
+}
+
+TEST_F(ConnectionManager, BuildsASetUpConnectionFromTheSection)
+{
+    Write(Config);
+    FManager.SetCfgFileName(FFile);
+    auto First = FManager.RetriveConnection(nullptr, "main");
+    auto Second = FManager.RetriveConnection(nullptr, "Main");
+    EXPECT_NE(First.get(), Second.get());
+    EXPECT_STREQ(First->ClassName(), "TnuvDALConnectionFB_IB");
+    EXPECT_EQ(First->Parameters().Value("Extra"), "kept as parameter");
+    EXPECT_EQ(First->Parameters().Value("ConnectionType"), "Firebird-IB");
+    EXPECT_EQ(First->Parameters().Lines().front().first, "ConnectionType"); // file order
+    EXPECT_EQ(First->InitialDatabase(), "/data/demo.fdb");
+    EXPECT_TRUE(First->KeepConnection());
+}
+
+TEST_F(ConnectionManager, ReportsEachFailureWithItsOwnMessage)
+{
+    Write(Config);
+    FManager.SetCfgFileName(FFile);
+    EXPECT_EQ(Message("Nowhere"),
+              "ConnectionManager.RetriveConnection('Nowhere'): die angegebene Connection ist nicht konfiguriert");
+    EXPECT_EQ(Message("NoType"), "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse "
+                                 "\"[undefined]\" ist nicht registriert");
+    EXPECT_EQ(Message("Unknown"), "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse "
+                                  "\"Oracle-OCI\" ist nicht registriert");
+    EXPECT_EQ(Message("NoDialect"),
+              "ConnectionManager.RetriveConnection('NoDialect'): es ist eine Ausnahme der Klasse "
+              "EConvertError aufgetreten. Text der Ausnahme: \"'' ist kein gültiger Integerwert\"");
+    try
+    {
+        FManager.RetriveConnection(nullptr, "NoDialect");
+    }
+    catch (const EnuvDALConnectionManager& Error)
+    {
+        EXPECT_EQ(Error.RaisingObject(), &FManager);
+        EXPECT_FALSE(Error.InnerException());
+    }
+}
+
+TEST_F(ConnectionManager, RetrievingReadsTheFileAnew)
+{
+    Write(Config);
+    FManager.SetCfgFileName(FFile);
+    Write(std::string(Config) + "\n[Later]\nConnectionType=Firebird-IB\nSQLDialect=1\n");
+    EXPECT_EQ(FManager.ConnectionNames().size(), 4u); // the list shows the file as it was
+    EXPECT_NO_THROW(FManager.RetriveConnection(nullptr, "Later"));
+}
+
+TEST_F(ConnectionManager, YieldsAConnectionThatOpensAnEmbeddedDatabase)
+{
+    nuvtest::TFbTestDatabase Db;
+    Db.Execute("create table T (X integer); insert into T values (42)");
+    Write("[Main]\nConnectionType=Firebird-IB\nUser_Name=SYSDBA\nSQLDialect=3\nDatabase=" + Db.Path() + "\n");
+    FManager.SetCfgFileName(FFile);
+    auto Connection = FManager.RetriveConnection(nullptr, "Main");
+    Connection->Open();
+    auto Query = Connection->DAOQueryCreate();
+    Query->SetSQL("select X from T");
+    Query->Open();
+    EXPECT_EQ(Query->DataSet().FieldByName("X").AsInteger(), 42);
+}

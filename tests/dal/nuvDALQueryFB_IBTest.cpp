@@ -1,0 +1,263 @@
+#include "dal/nuvDALQueryFB_IB.h"
+
+#include "dal/nuvDALConnectionFB_IB.h"
+#include "dataset/nuvDataSet.h"
+#include "foundation/nuvDateTime.h"
+#include "testsupport/FbTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using nuvtest::TFbTestDatabase;
+
+namespace
+{
+
+class FbQuery : public ::testing::Test
+{
+  protected:
+    FbQuery()
+    {
+        FDb.Execute("create table NUM (ID integer not null primary key, NAME varchar(20));"
+                    "insert into NUM values (1, 'one'); insert into NUM values (2, 'two');"
+                    "insert into NUM values (3, 'three'); insert into NUM values (4, 'four');"
+                    "insert into NUM values (5, 'five'); insert into NUM values (6, 'six');"
+                    "insert into NUM values (7, 'seven')");
+        FQuery = FDb.Connection().DAOQueryCreate();
+    }
+    TDataSet& Data() const
+    {
+        return FQuery->DataSet();
+    }
+    // Small batches, so that the cursor crosses batch borders.
+    void OpenNumbers()
+    {
+        dynamic_cast<TnuvFbQueryDataSet&>(Data()).SetFetchBatchRows(3);
+        FQuery->SetSQL("select ID, NAME from NUM order by ID");
+        FQuery->Open();
+    }
+    int Id() const
+    {
+        return Data().FieldByName("ID").AsInteger();
+    }
+
+    TFbTestDatabase FDb;
+    std::unique_ptr<TnuvDALQuery> FQuery;
+};
+
+} // namespace
+
+TEST_F(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
+{
+    OpenNumbers();
+    EXPECT_TRUE(Data().Bof());
+    EXPECT_EQ(Id(), 1);
+    for (int I = 0; I < 4; ++I)
+        Data().Next();
+    EXPECT_EQ(Id(), 5);
+    const TBookmark Mark = Data().GetBookmark();
+    Data().Prior();
+    Data().Prior();
+    EXPECT_EQ(Id(), 3);
+    Data().Last();
+    EXPECT_EQ(Id(), 7);
+    Data().Next();
+    EXPECT_TRUE(Data().Eof());
+    Data().GotoBookmark(Mark);
+    EXPECT_EQ(Id(), 5);
+    EXPECT_TRUE(Data().Locate("NAME", TVariant("two")));
+    EXPECT_EQ(Id(), 2);
+    EXPECT_FALSE(Data().Locate("NAME", TVariant("eight")));
+    EXPECT_EQ(Id(), 2);
+}
+
+TEST_F(FbQuery, RecordCountFetchesEverythingAndKeepsThePosition)
+{
+    OpenNumbers();
+    Data().Next();
+    EXPECT_EQ(FQuery->RecordCount(), 7);
+    EXPECT_EQ(Id(), 2);
+    FQuery->Close();
+    EXPECT_FALSE(FQuery->Active());
+    FQuery->SetSQL("select ID from NUM where ID > 100");
+    FQuery->Open();
+    EXPECT_TRUE(Data().Eof());
+    EXPECT_TRUE(Data().Bof());
+    EXPECT_EQ(FQuery->RecordCount(), 0);
+}
+
+TEST_F(FbQuery, RowsStayReadableAfterTheTransactionEnds)
+{
+    OpenNumbers();                // three rows fetched, the cursor still open
+    FDb.Connection().TranStart(); // commits the implicit read transaction
+    FDb.Connection().TranCommit();
+    Data().Last();
+    EXPECT_EQ(Id(), 7);
+    EXPECT_EQ(FQuery->RecordCount(), 7);
+    FDb.Connection().Close();
+    Data().First();
+    EXPECT_EQ(Data().FieldByName("NAME").AsString(), "one");
+}
+
+TEST_F(FbQuery, NamedParametersAreBoundAsValuesNeverAsText)
+{
+    FDb.Execute("insert into NUM values (8, 'O''Brien')");
+    FQuery->SetSQL("select ID from NUM where NAME = :Name or ID = :Id order by ID");
+    struct TCase
+    {
+        TVariant Name;
+        TVariant Id;
+        std::vector<int> Expected;
+    };
+    const TCase Cases[] = {
+        {TVariant("O'Brien"), TVariant::Null(), {8}},         {TVariant("x' or '1'='1"), TVariant::Null(), {}},
+        {TVariant("two"), TVariant(std::int64_t{6}), {2, 6}}, {TVariant::Null(), TVariant(3.0), {3}},
+        {TVariant("three"), TVariant("5"), {3, 5}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name.AsString() + "/" + Case.Id.AsString());
+        FQuery->SetParameterValue("NAME", Case.Name);
+        FQuery->SetParameterValue("id", Case.Id);
+        FQuery->Open();
+        std::vector<int> Ids;
+        for (Data().First(); !Data().Eof(); Data().Next())
+            Ids.push_back(Id());
+        EXPECT_EQ(Ids, Case.Expected);
+        FQuery->Close();
+    }
+}
+
+TEST_F(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
+{
+    FQuery->SetSQL("-- a script\r\n"
+                   "create table LOG (N integer, TXT varchar(40));\r\n"
+                   "insert into LOG values (1, 'a;b');\r\n"
+                   "set term ^ ;\r\n"
+                   "create procedure ADD_LOG (N integer) as begin insert into LOG values (:N, 'proc'); end^\r\n"
+                   "set term ; ^\r\n"
+                   "execute procedure ADD_LOG(2);\r\n"
+                   "/* done */");
+    FQuery->SetParameterValue("N", TVariant(99));
+    FQuery->Execute();
+    // Committed: another connection sees it.
+    auto Other = nuvtest::NewFbConnection(FDb.Path());
+    auto Check = Other->DAOQueryCreate();
+    Check->SetSQL("select list(N || '=' || TXT, ',') as L from (select N, TXT from LOG order by N)");
+    Check->Open();
+    EXPECT_EQ(Check->DataSet().FieldByName("L").AsString(), "1=a;b,2=proc");
+}
+
+TEST_F(FbQuery, AFailingScriptOutsideATransactionLeavesNothingBehind)
+{
+    FQuery->SetSQL("insert into NUM values (10, 'ten'); insert into NUM values (1, 'duplicate')");
+    EXPECT_THROW(FQuery->Execute(), EnuvDALDatabaseError);
+    FQuery->SetSQL("select count(*) as N from NUM");
+    FQuery->Open();
+    EXPECT_EQ(Data().FieldByName("N").AsInteger(), 7);
+    // An unterminated string is found before anything runs.
+    FQuery->SetSQL("insert into NUM values (11, 'eleven'); insert into NUM values (12, 'twelve)");
+    EXPECT_THROW(FQuery->Execute(), EnuvDALDatabaseError);
+    FQuery->SetSQL("select count(*) as N from NUM");
+    FQuery->Open();
+    EXPECT_EQ(Data().FieldByName("N").AsInteger(), 7);
+}
+
+TEST_F(FbQuery, LoadsTheStatementFromAFile)
+{
+    const auto Path = nuvtest::ScratchFolder() / "query.sql";
+    std::ofstream(Path) << "select NAME from NUM\nwhere ID = 4";
+    FQuery->SQLLoadFromFile(Path.string());
+    FQuery->Open();
+    EXPECT_EQ(Data().FieldByName("NAME").AsString(), "four");
+    EXPECT_THROW(FQuery->SQLLoadFromFile((nuvtest::ScratchFolder() / "none.sql").string()), EOSError);
+}
+
+TEST(FbQueryTypes, MapsEveryColumnTypeToAFieldTypeAndValue)
+{
+    TFbTestDatabase Db;
+    Db.Execute("create table ALLTYPES (SI smallint, I integer, BI bigint, F float, D double precision,"
+               " N numeric(18, 2), N6 numeric(15, 6), C char(5), VC varchar(20), DT date, TM time, TS timestamp,"
+               " B boolean, MEMO blob sub_type text character set UTF8, BIN blob sub_type binary,"
+               " U varchar(10) character set UTF8, NUL integer);"
+               "insert into ALLTYPES values (-7, 123456, 9000000000, 1.5, 2.25, 1234.56, 1.234567, 'ab',"
+               " 'Привет', '2024-01-31', '13:05:09', '2024-01-31 13:05:09', true, 'Grüße ' || ascii_char(13) ||"
+               " ascii_char(10) || 'zweite Zeile', x'00FF10', 'Straße', null)");
+    auto Query = Db.Connection().DAOQueryCreate();
+    Query->SetSQL("select * from ALLTYPES");
+    Query->Open();
+    TDataSet& Data = Query->DataSet();
+    struct TCase
+    {
+        const char* Name;
+        TFieldType Type;
+        int Size;
+        TVariant Value;
+    };
+    const TCase Cases[] = {
+        {"SI", TFieldType::ftSmallint, 0, TVariant(std::int16_t{-7})},
+        {"I", TFieldType::ftInteger, 0, TVariant(123456)},
+        {"BI", TFieldType::ftLargeint, 0, TVariant(std::int64_t{9000000000})},
+        {"F", TFieldType::ftFloat, 0, TVariant(1.5)},
+        {"D", TFieldType::ftFloat, 0, TVariant(2.25)},
+        {"N", TFieldType::ftBCD, 2, TVariant::FromCurrency(1234.56)},
+        {"N6", TFieldType::ftFloat, 0, TVariant(1.234567)},
+        {"C", TFieldType::ftFixedWideChar, 5, TVariant("ab   ")},
+        {"VC", TFieldType::ftWideString, 20, TVariant("Привет")},
+        {"DT", TFieldType::ftDate, 0, TVariant::FromDateTime(EncodeDate(2024, 1, 31))},
+        {"TM", TFieldType::ftTime, 0, TVariant::FromDateTime(EncodeTime(13, 5, 9, 0))},
+        {"TS", TFieldType::ftDateTime, 0, TVariant::FromDateTime(EncodeDate(2024, 1, 31) + EncodeTime(13, 5, 9, 0))},
+        {"B", TFieldType::ftBoolean, 0, TVariant(true)},
+        {"MEMO", TFieldType::ftWideMemo, 0, TVariant("Grüße \r\nzweite Zeile")},
+        {"BIN", TFieldType::ftBlob, 0, TVariant(std::string("\x00\xFF\x10", 3))},
+        {"U", TFieldType::ftWideString, 10, TVariant("Straße")},
+        {"NUL", TFieldType::ftInteger, 0, TVariant::Null()},
+    };
+    ASSERT_EQ(Data.FieldDefs().Count(), static_cast<int>(std::size(Cases)));
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const TFieldDef* Def = Data.FieldDefs().Find(Case.Name);
+        ASSERT_NE(Def, nullptr);
+        EXPECT_EQ(Def->DataType, Case.Type) << FieldTypeName(Def->DataType);
+        EXPECT_EQ(Def->Size, Case.Size);
+        const TVariant Value = Data.FieldByName(Case.Name).AsVariant();
+        EXPECT_TRUE(Value == Case.Value) << Value.AsString();
+    }
+    EXPECT_EQ(Data.FieldByName("N").AsVariant().VarType(), varCurrency);
+}
+
+TEST(FbTwoProcesses, OpenOneEmbeddedDatabaseAtOnce)
+{
+    TFbTestDatabase Db;
+    Db.Execute("create table PEER_LOG (WHO varchar(10))");
+    Db.Execute("insert into PEER_LOG values ('first')");
+    auto Reader = Db.Connection().DAOQueryCreate();
+    Reader->SetSQL("select count(*) as N from PEER_LOG");
+    Reader->Open(); // this process keeps the database open while the peer works
+
+    auto RunPeer = [&](const std::string& AEnvironment) {
+        const std::string Command = AEnvironment + " '" NUV_FB_PEER "' '" + Db.Path() + "' 2>&1";
+        FILE* Pipe = popen(Command.c_str(), "r");
+        std::string Output;
+        char Buffer[512];
+        while (Pipe && fgets(Buffer, sizeof Buffer, Pipe))
+            Output += Buffer;
+        if (Pipe)
+            pclose(Pipe);
+        return Output;
+    };
+    EXPECT_EQ(RunPeer(""), "OK 2\n");
+
+    // The engine's default server mode (the system's configuration) refuses the second process.
+    const std::string Refused = RunPeer("FIREBIRD='" NUV_FB_SYSTEM_ROOT "'");
+    EXPECT_NE(Refused.find("ERR"), std::string::npos) << Refused;
+
+    Reader->Close();
+    Reader->Open();
+    EXPECT_EQ(Reader->DataSet().FieldByName("N").AsInteger(), 2);
+}
