@@ -62,6 +62,7 @@ void TDODLibEditTable::Assign(const TDODLibEditTable& ADODEditObject)
 
 TDODLibEditTableField::~TDODLibEditTableField()
 {
+    TDODLibTableFieldRefList::ForgetEverywhere(&FData);
     for (TDODLibEditViewField* ViewField : LiveObjects<TDODLibEditViewField>())
         if (ViewField->FData.GetTblField() == &FData)
             ViewField->FData.InitFieldAttributesFromTblField(nullptr);
@@ -106,6 +107,7 @@ TDODLibEditViewField::TDODLibEditViewField()
 TDODLibEditViewField::~TDODLibEditViewField()
 {
     LiveObjects<TDODLibEditViewField>().erase(this);
+    TDODLibViewFieldRefList::ForgetEverywhere(&FData);
     for (TDODLibEditViewOrderByField* Entry : LiveObjects<TDODLibEditViewOrderByField>())
         if (Entry->FData.GetViewField() == &FData)
         {

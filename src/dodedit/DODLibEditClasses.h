@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 /// Returns the next process-wide edit object ID and advances the counter. The first ID of a run is 0; IDs
@@ -177,24 +178,39 @@ template <class T> class TDODLibEditCommonList
 
 /// A list of the definition model that refers to the elements of edit objects without owning them, to hand
 /// the model's operations a list that resolves against the edit model. Filled by the edit lists'
-/// AssignTo...List operations only; it hands all elements back unfreed when it is cleared or destroyed.
-/// It must not outlive the edit objects it refers to. The model's operations given GetList() only look
-/// elements up; nobody may add, delete or clear through GetList().
+/// AssignTo...List operations; it hands all elements back unfreed when it is cleared or destroyed, and an
+/// edit object that is destroyed drops its element from every such list at once, so the list never refers
+/// to a freed element. The model's operations given GetList() only look elements up; nobody may add,
+/// delete or clear through GetList().
 template <class TEditItem, class TList> class TDODLibRefList
 {
   public:
-    TDODLibRefList() = default;
+    using TElement = typename TList::TItem;
+
+    TDODLibRefList()
+    {
+        FLive.insert(this);
+    }
     ~TDODLibRefList()
     {
+        FLive.erase(this);
         Clear();
     }
     TDODLibRefList(const TDODLibRefList&) = delete;
     TDODLibRefList& operator=(const TDODLibRefList&) = delete;
 
+    /// Drops AElement from every live list of this kind; called by the destructor of its edit object.
+    static void ForgetEverywhere(const TElement* AElement) noexcept
+    {
+        for (TDODLibRefList* List : FLive)
+            for (int I = List->FList.IndexOf(AElement); I >= 0; I = List->FList.IndexOf(AElement))
+                static_cast<void>(List->FList.Extract(I).release());
+    }
+
     /// Appends the element of AItem (borrowed).
     void Append(TEditItem& AItem)
     {
-        FList.Add(std::unique_ptr<typename TList::TItem>(&AItem.GetData()));
+        FList.Add(std::unique_ptr<TElement>(&AItem.GetData()));
     }
     /// Hands every element back without freeing it.
     void Clear() noexcept
@@ -216,6 +232,8 @@ template <class TEditItem, class TList> class TDODLibRefList
     }
 
   private:
+    // The live lists, to drop the element of an edit object that goes; the editor runs on one thread.
+    static inline std::unordered_set<TDODLibRefList*> FLive;
     TList FList;
 };
 
@@ -246,7 +264,8 @@ class TDODLibEditTableField : public TDODLibEditCommon
 {
   public:
     TDODLibEditTableField() = default;
-    /// Unlinks every view field element that links this field's element.
+    /// Unlinks every view field element that links this field's element and drops the element from every
+    /// non-owning table field list.
     ~TDODLibEditTableField() override;
 
     /// Copies the element, with the effective caption (the alias when the caption is empty), then the ID.
@@ -290,7 +309,8 @@ class TDODLibEditViewField : public TDODLibEditCommon
 {
   public:
     TDODLibEditViewField();
-    /// Unlinks the order-by and group-by elements that link this field's element.
+    /// Unlinks the order-by and group-by elements that link this field's element and drops the element
+    /// from every non-owning view field list.
     ~TDODLibEditViewField() override;
 
     /// Copies the element, re-bound to the table field of the same alias in ATblFieldList, then the ID.

@@ -296,7 +296,8 @@ TEST_F(DODLibEditModelTest, AViewFieldWhoseTableFieldWasDeletedIsUnlinkedAndCann
     EXPECT_EQ(Target.GetData().GetTblFieldAlias(), "");
 
     // Deleting the table field under a count field does not stop its view from being copied.
-    Fields.Delete(0); // EMP_Nr
+    Fields.Delete(0);                   // EMP_Nr
+    EXPECT_EQ(TblFields.GetCount(), 2); // a deleted field's element leaves the non-owning lists at once
     TDODLibEditView Grouped;
     EXPECT_EQ(MessageOf([&] { Grouped.Assign(View(1), TblFields); }), "");
 
