@@ -8,6 +8,8 @@ class QPushButton;
 /// right; Esc presses "Abbruch".
 class TlibFrmCommonEditHost : public TnuvFrmCommonEditHost
 {
+    Q_OBJECT
+
   public:
     explicit TlibFrmCommonEditHost(QWidget* AOwner = nullptr);
 

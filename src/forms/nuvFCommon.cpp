@@ -229,6 +229,7 @@ int TfrmCommon::ShowModal()
         move(LArea.center() - QPoint(width() / 2, height() / 2));
     }
     FModalResult = mrNone;
+    const QPointer<QWidget> LPreviousWindow = QApplication::activeWindow();
     show();
     raise();
     activateWindow();
@@ -238,6 +239,9 @@ int TfrmCommon::ShowModal()
         LLoop.exec(QEventLoop::DialogExec);
     FModalLoop = nullptr;
     hide();
+    // The window that was active before gets the focus back, as after any modal dialog.
+    if (LPreviousWindow && LPreviousWindow != this && LPreviousWindow->isVisible())
+        LPreviousWindow->activateWindow();
     return FModalResult;
 }
 

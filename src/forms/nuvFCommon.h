@@ -102,6 +102,8 @@ class TDeactivatedActionShortcut
 /// focus leaves the client panel, given back when it enters).
 class TfrmCommon : public QWidget
 {
+    Q_OBJECT
+
   public:
     explicit TfrmCommon(QWidget* AOwner = nullptr, Qt::WindowFlags AFlags = {});
     ~TfrmCommon() override;

@@ -29,6 +29,8 @@ class TnuvContainerForm
 /// Derived containers override FormCreate (calling the base first) and add their pages with AddForm.
 class TfrmCommonContainer : public TfrmCommon
 {
+    Q_OBJECT
+
   public:
     explicit TfrmCommonContainer(QWidget* AOwner = nullptr);
 

@@ -21,6 +21,8 @@ void nuvCommitPendingInput(QWidget* AForm);
 /// steps load, display, store, validate and save; a derived form implements the steps.
 class TnuvFrmCommonEdit : public TfrmCommon
 {
+    Q_OBJECT
+
   public:
     explicit TnuvFrmCommonEdit(QWidget* AOwner = nullptr);
 

@@ -80,6 +80,10 @@ void TnuvFrmCommonEditHost::actCancelExecute()
 void TnuvFrmCommonEditHost::showEvent(QShowEvent* AEvent)
 {
     TfrmCommon::showEvent(AEvent);
-    if (FFrmEdit)
-        FFrmEdit->show();
+    if (!FFrmEdit)
+        return;
+    FFrmEdit->show();
+    // As a dialog activates its first control: the user can type at once.
+    if (!isAncestorOf(focusWidget()))
+        FFrmEdit->FocusForm();
 }

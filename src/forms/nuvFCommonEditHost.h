@@ -9,6 +9,8 @@
 /// FPKValue, destroy the host (and with it the edit form).
 class TnuvFrmCommonEditHost : public TfrmCommon
 {
+    Q_OBJECT
+
   public:
     explicit TnuvFrmCommonEditHost(QWidget* AOwner = nullptr);
 

@@ -20,6 +20,8 @@ class QMenu;
 /// grdMain()->OnGetText (bound in InternalInit, for instance). Create it with nuvCreateForm or a form class.
 class TnuvFrmCommonList : public TfrmCommon
 {
+    Q_OBJECT
+
   public:
     explicit TnuvFrmCommonList(QWidget* AOwner = nullptr);
     ~TnuvFrmCommonList() override;

@@ -79,6 +79,8 @@ struct TnuvVirtualTreeColumn
 /// full-row selection, a clearly visible selection while unfocused, header double-click resize, flat list.
 class TnuvVirtualTreeview : public QTreeView
 {
+    Q_OBJECT
+
   public:
     enum THintMode
     {
