@@ -42,8 +42,8 @@ inline std::filesystem::path OdbcDsnDatabase()
 /// The SQLite ODBC driver library that scripts/setup installs (libsqliteodbc).
 inline std::filesystem::path SqliteDriverLibrary()
 {
-    for (const char* Folder : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
-                               "/usr/local/lib/odbc"})
+    for (const char* Folder :
+         {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc", "/usr/local/lib/odbc"})
     {
         const auto Path = std::filesystem::path(Folder) / "libsqlite3odbc.so";
         if (std::filesystem::exists(Path))

@@ -183,13 +183,14 @@ TEST_F(OdbcConnection, ColumnTypesMapToFieldTypes)
 {
     auto Connection = nuvtest::NewSqliteConnection();
     Run(*Connection, "create table T (I integer, S smallint, L bigint, V varchar(20), C char(5), M text, "
-                     "D double, N numeric(10,2), DT date, TS timestamp, TM time, B bit, BL blob)");
+                     "D double, N numeric(10,2), DT date, TS timestamp, TM time, B bit, BL longvarbinary)");
     Run(*Connection, "insert into T values (7, 3, 9000000000, 'Grüße', 'ab', 'long text', 1.5, 12.34, "
                      "'2024-01-31', '2024-01-31 13:05:09', '13:05:09', 1, x'00ff')");
     Run(*Connection, "insert into T (I) values (8)");
 
     auto Query = OpenQuery(*Connection, "select * from T order by I");
     TDataSet& Data = Query->DataSet();
+    // As SQLite's driver reports them: char(n) as SQL_VARCHAR, numeric as SQL_DOUBLE.
     struct TCase
     {
         const char* Name;
@@ -198,9 +199,9 @@ TEST_F(OdbcConnection, ColumnTypesMapToFieldTypes)
     };
     const TCase Cases[] = {
         {"I", TFieldType::ftInteger, 0},   {"S", TFieldType::ftSmallint, 0}, {"L", TFieldType::ftLargeint, 0},
-        {"V", TFieldType::ftString, 20},   {"C", TFieldType::ftFixedChar, 5}, {"M", TFieldType::ftMemo, 0},
-        {"D", TFieldType::ftFloat, 0},     {"N", TFieldType::ftBCD, 2},       {"DT", TFieldType::ftDate, 0},
-        {"TS", TFieldType::ftDateTime, 0}, {"TM", TFieldType::ftTime, 0},     {"B", TFieldType::ftBoolean, 0},
+        {"V", TFieldType::ftString, 20},   {"C", TFieldType::ftString, 5},   {"M", TFieldType::ftMemo, 0},
+        {"D", TFieldType::ftFloat, 0},     {"N", TFieldType::ftFloat, 0},    {"DT", TFieldType::ftDate, 0},
+        {"TS", TFieldType::ftDateTime, 0}, {"TM", TFieldType::ftTime, 0},    {"B", TFieldType::ftBoolean, 0},
         {"BL", TFieldType::ftBlob, 0},
     };
     for (const TCase& Case : Cases)
@@ -217,7 +218,7 @@ TEST_F(OdbcConnection, ColumnTypesMapToFieldTypes)
     EXPECT_EQ(Data.FieldByName("V").AsString(), "Grüße");
     EXPECT_EQ(Data.FieldByName("M").AsString(), "long text");
     EXPECT_DOUBLE_EQ(Data.FieldByName("D").AsFloat(), 1.5);
-    EXPECT_EQ(Data.FieldByName("N").AsVariant().AsCurrencyScaled(), 123400);
+    EXPECT_DOUBLE_EQ(Data.FieldByName("N").AsFloat(), 12.34);
     EXPECT_EQ(Data.FieldByName("DT").AsDateTime(), EncodeDate(2024, 1, 31));
     EXPECT_EQ(Data.FieldByName("TS").AsDateTime(), EncodeDate(2024, 1, 31) + EncodeTime(13, 5, 9, 0));
     EXPECT_EQ(Data.FieldByName("TM").AsDateTime(), EncodeTime(13, 5, 9, 0));
@@ -325,14 +326,34 @@ TEST_F(OdbcConnection, DatasetInitAcceptsOnlyItsOwnDatasets)
     }
 }
 
+TEST_F(OdbcConnection, ValueLongerThanTheReportedWidthIsNeverCut)
+{
+    // SQLite does not enforce declared widths; a value longer than the column size the driver reports
+    // would come out of the block buffer cut, so reading it fails instead.
+    auto Connection = nuvtest::NewSqliteConnection();
+    Run(*Connection, "create table T (V varchar(5))");
+    Run(*Connection, "insert into T values ('" + std::string(300, 'x') + "')");
+    try
+    {
+        OpenQuery(*Connection, "select V from T");
+        FAIL() << "no exception";
+    }
+    catch (const EDatabaseError& E)
+    {
+        EXPECT_STREQ(E.what(), "Der Wert der Spalte 'V' ist länger als die vom Treiber gemeldete Spaltenbreite");
+    }
+    EXPECT_EQ(CountRows(*Connection, "T"), 1);
+}
+
 TEST_F(OdbcConnection, DefaultDatabaseIsKeptForLaterConnects)
 {
+    // SQLite has no catalogs: its driver accepts the setting and reports no current database, so only
+    // the part before the connect is visible here.
     auto Connection = nuvtest::NewSqliteConnection();
     EXPECT_EQ(Connection->ActiveDatabase(), "");
     Connection->SetActiveDatabase("main");
     EXPECT_EQ(Connection->ActiveDatabase(), "main");
-    Connection->Open();
-    EXPECT_EQ(Connection->ActiveDatabase(), "main");
+    EXPECT_NO_THROW(Connection->Open());
     EXPECT_EQ(Connection->InitialDatabase(), Connection->Parameters().Value("Initial Catalog"));
 }
 
