@@ -1,0 +1,96 @@
+#pragma once
+
+// The page of one view in the definition workspace: the view's name and description, its fields, and its
+// order-by and group-by entries side by side below them. Fields are edited one by one in the view field
+// dialog (FDODViewFieldEdit); "View Testen" runs the view against the database (FDODViewTestContainer).
+
+#include "dodedit/DODLibObserver.h"
+#include "objwright/FDODLibCommonList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QSplitter;
+class QToolBar;
+class TDODLibEditView;
+class TDODLibEditViewField;
+class TfrmDODViewOrderByList;
+class TfrmDODViewGroupByList;
+
+/// The row record of the view page: a display copy of one view field, owned by the row.
+struct TDODViewFieldListNodeData
+{
+    std::shared_ptr<TDODLibEditViewField> ViewField;
+};
+
+/// The view page (caption "View"). Works directly on the definition's view object; it neither owns nor
+/// frees the view, which may be deleted before the page (the workspace closes the page then).
+///
+/// Use: create it with nuvCreateForm / a container's AddForm, then SetDODMain(definition) and
+/// SetDODView(view). The page refreshes itself when the view dialog ends a batch update of its view.
+class TfrmDODViewFieldList : public TfrmDODLibCommonList
+{
+    Q_OBJECT
+
+  public:
+    explicit TfrmDODViewFieldList(QWidget* AOwner = nullptr);
+    /// Unregisters the page's observer; the view is not touched.
+    ~TfrmDODViewFieldList() override;
+
+    TVariant GetPKValue() override;
+    void SetPKValue(const TVariant& AValue) override;
+
+    /// Stores the definition and hands it to the order-by and group-by lists.
+    void SetDODMain(TDODLibDataObjectDefinition* ADODMain) override;
+    /// The view shown (borrowed); registers the page for the end of the view's batch updates.
+    void SetDODView(TDODLibEditView* ADODView);
+    TDODLibEditView* GetDODView() const noexcept
+    {
+        return FDODView;
+    }
+
+    /// Observer callback: refreshes the page.
+    void OnEndUpdateViewNotification(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
+                                     std::int32_t AObjectID);
+
+    /// "View Testen": opens a test window on a snapshot of the definition (not modal, owned by the page).
+    /// On an error no window remains and the error propagates.
+    void actViewTestExecute();
+    /// Keeps the order-by and group-by lists at half of the bottom panel each.
+    void pnlFieldListBottomResize();
+
+    QWidget* pnlViewData = nullptr;
+    QLineEdit* txtName = nullptr;
+    QPlainTextEdit* txtDescription = nullptr;
+    QSplitter* spFieldListBottomHeight = nullptr;
+    QWidget* pnlFieldListBottom = nullptr;
+    QSplitter* spOrderByWidth = nullptr;
+    QWidget* pnlOrderByList = nullptr;
+    QWidget* pnlGroupByList = nullptr;
+    TnuvAction* actViewTest = nullptr;
+
+    TfrmDODViewOrderByList* FFrmOrderBy = nullptr;
+    TfrmDODViewGroupByList* FFrmGroupBy = nullptr;
+    TDODLibEditView* FDODView = nullptr;
+
+  protected:
+    void InternalAfterConstruction() override;
+    void FormCreate() override;
+    void InternalActionInitGridMain() override;
+    void InternalActionRefresh() override;
+    void InternalActionDisplay() override;
+    void InternalActionDelete() override;
+    void DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMode AEditMode) override;
+    const TnuvFormClass* RetrieveEditClass() override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+
+  private:
+    void grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText);
+    void DisplayViewData();
+};
+
+/// The name the workspace uses for the view page.
+using TfrmDODEditView = TfrmDODViewFieldList;
