@@ -3,18 +3,21 @@
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALConnectionManager.h"
 #include "dal/nuvIniFile.h"
+#include "dataobject/nuvDataObject.h"
+#include "dataobject/nuvDataObjectManager.h"
 #include "foundation/nuvFileUtil.h"
 
-TnuvAppServiceProviderDB::TnuvAppServiceProviderDB() : FConnectionManager(std::make_unique<TnuvDALConnectionManager>())
+TnuvAppServiceProviderDB::TnuvAppServiceProviderDB()
+    : FDataObjectManager(std::make_unique<TnuvDataObjectManager>()),
+      FConnectionManager(std::make_unique<TnuvDALConnectionManager>())
 {
 }
 
 TnuvAppServiceProviderDB::~TnuvAppServiceProviderDB()
 {
-    // The connection goes before the manager that made it; neither needs the other, but a connection
-    // never outlives the provider's view of the configuration.
-    FConnection.reset();
+    FDataObjectManager.reset();
     FConnectionManager.reset();
+    FConnection.reset();
 }
 
 void TnuvAppServiceProviderDB::SetAppExeName(const std::string& AExeName)
@@ -23,6 +26,7 @@ void TnuvAppServiceProviderDB::SetAppExeName(const std::string& AExeName)
     const std::string TraceFolder = IncludeTrailingPathDelimiter(GetTempPath()) + "TARN/DOTrace/";
     CreatePath(TraceFolder);
     FDOTraceFileName = TraceFolder + FAppName + "-Trace.sql";
+    TnuvDOTraceSettings::SetTraceFileName(FDOTraceFileName);
 }
 
 void TnuvAppServiceProviderDB::SetCfgPath(const std::string& APath)
@@ -36,6 +40,12 @@ void TnuvAppServiceProviderDB::SetCfgPath(const std::string& APath)
 void TnuvAppServiceProviderDB::InitMainConnection()
 {
     FConnection = FConnectionManager->RetriveConnection(FOwner, FConnectionName);
+}
+
+void TnuvAppServiceProviderDB::SetDOTraceEnabled(bool AEnabled) noexcept
+{
+    FDOTraceEnabled = AEnabled;
+    TnuvDOTraceSettings::SetTraceEnabled(AEnabled);
 }
 
 TnuvAppServiceProviderDB* RetrieveASPDB() noexcept

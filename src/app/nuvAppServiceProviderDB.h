@@ -7,12 +7,15 @@
 #include <string>
 
 /// The service provider of the database programs: besides the folders and the configuration file it
-/// owns the connection manager (pointed at the same configuration file), the main connection and the
-/// SQL trace settings. The trace folder is created when the program file is set.
+/// owns the data object manager, the connection manager (pointed at the same configuration file), the
+/// main connection and the SQL trace settings. The trace folder is created when the program file is set;
+/// the trace file name and switch are handed on to the data objects' process-wide trace settings.
+class TnuvDataObjectManager;
+
 class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
 {
   public:
-    /// The base part, then a new connection manager; process-wide trace switch off.
+    /// The base part, then a new data object manager and a new connection manager; trace switch off.
     TnuvAppServiceProviderDB();
     /// Frees the main connection and the managers.
     ~TnuvAppServiceProviderDB() override;
@@ -30,6 +33,11 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
     /// propagate (a missing section, an unregistered type, bad parameters).
     void InitMainConnection();
 
+    /// The data object manager; the provider creates and frees it and calls nothing on it.
+    TnuvDataObjectManager& DataObjectManager() const noexcept
+    {
+        return *FDataObjectManager;
+    }
     TnuvDALConnectionManager& ConnectionManager() const noexcept
     {
         return *FConnectionManager;
@@ -69,12 +77,11 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
     {
         return FDOTraceEnabled;
     }
-    void SetDOTraceEnabled(bool AEnabled) noexcept
-    {
-        FDOTraceEnabled = AEnabled;
-    }
+    /// Sets the switch here and in the data objects' trace settings.
+    void SetDOTraceEnabled(bool AEnabled) noexcept;
 
   protected:
+    std::unique_ptr<TnuvDataObjectManager> FDataObjectManager;
     std::unique_ptr<TnuvDALConnectionManager> FConnectionManager;
     std::unique_ptr<TnuvDALConnection> FConnection;
     std::string FConnectionName;

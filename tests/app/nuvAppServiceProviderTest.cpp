@@ -5,6 +5,7 @@
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALConnectionFB_IB.h"
 #include "dal/nuvIniFile.h"
+#include "dataobject/nuvDataObject.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvOSProcedures.h"
 #include "testsupport/FbTestDatabase.h"
@@ -92,6 +93,7 @@ TEST(AppServiceProvider, DerivesFoldersFromTheProgramFile)
         EXPECT_EQ(Provider.DOTraceFileName(),
                   (Temp / "TARN" / "DOTrace" / (std::string(Case.AppName) + "-Trace.sql")).string());
         EXPECT_TRUE(fs::is_directory(Temp / "TARN" / "DOTrace"));
+        EXPECT_EQ(TnuvDOTraceSettings::GetTraceFileName(), Provider.DOTraceFileName()) << "data objects trace there";
     }
 }
 
