@@ -1,5 +1,7 @@
 #include "tools/dodtool/nuvDODTool.h"
 
+#include "tools/dodtool/nuvDODToolRun.h"
+
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvFileUtil.h"
 
@@ -11,7 +13,8 @@
 namespace
 {
 constexpr const char* UsageLine =
-    "usage: dodtool check FILE... | sql FILE [--view NAME] [--filter CONDITION]... | save IN OUT | --help";
+    "usage: dodtool check FILE... | sql FILE [--view NAME] [--filter CONDITION]... | save IN OUT | "
+    "run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N] | --help";
 
 constexpr const char* HelpText =
     "dodtool - check and inspect data object definition files (.dod)\n"
@@ -26,6 +29,12 @@ constexpr const char* HelpText =
     "  dodtool save IN OUT\n"
     "      Loads IN and writes it to OUT in the library's format. OUT is replaced in one step, so a\n"
     "      failed save leaves an existing OUT as it was. Exits with 1 and the message on errors.\n"
+    "  dodtool run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N]\n"
+    "      Starts on the configuration file APPCONFIG (as a program whose configuration folder holds it),\n"
+    "      opens its main connection, loads FILE into a data object, makes the view NAME active, adds\n"
+    "      each CONDITION as a filter and prints the rows (at most N) as CSV: a header of field names,\n"
+    "      RFC 4180 quoting, CR LF line ends, numbers with \".\", dates yyyy-mm-dd, times hh:nn:ss,\n"
+    "      booleans true/false. Exits with 1 and the message on any error.\n"
     "  dodtool --help\n"
     "      Shows this text.\n"
     "\n"
@@ -190,6 +199,8 @@ int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
         const std::optional<TSqlOptions> Options = ParseSqlOptions(Rest);
         return Options ? RunSql(*Options, AOut, AErr) : Usage(AErr);
     }
+    if (Command == "run")
+        return RunDODToolRun(Rest, AOut, AErr, UsageLine);
     if (Command == "save" && Rest.size() == 2)
         return RunSave(Rest[0], Rest[1], AErr);
     return Usage(AErr);

@@ -17,6 +17,8 @@ inline constexpr int DODToolUsage = 2;
 ///   line break. Errors go to AErr with DODToolFailed.
 /// - "save IN OUT": loads IN and writes it to OUT with the library's writer (the file is replaced in one
 ///   step). Errors go to AErr with DODToolFailed.
+/// - "run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N]": prints a view's rows
+///   from the main connection of APPCONFIG as CSV (nuvDODToolRun.h).
 /// - "--help": describes the commands on AOut.
 /// Wrong arguments write a usage line to AErr and give DODToolUsage. Never throws for bad input.
 int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::ostream& AErr);
