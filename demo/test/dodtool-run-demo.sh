@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Lays the demo out into a scratch folder with scripts/prepare-demo, then runs "dodtool run" on it and
+# compares the CSV with the expected bytes (the demo rows are generated deterministically).
+# Usage: dodtool-run-demo.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+Build="$1"
+Source="$2"
+Expected="$Source/demo/test/expected"
+Scratch="$(mktemp -d)"
+trap 'rm -rf "$Scratch"' EXIT
+
+Fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+"$Source/scripts/prepare-demo" "$Build" "$Scratch" >/dev/null
+[[ -f "$Scratch/Data/Demo.fdb" && -f "$Scratch/Config/AppConfig.ini" ]] || Fail "demo not laid out"
+Stamp="$(stat -c %Y "$Scratch/Data/Demo.fdb")"
+"$Source/scripts/prepare-demo" "$Build" "$Scratch" >/dev/null
+[[ "$(stat -c %Y "$Scratch/Data/Demo.fdb")" == "$Stamp" ]] || Fail "an existing demo database was rebuilt"
+
+"$Build/bin/dodtool" check "$Scratch"/Config/DOD/*.dod >/dev/null || Fail "a sample definition does not load"
+
+Run() {
+  "$Build/bin/dodtool" run --config "$Scratch/Config/AppConfig.ini" "$@"
+}
+Compare() {
+  local Name="$1"
+  shift
+  Run "$@" >"$Scratch/$Name" || Fail "dodtool run $* exited with $?"
+  cmp "$Scratch/$Name" "$Expected/$Name" || Fail "$Name differs from the expected output"
+}
+
+# Every data type, a memo with a line break, quotes and commas, Null fields, joins and an expression.
+Compare artikel-detail.csv "$Scratch/Config/DOD/Artikel.dod" --view Detail --filter "A.Nr in (3, 40)"
+Compare lieferant.csv "$Scratch/Config/DOD/Lieferant.dod" --filter "L.Nr in (3, 6)"
+# The large table holds 100,000 positions.
+Compare auftragpos-last.csv "$Scratch/Config/DOD/AuftragPos.dod" --filter "P.Nr > 99998"
+Compare auftrag-limit.csv "$Scratch/Config/DOD/Auftrag.dod" --limit 2
+
+# Errors: exit code 1 and the message on stderr, nothing on stdout.
+if Run "$Scratch/Config/DOD/Artikel.dod" --view Gibtsnicht >"$Scratch/out" 2>"$Scratch/err"; then
+  Fail "an unknown view was accepted"
+else
+  [[ $? -eq 1 ]] || Fail "unknown view: wrong exit code"
+fi
+grep -q 'die View mit Namen "Gibtsnicht" existiert im Datenobjekt "Artikel" nicht' "$Scratch/err" ||
+  Fail "unknown view: message missing"
+[[ ! -s "$Scratch/out" ]] || Fail "unknown view: rows were printed"
+
+# A configuration without the main connection's section fails at start-up with the manager's message.
+printf '[App-Standard]\nConnectionMain=Fehlt\n' >"$Scratch/Config/Leer.ini"
+if "$Build/bin/dodtool" run --config "$Scratch/Config/Leer.ini" "$Scratch/Config/DOD/Artikel.dod" 2>"$Scratch/err"; then
+  Fail "a configuration without main connection was accepted"
+fi
+grep -qF "ConnectionManager.RetriveConnection('Fehlt'): die angegebene Connection ist nicht konfiguriert" "$Scratch/err" ||
+  Fail "missing connection: message missing"
+
+echo "dodtool run on the demo: OK"
