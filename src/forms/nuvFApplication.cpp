@@ -1,0 +1,141 @@
+#include "forms/nuvFApplication.h"
+
+#include "forms/modMainGui.h"
+#include "forms/nuvFSupport.h"
+
+#include "app/nuvAppServiceProviderDB.h"
+#include "dal/nuvDALStandardConnections.h"
+#include "foundation/nuvOSProcedures.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <memory>
+
+namespace
+{
+TnuvShowInformationProc& ShowInformationProc()
+{
+    static TnuvShowInformationProc Proc;
+    return Proc;
+}
+
+TnuvOpenFileProc& OpenFileProc()
+{
+    static TnuvOpenFileProc Proc;
+    return Proc;
+}
+
+/// "A (*.a)|*.a|B (*.*)|*.*" becomes Qt's "A (*.a);;B (*.*)": the captions already name the patterns.
+QString QtFilter(const QString& AFilter)
+{
+    const QStringList LParts = AFilter.split(QLatin1Char('|'));
+    QStringList LCaptions;
+    for (int I = 0; I < LParts.size(); I += 2)
+        LCaptions << LParts.at(I);
+    return LCaptions.join(QStringLiteral(";;"));
+}
+
+bool ExecuteOpenFileDialog(const TnuvOpenFileRequest& ARequest, QString& AFileName)
+{
+    QFileDialog LDialog(ARequest.Parent, ARequest.Title, ARequest.InitialDir, QtFilter(ARequest.Filter));
+    LDialog.setAcceptMode(QFileDialog::AcceptOpen);
+    LDialog.setFileMode(QFileDialog::ExistingFile);
+    LDialog.setDefaultSuffix(ARequest.DefaultExt);
+    if (LDialog.exec() != QDialog::Accepted || LDialog.selectedFiles().isEmpty())
+        return false;
+    AFileName = LDialog.selectedFiles().constFirst();
+    return true;
+}
+} // namespace
+
+TnuvAppServiceProviderDB* GetASP() noexcept
+{
+    return RetrieveASPDB();
+}
+
+void nuvSetShowInformationProc(TnuvShowInformationProc AProc)
+{
+    ShowInformationProc() = std::move(AProc);
+}
+
+void nuvShowInformation(const QString& AMessage)
+{
+    if (ShowInformationProc())
+        ShowInformationProc()(AMessage);
+    else
+        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), AMessage,
+                                 QMessageBox::Ok);
+}
+
+void nuvSetOpenFileProc(TnuvOpenFileProc AProc)
+{
+    OpenFileProc() = std::move(AProc);
+}
+
+bool nuvExecuteOpenFile(const TnuvOpenFileRequest& ARequest, QString& AFileName)
+{
+    return OpenFileProc() ? OpenFileProc()(ARequest, AFileName) : ExecuteOpenFileDialog(ARequest, AFileName);
+}
+
+void nuvInstallQtKeyState()
+{
+    SetKeyStateFunction([](int AVirtualKey) {
+        const Qt::KeyboardModifiers LHeld = QGuiApplication::queryKeyboardModifiers();
+        switch (AVirtualKey)
+        {
+        case VK_SHIFT:
+            return LHeld.testFlag(Qt::ShiftModifier);
+        case VK_CONTROL:
+            return LHeld.testFlag(Qt::ControlModifier);
+        case VK_MENU:
+            return LHeld.testFlag(Qt::AltModifier);
+        default:
+            return false;
+        }
+    });
+}
+
+int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::function<QWidget*()>& ACreateMainForm)
+{
+    TnuvApplication LApplication(AArgc, AArgv);
+    // The title names message boxes; it is not the display name, which Qt would append to window captions.
+    QApplication::setApplicationName(ATitle);
+    nuvInstallQtKeyState();
+    RegisterStandardConnections();
+
+    TdmMainGui LModule(&LApplication);
+    bool LStarted = false;
+    try
+    {
+        LStarted = LModule.ActionStartup();
+    }
+    catch (...)
+    {
+        nuvHandleException(std::current_exception());
+        SetKeyStateFunction({});
+        return 1;
+    }
+    int LResult = 0;
+    if (LStarted)
+    {
+        // Destroyed before the data module: the main window may still need the provider while it closes.
+        std::unique_ptr<QWidget> LMainForm;
+        try
+        {
+            LMainForm.reset(ACreateMainForm());
+        }
+        catch (...)
+        {
+            nuvHandleException(std::current_exception());
+            SetKeyStateFunction({});
+            return 1;
+        }
+        LMainForm->show();
+        LResult = QApplication::exec();
+    }
+    SetKeyStateFunction({});
+    return LResult;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// What both desktop programs share around their forms: the service provider as forms reach it, the
+// replaceable message and file dialogs, and the program main block.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TnuvAppServiceProviderDB;
+
+/// The process-wide service provider (RetrieveASP) as the database programs' provider; nullptr when none
+/// is stored. Forms reach the folders and the main connection through it.
+TnuvAppServiceProviderDB* GetASP() noexcept;
+
+/// Shows an information message with an OK button. The default shows a message box; tests replace it.
+using TnuvShowInformationProc = std::function<void(const QString& AMessage)>;
+/// Replaces the information box; an empty function restores the message box.
+void nuvSetShowInformationProc(TnuvShowInformationProc AProc);
+void nuvShowInformation(const QString& AMessage);
+
+/// Asks the user for an existing file: true with the chosen full file name in AFileName, false when the
+/// user cancelled. ADefaultExt is added to a name typed without extension.
+struct TnuvOpenFileRequest
+{
+    QWidget* Parent = nullptr;
+    QString Title;
+    QString InitialDir;
+    QString Filter; // "Caption (*.ext)|*.ext|..." as the original dialogs take it
+    QString DefaultExt;
+};
+using TnuvOpenFileProc = std::function<bool(const TnuvOpenFileRequest& ARequest, QString& AFileName)>;
+/// Replaces the open-file dialog (tests return a chosen file); an empty function restores the dialog.
+void nuvSetOpenFileProc(TnuvOpenFileProc AProc);
+bool nuvExecuteOpenFile(const TnuvOpenFileRequest& ARequest, QString& AFileName);
+
+/// The main block of both programs: creates the application object (with the application-level error
+/// handler) titled ATitle, lets QueryKeyPressedStatus ask Qt for held keys, registers the connection
+/// types, creates the main data module and runs its start-up. A start-up failure shows its message in an
+/// error box and ends the program without a main window (result 1); a start-up that returns false ends
+/// quietly (0). Otherwise ACreateMainForm makes the main window, which is shown, and the event loop runs
+/// until it closes; the window is destroyed before the data module. Returns the loop's result.
+int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::function<QWidget*()>& ACreateMainForm);
+
+/// Lets QueryKeyPressedStatus answer from Qt's keyboard state (Shift, Ctrl, Alt); the application object
+/// must exist. nuvRunProgram calls it.
+void nuvInstallQtKeyState();
