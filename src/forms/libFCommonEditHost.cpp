@@ -60,3 +60,9 @@ int TlibFrmCommonEditHost::RetrieveFormClientHeight()
 {
     return FFrmEdit->height() + (pnlTop->isHidden() ? 0 : pnlTop->height()) + pnlBottom->height();
 }
+
+namespace
+{
+// Registered by name at start-up, so that hosts can be looked up as the original looks up classes.
+[[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TlibFrmCommonEditHost>();
+} // namespace

@@ -26,29 +26,22 @@ std::string UpperAscii(std::string_view AText)
     return LResult;
 }
 
-std::map<std::string, std::unique_ptr<TnuvFormClass>>& FormClasses()
+std::map<std::string, const TnuvFormClass*>& FormClasses()
 {
-    static std::map<std::string, std::unique_ptr<TnuvFormClass>> Classes;
+    static std::map<std::string, const TnuvFormClass*> Classes;
     return Classes;
 }
 } // namespace
 
-const TnuvFormClass& nuvRegisterFormClass(const std::string& AClassName,
-                                          std::function<TfrmCommon*(QWidget* AOwner)> ACreate)
+void nuvRegisterFormClass(const TnuvFormClass& AClass)
 {
-    auto& LSlot = FormClasses()[UpperAscii(AClassName)];
-    if (!LSlot)
-        LSlot = std::make_unique<TnuvFormClass>();
-    // Why the object is kept and updated: class references handed out earlier stay valid.
-    LSlot->ClassName = AClassName;
-    LSlot->Create = std::move(ACreate);
-    return *LSlot;
+    FormClasses()[UpperAscii(AClass.ClassName)] = &AClass;
 }
 
 const TnuvFormClass* nuvFindFormClass(std::string_view AClassName)
 {
     const auto LFound = FormClasses().find(UpperAscii(AClassName));
-    return LFound == FormClasses().end() ? nullptr : LFound->second.get();
+    return LFound == FormClasses().end() ? nullptr : LFound->second;
 }
 
 const TnuvFormClass& nuvGetFormClass(std::string_view AClassName)
@@ -66,7 +59,10 @@ std::string nuvClassNameOf(const std::type_info& AType)
     char* LName = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &LStatus);
     std::string LResult = LStatus == 0 && LName ? LName : AType.name();
     std::free(LName);
-    return LResult;
+    // Messages quote the plain class name, as the original's class names have no namespaces.
+    const auto LTemplateAt = LResult.find('<');
+    const auto LColons = LResult.rfind("::", LTemplateAt);
+    return LColons == std::string::npos ? LResult : LResult.substr(LColons + 2);
 }
 
 TnuvAction* TnuvActionList::Add(const QString& ACaption, const QString& AHint, const QKeySequence& AShortcut,

@@ -30,14 +30,14 @@ struct TnuvFormClass
     std::function<TfrmCommon*(QWidget* AOwner)> Create;
 };
 
-/// Registers a form class under its name (replacing an earlier one of that name) and returns it.
-const TnuvFormClass& nuvRegisterFormClass(const std::string& AClassName,
-                                          std::function<TfrmCommon*(QWidget* AOwner)> ACreate);
+/// Registers a form class under its name; a later class of the same name takes the name over. The
+/// class object is not copied and must live as long as the program (nuvFormClass<T>() keeps its own).
+void nuvRegisterFormClass(const TnuvFormClass& AClass);
 /// The form class registered under AClassName (ASCII letter case ignored), or nullptr.
 const TnuvFormClass* nuvFindFormClass(std::string_view AClassName);
 /// As nuvFindFormClass, but raises EnuvException when no class of that name is registered.
 const TnuvFormClass& nuvGetFormClass(std::string_view AClassName);
-/// The C++ class name of a form object (for messages that quote the class).
+/// The C++ class name of a type without namespace qualifiers (for messages that quote the class).
 std::string nuvClassNameOf(const std::type_info& AType);
 
 /// Creates a form of class T with the given owner and finishes its construction (the steps that need
@@ -52,8 +52,10 @@ template <class T> T* nuvCreateForm(QWidget* AOwner)
 /// The class reference of T, registered under T's class name at its first use.
 template <class T> const TnuvFormClass& nuvFormClass()
 {
-    static const TnuvFormClass& LClass = nuvRegisterFormClass(
-        nuvClassNameOf(typeid(T)), [](QWidget* AOwner) -> TfrmCommon* { return nuvCreateForm<T>(AOwner); });
+    static const TnuvFormClass LClass{nuvClassNameOf(typeid(T)),
+                                      [](QWidget* AOwner) -> TfrmCommon* { return nuvCreateForm<T>(AOwner); }};
+    static const bool LRegistered = (nuvRegisterFormClass(LClass), true);
+    (void)LRegistered;
     return LClass;
 }
 
