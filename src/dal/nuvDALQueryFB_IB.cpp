@@ -5,6 +5,7 @@
 #include "foundation/nuvException.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cxxabi.h>
 #include <typeinfo>
 #include <vector>
@@ -100,16 +101,73 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     std::vector<std::string> PlaceholderNames;
     bool Registered = false;
 
-    // Fetched rows: the client's messages, unchanged, in batches of BatchRows rows.
-    std::vector<std::vector<unsigned char>> Batches;
+    // Fetched rows, in batches of BatchRows rows. A row is the client's message with the varchar slots
+    // (sized for the longest text, four bytes per character) replaced by offset and length into the
+    // batch's Texts, which keeps memory near the size of the data.
+    struct TBatch
+    {
+        std::unique_ptr<unsigned char[]> Rows; // not zero-filled: every byte read is written first
+        std::string Texts;
+    };
+    std::vector<TBatch> Batches;
     std::size_t BatchRows = 0;
     std::size_t RequestedBatchRows = 0;
     std::int64_t RowCount = 0;
     std::vector<std::string> Blobs;
     bool AllFetched = true;
     // Kept apart from the statement: the rows stay readable after the statement is released.
-    std::vector<TFbColumn> Columns;
+    std::vector<TFbColumn> Columns; // the message layout
+    std::vector<TFbColumn> Stored;  // the stored row layout
     std::size_t MessageLength = 0;
+    std::size_t RowLength = 0;
+    std::unique_ptr<unsigned char[]> Message;
+
+    void Layout(const std::vector<TFbColumn>& AColumns, std::size_t AMessageLength)
+    {
+        Columns = AColumns;
+        Stored = AColumns;
+        MessageLength = AMessageLength;
+        Message.reset(new unsigned char[std::max<std::size_t>(MessageLength, 1)]);
+        std::size_t Pos = 0;
+        auto Place = [&Pos](std::size_t ASize) {
+            const std::size_t Align = ASize >= 8 ? 8 : ASize >= 4 ? 4 : ASize >= 2 ? 2 : 1;
+            Pos = (Pos + Align - 1) / Align * Align;
+            const std::size_t At = Pos;
+            Pos += ASize;
+            return static_cast<unsigned>(At);
+        };
+        for (TFbColumn& Column : Stored)
+        {
+            const bool Compact = Column.Kind == TFbColumnKind::Varchar;
+            Column.Offset = Place(Compact ? 8 : Column.Length);
+        }
+        for (TFbColumn& Column : Stored)
+            Column.NullOffset = Place(2);
+        RowLength = std::max<std::size_t>((Pos + 7) / 8 * 8, 8);
+    }
+
+    void StoreRow(const unsigned char* AMessage, unsigned char* ARow, std::string& ATexts) const
+    {
+        for (std::size_t I = 0; I < Columns.size(); ++I)
+        {
+            const TFbColumn& From = Columns[I];
+            const TFbColumn& To = Stored[I];
+            std::memcpy(ARow + To.NullOffset, AMessage + From.NullOffset, 2);
+            if (AMessage[From.NullOffset] || AMessage[From.NullOffset + 1])
+                continue;
+            if (From.Kind != TFbColumnKind::Varchar)
+            {
+                std::memcpy(ARow + To.Offset, AMessage + From.Offset, From.Length);
+                continue;
+            }
+            std::uint16_t Length;
+            std::memcpy(&Length, AMessage + From.Offset, 2);
+            const auto Place = static_cast<std::uint32_t>(ATexts.size());
+            ATexts.append(reinterpret_cast<const char*>(AMessage + From.Offset + 2), Length);
+            const std::uint32_t Slot[2] = {Place, Length};
+            std::memcpy(ARow + To.Offset, Slot, sizeof Slot);
+        }
+    }
 
     ~TImpl()
     {
@@ -174,30 +232,37 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             AllFetched = true; // the cursor went with its transaction or attachment
             return false;
         }
-        const std::size_t Length = MessageLength;
-        std::vector<unsigned char> Batch(BatchRows * Length);
+        TBatch Batch;
+        Batch.Rows.reset(new unsigned char[BatchRows * RowLength]);
         std::size_t Rows = 0;
         while (Rows < BatchRows)
         {
-            if (!Statement->FetchNext(Batch.data() + Rows * Length, Blobs))
+            if (!Statement->FetchNext(Message.get(), Blobs))
             {
                 AllFetched = true;
                 break;
             }
+            StoreRow(Message.get(), Batch.Rows.get() + Rows * RowLength, Batch.Texts);
             ++Rows;
         }
         if (Rows == 0)
             return false;
-        Batch.resize(Rows * Length);
         Batches.push_back(std::move(Batch));
         RowCount += static_cast<std::int64_t>(Rows);
         return true;
     }
 
-    const unsigned char* Row(std::int64_t ARow) const
+    TVariant Value(std::int64_t ARow, int AFieldNo) const
     {
         const auto Index = static_cast<std::size_t>(ARow);
-        return Batches[Index / BatchRows].data() + (Index % BatchRows) * MessageLength;
+        const TBatch& Batch = Batches[Index / BatchRows];
+        const unsigned char* Row = Batch.Rows.get() + (Index % BatchRows) * RowLength;
+        const TFbColumn& Column = Stored[static_cast<std::size_t>(AFieldNo)];
+        if (Column.Kind != TFbColumnKind::Varchar || Row[Column.NullOffset] || Row[Column.NullOffset + 1])
+            return nuvfb::ReadColumn(Column, Row, Blobs);
+        std::uint32_t Slot[2];
+        std::memcpy(Slot, Row + Column.Offset, sizeof Slot);
+        return TVariant(std::string(Batch.Texts, Slot[0], Slot[1]));
     }
 
     // The cursor lives in the default transaction: before that ends, keep what is left of the result.
@@ -292,9 +357,8 @@ void TnuvFbQueryDataSet::InternalOpen()
         TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size);
         Added.Precision = Def.Precision;
     }
-    Impl.Columns = Impl.Statement->Columns();
-    Impl.MessageLength = Impl.Statement->MessageLength();
-    const std::size_t Length = std::max<std::size_t>(Impl.MessageLength, 1);
+    Impl.Layout(Impl.Statement->Columns(), Impl.Statement->MessageLength());
+    const std::size_t Length = Impl.RowLength;
     Impl.BatchRows = Impl.RequestedBatchRows ? Impl.RequestedBatchRows : std::max<std::size_t>(64, BatchBytes / Length);
     Impl.ClearRows();
     Impl.Statement->Open(Impl.ParamValues());
@@ -325,8 +389,7 @@ bool TnuvFbQueryDataSet::InternalAllFetched() const
 
 TVariant TnuvFbQueryDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const
 {
-    const TImpl& Impl = *FImpl;
-    return nuvfb::ReadColumn(Impl.Columns[static_cast<std::size_t>(AFieldNo)], Impl.Row(ARow), Impl.Blobs);
+    return FImpl->Value(ARow, AFieldNo);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,1 @@
+nuv_add_bench(fbfetch nuv_dal ${NUV_FBCLIENT})
