@@ -131,6 +131,7 @@ class TTestList : public TnuvFrmCommonList
     int FRefreshCount = 0;
     int FEditCount = 0;
     bool FVeto = false;
+    bool FFailRefresh = false;
     std::function<void(TTestEdit&)> FPrepareEdit;
 
     TVariant GetPKValue() override
@@ -173,6 +174,8 @@ class TTestList : public TnuvFrmCommonList
     void InternalActionRefresh() override
     {
         ++FRefreshCount;
+        if (FFailRefresh)
+            throw EnuvException("Aktualisieren fehlgeschlagen");
         FLoaded.clear();
         if (!FRecords)
             return;

@@ -219,6 +219,20 @@ TEST_F(ContainerTest, AddFormWithoutActivationAndFirstShowRefresh)
     EXPECT_EQ(FContainer->FChanged.size(), 4u);
 }
 
+TEST_F(ContainerTest, FailedFirstRefreshIsTriedAgain)
+{
+    FLists[1]->FFailRefresh = true;
+    EXPECT_THROW(FContainer->ActivateForm(FLists[1]), EnuvException);
+    EXPECT_TRUE(FContainer->RetrieveContainerForm(static_cast<const TfrmCommon*>(FLists[1]))->FFormNeedsRefresh);
+
+    FLists[1]->FFailRefresh = false;
+    FContainer->ActivateForm(FLists[0]);
+    FContainer->pgcMain->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(FLists[1]->FRefreshCount, 2);
+    EXPECT_FALSE(FContainer->RetrieveContainerForm(static_cast<const TfrmCommon*>(FLists[1]))->FFormNeedsRefresh);
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
 TEST_F(ContainerTest, AddFormWithActivationRefreshesAtOnce)
 {
     auto* LList = FContainer->AddForm<TTestList>(true);
