@@ -851,13 +851,15 @@ void TnuvCustomDataObject::DataCreateDatasetStructure(TnuvMemTable& ADat)
 void TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat)
 {
     DataCreateDatasetStructure(ADat);
+    // The rows are read, not edited: moving the result directly spares resetting every binding per row.
+    TDataSet& Data = FQuery->DataSet();
     First();
-    while (!Eof())
+    while (!Data.Eof())
     {
         ADat.Append();
         DataCopyFieldValues(ADat);
         ADat.Post();
-        Next();
+        Data.Next();
     }
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -29,7 +31,12 @@ struct TColumn
     std::vector<std::int64_t> Int64s;
     std::vector<double> Floats;
     std::vector<std::uint8_t> Bools;
-    std::vector<std::string> Texts;
+    /// Texts of all slots in one buffer: slot I holds TextLengths[I] characters from TextStarts[I]. A text
+    /// that no longer fits its place is appended anew; the old characters stay unused until the table is
+    /// emptied. One buffer instead of a string per row keeps a million short texts small.
+    std::string TextChars;
+    std::vector<std::uint64_t> TextStarts;
+    std::vector<std::uint32_t> TextLengths;
     std::vector<TVariant> Variants;
     std::vector<bool> Nulls;
 
@@ -51,7 +58,8 @@ struct TColumn
             Bools.push_back(0);
             break;
         case TColumnKind::Text:
-            Texts.emplace_back();
+            TextStarts.push_back(TextChars.size());
+            TextLengths.push_back(0);
             break;
         case TColumnKind::Variant:
             Variants.emplace_back();
@@ -78,15 +86,32 @@ struct TColumn
             Bools[ASlot] = !Null && AValue.AsBoolean();
             break;
         case TColumnKind::Text:
-            if (Null)
-                std::string().swap(Texts[ASlot]);
-            else
-                Texts[ASlot] = AValue.AsString();
+            SetText(ASlot, Null ? std::string() : AValue.AsString());
             break;
         case TColumnKind::Variant:
             Variants[ASlot] = Null ? TVariant() : AValue;
             break;
         }
+    }
+
+    std::string_view Text(std::size_t ASlot) const
+    {
+        return std::string_view(TextChars).substr(TextStarts[ASlot], TextLengths[ASlot]);
+    }
+
+    void SetText(std::size_t ASlot, const std::string& AText)
+    {
+        if (AText.size() > std::numeric_limits<std::uint32_t>::max())
+            throw ERangeError("Text ist für die Speichertabelle zu lang");
+        // Edits rarely make a text longer: reuse the place when the new text fits it.
+        if (AText.size() > TextLengths[ASlot])
+        {
+            TextStarts[ASlot] = TextChars.size();
+            TextChars += AText;
+        }
+        else
+            TextChars.replace(TextStarts[ASlot], AText.size(), AText);
+        TextLengths[ASlot] = static_cast<std::uint32_t>(AText.size());
     }
 
     TVariant Read(std::size_t ASlot) const
@@ -105,7 +130,7 @@ struct TColumn
         case TColumnKind::Bool:
             return TVariant(Bools[ASlot] != 0);
         case TColumnKind::Text:
-            return TVariant(Texts[ASlot]);
+            return TVariant(Text(ASlot));
         case TColumnKind::Variant:
             return Variants[ASlot];
         }
@@ -242,7 +267,7 @@ int CompareSlotKey(const TColumn& AColumn, std::uint32_t ASlot, const TKey& AKey
     case TColumnKind::Bool:
         return Compare3<std::int64_t>(AColumn.Bools[ASlot], AKey.Int);
     case TColumnKind::Text:
-        return AColumn.Texts[ASlot].compare(AKey.Text) < 0 ? -1 : AColumn.Texts[ASlot] == AKey.Text ? 0 : 1;
+        return Compare3(AColumn.Text(ASlot), std::string_view(AKey.Text));
     case TColumnKind::Variant:
         return CompareVariants(AColumn.Variants[ASlot], AKey.Variant);
     }
@@ -265,7 +290,7 @@ int CompareSlots(const TColumn& AColumn, std::uint32_t A, std::uint32_t B)
     case TColumnKind::Bool:
         return Compare3(AColumn.Bools[A], AColumn.Bools[B]);
     case TColumnKind::Text:
-        return Compare3(AColumn.Texts[A], AColumn.Texts[B]);
+        return Compare3(AColumn.Text(A), AColumn.Text(B));
     case TColumnKind::Variant:
         return CompareVariants(AColumn.Variants[A], AColumn.Variants[B]);
     }
