@@ -42,3 +42,8 @@ inline constexpr const char* SnuvFormClassNotRegistered = "Die Formularklasse \"
 inline constexpr const char* SnuvUnknownException = "Unbekannte Ausnahme";
 inline constexpr const char* SnuvEditHostClassMissing =
     "ActionEdit(): die Klasse des Bearbeitungsdialogs muss eine Ableitung von TnuvFrmCommonEditHost sein";
+
+inline constexpr const char* SnuvDataColumnFieldMissing1 = "TDataColumn.BindDBField(): das Feld \"";
+inline constexpr const char* SnuvDataColumnFieldMissing2 = "\" ist in der Datenmenge nicht enthalten";
+inline constexpr const char* SnuvDataListPKNameMissing =
+    ".InternalActionRefresh(): die Eigenschaft PKName ist nicht gesetzt, fortfahren nicht möglich";

@@ -156,9 +156,9 @@ class TnuvVirtualTreeview : public QTreeView
     {
         return static_cast<int>(FColumns.size());
     }
-    /// Appends a column and returns its index.
-    int AddColumn(const QString& ACaption, int AWidth);
-    void ClearColumns();
+    /// Appends a column and returns its index. Virtual so that a grid can keep its own column objects.
+    virtual int AddColumn(const QString& ACaption, int AWidth);
+    virtual void ClearColumns();
     const TnuvVirtualTreeColumn& Column(int AIndex) const
     {
         return FColumns.at(AIndex);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "forms/nuvFCommonList.h"
+#include "forms/nuvVirtualDataTreeview.h"
+
+#include <memory>
+#include <string>
+
+class TnuvMemTable;
+
+/// The per-node data of a data list: only the key of the table row the node shows.
+struct TnuvDataListNodeData
+{
+    TVariant PKValue;
+    /// For derived lists; the data list neither sets nor frees it.
+    void* CustomData = nullptr;
+};
+
+/// A list whose rows come from its memory table FDatMain. A derived list sets FPKName, calls the inherited
+/// InternalActionRefresh first and then fills FDatMain, and adds its columns with AddDataColumn (each
+/// names a field of FDatMain). The grid keeps one node per table row holding only the row's key; a cell's
+/// text is read from the table, found by that key through the table's index, when the cell is painted.
+class TnuvFrmCommonDataList : public TnuvFrmCommonList
+{
+    Q_OBJECT
+
+  public:
+    explicit TnuvFrmCommonDataList(QWidget* AOwner = nullptr);
+    ~TnuvFrmCommonDataList() override;
+
+    /// The key of the focused node; Null when no node is focused.
+    TVariant GetPKValue() override;
+    /// Focuses the first node whose key equals AValue (arrays compared element by element); an unknown
+    /// key leaves the focus as it is; a key without value clears the focus.
+    void SetPKValue(const TVariant& AValue) override;
+
+    /// Adds a data column for the field AFieldName with caption and width, unless DoBeforeAddDataColumn
+    /// refuses it; returns the grid's column, or nullptr when refused.
+    TnuvVirtualDataColumn* AddDataColumn(const std::string& AFieldName, const QString& ACaption, int AWidth);
+    /// The node's data, or nullptr for no node.
+    TnuvDataListNodeData* RetrieveNodeData(TnuvVirtualNode* ANode) const;
+
+    TnuvVirtualDataTreeview* grdMainData() const;
+    TnuvMemTable& GetDatMain() const noexcept
+    {
+        return *FDatMain;
+    }
+
+  protected:
+    TnuvVirtualTreeviewClass GetGrdMainClass() override;
+    void InternalAfterConstruction() override;
+    /// Raises "<class>.InternalActionRefresh(): die Eigenschaft PKName ist nicht gesetzt, ..." when
+    /// FPKName is empty.
+    void InternalActionRefresh() override;
+    /// Binds every column to its field of FDatMain (raising for a missing field).
+    void DoAfterRefresh() override;
+    /// One root node per table row, in stored order; afterwards the table is indexed by FPKName.
+    void InternalActionDisplay() override;
+    /// Asked for every column AddDataColumn proposes, before it is placed into the grid (the column is
+    /// detached then: caption, width and alignment may be changed). The base accepts.
+    virtual void DoBeforeAddDataColumn(TnuvVirtualDataColumn& AColumn, bool& AAdd);
+
+    void grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText);
+    void grdMainFreeNode(TnuvVirtualNode* ANode);
+
+    std::unique_ptr<TnuvMemTable> FDatMain;
+    std::string FPKName;
+};
