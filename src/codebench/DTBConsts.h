@@ -1,0 +1,73 @@
+#pragma once
+
+// The user-visible texts of the toolbox, exactly as the program shows them (UTF-8).
+
+inline constexpr const char* SDTBAppTitle = "Datenobjekt Definition Entwickler-Werkzeuge";
+inline constexpr const char* SDTBMainCaption = "DOD Entwickler-Werkzeuge";
+inline constexpr const char* SDTBToolboxCaption = "Data Object Definition Toolbox";
+
+// Navigator
+inline constexpr const char* SDTBNavigatorCaption = "Navigator";
+inline constexpr const char* SDTBNavigatorTitle = "DOD Navigator";
+inline constexpr const char* SDTBNavigatorCountMask = "Anz.: $RecordCount";
+inline constexpr const char* SDTBDODPathLabel = "DOD-Verzeichnis:";
+inline constexpr const char* SDTBOpenCaption = "&Öffnen";
+inline constexpr const char* SDTBOpenHint = "Öffnet eine weitere Datanobjekt Definitionsdatei";
+inline constexpr const char* SDTBOpenDialogDefaultExt = "dod";
+inline constexpr const char* SDTBOpenDialogFilter = "Data Object Definition Datei (*.dod)|*.dod|Alle Dateien (*.*)|*.*";
+inline constexpr const char* SDTBOpenDialogTitle = "Data Object Definition öffnen";
+inline constexpr const char* SDTBColName = "Name";
+inline constexpr const char* SDTBColView = "View";
+inline constexpr const char* SDTBColAccess = "Access";
+inline constexpr const char* SDTBFileGone1 = "Die Definitionsdatei ";
+inline constexpr const char* SDTBFileGone2 = " existiert nicht mehr und kann daher nicht angezeigt werden. Der "
+                                             "zugehörige Eintrag im Navigator wird gelöscht.";
+
+// Recent-definition list file
+inline constexpr const char* SDTBRecentListFolder = "TARN";
+inline constexpr const char* SDTBRecentListFileName = "DODRecentFileList.xml";
+inline constexpr const char* SDTBRecentListRoot = "DODFileList";
+inline constexpr const char* SDTBRecentListEntry = "DODFile";
+inline constexpr const char* SDTBRecentListFileAttr = "FileName";
+inline constexpr const char* SDTBRecentListDateAttr = "DateAccessed";
+
+// View field list
+inline constexpr const char* SDTBFieldListCaption = "View Field Liste";
+inline constexpr const char* SDTBFieldListCountMask = "Felder: $RecordCount";
+inline constexpr const char* SDTBColFieldName = "Feldname";
+inline constexpr const char* SDTBColDataType = "Datentyp";
+inline constexpr const char* SDTBColTblDataType = "Datentyp (Tabelle)";
+inline constexpr const char* SDTBColSQLExpression = "SQL Ausdruck";
+inline constexpr const char* SDTBColCaption = "Beschriftung";
+inline constexpr const char* SDTBCopyFieldNamesCaption = "Feldnamen &Kopieren";
+inline constexpr const char* SDTBCopyFieldNamesHint =
+    "Kopiert die Feldnamen der ausgewählten Felder in die Zwischenablage";
+inline constexpr const char* SDTBSelectAllCaption = "Alles auswählen";
+inline constexpr const char* SDTBSelectAllHint = "Alles auswählen";
+inline constexpr const char* SDTBSelectAliasCaption = "Alle mit Tabellenalias auswählen";
+inline constexpr const char* SDTBSelectAliasHint = "Alle Felder zum markierten Tabellenalias auswählen";
+inline constexpr const char* SDTBSelectInvertCaption = "Auswahl umkehren";
+inline constexpr const char* SDTBSelectInvertHint = "Auswahl umkehren";
+inline constexpr const char* SDTBSelectClearCaption = "Auswahl aufheben";
+inline constexpr const char* SDTBSelectClearHint = "Ausahl aufheben";
+inline constexpr const char* SDTBGenerateCaption = "Code für Feldwert-Zuweisung";
+inline constexpr const char* SDTBGenerateHint = "Pascal Code für die Feldwertzuweisung generieren";
+inline constexpr const char* SDTBCategoryData = "Data";
+inline constexpr const char* SDTBCategorySimpleCopy = "SimpleCopy";
+inline constexpr const char* SDTBCategorySelect = "Select";
+inline constexpr const char* SDTBCategoryGenerateCode = "GenerateCode";
+
+// Code generator
+inline constexpr const char* SDTBGeneratorCaption = "Code für Feldzuweisung generieren";
+inline constexpr const char* SDTBVariableNameLabel = "Variablen Name:";
+inline constexpr const char* SDTBDestLabel = "Ziel-DO";
+inline constexpr const char* SDTBSourceLabel = "Quell-DO";
+inline constexpr const char* SDTBDefaultDestName = "LdoDest";
+inline constexpr const char* SDTBDefaultSourceName = "LdoSrc";
+inline constexpr const char* SDTBCopyCodeCaption = "&Kopieren";
+inline constexpr const char* SDTBCopyCodeHint = "Den generierten Code in die Zwischenablage kopieren";
+inline constexpr const char* SDTBCloseFormCaption = "&Schließen";
+// Our own: the language choice of the generator.
+inline constexpr const char* SDTBLanguageLabel = "Sprache:";
+inline constexpr const char* SDTBLanguagePascal = "Pascal";
+inline constexpr const char* SDTBLanguageCpp = "C++";

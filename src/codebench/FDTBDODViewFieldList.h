@@ -1,0 +1,73 @@
+#pragma once
+
+#include "forms/libFCommonList.h"
+
+#include <string>
+#include <vector>
+
+class QMenu;
+class QToolButton;
+class TnuvDODefView;
+class TnuvDODefViewField;
+
+/// The fields of one view: name, data type, the table field's data type, SQL expression and caption.
+/// Rows can be marked (several at once, or all of one table alias); the marked names go to the clipboard
+/// or into the code generator. The navigator sets the view (SetDODView) and refreshes the list; the list
+/// has no edit form.
+class TfrmDTBDODViewFieldList : public TlibFrmCommonList
+{
+    Q_OBJECT
+
+  public:
+    explicit TfrmDTBDODViewFieldList(QWidget* AOwner = nullptr);
+
+    /// The view whose fields are shown, or nullptr; not owned. Takes effect at the next refresh.
+    void SetDODView(TnuvDODefView* AView) noexcept
+    {
+        FDODView = AView;
+    }
+    TnuvDODefView* DODView() const noexcept
+    {
+        return FDODView;
+    }
+
+    /// The focused row's field name; empty when no row is focused.
+    TVariant GetPKValue() override;
+    /// Does nothing: a refresh focuses the first row.
+    void SetPKValue(const TVariant& AValue) override;
+
+    /// Appends the field name of every marked row, in display order.
+    void RetrieveMarkedFieldNames(std::vector<std::string>& AList) const;
+    /// The view field of a row, or nullptr.
+    TnuvDODefViewField* RetrieveViewField(TnuvVirtualNode* ANode) const;
+
+    TnuvAction* actCopyFieldNames = nullptr;
+    TnuvAction* actSelectAll = nullptr;
+    TnuvAction* actSelectAllTblAlias = nullptr;
+    TnuvAction* actSelectInvert = nullptr;
+    TnuvAction* actSelectClear = nullptr;
+    TnuvAction* actCodeGenerateFielsAssignment = nullptr;
+    QToolButton* tbSimpleCopy = nullptr;
+    QMenu* mnuPopSimpleCopy = nullptr;
+
+    void actCopyFieldNamesExecute();
+    void actSelectAllExecute();
+    void actSelectAllTblAliasExecute();
+    void actSelectInvertExecute();
+    void actSelectClearExecute();
+    void actCodeGenerateFielsAssignmentExecute();
+    void tbSimpleCopyClick();
+
+  protected:
+    void InternalInit() override;
+    void InternalActionInitGridMain() override;
+    void InternalActionDisplay() override;
+    const TnuvFormClass* RetrieveEditHostClass() override;
+    const TnuvFormClass* RetrieveEditClass() override;
+
+  private:
+    void CreateFieldListActions();
+    void grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText) const;
+
+    TnuvDODefView* FDODView = nullptr;
+};
