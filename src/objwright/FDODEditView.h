@@ -20,14 +20,13 @@ class TDODLibEditViewField;
 class TfrmDODViewOrderByList;
 class TfrmDODViewGroupByList;
 
-/// The row record of the view page: a display copy of one view field, owned by the row.
-struct TDODViewFieldListNodeData
-{
-    std::shared_ptr<TDODLibEditViewField> ViewField;
-};
-
 /// The view page (caption "View"). Works directly on the definition's view object; it neither owns nor
-/// frees the view, which may be deleted before the page (the workspace closes the page then).
+/// frees the view, which may be deleted before the page (the workspace closes the page then). Each row
+/// holds a display copy of a view field (TDODRowData<TDODLibEditViewField>).
+///
+/// A view field whose table field no longer exists fails the display with the model's error, as before,
+/// but its row is still shown (unlinked, named by its field name) after the rows before it, so that the
+/// user can focus it and delete it.
 ///
 /// Use: create it with nuvCreateForm / a container's AddForm, then SetDODMain(definition) and
 /// SetDODView(view). The page refreshes itself when the view dialog ends a batch update of its view.
@@ -78,18 +77,18 @@ class TfrmDODViewFieldList : public TfrmDODLibCommonList
 
   protected:
     void InternalAfterConstruction() override;
-    void FormCreate() override;
     void InternalActionInitGridMain() override;
     void InternalActionRefresh() override;
     void InternalActionDisplay() override;
     void InternalActionDelete() override;
     void DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMode AEditMode) override;
     const TnuvFormClass* RetrieveEditClass() override;
-    void resizeEvent(QResizeEvent* AEvent) override;
+
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
   private:
     void grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText);
-    void DisplayViewData();
+    void CreateLayout();
 };
 
 /// The name the workspace uses for the view page.

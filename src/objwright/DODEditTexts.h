@@ -1,0 +1,45 @@
+#pragma once
+
+// The user-visible texts of the definition editor, exactly as the program shows them (UTF-8).
+
+// Lists and dialogs of the editor
+inline constexpr const char* SDODTableListTitle = "Tabellen und Verknüpfung";
+inline constexpr const char* SDODTableFieldListCaption = "Feldliste";
+inline constexpr const char* SDODNativeFieldListCaption = "Tabellenfelder";
+inline constexpr const char* SDODOrderByListCaption = "Order By Liste";
+inline constexpr const char* SDODGroupByListCaption = "Group By Liste";
+inline constexpr const char* SDODOrderByEditCaption = "OrderBy-Feld bearbeiten";
+inline constexpr const char* SDODGroupByEditCaption = "GroupBy Bearbeiten";
+inline constexpr const char* SDODTableEditCaption = "frmDODTableEdit";
+inline constexpr const char* SDODTableFieldEditCaption = "frmDODTableFieldEdit";
+inline constexpr const char* SDODDataEditCaption = "frmDODDataEdit";
+inline constexpr const char* SDODPersistanceCaption = "Datenpersistenz";
+
+// Workspace
+inline constexpr const char* SDODMainViewLabel = "Main View:";
+inline constexpr const char* SDODActNewView = "Neue View";
+inline constexpr const char* SDODActEditView = "View Bearbeiten";
+inline constexpr const char* SDODActDeleteView = "View Löschen";
+inline constexpr const char* SDODActEditDOD = "Definition Bearbeiten";
+inline constexpr const char* SDODCategoryView = "View";
+inline constexpr const char* SDODCategoryDOD = "DOD";
+inline constexpr const char* SDODViewPageCaptionPrefix = "View #";
+inline constexpr const char* SDODDeleteViewQuestion1 = "Wollen Sie die View \"";
+inline constexpr const char* SDODDeleteViewQuestion2 = "\" wirklich löschen?";
+inline constexpr const char* SDODValidateMessage1 = "Eine Exception der Klasse ";
+inline constexpr const char* SDODValidateMessage2 = " ist aufgetreten. Text der Fehlermeldung: ";
+inline constexpr const char* SDODValidateTempClass = "DODTemp";
+
+// Main window
+inline constexpr const char* SDODApplicationTitle = "Datenobjekt Definition Editor";
+inline constexpr const char* SDODMainCaption = "DOD Editor";
+inline constexpr const char* SDODMenuFile = "&Datei";
+inline constexpr const char* SDODActNew = "DOD &Neu";
+inline constexpr const char* SDODActOpen = "DOD &Öffnen";
+inline constexpr const char* SDODActOpenHint = "DataObject Definitionsdatei öffnen";
+inline constexpr const char* SDODActSave = "DOD &Speichern";
+inline constexpr const char* SDODActSaveAs = "DOD Speichern &unter";
+inline constexpr const char* SDODOpenFilter =
+    "DataObject Definitionsdatei (*.dod)|*.dod|XML Dateien (*.xml;*.dod)|*.xml;*.dod|Alle Dateien (*.*)|*.*";
+inline constexpr const char* SDODSaveFilter = "DataObject Definitionsdatei (*.dod)|*.dod|XML Datei (*.xml)|*.xml";
+inline constexpr const char* SDODDefaultExt = "dod";

@@ -1,0 +1,298 @@
+#include "objwright/FDODEditView.h"
+
+#include "dod/nuvDataObjectTypes.h"
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "objwright/FDODViewFieldEdit.h"
+#include "objwright/FDODViewGroupByList.h"
+#include "objwright/FDODViewOrderByList.h"
+#include "objwright/FDODViewTestContainer.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <sstream>
+
+namespace
+{
+using TRow = TDODLibEditViewField;
+
+inline constexpr const char* SViewPageCaption = "View";
+inline constexpr const char* SActViewTestCaption = "View Testen";
+inline constexpr const char* SActViewTestHint = "Öffnet ein Listenformular in dem die View ausgeführt wird";
+
+struct TColumnSpec
+{
+    const char* Caption;
+    int Width;
+};
+constexpr TColumnSpec ViewFieldColumns[] = {{"Feld Name", 150},      {"Beschriftung", 150},      {"Spaltenbreite", 100},
+                                            {"Datentyp", 100},       {"Sichtbar", 150},          {"Aggregatfunktion", 100},
+                                            {"Tabellenfeld Name", 150}};
+
+void ReadOnlyInPanelColour(QWidget* AControl)
+{
+    QPalette LPalette = AControl->palette();
+    LPalette.setColor(QPalette::Base, LPalette.color(QPalette::Window));
+    AControl->setPalette(LPalette);
+}
+
+/// A display copy of a view field whose table field is gone: copied against a stand-in table field of the
+/// same alias, which unlinks the copy when it goes, so the copy shows the field as one without table field.
+std::shared_ptr<TRow> UnlinkedCopy(const TRow& AField)
+{
+    auto LCopy = std::make_shared<TRow>();
+    TDODLibTableFieldRefList LStandInList;
+    TDODLibEditTableField LStandIn;
+    LStandIn.GetData().SetAlias(AField.GetData().GetTblFieldAlias());
+    LStandInList.Append(LStandIn);
+    LCopy->Assign(AField, LStandInList);
+    return LCopy;
+}
+} // namespace
+
+TfrmDODViewFieldList::TfrmDODViewFieldList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
+{
+    setWindowTitle(ToQt(SViewPageCaption));
+    actViewTest = alMain->Add(ToQt(SActViewTestCaption), ToQt(SActViewTestHint), QKeySequence(),
+                              [this] { actViewTestExecute(); });
+    actViewTest->setIcon(actRefresh->icon()); // image index 3
+    ShowToolBar({actNew, actEdit, actDelete, nullptr, actViewTest});
+    pnlTitle->show();
+}
+
+TfrmDODViewFieldList::~TfrmDODViewFieldList()
+{
+    // Why: a notification must never reach a page that is going; the view itself may be gone already.
+    if (FDODMain)
+        FDODMain->UnRegisterObserver(TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnEndUpdateViewNotification>(this));
+}
+
+void TfrmDODViewFieldList::InternalAfterConstruction()
+{
+    TfrmDODLibCommonList::InternalAfterConstruction();
+    CreateLayout();
+    grdMain()->OnGetText = [this](TnuvVirtualNode* ANode, int AColumn, std::string& AText) {
+        grdMainGetText(ANode, AColumn, AText);
+    };
+    FFrmOrderBy = nuvCreateForm<TfrmDODViewOrderByList>(this);
+    FFrmOrderBy->DisplayInContainer(pnlOrderByList);
+    FFrmGroupBy = nuvCreateForm<TfrmDODViewGroupByList>(this);
+    FFrmGroupBy->DisplayInContainer(pnlGroupByList);
+}
+
+void TfrmDODViewFieldList::CreateLayout()
+{
+    pnlViewData = new QWidget(pnlFormMain);
+    pnlViewData->setFixedHeight(75);
+    auto* LDataLayout = new QFormLayout(pnlViewData);
+    LDataLayout->setContentsMargins(6, 4, 6, 4);
+    txtName = new QLineEdit(pnlViewData);
+    txtName->setReadOnly(true);
+    txtDescription = new QPlainTextEdit(pnlViewData);
+    txtDescription->setReadOnly(true);
+    ReadOnlyInPanelColour(txtName);
+    ReadOnlyInPanelColour(txtDescription);
+    LDataLayout->addRow(QStringLiteral("Name:"), txtName);
+    LDataLayout->addRow(QStringLiteral("Beschreibung:"), txtDescription);
+    static_cast<QVBoxLayout*>(pnlFormMain->layout())->insertWidget(0, pnlViewData);
+
+    // The grid and the bottom panel share pnlMain through a vertical splitter.
+    spFieldListBottomHeight = new QSplitter(Qt::Vertical, pnlMain);
+    spFieldListBottomHeight->setHandleWidth(3);
+    spFieldListBottomHeight->setChildrenCollapsible(false);
+    pnlMain->layout()->removeWidget(grdMain());
+    spFieldListBottomHeight->addWidget(grdMain());
+    pnlFieldListBottom = new QWidget;
+    auto* LBottomLayout = new QHBoxLayout(pnlFieldListBottom);
+    LBottomLayout->setContentsMargins(0, 0, 0, 0);
+    spOrderByWidth = new QSplitter(Qt::Horizontal, pnlFieldListBottom);
+    LBottomLayout->addWidget(spOrderByWidth);
+    pnlOrderByList = new QWidget;
+    pnlGroupByList = new QWidget;
+    for (QWidget* LPanel : {pnlOrderByList, pnlGroupByList})
+    {
+        new QVBoxLayout(LPanel);
+        LPanel->layout()->setContentsMargins(0, 0, 0, 0);
+        spOrderByWidth->addWidget(LPanel);
+    }
+    spOrderByWidth->setSizes({321, 321});
+    spFieldListBottomHeight->addWidget(pnlFieldListBottom);
+    spFieldListBottomHeight->setSizes({384, 166});
+    pnlMain->layout()->addWidget(spFieldListBottomHeight);
+    pnlFieldListBottom->installEventFilter(this);
+    resize(width(), 550);
+}
+
+bool TfrmDODViewFieldList::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == pnlFieldListBottom && AEvent->type() == QEvent::Resize)
+        pnlFieldListBottomResize();
+    return TfrmDODLibCommonList::eventFilter(AWatched, AEvent);
+}
+
+void TfrmDODViewFieldList::pnlFieldListBottomResize()
+{
+    const int LAvailable = pnlFieldListBottom->contentsRect().width() - spOrderByWidth->handleWidth();
+    const int LOrderBy = LAvailable / 2;
+    spOrderByWidth->setSizes({LOrderBy, LAvailable - LOrderBy});
+}
+
+void TfrmDODViewFieldList::SetDODMain(TDODLibDataObjectDefinition* ADODMain)
+{
+    TfrmDODLibCommonList::SetDODMain(ADODMain);
+    FFrmOrderBy->SetDODMain(ADODMain);
+    FFrmGroupBy->SetDODMain(ADODMain);
+}
+
+void TfrmDODViewFieldList::SetDODView(TDODLibEditView* ADODView)
+{
+    FDODView = ADODView;
+    if (FDODView && FDODMain)
+        FDODMain->RegisterObserver(TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeEndBatchUpdate,
+                                   FDODView->GetID(),
+                                   TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnEndUpdateViewNotification>(this));
+}
+
+void TfrmDODViewFieldList::OnEndUpdateViewNotification(TDODObserverSenderOfEvent, TDODObserverTypeOfEvent,
+                                                       std::int32_t)
+{
+    ActionRefresh();
+}
+
+void TfrmDODViewFieldList::InternalActionInitGridMain()
+{
+    TfrmDODLibCommonList::InternalActionInitGridMain();
+    for (const TColumnSpec& LColumn : ViewFieldColumns)
+        AddGridMainColumn(ToQt(LColumn.Caption), LColumn.Width);
+}
+
+void TfrmDODViewFieldList::InternalActionRefresh()
+{
+    TfrmDODLibCommonList::InternalActionRefresh();
+}
+
+void TfrmDODViewFieldList::InternalActionDisplay()
+{
+    TfrmDODLibCommonList::InternalActionDisplay();
+    if (!FDODView || !FDODMain)
+        return;
+    TDODLibTableFieldRefList LTableFields;
+    FDODMain->GetTableFields().AssignToDODTableFieldList(LTableFields);
+    std::exception_ptr LFirstError;
+    for (const auto& LField : FDODView->GetFields())
+    {
+        auto LCopy = std::make_shared<TRow>();
+        try
+        {
+            LCopy->Assign(*LField, LTableFields);
+        }
+        catch (...)
+        {
+            // The field's table field is gone: show the field anyway so that it can be deleted, and
+            // report the model's error once all rows are there.
+            if (!LFirstError)
+                LFirstError = std::current_exception();
+            LCopy = UnlinkedCopy(*LField);
+        }
+        DODAddRow(grdMain(), std::move(LCopy));
+    }
+    if (LFirstError)
+        std::rethrow_exception(LFirstError);
+    txtName->setText(ToQt(FDODView->GetName()));
+    txtDescription->setPlainText(ToQt(FDODView->GetDescription()));
+    FFrmOrderBy->SetDODView(FDODView);
+    FFrmOrderBy->ActionRefresh();
+    FFrmGroupBy->SetDODView(FDODView);
+    FFrmGroupBy->ActionRefresh();
+}
+
+void TfrmDODViewFieldList::grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText)
+{
+    const TRow* LRow = DODRowObject<TRow>(grdMain(), ANode);
+    if (!LRow)
+        return;
+    const TnuvDODefViewField& LField = LRow->GetData();
+    switch (AColumn)
+    {
+    case 0:
+        ACellText = LField.GetFieldName();
+        break;
+    case 1:
+        ACellText = LField.GetCaption().empty() ? LField.GetTblFieldCaption() : LField.GetCaption();
+        break;
+    case 2:
+        ACellText = std::to_string(LField.GetColumnWidth());
+        break;
+    case 3:
+        ACellText = std::string(DODefDataTypeIDArray.at(static_cast<std::size_t>(LField.GetDataType())));
+        break;
+    case 4:
+        ACellText = LField.GetVisibleInList() ? "ja" : "nein";
+        break;
+    case 5:
+        ACellText = std::string(DODefAggFuncIDArray.at(static_cast<std::size_t>(LField.GetAggFunc())));
+        break;
+    case 6:
+        ACellText = LField.GetTblFieldAlias();
+        break;
+    default:
+        break;
+    }
+}
+
+TVariant TfrmDODViewFieldList::GetPKValue()
+{
+    return DODFocusedRowKey<TRow>(grdMain());
+}
+
+void TfrmDODViewFieldList::SetPKValue(const TVariant& AValue)
+{
+    DODSelectRowByKey<TRow>(*this, AValue);
+}
+
+void TfrmDODViewFieldList::InternalActionDelete()
+{
+    TfrmDODLibCommonList::InternalActionDelete();
+    std::int32_t LID = 0;
+    if (!FDODView || !DODKeyToID(GetPKValue(), LID))
+        return;
+    const int LIndex = FDODView->GetFields().GetIndexByID(LID);
+    if (LIndex >= 0)
+        FDODView->GetFields().Delete(LIndex);
+}
+
+void TfrmDODViewFieldList::DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMode AEditMode)
+{
+    TfrmDODLibCommonList::DoBeforeEdit(AEditForm, AEditMode);
+    if (auto* LEdit = dynamic_cast<TfrmDODViewFieldEdit*>(AEditForm))
+        LEdit->FDODView = FDODView;
+}
+
+const TnuvFormClass* TfrmDODViewFieldList::RetrieveEditClass()
+{
+    return &nuvFormClass<TfrmDODViewFieldEdit>();
+}
+
+void TfrmDODViewFieldList::actViewTestExecute()
+{
+    if (!FDODMain || !FDODView)
+        return;
+    std::unique_ptr<TfrmDODViewTestContainer> LContainer(nuvCreateForm<TfrmDODViewTestContainer>(this));
+    LContainer->setWindowFlag(Qt::Window);
+    {
+        std::stringstream LStream;
+        FDODMain->SaveToDODStream(LStream);
+        LContainer->DODLoadFromStream(LStream, FDODView->GetName());
+    }
+    LContainer->ActionRefresh();
+    LContainer->show();
+    static_cast<void>(LContainer.release()); // the page owns the window from now on
+}

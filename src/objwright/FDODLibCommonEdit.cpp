@@ -1,0 +1,55 @@
+#include "objwright/FDODLibCommonEdit.h"
+
+#include "app/nuvAppServiceProviderDB.h"
+#include "dod/nuvDataObjectTypes.h"
+
+#include <QComboBox>
+
+#include <QGridLayout>
+#include <QLabel>
+
+TfrmDODLibCommonEdit::TfrmDODLibCommonEdit(QWidget* AOwner) : TnuvFrmCommonEdit(AOwner)
+{
+}
+
+TnuvAppServiceProviderDB* TfrmDODLibCommonEdit::GetASP() noexcept
+{
+    return RetrieveASPDB();
+}
+
+QLabel* TfrmDODLibCommonEdit::AddRow(QGridLayout* ALayout, int ARow, const char* ACaption, QWidget* AControl,
+                                     const char* AHint)
+{
+    QWidget* LParent = ALayout->parentWidget();
+    QLabel* LLabel = nullptr;
+    if (ACaption)
+    {
+        LLabel = new QLabel(ToQt(ACaption), LParent);
+        LLabel->setBuddy(AControl);
+        ALayout->addWidget(LLabel, ARow, 0);
+    }
+    ALayout->addWidget(AControl, ARow, 1);
+    if (AHint)
+    {
+        auto* LHint = new QLabel(ToQt(AHint), LParent);
+        LHint->setWordWrap(true);
+        ALayout->addWidget(LHint, ARow, 2);
+    }
+    return LLabel;
+}
+
+bool DODKeyToID(const TVariant& AKey, std::int32_t& AID)
+{
+    if (AKey.IsEmpty() || AKey.IsNull())
+        return false;
+    AID = AKey.AsInteger();
+    return true;
+}
+
+int DODFindComboText(const QComboBox* ACombo, std::string_view AText)
+{
+    for (int LIndex = 0; LIndex < ACombo->count(); ++LIndex)
+        if (DODSameText(FromQt(ACombo->itemText(LIndex)), AText))
+            return LIndex;
+    return -1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "forms/nuvFCommonEdit.h"
+
+#include <cstdint>
+#include <string_view>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class TDODLibDataObjectDefinition;
+class TnuvAppServiceProviderDB;
+
+/// The base of every edit dialog of the definition editor: the edited definition (not owned, set before
+/// the dialog is opened) and the service provider with the main connection.
+class TfrmDODLibCommonEdit : public TnuvFrmCommonEdit
+{
+    Q_OBJECT
+
+  public:
+    explicit TfrmDODLibCommonEdit(QWidget* AOwner = nullptr);
+
+    /// The process-wide service provider of the database programs; nullptr when none is stored.
+    static TnuvAppServiceProviderDB* GetASP() noexcept;
+
+    /// The workspace's definition; borrowed.
+    TDODLibDataObjectDefinition* FDODMain = nullptr;
+
+  protected:
+    /// Adds a label with mnemonic ACaption in column 0 of ARow, AControl in column 1 and, when given, a hint
+    /// label in column 2; the label's buddy is the control. Returns the label.
+    static QLabel* AddRow(QGridLayout* ALayout, int ARow, const char* ACaption, QWidget* AControl,
+                          const char* AHint = nullptr);
+};
+
+/// The integer ID in a key variant; false for an empty or Null key.
+bool DODKeyToID(const TVariant& AKey, std::int32_t& AID);
+/// The index of the first entry of ACombo whose text equals AText ignoring ASCII case; -1 when none does.
+int DODFindComboText(const QComboBox* ACombo, std::string_view AText);
