@@ -81,7 +81,12 @@ TVariant TnuvDataObjectInternalField::GetValue() const
     // Unbound between closing a result and binding the next one: there is no value to show.
     if (!FDBField)
         return TVariant::Null();
-    return ConvertFromTableFieldValue(FDBField->AsVariant());
+    TVariant Stored = FDBField->AsVariant();
+    const TnuvDODefDataType DataType = FViewField->GetTblDataType();
+    if (DataType == TnuvDODefDataType::dodtIntDate || DataType == TnuvDODefDataType::dodtIntTime)
+        return ConvertFromTableFieldValue(Stored);
+    // Other values pass unchanged: hand the value on instead of copying it (texts would be copied).
+    return VarHasValue(Stored) ? Stored : TVariant::Null();
 }
 
 void TnuvDataObjectInternalField::SetValue(const TVariant& AValue)

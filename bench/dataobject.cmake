@@ -1,0 +1,1 @@
+nuv_add_bench(dataobject nuv_dataobject ${NUV_FBCLIENT})

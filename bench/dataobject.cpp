@@ -1,0 +1,303 @@
+// A data object reading a million rows of a seven-column view (Refresh) and copying them into a memory
+// table (DataCopyToDataset), beside a bare fetch loop of the same select straight over the Firebird
+// client library, in one run on one embedded database. Reports the copy's memory against the rows' raw
+// size.
+#include "dal/nuvDALConnection.h"
+#include "dal/nuvDALQuery.h"
+#include "dal/nuvDALStandardConnections.h"
+#include "dataobject/nuvDataObject.h"
+#include "dataobject/nuvMemTable.h"
+
+#include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+
+#include <cstdlib>
+#include <malloc.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+/// A million rows; NUV_BENCH_ROWS sets another number for a quick run.
+const int RowCount = [] {
+    const char* Rows = std::getenv("NUV_BENCH_ROWS");
+    return Rows ? std::atoi(Rows) : 1'000'000;
+}();
+
+/// A line of /proc/self/status in megabytes ("VmHWM": peak resident size, "VmRSS": current).
+double StatusMegabytes(const std::string& AKey)
+{
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    while (std::getline(Status, Line))
+        if (Line.rfind(AKey + ":", 0) == 0)
+            return std::stod(Line.substr(AKey.size() + 1)) / 1024.0; // the line is in kB
+    return 0;
+}
+
+/// Lowers the peak resident size to the current size, so VmHWM measures from here on.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+const char* const ArtikelDod = R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject MainTableAlias="A" MainTablePKName="ART_Nr" MainTablePKValueMode="CUSTM" MainViewName="Main">
+  <Tables><Table Name="ARTIKEL" Alias="A" FieldPrefix="ART"/></Tables>
+  <Fields>
+    <Field FieldAlias="ART_Nr" TblAlias="A" Name="NR" DataType="Int"/>
+    <Field FieldAlias="ART_Name" TblAlias="A" Name="NAME" DataType="String" Width="40"/>
+    <Field FieldAlias="ART_Ort" TblAlias="A" Name="ORT" DataType="String" Width="30"/>
+    <Field FieldAlias="ART_Preis" TblAlias="A" Name="PREIS" DataType="Money"/>
+    <Field FieldAlias="ART_Menge" TblAlias="A" Name="MENGE" DataType="Float"/>
+    <Field FieldAlias="ART_Datum" TblAlias="A" Name="DATUM" DataType="IntDate"/>
+    <Field FieldAlias="ART_Aktiv" TblAlias="A" Name="AKTIV" DataType="Boolean"/>
+  </Fields>
+  <Views>
+    <View Name="Main" ViewPKName="ART_Nr">
+      <Fields>
+        <Field TblFieldAlias="ART_Nr"/><Field TblFieldAlias="ART_Name"/><Field TblFieldAlias="ART_Ort"/>
+        <Field TblFieldAlias="ART_Preis"/><Field TblFieldAlias="ART_Menge"/><Field TblFieldAlias="ART_Datum"/>
+        <Field TblFieldAlias="ART_Aktiv"/>
+      </Fields>
+    </View>
+  </Views>
+</DataObject>
+)";
+
+/// A data object loaded from the definition text above.
+class TBenchObject : public TnuvCustomDataObject
+{
+    friend class TnuvCustomDataObject;
+
+  public:
+    void Load(const std::string& ADod)
+    {
+        std::istringstream Stream(ADod);
+        GetDODef().InitDefinition(ClassName(), Stream);
+        InitQuery(GetQuery());
+    }
+
+  protected:
+    using TnuvCustomDataObject::TnuvCustomDataObject;
+};
+
+/// The database of the run: a scratch folder with the engine's lock files and a database of RowCount
+/// articles, created once and removed at exit.
+class TBenchDatabase
+{
+  public:
+    TBenchDatabase()
+    {
+        FFolder = std::filesystem::temp_directory_path() / ("nuv-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(FFolder);
+        setenv("FIREBIRD_LOCK", FFolder.c_str(), 1);
+        setenv("FIREBIRD_TMP", FFolder.c_str(), 1);
+        RegisterStandardConnections();
+        FPath = (FFolder / "bench.fdb").string();
+        FConnection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
+        auto& Params = FConnection->Parameters();
+        Params.SetValue("User_Name", "SYSDBA");
+        Params.SetValue("Password", "masterkey");
+        Params.SetValue("Database", FPath);
+        Params.SetValue("SQLDialect", "3");
+        FConnection->Setup();
+        FConnection->DatabaseCreate(FPath);
+        Fill();
+    }
+    ~TBenchDatabase()
+    {
+        try
+        {
+            FConnection->DatabaseDrop(FPath);
+        }
+        catch (...)
+        {
+            // The folder goes anyway.
+        }
+        FConnection.reset();
+        std::error_code Error;
+        std::filesystem::remove_all(FFolder, Error);
+    }
+
+    TnuvDALConnection& Connection() const noexcept
+    {
+        return *FConnection;
+    }
+    const std::string& Path() const noexcept
+    {
+        return FPath;
+    }
+    /// Bytes of the rows' values as the database holds them: 4 (integer) + the two texts' characters
+    /// + 8 (numeric(15,2)) + 8 (double) + 4 (integer date) + 1 (boolean) per row.
+    double RawMegabytes() const noexcept
+    {
+        return FRawBytes / (1024.0 * 1024.0);
+    }
+
+  private:
+    void Fill()
+    {
+        auto Query = FConnection->DAOQueryCreate();
+        Query->SetSQL("create table ARTIKEL (NR integer not null primary key, NAME varchar(40), ORT varchar(30), "
+                      "PREIS numeric(15,2), MENGE double precision, DATUM integer, AKTIV boolean)");
+        Query->Execute();
+        Query->SetSQL("set term ^ ;\n"
+                      "execute block as declare I integer = 0; begin\n"
+                      "  while (I < " +
+                      std::to_string(RowCount) +
+                      ") do begin\n"
+                      "    insert into ARTIKEL values (:I, 'Kunde Nummer ' || :I,\n"
+                      "      decode(mod(:I, 5), 0, 'Berlin', 1, 'Hamburg', 2, 'Muenchen', 3, 'Koeln', 'Frankfurt'),\n"
+                      "      :I * 0.01, :I * 1.5, 20000101 + mod(:I, 28), mod(:I, 2) = 0);\n"
+                      "    I = I + 1;\n"
+                      "  end\n"
+                      "end^\n"
+                      "set term ; ^");
+        Query->Execute();
+        Query->SetSQL("select sum(char_length(NAME) + char_length(ORT)) as N from ARTIKEL");
+        Query->Open();
+        FRawBytes = Query->DataSet().Fields()[0].AsFloat() + RowCount * (4.0 + 8 + 8 + 4 + 1);
+    }
+
+    std::filesystem::path FFolder;
+    std::string FPath;
+    std::unique_ptr<TnuvDALConnection> FConnection;
+    double FRawBytes = 0;
+};
+
+TBenchDatabase& Database()
+{
+    static TBenchDatabase Instance;
+    return Instance;
+}
+
+std::unique_ptr<TBenchObject> NewObject()
+{
+    auto Object = TnuvCustomDataObject::Create<TBenchObject>(Database().Connection());
+    Object->Load(ArtikelDod);
+    return Object;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The bare loop: attach, prepare the data object's select, fetch every row into the message buffer.
+
+template <class T> struct TRelease
+{
+    void operator()(T* AInterface) const noexcept
+    {
+        AInterface->release();
+    }
+};
+template <class T> using TRef = std::unique_ptr<T, TRelease<T>>;
+
+std::int64_t BareFetch(const std::string& ASQL)
+{
+    Firebird::IMaster* Master = Firebird::fb_get_master_interface();
+    Firebird::ThrowStatusWrapper Status(Master->getStatus());
+    TRef<Firebird::IProvider> Provider(Master->getDispatcher());
+    Firebird::IXpbBuilder* Dpb =
+        Master->getUtilInterface()->getXpbBuilder(&Status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    Dpb->insertString(&Status, isc_dpb_user_name, "SYSDBA");
+    Dpb->insertString(&Status, isc_dpb_password, "masterkey");
+    Dpb->insertString(&Status, isc_dpb_lc_ctype, "UTF8");
+    TRef<Firebird::IAttachment> Attachment(Provider->attachDatabase(
+        &Status, Database().Path().c_str(), Dpb->getBufferLength(&Status), Dpb->getBuffer(&Status)));
+    Dpb->dispose();
+    TRef<Firebird::ITransaction> Transaction(Attachment->startTransaction(&Status, 0, nullptr));
+    TRef<Firebird::IStatement> Statement(Attachment->prepare(&Status, Transaction.get(), 0, ASQL.c_str(), 3,
+                                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    TRef<Firebird::IMessageMetadata> Meta(Statement->getOutputMetadata(&Status));
+    std::vector<unsigned char> Buffer(Meta->getMessageLength(&Status));
+    const unsigned KeyOffset = Meta->getOffset(&Status, 0);
+    TRef<Firebird::IResultSet> Cursor(
+        Statement->openCursor(&Status, Transaction.get(), nullptr, nullptr, Meta.get(), 0));
+    std::int64_t Sum = 0;
+    while (Cursor->fetchNext(&Status, Buffer.data()) == Firebird::IStatus::RESULT_OK)
+    {
+        std::int32_t Key;
+        std::memcpy(&Key, Buffer.data() + KeyOffset, sizeof Key);
+        Sum += Key;
+    }
+    Cursor->close(&Status);
+    Cursor.release();
+    Transaction->commit(&Status);
+    Transaction.release();
+    Attachment->detach(&Status);
+    Attachment.release();
+    Status.dispose();
+    return Sum;
+}
+
+void BM_BareFetch(benchmark::State& AState)
+{
+    const std::string SQL = NewObject()->GetDODef().GetSQLSelect();
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(BareFetch(SQL));
+    AState.counters["rows_per_s"] =
+        benchmark::Counter(static_cast<double>(RowCount) * AState.iterations(), benchmark::Counter::kIsRate);
+}
+
+/// Bytes the allocator has handed out and not yet got back, in megabytes.
+double HeapMegabytes()
+{
+    const struct mallinfo2 Info = mallinfo2();
+    return static_cast<double>(Info.uordblks + Info.hblkhd) / (1024.0 * 1024.0);
+}
+
+/// Refresh, then DataCopyToDataset. The query's own row buffer is filled first (GetRecordCount reads every
+/// row, as the copy would), so that the heap growth of the copy is the memory table alone.
+void BM_RefreshAndCopy(benchmark::State& AState)
+{
+    const double RawMB = Database().RawMegabytes();
+    for (auto _ : AState)
+    {
+        auto Object = NewObject();
+        TnuvMemTable Table;
+        ResetPeak();
+        const double StartRSS = StatusMegabytes("VmRSS");
+        const double Start = HeapMegabytes();
+        Object->Refresh();
+        benchmark::DoNotOptimize(Object->GetRecordCount());
+        const double AfterRefresh = HeapMegabytes();
+        const double PeakBeforeCopy = StatusMegabytes("VmHWM");
+        Object->DataCopyToDataset(Table);
+        const double AfterCopy = HeapMegabytes();
+        if (Table.RecordCount() != RowCount)
+            AState.SkipWithError("wrong row count");
+        AState.counters["raw_MB"] = RawMB;
+        AState.counters["query_MB"] = AfterRefresh - Start;
+        AState.counters["copy_MB"] = AfterCopy - AfterRefresh;
+        AState.counters["copy_per_raw"] = (AfterCopy - AfterRefresh) / RawMB;
+        AState.counters["copy_peak_MB"] = StatusMegabytes("VmHWM") - PeakBeforeCopy;
+        AState.counters["peak_MB"] = StatusMegabytes("VmHWM") - StartRSS;
+    }
+    AState.counters["rows_per_s"] =
+        benchmark::Counter(static_cast<double>(RowCount) * AState.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The copy runs first, on a heap that has not yet held a million rows, so that the resident peaks mean
+// something; each runs once per process run of three repetitions.
+BENCHMARK(BM_RefreshAndCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_BareFetch)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
