@@ -33,8 +33,8 @@ struct TColumnSpec
     const char* Caption;
     int Width;
 };
-constexpr TColumnSpec ViewFieldColumns[] = {{"Feld Name", 150},      {"Beschriftung", 150},      {"Spaltenbreite", 100},
-                                            {"Datentyp", 100},       {"Sichtbar", 150},          {"Aggregatfunktion", 100},
+constexpr TColumnSpec ViewFieldColumns[] = {{"Feld Name", 150},        {"Beschriftung", 150}, {"Spaltenbreite", 100},
+                                            {"Datentyp", 100},         {"Sichtbar", 150},     {"Aggregatfunktion", 100},
                                             {"Tabellenfeld Name", 150}};
 
 void ReadOnlyInPanelColour(QWidget* AControl)
@@ -161,8 +161,7 @@ void TfrmDODViewFieldList::SetDODView(TDODLibEditView* ADODView)
                                    TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnEndUpdateViewNotification>(this));
 }
 
-void TfrmDODViewFieldList::OnEndUpdateViewNotification(TDODObserverSenderOfEvent, TDODObserverTypeOfEvent,
-                                                       std::int32_t)
+void TfrmDODViewFieldList::OnEndUpdateViewNotification(TDODObserverSenderOfEvent, TDODObserverTypeOfEvent, std::int32_t)
 {
     ActionRefresh();
 }

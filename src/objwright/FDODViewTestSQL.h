@@ -1,0 +1,23 @@
+#pragma once
+
+#include "forms/nuvFCommon.h"
+
+class QPlainTextEdit;
+class QToolBar;
+
+/// The SQL page of a view test ("View SQL"): the statement in a fixed-width, selectable, copyable memo.
+class TfrmDODViewTestSQL : public TfrmCommon
+{
+    Q_OBJECT
+
+  public:
+    explicit TfrmDODViewTestSQL(QWidget* AOwner = nullptr);
+
+    void SetSQL(const std::string& ASQL);
+    std::string GetSQL() const;
+
+    QWidget* pnlTop = nullptr;
+    QToolBar* tbMain = nullptr;
+    QWidget* pnlMain = nullptr;
+    QPlainTextEdit* txtSQL = nullptr;
+};
