@@ -10,7 +10,6 @@
 TfrmDODDevToolboxMain::TfrmDODDevToolboxMain(QWidget* AOwner) : QMainWindow(AOwner)
 {
     setWindowTitle(ToQt(SDTBMainCaption));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
     resize(800, 548);
     sbMain = new QStatusBar(this);
     sbMain->setMinimumWidth(50);

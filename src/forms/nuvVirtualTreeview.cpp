@@ -196,6 +196,12 @@ class TnuvVirtualTreeDelegate : public QStyledItemDelegate
     {
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    {
+        // Two pixels more than the text needs: the grid line at a row's bottom would hide underscores.
+        return QStyledItemDelegate::sizeHint(AOption, AIndex) + QSize(0, 2);
+    }
+
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
     {
         FGrid->DoBeforeCellPaint(*APainter, FGrid->NodeOf(AIndex), AIndex.column(), AOption.rect);
