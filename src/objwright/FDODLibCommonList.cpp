@@ -5,7 +5,9 @@
 #include "forms/modMainGui.h"
 #include "objwright/FDODLibCommonEdit.h"
 
+#include <QApplication>
 #include <QLayout>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 
 TfrmDODLibCommonList::TfrmDODLibCommonList(QWidget* AOwner) : TnuvFrmCommonList(AOwner)
@@ -53,4 +55,59 @@ void TfrmDODLibCommonList::DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMo
 const TnuvFormClass* TfrmDODLibCommonList::RetrieveEditHostClass()
 {
     return &nuvFormClass<TlibFrmCommonEditHost>();
+}
+
+namespace
+{
+// Applies the row look to the cell's style option, then lets the grid's own delegate draw the cell.
+class TDODRowLookDelegate : public QStyledItemDelegate
+{
+  public:
+    TDODRowLookDelegate(TnuvVirtualTreeview* AGrid, std::function<TDODRowLook(TnuvVirtualNode*)> ALook)
+        : QStyledItemDelegate(AGrid), FGrid(AGrid), FInner(AGrid->itemDelegate()), FLook(std::move(ALook))
+    {
+    }
+
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    {
+        QStyleOptionViewItem LOption(AOption);
+        TnuvVirtualNode* LNode = FGrid->NodeOf(AIndex);
+        const TDODRowLook LLook = LNode && FLook ? FLook(LNode) : TDODRowLook::rlNormal;
+        const bool LHighlighted = (AOption.state & QStyle::State_Selected) || LNode == FGrid->FocusedNode();
+        if (LLook != TDODRowLook::rlNormal)
+            LOption.font.setBold(true);
+        if (LLook == TDODRowLook::rlMappedUnchecked)
+        {
+            LOption.font.setItalic(true);
+            LOption.font.setStrikeOut(true);
+            if (!LHighlighted)
+                LOption.palette.setColor(QPalette::Text,
+                                         QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        }
+        if (LLook == TDODRowLook::rlUnmappedChecked && !LHighlighted)
+            LOption.palette.setColor(QPalette::Text, Qt::blue);
+        FInner->paint(APainter, LOption, AIndex);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    {
+        return FInner->sizeHint(AOption, AIndex);
+    }
+
+  private:
+    TnuvVirtualTreeview* FGrid;
+    QAbstractItemDelegate* FInner; // the grid's delegate, owned by the grid
+    std::function<TDODRowLook(TnuvVirtualNode*)> FLook;
+};
+} // namespace
+
+TDODRowLook DODRowLook(bool AMapped, bool AChecked) noexcept
+{
+    if (AMapped)
+        return AChecked ? TDODRowLook::rlMapped : TDODRowLook::rlMappedUnchecked;
+    return AChecked ? TDODRowLook::rlUnmappedChecked : TDODRowLook::rlNormal;
+}
+
+void DODInstallRowLook(TnuvVirtualTreeview* AGrid, std::function<TDODRowLook(TnuvVirtualNode* ANode)> ALook)
+{
+    AGrid->setItemDelegate(new TDODRowLookDelegate(AGrid, std::move(ALook)));
 }

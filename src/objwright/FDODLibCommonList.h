@@ -4,6 +4,7 @@
 #include "objwright/FDODLibCommonEdit.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -85,3 +86,19 @@ template <class T> void DODSelectRowByKey(TnuvFrmCommonList& AList, const TVaria
         }
     }
 }
+
+/// How a row of a check list is drawn: normal; mapped to a model object (bold); mapped but its check
+/// removed (bold, italic, struck through, grey); not mapped but checked (bold, blue).
+enum class TDODRowLook : std::uint8_t
+{
+    rlNormal,
+    rlMapped,
+    rlMappedUnchecked,
+    rlUnmappedChecked
+};
+
+/// The look of a check-list row from whether it is mapped and whether it is checked.
+TDODRowLook DODRowLook(bool AMapped, bool AChecked) noexcept;
+/// Draws the rows of AGrid in the look ALook gives for each node; the colours (grey, blue) are left out
+/// for the focused or selected row. Wraps the grid's item delegate, which keeps drawing the cells.
+void DODInstallRowLook(TnuvVirtualTreeview* AGrid, std::function<TDODRowLook(TnuvVirtualNode* ANode)> ALook);

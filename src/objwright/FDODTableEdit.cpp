@@ -1,0 +1,197 @@
+#include "objwright/FDODTableEdit.h"
+
+#include "app/nuvAppServiceProviderDB.h"
+#include "dod/nuvDataObjectTypes.h"
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "foundation/nuvString.h"
+#include "objwright/DODEditTexts.h"
+#include "objwright/FDODTableNativeFieldList.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+// Upper case of the letters a-z only.
+std::string AsciiUpper(std::string AText)
+{
+    std::transform(AText.begin(), AText.end(), AText.begin(),
+                   [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; });
+    return AText;
+}
+
+bool AsciiLess(const std::string& A, const std::string& B)
+{
+    return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(), [](char X, char Y) {
+        const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+        return static_cast<unsigned char>(Lower(X)) < static_cast<unsigned char>(Lower(Y));
+    });
+}
+} // namespace
+
+TfrmDODTableEdit::TfrmDODTableEdit(QWidget* AOwner)
+    : TfrmDODLibCommonEdit(AOwner), FDODTable(std::make_unique<TDODLibEditTable>())
+{
+    setWindowTitle(ToQt(SDODTableEditCaption));
+    resize(668, 503);
+    auto* LLayout = new QVBoxLayout(pnlFormMain);
+    LLayout->setContentsMargins(0, 0, 0, 0);
+    pnlTable = new QWidget(pnlFormMain);
+    pnlTable->setFixedHeight(193);
+    pnlNativeFields = new QWidget(pnlFormMain);
+    LLayout->addWidget(pnlTable);
+    LLayout->addWidget(pnlNativeFields, 1);
+
+    auto* LGrid = new QGridLayout(pnlTable);
+    txtAlias = new QLineEdit(pnlTable);
+    cboTableName = new QComboBox(pnlTable);
+    cboTableName->setEditable(true);
+    cboTableName->setInsertPolicy(QComboBox::NoInsert);
+    txtFieldPrefix = new QLineEdit(pnlTable);
+    cboJoinType = new QComboBox(pnlTable);
+    cboJoinType->setEditable(true);
+    cboJoinType->setInsertPolicy(QComboBox::NoInsert);
+    txtJoinCondition = new QLineEdit(pnlTable);
+    txtDescription = new QPlainTextEdit(pnlTable);
+    AddRow(LGrid, 0, "Tabellen-&Alias:", txtAlias, "Der Tabellen-Alias muss im Datenobjekt eindeutig sein");
+    AddRow(LGrid, 1, "&Tabellenname:", cboTableName);
+    AddRow(LGrid, 2, "Feldpräfix:", txtFieldPrefix, "Den Feldern der Tabelle wird der Feldräfix vorangestellt");
+    AddRow(LGrid, 3, "&Join-Art:", cboJoinType);
+    AddRow(LGrid, 4, "Join-Bedingung:", txtJoinCondition, "SQL-Text der Join-Bedingung");
+    AddRow(LGrid, 5, "Beschreibung:", txtDescription);
+    LGrid->setColumnStretch(1, 1);
+    for (QWidget* LWatched :
+         std::initializer_list<QWidget*>{txtAlias, cboTableName, cboTableName->lineEdit(), txtFieldPrefix})
+        LWatched->installEventFilter(this);
+}
+
+TfrmDODTableEdit::~TfrmDODTableEdit() = default;
+
+void TfrmDODTableEdit::FormCreate()
+{
+    TfrmDODLibCommonEdit::FormCreate();
+    if (GetASP() && GetASP()->Connection())
+    {
+        std::vector<std::string> LTables;
+        GetASP()->Connection()->RetrieveTableList(LTables);
+        std::sort(LTables.begin(), LTables.end(), AsciiLess);
+        for (const std::string& LTable : LTables)
+            cboTableName->addItem(ToQt(LTable));
+    }
+    for (std::string_view LJoinType : TableJoinTypeArray)
+        cboJoinType->addItem(ToQt(std::string(LJoinType)));
+    FFrmNativeFields = nuvCreateForm<TfrmDODTableNativeFieldList>(this);
+    FFrmNativeFields->DisplayInContainer(pnlNativeFields);
+}
+
+bool TfrmDODTableEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::FocusOut)
+    {
+        // Leaving the box as the user does; opening a combo's list or switching windows does not count.
+        const Qt::FocusReason LReason = static_cast<QFocusEvent*>(AEvent)->reason();
+        if (LReason != Qt::PopupFocusReason && LReason != Qt::ActiveWindowFocusReason)
+        {
+            if (AWatched == txtAlias)
+                nuvRunGuarded([this] { txtAliasExit(); });
+            else if (AWatched == txtFieldPrefix)
+                nuvRunGuarded([this] { txtFieldPrefixExit(); });
+            else if (AWatched == cboTableName || AWatched == cboTableName->lineEdit())
+                nuvRunGuarded([this] { cboTableNameExit(); });
+        }
+    }
+    return TfrmDODLibCommonEdit::eventFilter(AWatched, AEvent);
+}
+
+void TfrmDODTableEdit::DoRefreshNativeFields()
+{
+    FFrmNativeFields->FTableName = FromQt(cboTableName->currentText());
+    FFrmNativeFields->FTableAlias = FromQt(txtAlias->text());
+    FFrmNativeFields->FTableFieldPrefix = FromQt(txtFieldPrefix->text());
+    FFrmNativeFields->ActionRefresh();
+}
+
+void TfrmDODTableEdit::txtAliasExit()
+{
+    if (!txtAlias->text().isEmpty() && txtFieldPrefix->text().isEmpty())
+        txtFieldPrefix->setText(ToQt(AsciiUpper(FromQt(txtAlias->text()))));
+    if (FromQt(txtAlias->text()) != FFrmNativeFields->FTableAlias)
+        DoRefreshNativeFields();
+}
+
+void TfrmDODTableEdit::cboTableNameExit()
+{
+    if (FromQt(cboTableName->currentText()) != FFrmNativeFields->FTableName)
+        DoRefreshNativeFields();
+}
+
+void TfrmDODTableEdit::txtFieldPrefixExit()
+{
+    if (FromQt(txtFieldPrefix->text()) != FFrmNativeFields->FTableFieldPrefix)
+        DoRefreshNativeFields();
+}
+
+void TfrmDODTableEdit::DataLoad()
+{
+    std::int32_t LID = 0;
+    if (FEditMode != emNew && FDODMain && DODKeyToID(FPKValue, LID))
+        if (const TDODLibEditTable* LTable = FDODMain->GetTables().GetItemByID(LID))
+            FDODTable->Assign(*LTable);
+    FFrmNativeFields->SetDODMain(FDODMain);
+}
+
+void TfrmDODTableEdit::DataDisplay()
+{
+    const TnuvDODefTable& LTable = FDODTable->GetData();
+    txtAlias->setText(ToQt(LTable.GetAlias()));
+    cboTableName->setCurrentText(ToQt(LTable.GetName()));
+    txtFieldPrefix->setText(ToQt(LTable.GetFieldPrefix()));
+    cboJoinType->setCurrentText(ToQt(LTable.GetJoinType()));
+    txtJoinCondition->setText(ToQt(LTable.GetJoinCondition()));
+    txtDescription->setPlainText(ToQt(LTable.GetDescription()));
+    DoRefreshNativeFields();
+}
+
+void TfrmDODTableEdit::DataStore()
+{
+    TnuvDODefTable& LTable = FDODTable->GetData();
+    LTable.SetAlias(FromQt(txtAlias->text()));
+    LTable.SetName(FromQt(cboTableName->currentText()));
+    LTable.SetFieldPrefix(FromQt(txtFieldPrefix->text()));
+    LTable.SetJoinType(FromQt(cboJoinType->currentText()));
+    LTable.SetJoinCondition(FromQt(txtJoinCondition->text()));
+    LTable.SetDescription(FromQt(txtDescription->toPlainText()));
+    FFrmNativeFields->FTableName = LTable.GetName();
+    FFrmNativeFields->FTableAlias = LTable.GetAlias();
+    FFrmNativeFields->FTableFieldPrefix = LTable.GetFieldPrefix();
+}
+
+void TfrmDODTableEdit::DataSave()
+{
+    FPKValue = TVariant(FDODTable->GetID());
+    if (!FDODMain)
+        return;
+    if (FEditMode == emEdit)
+    {
+        if (TDODLibEditTable* LTable = FDODMain->GetTables().GetItemByID(FDODTable->GetID()))
+            LTable->Assign(*FDODTable);
+    }
+    else if (FEditMode == emNew)
+    {
+        auto LTable = std::make_unique<TDODLibEditTable>();
+        LTable->Assign(*FDODTable);
+        FDODMain->GetTables().Add(std::move(LTable));
+    }
+    FFrmNativeFields->ActionSave();
+}
+
+namespace
+{
+[[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODTableEdit>();
+} // namespace

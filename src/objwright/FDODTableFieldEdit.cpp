@@ -1,0 +1,194 @@
+#include "objwright/FDODTableFieldEdit.h"
+
+#include "app/nuvAppServiceProviderDB.h"
+#include "dod/nuvDataObjectTypes.h"
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "foundation/nuvString.h"
+#include "objwright/DODEditTexts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+TfrmDODTableFieldEdit::TfrmDODTableFieldEdit(QWidget* AOwner)
+    : TfrmDODLibCommonEdit(AOwner), FDODTableField(std::make_unique<TDODLibEditTableField>())
+{
+    setWindowTitle(ToQt(SDODTableFieldEditCaption));
+    resize(377, 281);
+    auto* LLayout = new QGridLayout(pnlFormMain);
+    cboTable = new QComboBox(pnlFormMain);
+    optFieldTypeField = new QRadioButton(QStringLiteral("Feld zuordnen"), pnlFormMain);
+    cboTableField = new QComboBox(pnlFormMain);
+    optFieldTypeExpression = new QRadioButton(QStringLiteral("Berechnetes Feld"), pnlFormMain);
+    txtExpression = new QPlainTextEdit(pnlFormMain);
+    txtExpression->setFixedHeight(48);
+    txtExpression->installEventFilter(this);
+    txtAlias = new QLineEdit(pnlFormMain);
+    txtCaption = new QLineEdit(pnlFormMain);
+    txtWidth = new QLineEdit(pnlFormMain);
+    txtDisplayOptions = new QLineEdit(pnlFormMain);
+    cboDataType = new QComboBox(pnlFormMain);
+    AddRow(LLayout, 0, "Tabelle:", cboTable);
+    LLayout->addWidget(optFieldTypeField, 1, 0, 1, 2);
+    AddRow(LLayout, 2, "Tabellenfeld:", cboTableField);
+    LLayout->addWidget(optFieldTypeExpression, 3, 0, 1, 2);
+    lblExpression = AddRow(LLayout, 4, "SQL Ausrdruck:", txtExpression);
+    AddRow(LLayout, 5, "Aliasname:", txtAlias);
+    AddRow(LLayout, 6, "Feld&beschriftung:", txtCaption);
+    AddRow(LLayout, 7, "Anzahl Zeichen:", txtWidth);
+    AddRow(LLayout, 8, "Anzeigeeigenschaften:", txtDisplayOptions);
+    AddRow(LLayout, 9, "Logischer Daten&typ:", cboDataType);
+    LLayout->setColumnStretch(1, 1);
+    for (std::string_view LText : DODefDataTypeIDArray)
+        cboDataType->addItem(ToQt(std::string(LText)));
+
+    connect(cboTable, &QComboBox::activated, this, [this] { nuvRunGuarded([this] { cboTableSelect(); }); });
+    connect(cboTableField, &QComboBox::activated, this, [this] { nuvRunGuarded([this] { cboTableFieldSelect(); }); });
+    connect(optFieldTypeField, &QRadioButton::clicked, this, [this] { optFieldTypeFieldClick(); });
+    connect(optFieldTypeExpression, &QRadioButton::clicked, this, [this] { optFieldTypeExpressionClick(); });
+}
+
+TfrmDODTableFieldEdit::~TfrmDODTableFieldEdit() = default;
+
+bool TfrmDODTableFieldEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    // The expression has no line breaks: Enter does not insert one.
+    if (AWatched == txtExpression && AEvent->type() == QEvent::KeyPress)
+    {
+        const int LKey = static_cast<QKeyEvent*>(AEvent)->key();
+        if (LKey == Qt::Key_Return || LKey == Qt::Key_Enter)
+            return true;
+    }
+    return TfrmDODLibCommonEdit::eventFilter(AWatched, AEvent);
+}
+
+const TnuvDODefTable* TfrmDODTableFieldEdit::SelectedTable() const
+{
+    if (!FDODMain || cboTable->currentIndex() < 0)
+        return nullptr;
+    const TDODLibEditTable* LTable = FDODMain->GetTables().GetItemByID(cboTable->currentData().toInt());
+    return LTable ? &LTable->GetData() : nullptr;
+}
+
+void TfrmDODTableFieldEdit::UpdateCboTableFields(const std::string& ATableName)
+{
+    cboTableField->clear();
+    FTableFieldList.Clear();
+    if (cboTable->currentIndex() < 0 || !GetASP() || !GetASP()->Connection())
+        return;
+    GetASP()->Connection()->RetrieveTableFieldList(ATableName, FTableFieldList);
+    for (int LIndex = 0; LIndex < FTableFieldList.Count(); ++LIndex)
+        cboTableField->addItem(ToQt(FTableFieldList[LIndex].FieldName()), LIndex);
+}
+
+void TfrmDODTableFieldEdit::ProposeFromColumn(int AColumnIndex)
+{
+    const TnuvNativeDatabaseField& LColumn = FTableFieldList[AColumnIndex];
+    txtAlias->setText(ToQt(FTableFieldPrefix + "_" + LColumn.FieldName()));
+    if (DODefDataTypeFromDBFieldType(LColumn.DataType()) == TnuvDODefDataType::dodtString)
+        txtWidth->setText(QString::number(LColumn.Width()));
+}
+
+void TfrmDODTableFieldEdit::cboTableSelect()
+{
+    const TnuvDODefTable* LTable = SelectedTable();
+    FTableFieldPrefix = LTable ? LTable->GetFieldPrefix() : std::string();
+    UpdateCboTableFields(LTable ? LTable->GetName() : std::string());
+    if (FTableFieldList.Count() == 0)
+        return;
+    cboTableField->setCurrentIndex(0);
+    ProposeFromColumn(0);
+}
+
+void TfrmDODTableFieldEdit::cboTableFieldSelect()
+{
+    if (cboTableField->currentIndex() >= 0)
+        ProposeFromColumn(cboTableField->currentData().toInt());
+}
+
+void TfrmDODTableFieldEdit::optFieldTypeFieldClick()
+{
+    lblExpression->setEnabled(optFieldTypeExpression->isChecked());
+    txtExpression->setEnabled(optFieldTypeExpression->isChecked());
+}
+
+void TfrmDODTableFieldEdit::optFieldTypeExpressionClick()
+{
+    optFieldTypeFieldClick();
+}
+
+void TfrmDODTableFieldEdit::DataLoad()
+{
+    std::int32_t LID = 0;
+    if (FEditMode != emNew && FDODMain && DODKeyToID(FPKValue, LID))
+        if (const TDODLibEditTableField* LField = FDODMain->GetTableFields().GetItemByID(LID))
+            FDODTableField->Assign(*LField);
+    cboTable->clear();
+    if (FDODMain)
+        for (const auto& LTable : FDODMain->GetTables())
+            cboTable->addItem(ToQt(LTable->GetData().GetAlias()), LTable->GetID());
+}
+
+void TfrmDODTableFieldEdit::DataDisplay()
+{
+    const TnuvDODefTableField& LField = FDODTableField->GetData();
+    cboTable->setCurrentIndex(DODFindComboText(cboTable, LField.GetTblAlias()));
+    txtAlias->setText(ToQt(LField.GetAlias()));
+    txtExpression->setPlainText(ToQt(LField.GetExpression()));
+    txtCaption->setText(ToQt(LField.GetCaption()));
+    txtWidth->setText(QString::number(LField.GetWidth()));
+    txtDisplayOptions->setText(ToQt(LField.GetDisplayOption()));
+    cboDataType->setCurrentIndex(DODFindComboText(cboDataType, DODefDataTypeID(LField.GetDataType())));
+    if (const TnuvDODefTable* LTable = SelectedTable())
+    {
+        FTableFieldPrefix = LTable->GetFieldPrefix();
+        UpdateCboTableFields(LTable->GetName());
+        cboTableField->setCurrentIndex(DODFindComboText(cboTableField, LField.GetName()));
+    }
+    const bool LExpression = LField.GetIsExpression();
+    optFieldTypeExpression->setChecked(LExpression);
+    optFieldTypeField->setChecked(!LExpression);
+    optFieldTypeFieldClick();
+}
+
+void TfrmDODTableFieldEdit::DataStore()
+{
+    TnuvDODefTableField& LField = FDODTableField->GetData();
+    LField.SetTblAlias(FromQt(cboTable->currentText()));
+    LField.SetAlias(FromQt(txtAlias->text()));
+    LField.SetCaption(FromQt(txtCaption->text()));
+    LField.SetWidth(StrToInt(FromQt(txtWidth->text())));
+    LField.SetDisplayOption(FromQt(txtDisplayOptions->text()));
+    LField.SetDataType(DODefDataTypeFromString(FromQt(cboDataType->currentText())));
+    if (optFieldTypeExpression->isChecked())
+        LField.SetExpression(FromQt(txtExpression->toPlainText()));
+    else
+        LField.SetName(FromQt(cboTableField->currentText()));
+}
+
+void TfrmDODTableFieldEdit::DataSave()
+{
+    FPKValue = TVariant(FDODTableField->GetID());
+    if (!FDODMain)
+        return;
+    if (FEditMode == emEdit)
+    {
+        if (TDODLibEditTableField* LField = FDODMain->GetTableFields().GetItemByID(FDODTableField->GetID()))
+            LField->Assign(*FDODTableField);
+    }
+    else if (FEditMode == emNew)
+    {
+        auto LField = std::make_unique<TDODLibEditTableField>();
+        LField->Assign(*FDODTableField);
+        FDODMain->GetTableFields().Add(std::move(LField));
+    }
+}
+
+namespace
+{
+[[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODTableFieldEdit>();
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "dal/nuvDALConnection.h"
+#include "objwright/FDODLibCommonEdit.h"
+
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class TDODLibEditTableField;
+class TnuvDODefTable;
+
+/// The dialog of one table field: a column of a table (the columns offered from the main connection, with
+/// the alias and width proposed when one is chosen) or a computed field given by an SQL expression.
+class TfrmDODTableFieldEdit : public TfrmDODLibCommonEdit
+{
+    Q_OBJECT
+
+  public:
+    explicit TfrmDODTableFieldEdit(QWidget* AOwner = nullptr);
+    ~TfrmDODTableFieldEdit() override;
+
+    /// Empties the column list; when a table is selected, offers the columns of ATableName.
+    void UpdateCboTableFields(const std::string& ATableName);
+
+    QComboBox* cboTable = nullptr;
+    QRadioButton* optFieldTypeField = nullptr;
+    QComboBox* cboTableField = nullptr;
+    QRadioButton* optFieldTypeExpression = nullptr;
+    QLabel* lblExpression = nullptr;
+    QPlainTextEdit* txtExpression = nullptr;
+    QLineEdit* txtAlias = nullptr;
+    QLineEdit* txtCaption = nullptr;
+    QLineEdit* txtWidth = nullptr;
+    QLineEdit* txtDisplayOptions = nullptr;
+    QComboBox* cboDataType = nullptr;
+
+  protected:
+    void DataLoad() override;
+    void DataDisplay() override;
+    void DataStore() override;
+    void DataSave() override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+    void cboTableSelect();
+    void cboTableFieldSelect();
+    void optFieldTypeFieldClick();
+    void optFieldTypeExpressionClick();
+
+    std::unique_ptr<TDODLibEditTableField> FDODTableField;
+    TnuvNativeDatabaseFieldList FTableFieldList;
+    std::string FTableFieldPrefix;
+
+  private:
+    const TnuvDODefTable* SelectedTable() const;
+    void ProposeFromColumn(int AColumnIndex);
+};

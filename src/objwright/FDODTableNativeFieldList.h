@@ -1,0 +1,79 @@
+#pragma once
+
+#include "dal/nuvDALConnection.h"
+#include "objwright/FDODLibCommonList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDODLibEditTableField;
+
+/// A column of the database table and the definition's table field mapped to it (borrowed), or none.
+class TDatabaseField : public TnuvNativeDatabaseField
+{
+  public:
+    using TnuvNativeDatabaseField::TnuvNativeDatabaseField;
+
+    TDODLibEditTableField* DODTableField() const noexcept
+    {
+        return FDODTableField;
+    }
+    void SetDODTableField(TDODLibEditTableField* AValue) noexcept
+    {
+        FDODTableField = AValue;
+    }
+
+  private:
+    TDODLibEditTableField* FDODTableField = nullptr;
+};
+
+/// Owning list of TDatabaseField in column order.
+using TDatabaseFieldList = std::vector<std::unique_ptr<TDatabaseField>>;
+
+/// The columns of one database table as a check list: a checked column is (or becomes) a table field of the
+/// definition. The table dialog sets FTableName, FTableAlias and FTableFieldPrefix, refreshes the list, and
+/// calls ActionSave when it is confirmed, which synchronises the table's fields with the checks.
+class TfrmDODTableNativeFieldList : public TfrmDODLibCommonList
+{
+    Q_OBJECT
+
+  public:
+    explicit TfrmDODTableNativeFieldList(QWidget* AOwner = nullptr);
+    ~TfrmDODTableNativeFieldList() override;
+
+    TVariant GetPKValue() override;
+    void SetPKValue(const TVariant& AValue) override;
+
+    /// Synchronises the table's fields with the checks, between dosTableField begin and end batch
+    /// notifications; the end notification is sent also when a step raises.
+    void ActionSave();
+    /// Sets the field's table alias, column name, alias (prefix "_" column), data type, width and, for
+    /// booleans, the display option "x;-" from AColumn.
+    void UpdateTableFieldProperties(TDODLibEditTableField& ATableField, const TDatabaseField& AColumn) const;
+
+    /// The column of a row, or nullptr.
+    TDatabaseField* RowField(TnuvVirtualNode* ANode) const;
+    /// The row's look from its mapping and its check.
+    TDODRowLook RowLook(TnuvVirtualNode* ANode) const;
+
+    std::string FTableName;
+    std::string FTableAlias;
+    std::string FTableFieldPrefix;
+    TDatabaseFieldList FTableFields;
+
+  protected:
+    void InternalInit() override;
+    void InternalActionInitGridMain() override;
+    void InternalActionRefresh() override;
+    void InternalActionDisplay() override;
+    const TnuvFormClass* RetrieveEditClass() override;
+
+    void DoSaveDeleteObsoleteReferences();
+    void DoSaveCreateNewTableFields();
+    void DoSaveUpdateExistingTableFields();
+    void DoSaveDeleteUncheckedTableFields();
+
+  private:
+    static bool IsChecked(const TnuvVirtualNode* ANode) noexcept;
+};
