@@ -17,6 +17,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -853,11 +854,15 @@ void TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat)
     DataCreateDatasetStructure(ADat);
     // The rows are read, not edited: moving the result directly spares resetting every binding per row.
     TDataSet& Data = FQuery->DataSet();
+    std::vector<std::pair<TField*, const TnuvDataObjectInternalField*>> Targets;
+    for (const auto& Field : *FFieldList)
+        Targets.emplace_back(&ADat.Fields()[Field->GetDBFieldIndex()], Field.get());
     First();
     while (!Data.Eof())
     {
         ADat.Append();
-        DataCopyFieldValues(ADat);
+        for (const auto& [Target, Field] : Targets)
+            Target->SetAsVariant(Field->GetValue());
         ADat.Post();
         Data.Next();
     }
