@@ -1,0 +1,77 @@
+#include "objwright/FDODDataEdit.h"
+
+#include "dod/nuvDataObjectTypes.h"
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "objwright/DODEditTexts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+
+TfrmDODDataEdit::TfrmDODDataEdit(QWidget* AOwner) : TfrmDODLibCommonEdit(AOwner)
+{
+    setWindowTitle(ToQt(SDODDataEditCaption));
+    resize(422, 130);
+    auto* LLayout = new QGridLayout(pnlFormMain);
+    cboMainTable = new QComboBox(pnlFormMain);
+    cboPKField = new QComboBox(pnlFormMain);
+    cboPKValueMode = new QComboBox(pnlFormMain);
+    cboMainView = new QComboBox(pnlFormMain);
+    AddRow(LLayout, 0, "Haupttabelle:", cboMainTable);
+    AddRow(LLayout, 1, "PK-Feld:", cboPKField);
+    AddRow(LLayout, 2, "PK-Value-Modus:", cboPKValueMode);
+    AddRow(LLayout, 3, "Haupt View:", cboMainView);
+    for (QComboBox* LCombo : {cboMainTable, cboPKField, cboPKValueMode, cboMainView})
+        LCombo->setFixedWidth(281);
+    LLayout->setColumnStretch(2, 1);
+    for (std::string_view LName : PKValueModeNameArray)
+        cboPKValueMode->addItem(ToQt(std::string(LName)));
+}
+
+void TfrmDODDataEdit::DataLoad()
+{
+    cboMainTable->clear();
+    cboPKField->clear();
+    cboMainView->clear();
+    if (!FDODMain)
+        return;
+    for (const auto& LTable : FDODMain->GetTables())
+        cboMainTable->addItem(ToQt(LTable->GetData().GetAlias()));
+    for (const auto& LField : FDODMain->GetTableFields())
+        cboPKField->addItem(ToQt(LField->GetData().GetAlias()));
+    for (const auto& LView : FDODMain->GetViews())
+        cboMainView->addItem(ToQt(LView->GetName()), LView->GetID());
+}
+
+void TfrmDODDataEdit::DataDisplay()
+{
+    if (!FDODMain)
+        return;
+    cboMainTable->setCurrentIndex(DODFindComboText(cboMainTable, FDODMain->GetMainTableAlias()));
+    cboPKField->setCurrentIndex(DODFindComboText(cboPKField, FDODMain->GetMainTablePKName()));
+    cboPKValueMode->setCurrentIndex(
+        DODFindComboText(cboPKValueMode, PKValueModeName(FDODMain->GetMainTableKKValueMode())));
+    cboMainView->setCurrentIndex(DODFindComboText(cboMainView, FDODMain->GetMainViewName()));
+}
+
+void TfrmDODDataEdit::DataStore()
+{
+}
+
+void TfrmDODDataEdit::DataSave()
+{
+    if (!FDODMain)
+        return;
+    const int LMode = DODFindComboText(cboPKValueMode, FromQt(cboPKValueMode->currentText()));
+    if (LMode >= 0)
+        FDODMain->SetMainTableKKValueMode(static_cast<TnuvDOPKValueMode>(LMode));
+    FDODMain->SetMainTableAlias(FromQt(cboMainTable->currentText()));
+    FDODMain->SetMainTablePKName(FromQt(cboPKField->currentText()));
+    if (cboMainView->currentIndex() >= 0)
+        FDODMain->SetMainViewID(cboMainView->currentData().toInt());
+    FDODMain->NotifyObservers(TDODObserverSenderOfEvent::dosDOD, TDODObserverTypeOfEvent::doeObjectUpdate, -1);
+}
+
+namespace
+{
+[[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODDataEdit>();
+} // namespace

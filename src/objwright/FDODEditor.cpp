@@ -1,0 +1,263 @@
+#include "objwright/FDODEditor.h"
+
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "forms/libFCommonEditHost.h"
+#include "foundation/nuvException.h"
+#include "objwright/DODEditTexts.h"
+#include "objwright/FDODDataEdit.h"
+#include "objwright/FDODEditView.h"
+#include "objwright/FDODPersistanceEdit.h"
+
+#if __has_include("objwright/FDODViewEdit.h")
+#include "objwright/FDODViewEdit.h"
+#endif
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <sstream>
+
+namespace
+{
+/// The form class of the view dialog.
+const TnuvFormClass* ViewEditClass()
+{
+#if __has_include("objwright/FDODViewEdit.h")
+    return &nuvFormClass<TfrmDODViewEdit>();
+#else
+    return &nuvGetFormClass("TfrmDODViewEdit");
+#endif
+}
+} // namespace
+
+TfrmDODEditor::TfrmDODEditor(QWidget* AOwner)
+    : TfrmCommonContainer(AOwner), FDODMain(std::make_unique<TDODLibDataObjectDefinition>())
+{
+    auto* LTopLayout = new QHBoxLayout(pnlTop);
+    LTopLayout->setContentsMargins(8, 8, 8, 8);
+    lblMainView = new QLabel(ToQt(SDODMainViewLabel), pnlTop);
+    txtMainViewName = new QLineEdit(pnlTop);
+    txtMainViewName->setMinimumWidth(424);
+    txtMainViewName->setReadOnly(true);
+    Button1 = new QPushButton(pnlTop);
+    Button1->setFixedSize(132, 25);
+    LTopLayout->addWidget(lblMainView);
+    LTopLayout->addWidget(txtMainViewName, 1);
+    LTopLayout->addWidget(Button1);
+    pnlTop->show();
+
+    const QString LView = ToQt(SDODCategoryView);
+    actNewView = alMain->Add(
+        ToQt(SDODActNewView), {}, {}, [this] { actNewViewExecute(); }, LView);
+    actEditView = alMain->Add(
+        ToQt(SDODActEditView), {}, {}, [this] { actEditViewExecute(); }, LView);
+    actDeleteView = alMain->Add(
+        ToQt(SDODActDeleteView), {}, {}, [this] { actDeleteViewExecute(); }, LView);
+    actEditDOD = alMain->Add(
+        ToQt(SDODActEditDOD), {}, {}, [this] { actEditDODExecute(); }, ToQt(SDODCategoryDOD));
+    nuvBindButtonToAction(Button1, actEditDOD);
+    mnuPopPages->addSeparator();
+    mnuPopPages->addAction(actNewView);
+    mnuPopPages->addAction(actEditView);
+    mnuPopPages->addAction(actDeleteView);
+    mnuPopPages->addSeparator();
+    connect(mnuPopPages, &QMenu::aboutToShow, this, [this] { mnuPopPagesPopup(); });
+}
+
+TfrmDODEditor::~TfrmDODEditor()
+{
+    UnregisterObservers();
+    // Why: the pages are child widgets, which Qt would free after the definition they refer to is gone.
+    for (const auto& LEntry : FFormList)
+    {
+        delete LEntry->FForm.data();
+        delete LEntry->FContainer.data();
+    }
+    FFormList.clear();
+    FFrmPersistance = nullptr;
+}
+
+void TfrmDODEditor::FormCreate()
+{
+    TfrmCommonContainer::FormCreate();
+    FFrmPersistance = AddForm<TfrmDODPersistanceEdit>(false);
+    FFrmPersistance->SetDODMain(FDODMain.get());
+}
+
+void TfrmDODEditor::UnregisterObservers() noexcept
+{
+    FDODMain->UnRegisterObserver(TDODObserverEvent::Bind<&TfrmDODEditor::OnMainViewChanged>(this));
+    FDODMain->UnRegisterObserver(TDODObserverEvent::Bind<&TfrmDODEditor::OnNewView>(this));
+}
+
+void TfrmDODEditor::UnloadDODMain()
+{
+    FDODIsLoaded = false;
+    UnregisterObservers();
+    for (auto LIndex = static_cast<int>(FFormList.size()) - 1; LIndex >= 0; --LIndex)
+    {
+        TnuvContainerForm* LEntry = FFormList[static_cast<std::size_t>(LIndex)].get();
+        if (dynamic_cast<TfrmDODViewFieldList*>(LEntry->FForm.data()))
+            DeleteContainerForm(LEntry);
+    }
+}
+
+TfrmDODViewFieldList* TfrmDODEditor::AddViewPage(TDODLibEditView& AView)
+{
+    ++FPageCounter;
+    auto* LPage = AddForm<TfrmDODViewFieldList>(false);
+    LPage->setWindowTitle(ToQt(SDODViewPageCaptionPrefix + std::to_string(FPageCounter) + " " + AView.GetName()));
+    LPage->SetDODMain(FDODMain.get());
+    LPage->SetDODView(&AView);
+    if (TnuvContainerForm* LEntry = RetrieveContainerForm(LPage))
+        pgcMain->setTabText(pgcMain->indexOf(LEntry->FContainer), LPage->windowTitle());
+    return LPage;
+}
+
+void TfrmDODEditor::LoadFromDODMain()
+{
+    for (const auto& LView : FDODMain->GetViews())
+        AddViewPage(*LView);
+    ActivateForm(FFrmPersistance);
+    txtMainViewName->setText(ToQt(FDODMain->GetMainViewName()));
+    using enum TDODObserverTypeOfEvent;
+    FDODMain->RegisterObserver(TDODObserverSenderOfEvent::dosDOD, doeObjectUpdate, -1,
+                               TDODObserverEvent::Bind<&TfrmDODEditor::OnMainViewChanged>(this));
+    FDODMain->RegisterObserver(TDODObserverSenderOfEvent::dosView, doeObjectUpdate, FDODMain->GetMainViewID(),
+                               TDODObserverEvent::Bind<&TfrmDODEditor::OnMainViewChanged>(this));
+    FDODMain->RegisterObserver(TDODObserverSenderOfEvent::dosView, doeObjectAdd, -1,
+                               TDODObserverEvent::Bind<&TfrmDODEditor::OnNewView>(this));
+    FDODIsLoaded = true;
+}
+
+void TfrmDODEditor::NewDOD()
+{
+    UnloadDODMain();
+    FDODMain->New();
+    LoadFromDODMain();
+}
+
+void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
+{
+    UnloadDODMain();
+    FDODMain->LoadFromDODFile(ADODFileName);
+    LoadFromDODMain();
+}
+
+bool TfrmDODEditor::Validate(std::string& AMessage)
+{
+    AMessage.clear();
+    std::stringstream LStream;
+    FDODMain->SaveToDODStream(LStream);
+    try
+    {
+        TnuvDataObjectDefinition LDefinition;
+        LStream.seekg(0);
+        LDefinition.InitDefinition(SDODValidateTempClass, LStream);
+        return true;
+    }
+    catch (const Exception& E)
+    {
+        AMessage = std::string(SDODValidateMessage1) + E.ClassName() + SDODValidateMessage2 + E.what();
+        return false;
+    }
+}
+
+void TfrmDODEditor::SaveToFile(const std::string& ADODFileName)
+{
+    // Serialises first and replaces the file atomically: a failure never leaves a damaged file.
+    FDODMain->SaveToDODFile(ADODFileName);
+}
+
+TfrmDODViewFieldList* TfrmDODEditor::ActiveViewPage() const
+{
+    const TnuvContainerForm* LEntry = RetrieveContainerForm(pgcMain->currentWidget());
+    return LEntry ? dynamic_cast<TfrmDODViewFieldList*>(LEntry->FForm.data()) : nullptr;
+}
+
+void TfrmDODEditor::mnuPopPagesPopup()
+{
+    const bool LViewPage = ActiveViewPage() != nullptr;
+    actEditView->setEnabled(LViewPage);
+    actDeleteView->setEnabled(LViewPage);
+    actNewView->setEnabled(true);
+    actEditDOD->setEnabled(true);
+    // The persistence page stays for the workspace's whole life.
+    const TnuvContainerForm* LEntry = RetrieveContainerForm(pgcMain->currentWidget());
+    actPageClose->setEnabled(!LEntry || LEntry->FForm != FFrmPersistance);
+}
+
+void TfrmDODEditor::actNewViewExecute()
+{
+    std::unique_ptr<TlibFrmCommonEditHost> LHost(nuvCreateForm<TlibFrmCommonEditHost>(this));
+    auto* LEdit = dynamic_cast<TfrmDODLibCommonEdit*>(LHost->CreateEditForm(ViewEditClass()));
+    if (LEdit)
+        LEdit->FDODMain = FDODMain.get();
+    LHost->ActionNew();
+}
+
+void TfrmDODEditor::actEditViewExecute()
+{
+    TfrmDODViewFieldList* LPage = ActiveViewPage();
+    if (!LPage || !LPage->GetDODView())
+        return;
+    std::unique_ptr<TlibFrmCommonEditHost> LHost(nuvCreateForm<TlibFrmCommonEditHost>(this));
+    auto* LEdit = dynamic_cast<TfrmDODLibCommonEdit*>(LHost->CreateEditForm(ViewEditClass()));
+    if (LEdit)
+        LEdit->FDODMain = FDODMain.get();
+    LHost->FPKValue = TVariant(LPage->GetDODView()->GetID());
+    LHost->ActionEdit();
+}
+
+void TfrmDODEditor::actDeleteViewExecute()
+{
+    TfrmDODViewFieldList* LPage = ActiveViewPage();
+    if (!LPage)
+        return;
+    auto& LViews = FDODMain->GetViews();
+    int LIndex = -1;
+    for (int I = 0; I < LViews.GetCount(); ++I)
+        if (&LViews.GetItem(I) == LPage->GetDODView())
+            LIndex = I;
+    if (LIndex < 0)
+        return;
+    const std::string LQuestion = SDODDeleteViewQuestion1 + LViews.GetItem(LIndex).GetName() + SDODDeleteViewQuestion2;
+    if (QMessageBox::question(this, QApplication::applicationName(), ToQt(LQuestion),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    LViews.Delete(LIndex);
+    DeleteContainerForm(RetrieveContainerForm(LPage));
+}
+
+void TfrmDODEditor::actEditDODExecute()
+{
+    std::unique_ptr<TlibFrmCommonEditHost> LHost(nuvCreateForm<TlibFrmCommonEditHost>(this));
+    auto* LEdit = static_cast<TfrmDODDataEdit*>(LHost->CreateEditForm(&nuvFormClass<TfrmDODDataEdit>()));
+    LEdit->FDODMain = FDODMain.get();
+    LHost->ActionEdit();
+}
+
+void TfrmDODEditor::OnMainViewChanged(TDODObserverSenderOfEvent, TDODObserverTypeOfEvent, std::int32_t)
+{
+    txtMainViewName->setText(ToQt(FDODMain->GetMainViewName()));
+}
+
+void TfrmDODEditor::OnNewView(TDODObserverSenderOfEvent, TDODObserverTypeOfEvent, std::int32_t AObjectID)
+{
+    TDODLibEditView* LView = FDODMain->GetViews().GetItemByID(AObjectID);
+    if (!LView)
+        return;
+    ActivateForm(AddViewPage(*LView));
+}
+
+void TfrmDODEditor::InternalAfterContainerChanged(TfrmCommon* ANewForm)
+{
+    TfrmCommonContainer::InternalAfterContainerChanged(ANewForm);
+    if (ANewForm && ANewForm == FFrmPersistance)
+        FFrmPersistance->ActionRefresh();
+}

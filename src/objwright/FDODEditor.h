@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dodedit/DODLibObserver.h"
+#include "forms/nuvFCommonContainer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDODLibDataObjectDefinition;
+class TDODLibEditView;
+class TfrmDODPersistanceEdit;
+class TfrmDODViewFieldList;
+
+/// The definition workspace: owns the one editable definition of the run and shows it as pages, the
+/// persistence page "Datenpersistenz" first and one page per view ("View #n name", numbered on for the
+/// workspace's whole life). Above the pages the main view's name and "Definition Bearbeiten". Offers the
+/// document operations of the main window: NewDOD, LoadFromFile, Validate, SaveToFile.
+class TfrmDODEditor : public TfrmCommonContainer
+{
+    Q_OBJECT
+
+  public:
+    explicit TfrmDODEditor(QWidget* AOwner = nullptr);
+    /// Removes the pages while the definition still exists, then frees the definition.
+    ~TfrmDODEditor() override;
+
+    /// A new definition with one view "Main".
+    void NewDOD();
+    /// Loads the file. On an error the workspace holds no definition (no view pages, FDODIsLoaded false)
+    /// and the error propagates.
+    void LoadFromFile(const std::string& ADODFileName);
+    /// True when the definition serialises and reads back; false with AMessage naming the reader's error.
+    /// Errors of serialising propagate.
+    bool Validate(std::string& AMessage);
+    /// Serialises the definition first, then replaces the file atomically; on any error the file stays as
+    /// it was and the error propagates.
+    void SaveToFile(const std::string& ADODFileName);
+
+    TDODLibDataObjectDefinition& DODMain() const noexcept
+    {
+        return *FDODMain;
+    }
+    /// The view page of the active page, or nullptr (the persistence page, no page).
+    TfrmDODViewFieldList* ActiveViewPage() const;
+
+    void OnMainViewChanged(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
+                           std::int32_t AObjectID);
+    void OnNewView(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
+                   std::int32_t AObjectID);
+
+    void mnuPopPagesPopup();
+    void actNewViewExecute();
+    void actEditViewExecute();
+    void actDeleteViewExecute();
+    void actEditDODExecute();
+
+    QLabel* lblMainView = nullptr;
+    QLineEdit* txtMainViewName = nullptr;
+    QPushButton* Button1 = nullptr;
+    TnuvAction* actNewView = nullptr;
+    TnuvAction* actEditView = nullptr;
+    TnuvAction* actDeleteView = nullptr;
+    TnuvAction* actEditDOD = nullptr;
+
+    TfrmDODPersistanceEdit* FFrmPersistance = nullptr;
+    bool FDODIsLoaded = false;
+    /// The number of the last view page created; never reset.
+    int FPageCounter = 0;
+
+  protected:
+    void FormCreate() override;
+    void InternalAfterContainerChanged(TfrmCommon* ANewForm) override;
+
+    void UnloadDODMain();
+    void LoadFromDODMain();
+
+  private:
+    TfrmDODViewFieldList* AddViewPage(TDODLibEditView& AView);
+    void UnregisterObservers() noexcept;
+
+    std::unique_ptr<TDODLibDataObjectDefinition> FDODMain;
+};
