@@ -60,7 +60,10 @@ void TfrmDODViewTestList::DODLoadFromStream(std::istream& AStream, std::string_v
         throw EnuvException(this, SViewTestNoConnection);
     FDOMain->LoadFromStream(AStream);
     FDOMain->SelectActiveView(AActiveViewName);
-    FPKName = FDOMain->GetPKName();
+    // The view's own key field: a view without one cannot be listed by key (the data object would fall
+    // back to the main table's key, which a grouped view does not even contain).
+    const TnuvDODefView* LView = FDOMain->GetDODef().GetActiveView();
+    FPKName = LView ? LView->GetViewPKName() : std::string();
 }
 
 std::string TfrmDODViewTestList::GetSQLText() const

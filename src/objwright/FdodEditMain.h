@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QTimer;
+class TfrmDODEditor;
+class TnuvAction;
+class TnuvActionList;
+struct TnuvOpenFileRequest;
+
+/// The state of one file dialog of the main window: the file name it holds (for the open dialog: the
+/// document's current file), its folder, filter and default extension.
+struct TDODFileDialog
+{
+    QString FileName;
+    QString InitialDir;
+    QString Filter; // "Caption (*.ext)|*.ext|..."
+    QString DefaultExt;
+};
+
+/// Asks for the file to save to: AFileName holds the proposed name on entry and the chosen full name on
+/// return true; false when the user cancelled. An existing file is not confirmed.
+using TDODSaveFileProc = std::function<bool(const TnuvOpenFileRequest& ARequest, QString& AFileName)>;
+/// Replaces the save dialog (tests choose a file); an empty function restores the dialog.
+void DODSetSaveFileProc(TDODSaveFileProc AProc);
+bool DODExecuteSaveFile(const TnuvOpenFileRequest& ARequest, QString& AFileName);
+
+/// The main window of the definition editor: the "&Datei" menu with new, open, save and save as, the
+/// workspace in the whole client area, and the start-up timer that shows the open dialog once.
+class TfrmDODEditMain : public QMainWindow
+{
+    Q_OBJECT
+
+  public:
+    explicit TfrmDODEditMain(QWidget* AParent = nullptr);
+    ~TfrmDODEditMain() override;
+
+    void actDODNewExecute();
+    void actDODOpenExecute();
+    void actDODSaveExecute();
+    void actDODSaveAsExecute();
+    void tiStartupDelayTimer();
+
+    TfrmDODEditor* FrmEditor() const noexcept
+    {
+        return FFrmEditor;
+    }
+
+    QMenu* mnuFile = nullptr;
+    std::unique_ptr<TnuvActionList> alMain;
+    TnuvAction* actDODNew = nullptr;
+    TnuvAction* actDODOpen = nullptr;
+    TnuvAction* actDODSave = nullptr;
+    TnuvAction* actDODSaveAs = nullptr;
+    TDODFileDialog dlgOpenDOD;
+    TDODFileDialog dlgSaveDODAs;
+    QTimer* tiStartupDelay = nullptr;
+
+  private:
+    /// Validates the definition; shows the refusal in an error box and returns false.
+    bool ValidateOrShow();
+
+    TfrmDODEditor* FFrmEditor = nullptr;
+};

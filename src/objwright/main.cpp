@@ -1,0 +1,12 @@
+// The definition editor: start-up on the main connection, then the main window.
+
+#include "objwright/DODEditTexts.h"
+#include "objwright/FdodEditMain.h"
+
+#include "forms/nuvFApplication.h"
+#include "forms/nuvFSupport.h"
+
+int main(int AArgc, char** AArgv)
+{
+    return nuvRunProgram(AArgc, AArgv, ToQt(SDODApplicationTitle), [] { return new TfrmDODEditMain(); });
+}
