@@ -83,7 +83,9 @@ TDODMitDateiname::TDODMitDateiname()
 
 void TDODMitDateiname::Touch()
 {
+    static std::uint64_t LastTouchOrder = 0;
     FDateAccessed = DTBNow();
+    FTouchOrder = ++LastTouchOrder;
 }
 
 std::string TDODMitDateiname::GetDOClassName() const
@@ -108,7 +110,9 @@ TDODMitDateiname& TDODList::Add(std::unique_ptr<TDODMitDateiname> AItem)
 void TDODList::Sort()
 {
     std::stable_sort(FItems.begin(), FItems.end(), [](const auto& ALeft, const auto& ARight) {
-        return ALeft->FDateAccessed > ARight->FDateAccessed;
+        if (ALeft->FDateAccessed != ARight->FDateAccessed)
+            return ALeft->FDateAccessed > ARight->FDateAccessed;
+        return ALeft->FTouchOrder > ARight->FTouchOrder;
     });
 }
 
@@ -481,6 +485,7 @@ void TfrmDTBDODNavgator::LoadDODList(const std::string& AFileName)
         auto LEntry = std::make_unique<TDODMitDateiname>();
         LEntry->FFileName = LFile;
         LEntry->FDateAccessed = ReadDateAccessed(LElement, LNode);
+        LEntry->FTouchOrder = 0; // not shown yet: equal times keep the order of the file
         LEntry->FID = RetrieveNextNodeID();
         FDODList.Add(std::move(LEntry));
     }

@@ -38,6 +38,9 @@ class TDODMitDateiname : public TnuvDataObjectDefinition
     std::string FSHA256Hash;
     std::int32_t FID = -1;
     TDateTime FDateAccessed = 0;
+    /// Rises with every Touch in this run: among equal access times (the clock counts milliseconds) the
+    /// entry shown last sorts first.
+    std::uint64_t FTouchOrder = 0;
 };
 
 /// The recent-definition list: owns its entries; Sort orders them newest first.
@@ -54,7 +57,7 @@ class TDODList
     }
     /// Appends AItem and returns it; the list owns it.
     TDODMitDateiname& Add(std::unique_ptr<TDODMitDateiname> AItem);
-    /// Orders the entries by access time, newest first (stable for equal times).
+    /// Orders the entries by access time, newest first; equal times by the order of their last Touch.
     void Sort();
     /// The first entry of that file (ASCII letter case ignored), or nullptr.
     TDODMitDateiname* FindByFileName(const std::string& AFileName) const;

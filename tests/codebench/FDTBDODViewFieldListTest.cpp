@@ -1,0 +1,190 @@
+#include "codebench/FDTBDODViewFieldList.h"
+#include "codebench/FDTBGenerateCodeAssignFieldsValues.h"
+
+#include "CodebenchTestSupport.h"
+
+#include "dod/nuvDataObjectDefinition.h"
+
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace
+{
+/// The field list over the main view of Mehrfach.dod: AU_Nr (alias A), KD_Name (K), AU_Datum (A), KD_Ort (K).
+class ViewFieldListTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        FDefinition.InitDefinition("Mehrfach", std::string(NUV_TEST_DATA_DIR) + "/Mehrfach.dod");
+        FDefinition.SelectActiveView("Main");
+        FList = nuvCreateForm<TfrmDTBDODViewFieldList>(FWindow.Widget());
+        FList->DisplayInContainer(FWindow.Widget());
+        FList->SetDODView(FDefinition.GetActiveView());
+        FList->ActionRefresh();
+        FWindow.Show();
+    }
+    void TearDown() override
+    {
+        SetKeyStateFunction({});
+    }
+
+    TnuvVirtualNode* Row(int AIndex) const
+    {
+        TnuvVirtualNode* LNode = FList->grdMain()->GetFirst();
+        for (int I = 0; I < AIndex && LNode; ++I)
+            LNode = FList->grdMain()->GetNext(LNode);
+        return LNode;
+    }
+    QString Cell(int ARow, int AColumn) const
+    {
+        return FList->grdMain()->IndexOf(Row(ARow), AColumn).data().toString();
+    }
+    /// The marked rows as a string of 0/1, in display order.
+    std::string Marks() const
+    {
+        std::string LMarks;
+        for (TnuvVirtualNode* N = FList->grdMain()->GetFirst(); N; N = FList->grdMain()->GetNext(N))
+            LMarks += FList->grdMain()->Selected(N) ? '1' : '0';
+        return LMarks;
+    }
+    void Mark(const std::string& AMarks)
+    {
+        for (std::size_t I = 0; I < AMarks.size(); ++I)
+            FList->grdMain()->SetSelected(Row(static_cast<int>(I)), AMarks[I] == '1');
+    }
+
+    TnuvDataObjectDefinition FDefinition;
+    TTestWindow FWindow;
+    TfrmDTBDODViewFieldList* FList = nullptr;
+};
+} // namespace
+
+TEST_F(ViewFieldListTest, ColumnsAndCellTexts)
+{
+    const TnuvVirtualTreeview* LGrid = FList->grdMain();
+    ASSERT_EQ(LGrid->ColumnCount(), 5);
+    const std::pair<const char*, int> Columns[] = {{"Feldname", 200},
+                                                   {"Datentyp", 100},
+                                                   {"Datentyp (Tabelle)", 100},
+                                                   {"SQL Ausdruck", 100},
+                                                   {"Beschriftung", 200}};
+    for (int I = 0; I < 5; ++I)
+    {
+        EXPECT_EQ(LGrid->Column(I).Text, QString::fromUtf8(Columns[I].first));
+        EXPECT_EQ(LGrid->Column(I).Width, Columns[I].second);
+    }
+    EXPECT_EQ(LGrid->RootNodeCount(), 4);
+    EXPECT_EQ(FList->lblRecordCountInfo->text(), QStringLiteral("Felder: 4"));
+    // AU_Datum: a Date view field over an IntDate table field, with its own caption.
+    EXPECT_EQ(Cell(2, 0), QStringLiteral("AU_Datum"));
+    EXPECT_EQ(Cell(2, 1), QStringLiteral("Date"));
+    EXPECT_EQ(Cell(2, 2), QStringLiteral("IntDate"));
+    EXPECT_EQ(Cell(2, 3), QStringLiteral("A.Datum"));
+    EXPECT_EQ(Cell(2, 4), QStringLiteral("Auftragsdatum"));
+    EXPECT_EQ(FList->GetPKValue().AsString(), "AU_Nr"); // a refresh focuses the first row
+
+    FList->SetDODView(nullptr);
+    FList->ActionRefresh();
+    EXPECT_EQ(LGrid->RootNodeCount(), 0);
+    EXPECT_FALSE(VarHasValue(FList->GetPKValue()));
+}
+
+TEST_F(ViewFieldListTest, SelectAllInvertClear)
+{
+    Mark("0100");
+    FList->actSelectInvert->Execute();
+    EXPECT_EQ(Marks(), "1011");
+    FList->actSelectAll->Execute();
+    EXPECT_EQ(Marks(), "1111");
+    FList->actSelectClear->Execute();
+    EXPECT_EQ(Marks(), "0000");
+}
+
+TEST_F(ViewFieldListTest, SelectByTableAliasReplacesOrWithShiftAdds)
+{
+    bool LShiftHeld = false;
+    int LAsked = 0;
+    SetKeyStateFunction([&](int AKey) {
+        ++LAsked;
+        return AKey == VK_SHIFT && LShiftHeld;
+    });
+    FList->grdMain()->SetFocusedNode(Row(1)); // KD_Name, alias K
+
+    Mark("1010");
+    FList->actSelectAllTblAlias->Execute();
+    EXPECT_EQ(Marks(), "0101");
+    EXPECT_EQ(LAsked, 1);
+
+    Mark("1000");
+    LShiftHeld = true;
+    FList->actSelectAllTblAlias->Execute();
+    EXPECT_EQ(Marks(), "1101");
+
+    FList->grdMain()->SetFocusedNode(nullptr);
+    Mark("0010");
+    FList->actSelectAllTblAlias->Execute();
+    EXPECT_EQ(Marks(), "0010");
+}
+
+TEST_F(ViewFieldListTest, CopyingFieldNames)
+{
+    struct TCopyCase
+    {
+        const char* Marks;
+        const char* Expected;
+    };
+    const TCopyCase Cases[] = {
+        {"0100", "KD_Name"},
+        {"1001", "AU_Nr\r\nKD_Ort\r\n"},
+        {"0000", ""},
+    };
+    for (const TCopyCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Marks);
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        Mark(C.Marks);
+        ASSERT_TRUE(FList->actCopyFieldNames->Execute());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(C.Expected));
+    }
+}
+
+TEST_F(ViewFieldListTest, CtrlCInTheGridCopies)
+{
+    FList->grdMain()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    Mark("0011");
+    QTest::keyClick(FList->grdMain(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("AU_Datum\r\nKD_Ort\r\n"));
+}
+
+TEST_F(ViewFieldListTest, GeneratorOpensWithTheMarkedNames)
+{
+    Mark("1100");
+    QString LCode;
+    WhenModal([&](QWidget* AModal) {
+        if (auto* LDialog = qobject_cast<TfrmDTBGenerateCodeAssignFieldsValues*>(AModal))
+            LCode = LDialog->txtCode->toPlainText();
+    });
+    FList->actCodeGenerateFielsAssignment->Execute();
+    EXPECT_EQ(LCode, QStringLiteral("  LdoDest.Field['AU_Nr'].Value := LdoSrc.Field['AU_Nr'].Value;\n"
+                                    "  LdoDest.Field['KD_Name'].Value := LdoSrc.Field['KD_Name'].Value;"));
+    EXPECT_EQ(FList->findChildren<TfrmDTBGenerateCodeAssignFieldsValues*>().size(), 0); // destroyed after closing
+}
+
+TEST_F(ViewFieldListTest, ActionsAndDropDownMenu)
+{
+    for (TnuvAction* LAction : {FList->actRefresh, FList->actEdit, FList->actNew, FList->actDelete})
+        EXPECT_FALSE(LAction->isEnabled() || LAction->isVisible());
+    EXPECT_EQ(FList->actCopyFieldNames->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(FList->actSelectClear->toolTip(), QStringLiteral("Ausahl aufheben"));
+    const QList<QAction*> LItems = FList->mnuPopSimpleCopy->actions();
+    ASSERT_EQ(LItems.size(), 2);
+    EXPECT_EQ(LItems[0], FList->actCopyFieldNames);
+    EXPECT_EQ(LItems[1], FList->actCodeGenerateFielsAssignment);
+
+    FList->tbSimpleCopyClick();
+    EXPECT_TRUE(FList->mnuPopSimpleCopy->isVisible());
+    FList->mnuPopSimpleCopy->close();
+}
