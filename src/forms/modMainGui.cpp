@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QStyle>
 
 namespace
@@ -44,7 +45,16 @@ TnuvImageList nuvBuildImageList(QIcon::Mode AMode)
 {
     TnuvImageList LList;
     for (int I = 0; I < iiImageCount; ++I)
-        LList.append(QIcon(SourceIcon(I).pixmap(QSize(16, 16), AMode)));
+    {
+        // Some pictures keep their aspect ratio and come out narrower: centre them on a 16 x 16 canvas.
+        const QPixmap LSource = SourceIcon(I).pixmap(QSize(16, 16), AMode);
+        QPixmap LPicture(16, 16);
+        LPicture.fill(Qt::transparent);
+        QPainter LPainter(&LPicture);
+        LPainter.drawPixmap((16 - LSource.width()) / 2, (16 - LSource.height()) / 2, LSource);
+        LPainter.end();
+        LList.append(QIcon(LPicture));
+    }
     return LList;
 }
 
