@@ -61,6 +61,17 @@ class TnuvVirtualTreeModel : public QAbstractItemModel
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ColumnAlignment(AIndex.column()) | Qt::AlignVCenter);
+        case Qt::FontRole:
+        case Qt::ForegroundRole: {
+            if (!FGrid->OnPaintText)
+                return {};
+            QFont LFont = FGrid->font();
+            QColor LColor;
+            FGrid->OnPaintText(LNode, GridColumn(AIndex.column()), LFont, LColor);
+            if (ARole == Qt::FontRole)
+                return LFont == FGrid->font() ? QVariant() : QVariant(LFont);
+            return LColor.isValid() ? QVariant(LColor) : QVariant();
+        }
         case Qt::CheckStateRole:
             if (AIndex.column() == 0 && LNode->CheckType != TnuvCheckType::ctNone)
                 return ToQtCheckState(LNode->CheckState);

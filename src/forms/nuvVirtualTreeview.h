@@ -232,6 +232,9 @@ class TnuvVirtualTreeview : public QTreeView
     std::function<void(QPainter& APainter, TnuvVirtualNode* ANode, int AColumn, const QRect& ACellRect)>
         OnBeforeCellPaint;
     std::function<void(TnuvVirtualNode* ANode)> OnChecked;
+    /// The look of a cell's text, asked for at paint time: change AFont or set AColor (left invalid: the
+    /// default colour).
+    std::function<void(TnuvVirtualNode* ANode, int AColumn, QFont& AFont, QColor& AColor)> OnPaintText;
 
   protected:
     /// The text of a cell, asked for at paint time; the base asks OnGetText. AColumn is -1 without columns.

@@ -1,0 +1,161 @@
+#include "objwright/FDODViewEdit.h"
+
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "objwright/FDODViewEditTableFieldList.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace
+{
+// The form carries no caption of its own; the host shows its design name.
+inline constexpr const char* SViewEditCaption = "frmDODViewEdit";
+
+/// Sends dosView begin of a batch update at construction and its end when destroyed, also after an error.
+class TViewBatch
+{
+  public:
+    TViewBatch(TDODLibDataObjectDefinition& ADODMain, std::int32_t AViewID) : FDODMain(ADODMain), FViewID(AViewID)
+    {
+        FDODMain.NotifyObservers(TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeBeginBatchUpdate,
+                                 FViewID);
+    }
+    ~TViewBatch() noexcept(false)
+    {
+        // Why noexcept(false): the page refresh on this notification may fail (a broken view field); that
+        // error must reach the user unless another one is already on its way.
+        if (std::uncaught_exceptions() > 0)
+        {
+            try
+            {
+                Notify();
+            }
+            catch (...)
+            {
+                // The first error is reported.
+            }
+            return;
+        }
+        Notify();
+    }
+    TViewBatch(const TViewBatch&) = delete;
+    TViewBatch& operator=(const TViewBatch&) = delete;
+
+  private:
+    void Notify()
+    {
+        FDODMain.NotifyObservers(TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeEndBatchUpdate,
+                                 FViewID);
+    }
+    TDODLibDataObjectDefinition& FDODMain;
+    std::int32_t FViewID;
+};
+} // namespace
+
+TfrmDODViewEdit::TfrmDODViewEdit(QWidget* AOwner)
+    : TfrmDODLibCommonEdit(AOwner), FDODView(std::make_unique<TDODLibEditView>())
+{
+    setWindowTitle(ToQt(SViewEditCaption));
+    resize(779, 523);
+    auto* LLayout = new QVBoxLayout(pnlFormMain);
+    LLayout->setContentsMargins(0, 0, 0, 0);
+    spViewHeight = new QSplitter(Qt::Vertical, pnlFormMain);
+    spViewHeight->setHandleWidth(3);
+    LLayout->addWidget(spViewHeight);
+    pnlView = new QWidget;
+    auto* LGrid = new QGridLayout(pnlView);
+    txtName = new QLineEdit(pnlView);
+    cboPKField = new QComboBox(pnlView);
+    txtDescription = new QPlainTextEdit(pnlView);
+    AddRow(LGrid, 0, "Name:", txtName);
+    AddRow(LGrid, 1, "PK-Feld:", cboPKField);
+    AddRow(LGrid, 2, "Beschreibung:", txtDescription);
+    LGrid->setColumnStretch(1, 1);
+    pnlDODFields = new QWidget;
+    new QVBoxLayout(pnlDODFields);
+    pnlDODFields->layout()->setContentsMargins(0, 0, 0, 0);
+    spViewHeight->addWidget(pnlView);
+    spViewHeight->addWidget(pnlDODFields);
+    spViewHeight->setSizes({108, 415});
+}
+
+TfrmDODViewEdit::~TfrmDODViewEdit() = default;
+
+void TfrmDODViewEdit::FormCreate()
+{
+    TfrmDODLibCommonEdit::FormCreate();
+    FFrmDODFields = nuvCreateForm<TfrmDODViewEditTableFieldList>(this);
+    FFrmDODFields->DisplayInContainer(pnlDODFields);
+    cboPKField->clear();
+}
+
+void TfrmDODViewEdit::DataLoad()
+{
+    std::int32_t LID = 0;
+    if (FEditMode != emNew && FDODMain && DODKeyToID(FPKValue, LID))
+        if (const TDODLibEditView* LView = FDODMain->GetViews().GetItemByID(LID))
+        {
+            TDODLibTableFieldRefList LTableFields;
+            FDODMain->GetTableFields().AssignToDODTableFieldList(LTableFields);
+            FDODView->Assign(*LView, LTableFields);
+        }
+    cboPKField->clear();
+    for (const auto& LField : FDODView->GetFields())
+        cboPKField->addItem(ToQt(LField->GetData().GetFieldName()));
+    FFrmDODFields->SetDODMain(FDODMain);
+    FFrmDODFields->FFields = &FDODView->GetFields();
+}
+
+void TfrmDODViewEdit::DataDisplay()
+{
+    txtName->setText(ToQt(FDODView->GetName()));
+    txtDescription->setPlainText(ToQt(FDODView->GetDescription()));
+    cboPKField->setCurrentIndex(DODFindComboText(cboPKField, FDODView->GetViewPKName()));
+    FFrmDODFields->ActionRefresh();
+}
+
+void TfrmDODViewEdit::DataStore()
+{
+    FDODView->SetName(FromQt(txtName->text()));
+    FDODView->SetDescription(FromQt(txtDescription->toPlainText()));
+    FDODView->SetViewPKName(cboPKField->currentIndex() < 0 ? std::string() : FromQt(cboPKField->currentText()));
+}
+
+void TfrmDODViewEdit::DataSave()
+{
+    FPKValue = TVariant(FDODView->GetID());
+    if (!FDODMain)
+        return;
+    TViewBatch LBatch(*FDODMain, FDODView->GetID());
+    FFrmDODFields->ActionSave();
+    WriteBack();
+}
+
+void TfrmDODViewEdit::WriteBack()
+{
+    TDODLibTableFieldRefList LTableFields;
+    FDODMain->GetTableFields().AssignToDODTableFieldList(LTableFields);
+    const std::int32_t LID = FDODView->GetID();
+    if (FEditMode == emEdit)
+    {
+        if (TDODLibEditView* LView = FDODMain->GetViews().GetItemByID(LID))
+            LView->Assign(*FDODView, LTableFields);
+        FDODMain->NotifyObservers(TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeObjectUpdate, LID);
+    }
+    else if (FEditMode == emNew)
+    {
+        auto LView = std::make_unique<TDODLibEditView>();
+        LView->Assign(*FDODView, LTableFields);
+        FDODMain->GetViews().Add(std::move(LView));
+        FDODMain->NotifyObservers(TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeObjectAdd, LID);
+    }
+}
+
+namespace
+{
+[[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewEdit>();
+} // namespace
