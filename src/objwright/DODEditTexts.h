@@ -39,7 +39,9 @@ inline constexpr const char* SDODActOpen = "DOD &Öffnen";
 inline constexpr const char* SDODActOpenHint = "DataObject Definitionsdatei öffnen";
 inline constexpr const char* SDODActSave = "DOD &Speichern";
 inline constexpr const char* SDODActSaveAs = "DOD Speichern &unter";
+// The captions name the patterns as Qt's dialogs read them; the masks follow each caption.
 inline constexpr const char* SDODOpenFilter =
-    "DataObject Definitionsdatei (*.dod)|*.dod|XML Dateien (*.xml;*.dod)|*.xml;*.dod|Alle Dateien (*.*)|*.*";
+    "DataObject Definitionsdatei (*.dod)|*.dod|XML Dateien (*.xml *.dod)|*.xml;*.dod|Alle Dateien (*)|*.*";
 inline constexpr const char* SDODSaveFilter = "DataObject Definitionsdatei (*.dod)|*.dod|XML Datei (*.xml)|*.xml";
 inline constexpr const char* SDODDefaultExt = "dod";
+
