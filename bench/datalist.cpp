@@ -105,7 +105,7 @@ void BM_ScrollAndPaintPage(benchmark::State& AState)
     for (auto _ : AState)
     {
         Bar->setValue(Position(Random));
-        L.grdMain()->viewport()->repaint();
+        benchmark::DoNotOptimize(L.grdMain()->viewport()->grab()); // renders the visible cells now
     }
 }
 BENCHMARK(BM_ScrollAndPaintPage)->Unit(benchmark::kMillisecond);
