@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <sstream>
@@ -73,6 +74,8 @@ TfrmDODEditor::~TfrmDODEditor()
 {
     UnregisterObservers();
     // Why: the pages are child widgets, which Qt would free after the definition they refer to is gone.
+    // Removing pages must not activate (and refresh) the pages that are still there.
+    const QSignalBlocker LBlocker(pgcMain);
     for (const auto& LEntry : FFormList)
     {
         delete LEntry->FForm.data();

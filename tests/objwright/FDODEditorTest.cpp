@@ -1,0 +1,320 @@
+// The workspace and the editor's lists and dialogs on a definition over a real Firebird database.
+
+#include "EditorTestSupport.h"
+
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "objwright/FDODDataEdit.h"
+#include "objwright/FDODEditView.h"
+#include "objwright/FDODEditor.h"
+#include "objwright/FDODPersistanceEdit.h"
+#include "objwright/FDODTableEdit.h"
+#include "objwright/FDODTableFieldEdit.h"
+#include "objwright/FDODTableFieldList.h"
+#include "objwright/FDODTableList.h"
+#include "objwright/FDODTableNativeFieldList.h"
+#include "objwright/FDODViewGroupByEdit.h"
+#include "objwright/FDODViewGroupByList.h"
+#include "objwright/FDODViewOrderByEdit.h"
+#include "objwright/FDODViewOrderByList.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace editortest;
+
+namespace
+{
+class WorkspaceTest : public EditorFixture
+{
+  protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        FEditor = FWindow.Embed<TfrmDODEditor>();
+        FWindow.Show();
+        FEditor->LoadFromFile(WriteFile("Artikel.dod", ArtikelDOD));
+    }
+    TDODLibDataObjectDefinition& DOD()
+    {
+        return FEditor->DODMain();
+    }
+    TfrmDODPersistanceEdit& Persistance()
+    {
+        return *FEditor->FFrmPersistance;
+    }
+    /// The rows of the table field list by field alias.
+    std::vector<std::string> FieldAliases()
+    {
+        return ColumnTexts(Persistance().FFrmTableFields->grdMain(), 0);
+    }
+    TnuvDODefTableField* FieldByAlias(const std::string& AAlias)
+    {
+        for (const auto& LField : DOD().GetTableFields())
+            if (LField->GetData().GetAlias() == AAlias)
+                return &LField->GetData();
+        return nullptr;
+    }
+    /// Gives AWidget the focus, types AText into it and leaves it with Tab.
+    static void TypeAndLeave(QWidget* AWidget, const QString& AText)
+    {
+        FocusOn(AWidget);
+        QTest::keyClicks(AWidget, AText);
+        PressKey(Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    /// Toggles the check of the row ARow of a check list with the space bar.
+    static void ToggleRow(TnuvFrmCommonList& AList, int ARow)
+    {
+        TnuvVirtualNode* LNode = AList.grdMain()->GetFirst();
+        for (int I = 0; I < ARow; ++I)
+            LNode = AList.grdMain()->GetNext(LNode);
+        FocusOn(AList.grdMain());
+        AList.SelectNode(LNode);
+        PressKey(Qt::Key_Space);
+    }
+
+    TTestWindow FWindow;
+    TfrmDODEditor* FEditor = nullptr;
+};
+} // namespace
+
+TEST_F(WorkspaceTest, ViewCommandsAreEnabledOnViewPagesOnlyAndThePersistencePageCannotBeClosed)
+{
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    FEditor->mnuPopPagesPopup();
+    EXPECT_FALSE(FEditor->actEditView->isEnabled());
+    EXPECT_FALSE(FEditor->actDeleteView->isEnabled());
+    EXPECT_FALSE(FEditor->actPageClose->isEnabled());
+    EXPECT_TRUE(FEditor->actNewView->isEnabled());
+    EXPECT_TRUE(FEditor->actEditDOD->isEnabled());
+    FEditor->pgcMain->setCurrentIndex(2);
+    FEditor->mnuPopPagesPopup();
+    EXPECT_TRUE(FEditor->actEditView->isEnabled());
+    EXPECT_TRUE(FEditor->actDeleteView->isEnabled());
+    EXPECT_TRUE(FEditor->actPageClose->isEnabled());
+}
+
+TEST_F(WorkspaceTest, DeletingAViewAsksFirstAndRemovesItsPageOnYesOnly)
+{
+    FEditor->pgcMain->setCurrentIndex(2); // View #2 Namen
+    std::string LQuestion;
+    WhenModal([&](QWidget* AModal) {
+        LQuestion = qobject_cast<QMessageBox*>(AModal)->text().toStdString();
+        ClickMessageButton(AModal, QMessageBox::No);
+    });
+    FEditor->actDeleteView->trigger();
+    EXPECT_EQ(LQuestion, "Wollen Sie die View \"Namen\" wirklich löschen?");
+    EXPECT_EQ(DOD().GetViews().GetCount(), 2);
+    EXPECT_EQ(FEditor->pgcMain->count(), 3);
+
+    WhenModal([](QWidget* AModal) { ClickMessageButton(AModal, QMessageBox::Yes); });
+    FEditor->actDeleteView->trigger();
+    EXPECT_EQ(DOD().GetViews().GetCount(), 1);
+    EXPECT_EQ(DOD().GetViews().GetItem(0).GetName(), "Main");
+    ASSERT_EQ(FEditor->pgcMain->count(), 2);
+    EXPECT_EQ(FEditor->pgcMain->tabText(1).toStdString(), "View #1 Main");
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(WorkspaceTest, SettingsDialogMakesAnotherViewTheMainViewAndKeepsItWithoutAChoice)
+{
+    const std::int32_t LNamenID = DOD().GetViews().GetItem(1).GetID();
+    WhenModal([](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODDataEdit>(AModal);
+        ASSERT_NE(LEdit, nullptr);
+        EXPECT_EQ(LEdit->cboPKValueMode->currentText().toStdString(), "DO spezifisch");
+        FocusOn(LEdit->cboMainView);
+        PressKey(Qt::Key_Down);
+        ClickOK(AModal);
+    });
+    FEditor->actEditDOD->trigger();
+    EXPECT_EQ(DOD().GetMainViewID(), LNamenID);
+    EXPECT_EQ(FEditor->txtMainViewName->text().toStdString(), "Namen");
+
+    // After the main view is gone the list has no choice: confirming keeps MainViewID.
+    DOD().GetViews().Delete(1);
+    WhenModal([](QWidget* AModal) {
+        EXPECT_EQ(EditFormOf<TfrmDODDataEdit>(AModal)->cboMainView->currentIndex(), -1);
+        ClickOK(AModal);
+    });
+    FEditor->actEditDOD->trigger();
+    EXPECT_EQ(DOD().GetMainViewID(), LNamenID);
+    EXPECT_TRUE(GShownErrors.empty());
+
+    std::string LMessage;
+    EXPECT_FALSE(FEditor->Validate(LMessage));
+    EXPECT_EQ(LMessage.rfind("Eine Exception der Klasse ", 0), 0u) << LMessage;
+}
+
+TEST_F(WorkspaceTest, SaveToFileReplacesALongerFileWithExactlyTheSerialisation)
+{
+    const std::string LPath = WriteFile("Ziel.dod", std::string(100000, 'x'));
+    FEditor->SaveToFile(LPath);
+    std::ostringstream LExpected;
+    DOD().SaveToDODStream(LExpected);
+    EXPECT_EQ(ReadFile(LPath), LExpected.str());
+}
+
+TEST_F(WorkspaceTest, TableDialogCreatesFieldsFromCheckedColumnsWithPrefixTypesAndWidths)
+{
+    int LEndBatches = 0;
+    static char LKey = 0;
+    DOD().RegisterObserver(TDODObserverSenderOfEvent::dosTableField, TDODObserverTypeOfEvent::doeEndBatchUpdate, -1,
+                           TDODObserverEvent(&LEndBatches, &LKey, [&](auto, auto, auto) {
+                               ++LEndBatches;
+                               // The field list registered first: it has refreshed once the batch ends.
+                               EXPECT_EQ(FieldAliases().size(), 5u);
+                           }));
+    std::string LPrefix;
+    std::vector<std::string> LWidths;
+    WhenModal([&](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODTableEdit>(AModal);
+        ASSERT_NE(LEdit, nullptr);
+        TypeAndLeave(LEdit->txtAlias, QStringLiteral("l"));
+        LPrefix = LEdit->txtFieldPrefix->text().toStdString();
+        LEdit->cboTableName->setFocus();
+        TypeAndLeave(LEdit->cboTableName, QStringLiteral("LIEFERANT"));
+        LWidths = ColumnTexts(LEdit->FFrmNativeFields->grdMain(), 2);
+        ToggleRow(*LEdit->FFrmNativeFields, 0);
+        ToggleRow(*LEdit->FFrmNativeFields, 1);
+        ClickOK(AModal);
+    });
+    Persistance().FFrmTables->actNew->trigger();
+    EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
+    EXPECT_EQ(LPrefix, "L");
+    EXPECT_EQ(LWidths, (std::vector<std::string>{"", ""})); // integer and wide string: no width
+    ASSERT_EQ(DOD().GetTables().GetCount(), 2);
+    EXPECT_EQ(DOD().GetTables().GetItem(1).GetData().GetName(), "LIEFERANT");
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "L_ID", "L_FIRMA"}));
+    EXPECT_EQ(FieldByAlias("L_FIRMA")->GetDataType(), TnuvDODefDataType::dodtString);
+    EXPECT_EQ(FieldByAlias("L_FIRMA")->GetWidth(), 60);
+    EXPECT_EQ(FieldByAlias("L_ID")->GetDataType(), TnuvDODefDataType::dodtInteger);
+    EXPECT_EQ(FieldByAlias("L_ID")->GetTblAlias(), "l");
+    EXPECT_EQ(LEndBatches, 1);
+    DOD().UnRegisterObserver(TDODObserverEvent(&LEndBatches, &LKey, nullptr));
+}
+
+TEST_F(WorkspaceTest, TableDialogRowLooksAndBooleanColumnAndUncheckedFieldIsDeleted)
+{
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    std::vector<TDODRowLook> LLooks;
+    std::vector<std::string> LNames, LWidths;
+    WhenModal([&](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODTableEdit>(AModal);
+        ASSERT_NE(LEdit, nullptr);
+        TfrmDODTableNativeFieldList& LColumns = *LEdit->FFrmNativeFields;
+        LNames = ColumnTexts(LColumns.grdMain(), 0);
+        LWidths = ColumnTexts(LColumns.grdMain(), 2);
+        ToggleRow(LColumns, 1); // NAME: mapped, check removed
+        ToggleRow(LColumns, 2); // AKTIV: new
+        for (TnuvVirtualNode* N = LColumns.grdMain()->GetFirst(); N; N = LColumns.grdMain()->GetNext(N))
+            LLooks.push_back(LColumns.RowLook(N));
+        ClickOK(AModal);
+    });
+    Persistance().FFrmTables->SelectNode(Persistance().FFrmTables->grdMain()->GetFirst());
+    Persistance().FFrmTables->actEdit->trigger();
+    ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_EQ(LNames, (std::vector<std::string>{"ID", "NAME", "AKTIV", "PREIS", "KURZ", "NOTIZ"}));
+    EXPECT_EQ(LWidths[0], "");
+    EXPECT_EQ(LWidths[4], "8"); // char: fixed wide char
+    using enum TDODRowLook;
+    EXPECT_EQ(LLooks,
+              (std::vector<TDODRowLook>{rlMapped, rlMappedUnchecked, rlUnmappedChecked, rlNormal, rlNormal, rlNormal}));
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_BRUTTO", "A_AKTIV"}));
+    EXPECT_EQ(FieldByAlias("A_AKTIV")->GetDataType(), TnuvDODefDataType::dodtBoolean);
+    EXPECT_EQ(FieldByAlias("A_AKTIV")->GetDisplayOption(), "x;-");
+    EXPECT_EQ(FieldByAlias("A_BRUTTO")->GetExpression(), "A.PREIS * 1.2"); // expressions stay untouched
+}
+
+TEST_F(WorkspaceTest, DeletingATableAsksNothingAndLeavesItsFields)
+{
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableList& LTables = *Persistance().FFrmTables;
+    LTables.SelectNode(LTables.grdMain()->GetFirst());
+    LTables.actDelete->trigger();
+    EXPECT_EQ(DOD().GetTables().GetCount(), 0);
+    EXPECT_EQ(LTables.grdMain()->RootNodeCount(), 0);
+    Persistance().ActionRefresh();
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO"}));
+}
+
+TEST_F(WorkspaceTest, TableFieldDialogProposesAliasAndWidthFromTheChosenColumn)
+{
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    std::string LAfterTable, LAfterColumn, LWidth, LColumn;
+    WhenModal([&](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODTableFieldEdit>(AModal);
+        ASSERT_NE(LEdit, nullptr);
+        FocusOn(LEdit->cboTable);
+        PressKey(Qt::Key_Down); // the table A: its first column ID
+        LAfterTable = LEdit->txtAlias->text().toStdString();
+        LColumn = LEdit->cboTableField->currentText().toStdString();
+        FocusOn(LEdit->cboTableField);
+        PressKey(Qt::Key_End); // NOTIZ, a text blob: no width proposed
+        PressKey(Qt::Key_Up);  // KURZ, char(8)
+        LAfterColumn = LEdit->txtAlias->text().toStdString();
+        LWidth = LEdit->txtWidth->text().toStdString();
+        ClickOK(AModal);
+    });
+    Persistance().FFrmTableFields->actNew->trigger();
+    ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_EQ(LAfterTable, "A_ID");
+    EXPECT_EQ(LColumn, "ID");
+    EXPECT_EQ(LAfterColumn, "A_KURZ");
+    EXPECT_EQ(LWidth, "8");
+    ASSERT_NE(FieldByAlias("A_KURZ"), nullptr);
+    EXPECT_EQ(FieldByAlias("A_KURZ")->GetName(), "KURZ");
+    EXPECT_EQ(FieldByAlias("A_KURZ")->GetCaption(), "A_KURZ");
+    EXPECT_EQ(FieldAliases().back(), "A_KURZ");
+}
+
+TEST_F(WorkspaceTest, OrderByAndGroupByDialogsAppendEntriesAndGroupByRefusesAnEmptyChoice)
+{
+    TDODLibEditView& LMain = DOD().GetViews().GetItem(0);
+    TTestWindow LWindow;
+    auto* LOrderBy = LWindow.Embed<TfrmDODViewOrderByList>();
+    auto* LGroupBy = LWindow.Embed<TfrmDODViewGroupByList>();
+    LWindow.Show();
+    for (TfrmDODLibCommonList* LList : std::initializer_list<TfrmDODLibCommonList*>{LOrderBy, LGroupBy})
+        LList->SetDODMain(&DOD());
+    LOrderBy->SetDODView(&LMain);
+    LGroupBy->SetDODView(&LMain);
+
+    WhenModal([](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODViewOrderByEdit>(AModal);
+        ASSERT_NE(LEdit, nullptr);
+        EXPECT_EQ(LEdit->cboDirection->currentText().toStdString(), "ASC");
+        FocusOn(LEdit->cboViewFields);
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Down); // A_NAME
+        FocusOn(LEdit->cboDirection);
+        PressKey(Qt::Key_Down); // DESC
+        ClickOK(AModal);
+    });
+    LOrderBy->actNew->trigger();
+    ASSERT_EQ(LMain.GetOrderByFields().GetCount(), 1);
+    EXPECT_EQ(ColumnTexts(LOrderBy->grdMain(), 0), (std::vector<std::string>{"A_NAME"}));
+    EXPECT_EQ(ColumnTexts(LOrderBy->grdMain(), 1), (std::vector<std::string>{"DESC"}));
+
+    bool LStillOpen = false;
+    WhenModal([&](QWidget* AModal) {
+        ClickOK(AModal); // nothing chosen: the model's error, the dialog stays
+        LStillOpen = AModal->isVisible();
+        auto* LEdit = EditFormOf<TfrmDODViewGroupByEdit>(AModal);
+        FocusOn(LEdit->cboViewFields);
+        PressKey(Qt::Key_Down); // A_ID
+        ClickOK(AModal);
+    });
+    LGroupBy->actNew->trigger();
+    EXPECT_TRUE(LStillOpen);
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_EQ(GShownErrors[0], "DO-Definition: Group By Feld \"\" kann nicht hinzu gefügt werden, das Feld ist in "
+                               "der View nicht definiert");
+    ASSERT_EQ(LMain.GetGroupByFields().GetCount(), 1);
+    EXPECT_EQ(ColumnTexts(LGroupBy->grdMain(), 0), (std::vector<std::string>{"A_ID"}));
+
+    LGroupBy->SelectNode(LGroupBy->grdMain()->GetFirst());
+    LGroupBy->actDelete->trigger();
+    EXPECT_EQ(LMain.GetGroupByFields().GetCount(), 0);
+}
