@@ -7,10 +7,7 @@
 #include "objwright/FDODDataEdit.h"
 #include "objwright/FDODEditView.h"
 #include "objwright/FDODPersistanceEdit.h"
-
-#if __has_include("objwright/FDODViewEdit.h")
 #include "objwright/FDODViewEdit.h"
-#endif
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,11 +25,7 @@ namespace
 /// The form class of the view dialog.
 const TnuvFormClass* ViewEditClass()
 {
-#if __has_include("objwright/FDODViewEdit.h")
     return &nuvFormClass<TfrmDODViewEdit>();
-#else
-    return &nuvGetFormClass("TfrmDODViewEdit");
-#endif
 }
 } // namespace
 
