@@ -25,6 +25,9 @@ TfrmDODViewTestSQL::TfrmDODViewTestSQL(QWidget* AOwner) : TfrmCommon(AOwner)
     LFont.setPixelSize(13);
     txtSQL->setFont(LFont);
     txtSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The statement is there to be read and copied; what is typed here would reach nothing.
+    txtSQL->setReadOnly(true);
+    txtSQL->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtSQL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtSQL->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LMainLayout->addWidget(txtSQL);

@@ -12,6 +12,7 @@
 #include "objwright/FDODViewTestSQL.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -201,6 +202,11 @@ TEST_F(ViewPageTest, ViewTestShowsColumnsAndSqlWithoutRowsThenTheRowsOnceTheFilt
     EXPECT_NE(LSQL.find("KUNDE"), std::string::npos) << LSQL;
     EXPECT_TRUE(LTest->FFrmViewSQL->txtSQL->font().fixedPitch() ||
                 QFontInfo(LTest->FFrmViewSQL->txtSQL->font()).fixedPitch());
+    // The statement can be selected and copied, but not edited.
+    EXPECT_TRUE(LTest->FFrmViewSQL->txtSQL->isReadOnly());
+    LTest->FFrmViewSQL->txtSQL->selectAll();
+    LTest->FFrmViewSQL->txtSQL->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), LTest->FFrmViewSQL->txtSQL->toPlainText());
 
     // A filter of blanks counts as empty; Enter in the filter field refreshes.
     LList->txtFilter->setText("   ");
