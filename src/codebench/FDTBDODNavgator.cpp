@@ -119,7 +119,7 @@ void TDODList::Sort()
 TDODMitDateiname* TDODList::FindByFileName(const std::string& AFileName) const
 {
     for (const auto& LItem : FItems)
-        if (DODSameText(LItem->FFileName, AFileName))
+        if (SameText(LItem->FFileName, AFileName))
             return LItem.get();
     return nullptr;
 }
@@ -127,7 +127,7 @@ TDODMitDateiname* TDODList::FindByFileName(const std::string& AFileName) const
 bool TDODList::RemoveByFileName(const std::string& AFileName)
 {
     const auto LAt = std::find_if(FItems.begin(), FItems.end(),
-                                  [&](const auto& AItem) { return DODSameText(AItem->FFileName, AFileName); });
+                                  [&](const auto& AItem) { return SameText(AItem->FFileName, AFileName); });
     if (LAt == FItems.end())
         return false;
     FItems.erase(LAt);
@@ -336,7 +336,7 @@ void TfrmDTBDODNavgator::AddDODToNavigator(const std::string& AName, const std::
     for (int I = 0; I < ADOD->GetViewCount(); ++I)
     {
         const std::string& LViewName = ADOD->GetView(I).GetName();
-        if (!DODSameText(LViewName, ADOD->GetMainViewName()))
+        if (!SameText(LViewName, ADOD->GetMainViewName()))
             AddDODToNavigator(AName, LViewName, LNode, ADOD);
     }
 }
@@ -360,7 +360,7 @@ void TfrmDTBDODNavgator::SetPKValue(const TVariant& AValue)
     for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
     {
         const TDODNodeData* LData = RetieveNodeData(LNode);
-        if (LData && DODSameText(LData->GetNodeID(), LKey))
+        if (LData && SameText(LData->GetNodeID(), LKey))
         {
             SelectNode(LNode);
             return;
@@ -385,7 +385,7 @@ void TfrmDTBDODNavgator::ShowNode(TnuvVirtualNode* ANode, TDODNodeData& AData)
 {
     TDODMitDateiname& LEntry = *AData.DOD;
     const std::string LHash = CalcFileDCPHash(LEntry.FFileName, TDCPHashes::dcpSHA256).second;
-    if (!DODSameText(LHash, LEntry.FSHA256Hash))
+    if (!SameText(LHash, LEntry.FSHA256Hash))
     {
         // Loading replaces the views: the field list must not keep pointing into the old ones, also when
         // the load fails half-way.

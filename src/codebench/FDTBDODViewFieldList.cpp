@@ -1,4 +1,5 @@
 #include "codebench/FDTBDODViewFieldList.h"
+#include "foundation/nuvString.h"
 
 #include "codebench/DTBConsts.h"
 #include "codebench/FDTBGenerateCodeAssignFieldsValues.h"
@@ -223,7 +224,7 @@ void TfrmDTBDODViewFieldList::actSelectAllTblAliasExecute()
     for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
     {
         const TnuvDODefViewField* LField = RetrieveViewField(LNode);
-        const bool LSameAlias = LField && DODSameText(LField->GetTblAlias(), LAlias);
+        const bool LSameAlias = LField && SameText(LField->GetTblAlias(), LAlias);
         if (LSameAlias)
             grdMain()->SetSelected(LNode, true);
         else if (!LKeepOthers)

@@ -1,4 +1,5 @@
 #include "dal/nuvDALConnection.h"
+#include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvDALQuery.h"
@@ -9,18 +10,9 @@
 namespace
 {
 
-// ASCII-only case folding, as every name look-up of the system compares.
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               auto Fold = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
-               return Fold(X) == Fold(Y);
-           });
-}
-
 bool IsTrueText(std::string_view AValue)
 {
-    return SameTextAscii(AValue, "True");
+    return SameText(AValue, "True");
 }
 
 struct TRegistryEntry
@@ -42,7 +34,7 @@ const TRegistryEntry* FindEntry(std::string_view AConnectionTypeID)
     if (!Entries)
         return nullptr;
     for (const TRegistryEntry& Entry : *Entries)
-        if (SameTextAscii(Entry.ConnectionTypeID, AConnectionTypeID))
+        if (SameText(Entry.ConnectionTypeID, AConnectionTypeID))
             return &Entry;
     return nullptr;
 }
@@ -74,21 +66,20 @@ TnuvNativeDatabaseField& TnuvNativeDatabaseFieldList::Add(std::unique_ptr<TnuvNa
 std::string TnuvParameterList::Value(std::string_view AName) const
 {
     for (const auto& [Name, Value] : FLines)
-        if (SameTextAscii(Name, AName))
+        if (SameText(Name, AName))
             return Value;
     return {};
 }
 
 bool TnuvParameterList::Contains(std::string_view AName) const
 {
-    return std::any_of(FLines.begin(), FLines.end(),
-                       [&](const auto& ALine) { return SameTextAscii(ALine.first, AName); });
+    return std::any_of(FLines.begin(), FLines.end(), [&](const auto& ALine) { return SameText(ALine.first, AName); });
 }
 
 void TnuvParameterList::SetValue(std::string_view AName, std::string_view AValue)
 {
     for (auto& [Name, Value] : FLines)
-        if (SameTextAscii(Name, AName))
+        if (SameText(Name, AName))
         {
             Value = AValue;
             return;
@@ -117,7 +108,7 @@ const char* TnuvDALConnection::ClassName() const noexcept
 
 void TnuvDALConnection::RaiseNotSupported(const char* AMethod) const
 {
-    throw EnuvDALConnectionNotSupported(nuvdal::FormatMessage(nuvdal::SNotSupported, {AMethod, ClassName()}));
+    throw EnuvDALConnectionNotSupported(nuvFormat(nuvdal::SNotSupported, {AMethod, ClassName()}));
 }
 
 void TnuvDALConnection::Setup()
@@ -333,7 +324,7 @@ const TnuvDALConnectionClass& TnuvDALConnectionFactory::RetriveConnectionClass(s
         throw Exception(nuvdal::SFactoryEmpty);
     if (const TRegistryEntry* Entry = FindEntry(AConnectionTypeID))
         return Entry->ConnectionClass;
-    throw Exception(nuvdal::FormatMessage(nuvdal::SFactoryNotRegistered, {AConnectionTypeID}));
+    throw Exception(nuvFormat(nuvdal::SFactoryNotRegistered, {AConnectionTypeID}));
 }
 
 std::unique_ptr<TnuvDALConnection> TnuvDALConnectionFactory::CreateInstance(void* AOwner,

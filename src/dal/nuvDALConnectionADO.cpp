@@ -1,4 +1,5 @@
 #include "dal/nuvDALConnectionADO.h"
+#include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvDALQueryADO.h"
@@ -26,12 +27,6 @@ constexpr const char* DefaultDriver = "FreeTDS";
 char FoldAscii(char C)
 {
     return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C;
-}
-
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() &&
-           std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return FoldAscii(X) == FoldAscii(Y); });
 }
 
 bool ContainsTextAscii(std::string_view AText, std::string_view APart)
@@ -73,7 +68,7 @@ std::vector<std::pair<std::string, std::string>> ParseAdoConnectionString(std::s
             const std::string_view Rest =
                 Trimmed(AText.substr(I, Semicolon == std::string_view::npos ? std::string_view::npos : Semicolon - I));
             if (!Rest.empty())
-                throw EnuvDALConnection(nuvdal::FormatMessage(SUnknownKey, {Rest}));
+                throw EnuvDALConnection(nuvFormat(SUnknownKey, {Rest}));
             I = Semicolon == std::string_view::npos ? AText.size() : Semicolon + 1;
             continue;
         }
@@ -127,11 +122,11 @@ constexpr TKeyMapping KeyMappings[] = {
 
 bool IntegratedSecurityOn(std::string_view AValue)
 {
-    if (AValue.empty() || SameTextAscii(AValue, "False") || SameTextAscii(AValue, "No"))
+    if (AValue.empty() || SameText(AValue, "False") || SameText(AValue, "No"))
         return false;
-    if (SameTextAscii(AValue, "SSPI") || SameTextAscii(AValue, "True") || SameTextAscii(AValue, "Yes"))
+    if (SameText(AValue, "SSPI") || SameText(AValue, "True") || SameText(AValue, "Yes"))
         return true;
-    throw EnuvDALConnection(nuvdal::FormatMessage(SBadIntegratedSecurity, {AValue}));
+    throw EnuvDALConnection(nuvFormat(SBadIntegratedSecurity, {AValue}));
 }
 
 } // namespace
@@ -201,12 +196,11 @@ std::string TnuvDALConnectionADO::TranslateConnectionString(std::string_view ACo
     bool Trusted = false;
     for (const auto& [Key, Value] : Pairs)
     {
-        const auto Mapping =
-            std::find_if(std::begin(KeyMappings), std::end(KeyMappings),
-                         [&](const TKeyMapping& AMapping) { return SameTextAscii(AMapping.AdoKey, Key); });
+        const auto Mapping = std::find_if(std::begin(KeyMappings), std::end(KeyMappings),
+                                          [&](const TKeyMapping& AMapping) { return SameText(AMapping.AdoKey, Key); });
         if (Mapping == std::end(KeyMappings))
-            throw EnuvDALConnection(nuvdal::FormatMessage(SUnknownKey, {Key}));
-        if (SameTextAscii(Key, "Integrated Security"))
+            throw EnuvDALConnection(nuvFormat(SUnknownKey, {Key}));
+        if (SameText(Key, "Integrated Security"))
             Trusted = IntegratedSecurityOn(Value);
         else if (*Mapping->OdbcKey && !Value.empty())
             Append(Mapping->OdbcKey, Value);
@@ -252,7 +246,7 @@ void TnuvDALConnectionADO::DatasetInit(TDataSet& ADataSet)
     auto* Data = dynamic_cast<TnuvOdbcQueryDataSet*>(&ADataSet);
     if (!Data)
         throw EnuvDALConnectionNotSupported(
-            this, nuvdal::FormatMessage(SADODatasetInit, {"TCustomADODataSet", Demangled(typeid(ADataSet))}));
+            this, nuvFormat(SADODatasetInit, {"TCustomADODataSet", Demangled(typeid(ADataSet))}));
     Data->SetConnection(FAdoDB.get());
 }
 
@@ -264,7 +258,7 @@ void TnuvDALConnectionADO::InternalDAOQueryInit(TnuvDALQuery& AQuery)
     }
     catch (...)
     {
-        throw EnuvDALConnectionNotSupported(this, nuvdal::FormatMessage(SADODAOQueryInit, {AQuery.ClassName()}),
+        throw EnuvDALConnectionNotSupported(this, nuvFormat(SADODAOQueryInit, {AQuery.ClassName()}),
                                             std::current_exception());
     }
 }

@@ -1,4 +1,5 @@
 #include "dal/nuvDALConnectionADO_MSSQL.h"
+#include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvDALQuery.h"
@@ -18,14 +19,6 @@ constexpr const char* SBadObjectName = "TnuvDALConnectionADO_MSSQL: \"%s\" ist k
 constexpr const char* ConnectionKeys[] = {"Provider",          "Integrated Security", "Persist Security Info",
                                           "User ID",           "Initial Catalog",     "Data Source",
                                           "Initial File Name", "Server SPN"};
-
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               auto Fold = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
-               return Fold(X) == Fold(Y);
-           });
-}
 
 // A text inside '...': every quote doubled, so the name cannot end the literal.
 std::string LiteralText(std::string_view AName)
@@ -206,7 +199,7 @@ void TnuvDALConnectionADO_MSSQL::InternalTranRollback(const std::exception* ACau
     {
         if (!ACause)
             throw;
-        RaiseLike(*ACause, nuvdal::FormatMessage(SRollbackFailed, {ACause->what(), Failure.what()}));
+        RaiseLike(*ACause, nuvFormat(SRollbackFailed, {ACause->what(), Failure.what()}));
     }
 }
 
@@ -230,7 +223,7 @@ void TnuvDALConnectionADO_MSSQL::InternalDatabaseDrop(const std::string& AName)
         return;
     // A database in use by this connection cannot be dropped: leave it first.
     SetActiveDatabase("master");
-    if (SameTextAscii(GetActiveDatabase(), AName))
+    if (SameText(GetActiveDatabase(), AName))
         SetActiveDatabase("master");
     Fq->Close();
     Close();
@@ -251,7 +244,7 @@ TVariant TnuvDALConnectionADO_MSSQL::RetrieveSequenceValue(const std::string& AN
 {
     // The name becomes part of the statement: only an object name may, never more SQL.
     if (!IsObjectName(AName))
-        throw EnuvDALConnection(this, nuvdal::FormatMessage(SBadObjectName, {AName}));
+        throw EnuvDALConnection(this, nuvFormat(SBadObjectName, {AName}));
     TDataSet& Data = OpenInternal("select next value for " + AName + " as sequenceValue");
     TVariant Result = Data.FieldByName("sequenceValue").AsVariant();
     Fq->Close();

@@ -103,7 +103,7 @@ void TnuvDALConnectionFB_IB::DatasetInit(TDataSet& ADataSet)
     auto* Query = dynamic_cast<TnuvFbQueryDataSet*>(&ADataSet);
     if (!Query)
         throw EnuvDALConnectionNotSupported(
-            this, nuvdal::FormatMessage(nuvdal::SIBDatasetInit, {"TIBQuery", Demangled(typeid(ADataSet))}));
+            this, nuvFormat(nuvdal::SIBDatasetInit, {"TIBQuery", Demangled(typeid(ADataSet))}));
     Query->SetDatabase(FDatabase.get());
 }
 
@@ -115,7 +115,7 @@ void TnuvDALConnectionFB_IB::InternalDAOQueryInit(TnuvDALQuery& AQuery)
     }
     catch (...)
     {
-        throw EnuvDALConnectionNotSupported(this, nuvdal::FormatMessage(nuvdal::SIBDAOQueryInit, {AQuery.ClassName()}),
+        throw EnuvDALConnectionNotSupported(this, nuvFormat(nuvdal::SIBDAOQueryInit, {AQuery.ClassName()}),
                                             std::current_exception());
     }
 }

@@ -1,4 +1,5 @@
 #include "dal/nuvDALConnectionManager.h"
+#include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
 
@@ -47,7 +48,7 @@ std::unique_ptr<TnuvDALConnection> TnuvDALConnectionManager::RetriveConnection(v
     const TnuvIniFile::TSection* Section = FDBConfig ? FDBConfig->FindSection(AConnectionName) : nullptr;
     // As the platform's SectionExists: a section without keys does not count.
     if (!Section || Section->Keys.empty())
-        throw EnuvDALConnectionManager(this, nuvdal::FormatMessage(nuvdal::SManagerNotConfigured, {AConnectionName}));
+        throw EnuvDALConnectionManager(this, nuvFormat(nuvdal::SManagerNotConfigured, {AConnectionName}));
     const std::string ConnectionType = TIniFile::ReadString(*Section, "ConnectionType", "[undefined]");
     std::unique_ptr<TnuvDALConnection> Connection = TnuvDALConnectionFactory::CreateInstance(AOwner, ConnectionType);
     try
@@ -60,8 +61,7 @@ std::unique_ptr<TnuvDALConnection> TnuvDALConnectionManager::RetriveConnection(v
     {
         Connection.reset();
         throw EnuvDALConnectionManager(
-            this,
-            nuvdal::FormatMessage(nuvdal::SManagerWrapped, {AConnectionName, ExceptionClassName(Error), Error.what()}));
+            this, nuvFormat(nuvdal::SManagerWrapped, {AConnectionName, ExceptionClassName(Error), Error.what()}));
     }
     return Connection;
 }

@@ -28,22 +28,4 @@ inline constexpr const char* SIBDatasetInit = "IB DatasetInit: die Methode darf 
 inline constexpr const char* SIBDAOQueryInit =
     "Firebird IB DAOQueryInit: Ein DAO der Klasse %s kann nicht verarbeitet werden";
 
-/// Fills the "%s" marks of ATemplate with AValues in order; surplus marks stay as they are.
-inline std::string FormatMessage(std::string_view ATemplate, std::initializer_list<std::string_view> AValues)
-{
-    std::string Result;
-    auto Value = AValues.begin();
-    for (std::size_t I = 0; I < ATemplate.size(); ++I)
-    {
-        if (ATemplate[I] == '%' && I + 1 < ATemplate.size() && ATemplate[I + 1] == 's' && Value != AValues.end())
-        {
-            Result += *Value++;
-            ++I;
-        }
-        else
-            Result += ATemplate[I];
-    }
-    return Result;
-}
-
 } // namespace nuvdal

@@ -1,4 +1,5 @@
 #include "dal/nuvDALQueryADO.h"
+#include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvOdbc.h"
@@ -20,14 +21,6 @@ using nuvodbc::TOdbcValueKind;
 
 constexpr const char* SADOQueryDataset = "ADO Query Dataset: das Dataset ist von der Klasse %s und kann nicht als "
                                          "TnuvDALQuery angesprochen werden";
-
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               auto Fold = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
-               return Fold(X) == Fold(Y);
-           });
-}
 
 std::string Demangled(const std::type_info& AType)
 {
@@ -156,7 +149,7 @@ struct TnuvOdbcQueryDataSet::TImpl
         for (const std::string& Name : ANames)
         {
             const auto Found = std::find_if(Params.begin(), Params.end(),
-                                            [&](const auto& AParam) { return SameTextAscii(AParam.first, Name); });
+                                            [&](const auto& AParam) { return SameText(AParam.first, Name); });
             Values.push_back(Found == Params.end() ? TVariant::Null() : Found->second);
         }
         return Values;
@@ -210,7 +203,7 @@ void TnuvOdbcQueryDataSet::SetSQL(std::string AText)
 void TnuvOdbcQueryDataSet::SetParamValue(std::string_view AName, const TVariant& AValue)
 {
     for (auto& [Name, Value] : FImpl->Params)
-        if (SameTextAscii(Name, AName))
+        if (SameText(Name, AName))
         {
             Value = AValue;
             return;
@@ -299,7 +292,7 @@ TnuvOdbcQueryDataSet& TnuvDALQueryADO::Query() const
     if (auto* Result = dynamic_cast<TnuvOdbcQueryDataSet*>(FDataSet.get()))
         return *Result;
     const std::string Class = FDataSet ? Demangled(typeid(*FDataSet)) : std::string("nil");
-    throw EnuvDALQuery(this, nuvdal::FormatMessage(SADOQueryDataset, {Class}));
+    throw EnuvDALQuery(this, nuvFormat(SADOQueryDataset, {Class}));
 }
 
 std::unique_ptr<TDataSet> TnuvDALQueryADO::CreateDataset()

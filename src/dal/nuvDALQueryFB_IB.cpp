@@ -1,4 +1,5 @@
 #include "dal/nuvDALQueryFB_IB.h"
+#include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvFbClient.h"
@@ -15,14 +16,6 @@ namespace
 
 using nuvfb::TFbColumn;
 using nuvfb::TFbColumnKind;
-
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               auto Fold = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
-               return Fold(X) == Fold(Y);
-           });
-}
 
 struct TFieldMapping
 {
@@ -209,7 +202,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         for (const std::string& Name : PlaceholderNames)
         {
             const auto Found = std::find_if(Params.begin(), Params.end(),
-                                            [&](const auto& AParam) { return SameTextAscii(AParam.first, Name); });
+                                            [&](const auto& AParam) { return SameText(AParam.first, Name); });
             Values.push_back(Found == Params.end() ? TVariant::Null() : Found->second);
         }
         return Values;
@@ -324,7 +317,7 @@ void TnuvFbQueryDataSet::SetSQL(std::string AText)
 void TnuvFbQueryDataSet::SetParamValue(std::string_view AName, const TVariant& AValue)
 {
     for (auto& [Name, Value] : FImpl->Params)
-        if (SameTextAscii(Name, AName))
+        if (SameText(Name, AName))
         {
             Value = AValue;
             return;
@@ -406,7 +399,7 @@ TnuvFbQueryDataSet& TnuvDALQueryFB_IB::Query() const
     if (auto* Result = dynamic_cast<TnuvFbQueryDataSet*>(FDataSet.get()))
         return *Result;
     const std::string Class = FDataSet ? Demangled(typeid(*FDataSet)) : std::string("nil");
-    throw EnuvDALQuery(this, nuvdal::FormatMessage(nuvdal::SIBQueryDataset, {Class}));
+    throw EnuvDALQuery(this, nuvFormat(nuvdal::SIBQueryDataset, {Class}));
 }
 
 std::unique_ptr<TDataSet> TnuvDALQueryFB_IB::CreateDataset()

@@ -1,4 +1,5 @@
 #include "dal/nuvIniFile.h"
+#include "foundation/nuvString.h"
 
 #include <ini.h>
 
@@ -7,17 +8,10 @@
 namespace
 {
 
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-    auto Fold = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; };
-    return A.size() == B.size() &&
-           std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Fold(X) == Fold(Y); });
-}
-
 const std::string* FindKey(const TnuvIniFile::TSection& ASection, std::string_view AName)
 {
     for (const auto& [Name, Value] : ASection.Keys)
-        if (SameTextAscii(Name, AName))
+        if (SameText(Name, AName))
             return &Value;
     return nullptr;
 }
@@ -26,7 +20,7 @@ const std::string* FindKey(const TnuvIniFile::TSection& ASection, std::string_vi
 template <class TSections> auto FindIn(TSections& ASections, std::string_view AName) -> decltype(&ASections[0])
 {
     for (auto& Section : ASections)
-        if (SameTextAscii(Section.Name, AName))
+        if (SameText(Section.Name, AName))
             return &Section;
     return nullptr;
 }

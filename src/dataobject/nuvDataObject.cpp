@@ -1,4 +1,5 @@
 #include "dataobject/nuvDataObject.h"
+#include "foundation/nuvString.h"
 
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
@@ -355,7 +356,7 @@ std::string TnuvCustomDataObject::GetDefinitionFileName() const
         if (std::filesystem::is_regular_file(Candidate, Error))
             return Candidate;
     }
-    throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODefinitionFileNotFound, {ClassName()}));
+    throw EnuvDataObjectDefinition(this, nuvFormat(SDODefinitionFileNotFound, {ClassName()}));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -445,7 +446,7 @@ void TnuvCustomDataObject::Refresh()
 
 void TnuvCustomDataObject::RaiseFetchCountMismatch(int ACount) const
 {
-    throw EnuvDOFetchCountMismatch(FormatDODMessage(SDOFetchCountMismatch, {FDOClassName, std::to_string(ACount)}));
+    throw EnuvDOFetchCountMismatch(nuvFormat(SDOFetchCountMismatch, {FDOClassName, std::to_string(ACount)}));
 }
 
 bool TnuvCustomDataObject::Fetch(bool ANoException)
@@ -542,7 +543,7 @@ std::string TnuvCustomDataObject::FilterBuild(std::string_view AFieldName, const
                                               std::string_view AOperator)
 {
     if (AFieldName.empty())
-        throw EnuvDataObject(FormatDODMessage(SDOFilterBuildEmptyName, {FDOClassName}));
+        throw EnuvDataObject(nuvFormat(SDOFilterBuildEmptyName, {FDOClassName}));
     TVariant FilterValue = TVariant::Null();
     if (VarHasValue(AValue))
     {
@@ -551,7 +552,7 @@ std::string TnuvCustomDataObject::FilterBuild(std::string_view AFieldName, const
         {
             const TnuvDODefView* View = FDODef->GetActiveView();
             throw EnuvDataObject(
-                FormatDODMessage(SDOFilterBuildFieldUnknown, {FDOClassName, AFieldName, View ? View->GetName() : ""}));
+                nuvFormat(SDOFilterBuildFieldUnknown, {FDOClassName, AFieldName, View ? View->GetName() : ""}));
         }
         FilterValue = TVariant(std::move(Literal));
     }
@@ -576,10 +577,10 @@ bool TnuvCustomDataObject::RetrieveSQLTextForFieldValue(std::string_view AFieldN
 TnuvDataObjectField TnuvCustomDataObject::GetField(std::string_view AFieldName) const
 {
     if (AFieldName.empty())
-        throw EnuvDataObject(FormatDODMessage(SDOGetFieldEmptyName, {FDOClassName}));
+        throw EnuvDataObject(nuvFormat(SDOGetFieldEmptyName, {FDOClassName}));
     TnuvDataObjectInternalField* Field = FFieldList->GetFieldByName(AFieldName);
     if (!Field)
-        throw EnuvDataObject(FormatDODMessage(SDOGetFieldNotFound, {FDOClassName, AFieldName}));
+        throw EnuvDataObject(nuvFormat(SDOGetFieldNotFound, {FDOClassName, AFieldName}));
     return TnuvDataObjectField(Field);
 }
 
@@ -607,7 +608,7 @@ TVariant TnuvCustomDataObject::GetPKValue() const
 {
     const TnuvDataObjectInternalField* Field = FindPKField();
     if (!Field)
-        throw EnuvDataObject(FormatDODMessage(SDOPKFieldNotFound, {FDOClassName, GetPKName()}));
+        throw EnuvDataObject(nuvFormat(SDOPKFieldNotFound, {FDOClassName, GetPKName()}));
     return Field->GetValue();
 }
 
@@ -651,10 +652,10 @@ void TnuvCustomDataObject::Edit()
     const std::string PKName = GetPKName();
     const TnuvDODefTableField* PKField = PKName.empty() ? nullptr : FDODef->GetFieldByName(PKName);
     if (!PKField)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDOEditPKFieldMissing, {FDOClassName, PKName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDOEditPKFieldMissing, {FDOClassName, PKName}));
     const TVariant Key = PKField->ConvertToTableFieldValue(GetPKValue());
     if (!FQuery->Active() || !FQuery->DataSet().Locate(PKName, Key))
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDOEditRecordNotLoaded, {FDOClassName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDOEditRecordNotLoaded, {FDOClassName}));
     PrepareEditTable();
     // The bindings still point at the located row of the result: copy that row, and only that one.
     FdatEdit->Append();
@@ -674,7 +675,7 @@ void TnuvCustomDataObject::AddPostParam(const std::string& AFieldName, const TVa
 {
     std::string Literal;
     if (!RetrieveSQLTextForFieldValue(AFieldName, AValue, Literal))
-        throw EnuvDataObject(FormatDODMessage(SDOPostParamFieldNotFound, {FDOClassName, AFieldName}));
+        throw EnuvDataObject(nuvFormat(SDOPostParamFieldNotFound, {FDOClassName, AFieldName}));
     FDODef->AddPostParam(AFieldName, TVariant(std::move(Literal)));
 }
 
@@ -685,8 +686,8 @@ void TnuvCustomDataObject::AddPostParams()
     for (const auto& Field : *FFieldList)
     {
         // Fields of joined tables, unchanged fields and the main key are never written.
-        if (!Field->GetModified() || !DODSameText(Field->GetTblAlias(), MainAlias) ||
-            DODSameText(Field->GetFieldName(), MainPKName))
+        if (!Field->GetModified() || !SameText(Field->GetTblAlias(), MainAlias) ||
+            SameText(Field->GetFieldName(), MainPKName))
             continue;
         AddPostParam(Field->GetFieldName(), Field->GetValue());
     }
@@ -696,7 +697,7 @@ std::string TnuvCustomDataObject::RenderPKValue(const TVariant& APKValue)
 {
     std::string Literal;
     if (!RetrieveSQLTextForFieldValue(GetPKName(), APKValue, Literal))
-        throw EnuvDataObject(FormatDODMessage(SDOPostParamFieldNotFound, {FDOClassName, GetPKName()}));
+        throw EnuvDataObject(nuvFormat(SDOPostParamFieldNotFound, {FDOClassName, GetPKName()}));
     return Literal;
 }
 
@@ -730,7 +731,7 @@ bool TnuvCustomDataObject::InternalPost(bool APosted)
         {
             Key = GetPKValue();
             if (!VarHasValue(Key))
-                throw EnuvDataObject(FormatDODMessage(SDOInsertPKValueMissing, {FDOClassName, GetPKName()}));
+                throw EnuvDataObject(nuvFormat(SDOInsertPKValueMissing, {FDOClassName, GetPKName()}));
         }
         else if (Mode == TnuvDOPKValueMode::pkmUIDString || Mode == TnuvDOPKValueMode::pkmUIDBin)
             Key = RetrieveNewPKValue();
@@ -843,7 +844,7 @@ void TnuvCustomDataObject::DataCreateDatasetStructure(TnuvMemTable& ADat)
 {
     const TnuvDODefView* View = FDODef->GetActiveView();
     if (!View)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODNoActiveView, {FDOClassName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODNoActiveView, {FDOClassName}));
     ADat.Close();
     View->CreateDatasetStructure(ADat);
     ADat.Open();

@@ -1,4 +1,5 @@
 #include "dataobject/nuvDataObjectFields.h"
+#include "foundation/nuvString.h"
 
 #include "dataobject/nuvDataObjectMessages.h"
 #include "dataset/nuvDataSet.h"
@@ -189,7 +190,7 @@ TnuvDataObjectInternalField* TnuvDataObjectInternalFieldList::GetFieldByName(std
     if (AFieldName.empty())
         throw EnuvDataObjectDefinition(SDOFieldListEmptyName);
     for (const auto& Field : *this)
-        if (DODSameText(Field->GetFieldName(), AFieldName))
+        if (SameText(Field->GetFieldName(), AFieldName))
             return Field.get();
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #include "dataobject/nuvDataObjectManager.h"
+#include "foundation/nuvString.h"
 
 #include "dataobject/nuvDataObjectMessages.h"
 #include "dod/nuvDODMessages.h"
@@ -28,7 +29,7 @@ std::unique_ptr<TnuvCustomDataObject> TnuvDataObjectManager::CreateInstance(Tnuv
                                                                             const TnuvDataObjectClass& ADOClass) const
 {
     if (!ADOClass.Creator())
-        throw EnuvDataObject(FormatDODMessage(SDOClassAbstract, {ADOClass.ClassName()}));
+        throw EnuvDataObject(nuvFormat(SDOClassAbstract, {ADOClass.ClassName()}));
     return ADOClass.Creator()(AConnection);
 }
 
@@ -43,7 +44,7 @@ void TnuvDataObjectManager::RegisterClass(const TnuvDataObjectClass& ADOClass)
     TRegistry& Entries = Registry();
     std::lock_guard Lock(Entries.Mutex);
     for (const TnuvDataObjectClass*& Class : Entries.Classes)
-        if (DODSameText(Class->ClassName(), ADOClass.ClassName()))
+        if (SameText(Class->ClassName(), ADOClass.ClassName()))
         {
             Class = &ADOClass;
             return;
@@ -56,7 +57,7 @@ const TnuvDataObjectClass* TnuvDataObjectManager::FindClass(std::string_view ACl
     TRegistry& Entries = Registry();
     std::lock_guard Lock(Entries.Mutex);
     for (const TnuvDataObjectClass* Class : Entries.Classes)
-        if (DODSameText(Class->ClassName(), AClassName))
+        if (SameText(Class->ClassName(), AClassName))
             return Class;
     return nullptr;
 }
@@ -65,6 +66,6 @@ const TnuvDataObjectClass& TnuvDataObjectManager::RetrieveClass(std::string_view
 {
     const TnuvDataObjectClass* Class = FindClass(AClassName);
     if (!Class)
-        throw EnuvDataObject(FormatDODMessage(SDOClassNotRegistered, {AClassName}));
+        throw EnuvDataObject(nuvFormat(SDOClassNotRegistered, {AClassName}));
     return *Class;
 }

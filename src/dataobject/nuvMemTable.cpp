@@ -1,4 +1,5 @@
 #include "dataobject/nuvMemTable.h"
+#include "foundation/nuvString.h"
 
 #include "dataset/nuvDataSetConsts.h"
 #include "foundation/nuvException.h"
@@ -403,7 +404,7 @@ void TnuvMemTable::InternalOpen()
     {
         IndexColumn = FieldDefs().IndexOf(FIndexFieldNames);
         if (IndexColumn < 0)
-            throw EDatabaseError(DataSetFormat(SFieldNotFound, {FIndexFieldNames}));
+            throw EDatabaseError(nuvFormat(SFieldNotFound, {FIndexFieldNames}));
     }
     FImpl->Columns.assign(FieldDefs().Count(), TColumn{});
     for (int I = 0; I < FieldDefs().Count(); ++I)
@@ -508,7 +509,7 @@ std::int64_t TnuvMemTable::InternalLocate(int AFieldNo, const TVariant& AValue)
 void TnuvMemTable::SetIndexFieldNames(std::string_view ANames)
 {
     if (ANames.find(';') != std::string_view::npos)
-        throw EDatabaseError(DataSetFormat(SIndexOneField, {ANames}));
+        throw EDatabaseError(nuvFormat(SIndexOneField, {ANames}));
     if (!Active())
     {
         FIndexFieldNames = ANames;
@@ -520,7 +521,7 @@ void TnuvMemTable::SetIndexFieldNames(std::string_view ANames)
     {
         Column = FieldDefs().IndexOf(ANames);
         if (Column < 0)
-            throw EDatabaseError(DataSetFormat(SFieldNotFound, {ANames}));
+            throw EDatabaseError(nuvFormat(SFieldNotFound, {ANames}));
     }
     FIndexFieldNames = ANames;
     const TBookmark Current = GetBookmark();

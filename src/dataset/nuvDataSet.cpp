@@ -1,4 +1,5 @@
 #include "dataset/nuvDataSet.h"
+#include "foundation/nuvString.h"
 
 #include "dataset/nuvDataSetConsts.h"
 #include "foundation/nuvException.h"
@@ -10,7 +11,7 @@ constexpr const char* SListIndexError = "Listenindex überschreitet das Maximum 
 void CheckIndex(int AIndex, int ACount)
 {
     if (AIndex < 0 || AIndex >= ACount)
-        throw EListError(DataSetFormat(SListIndexError, {std::to_string(AIndex)}));
+        throw EListError(nuvFormat(SListIndexError, {std::to_string(AIndex)}));
 }
 
 bool IsEditing(TDataSetState AState)
@@ -42,7 +43,7 @@ TFieldDef& TFieldDefs::Add(std::string AName, TFieldType ADataType, int ASize, b
 int TFieldDefs::IndexOf(std::string_view AName) const noexcept
 {
     for (std::size_t I = 0; I < FItems.size(); ++I)
-        if (SameFieldName(FItems[I].Name, AName))
+        if (SameText(FItems[I].Name, AName))
             return static_cast<int>(I);
     return -1;
 }
@@ -64,7 +65,7 @@ TField& TFields::operator[](int AIndex) const
 TField* TFields::FindField(std::string_view AName) const noexcept
 {
     for (const auto& Field : FItems)
-        if (SameFieldName(Field->FieldName(), AName))
+        if (SameText(Field->FieldName(), AName))
             return Field.get();
     return nullptr;
 }
@@ -107,7 +108,7 @@ TField& TDataSet::FieldByName(std::string_view AName) const
 {
     TField* Field = FindField(AName);
     if (!Field)
-        throw EDatabaseError(DataSetFormat(SFieldNotFound, {AName}));
+        throw EDatabaseError(nuvFormat(SFieldNotFound, {AName}));
     return *Field;
 }
 
@@ -138,7 +139,7 @@ void TDataSet::BindFields()
     {
         const int No = FFieldDefs.IndexOf(Field->FieldName());
         if (No < 0)
-            throw EDatabaseError(DataSetFormat(SFieldNotFound, {Field->FieldName()}));
+            throw EDatabaseError(nuvFormat(SFieldNotFound, {Field->FieldName()}));
         Field->FFieldNo = No;
     }
 }
@@ -420,7 +421,7 @@ void TDataSet::CheckRequiredFields() const
     {
         const TVariant& Value = FEditBuffer[Field.FieldNo()];
         if (Field.Required() && (Value.IsNull() || Value.IsEmpty()))
-            throw EDatabaseError(DataSetFormat(SFieldRequired, {Field.FieldName()}));
+            throw EDatabaseError(nuvFormat(SFieldRequired, {Field.FieldName()}));
     }
 }
 

@@ -24,21 +24,3 @@ inline constexpr const char* SFieldNoDataSet = "Feld '%s' gehört zu keiner Date
 inline constexpr const char* SFieldInOtherDataSet = "Feld '%s' gehört bereits zu einer Datenmenge";
 inline constexpr const char* SNoIndexActive = "Es ist kein Index aktiv";
 inline constexpr const char* SIndexOneField = "Index über mehrere Felder wird nicht unterstützt: '%s'";
-
-/// Replaces each %s of AFormat by the next argument.
-inline std::string DataSetFormat(std::string_view AFormat, std::initializer_list<std::string_view> AArgs)
-{
-    std::string Result;
-    auto Arg = AArgs.begin();
-    for (std::size_t I = 0; I < AFormat.size(); ++I)
-    {
-        if (AFormat[I] == '%' && I + 1 < AFormat.size() && AFormat[I + 1] == 's' && Arg != AArgs.end())
-        {
-            Result.append(*Arg++);
-            ++I;
-        }
-        else
-            Result += AFormat[I];
-    }
-    return Result;
-}

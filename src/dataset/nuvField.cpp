@@ -1,4 +1,5 @@
 #include "dataset/nuvField.h"
+#include "foundation/nuvString.h"
 
 #include "dataset/nuvDataSet.h"
 #include "dataset/nuvDataSetConsts.h"
@@ -33,11 +34,11 @@ template <class TFunc> TVariant Converted(const TField& AField, const TVariant& 
     }
     catch (const EVariantTypeCastError&)
     {
-        throw EConvertError(DataSetFormat(SFieldValueError, {ValueText(AValue), AField.FieldName()}));
+        throw EConvertError(nuvFormat(SFieldValueError, {ValueText(AValue), AField.FieldName()}));
     }
     catch (const EConvertError&)
     {
-        throw EConvertError(DataSetFormat(SFieldValueError, {ValueText(AValue), AField.FieldName()}));
+        throw EConvertError(nuvFormat(SFieldValueError, {ValueText(AValue), AField.FieldName()}));
     }
 }
 
@@ -67,7 +68,7 @@ std::uint16_t IntegerVarType(TFieldType AType)
     }
 }
 
-std::string_view Trim(std::string_view AText)
+std::string_view TrimSpaces(std::string_view AText)
 {
     while (!AText.empty() && AText.front() == ' ')
         AText.remove_prefix(1);
@@ -95,9 +96,9 @@ TVariant TField::AsVariant() const
 void TField::SetAsVariant(const TVariant& AValue)
 {
     if (!FDataSet)
-        throw EDatabaseError(DataSetFormat(SFieldNoDataSet, {FFieldName}));
+        throw EDatabaseError(nuvFormat(SFieldNoDataSet, {FFieldName}));
     if (FReadOnly)
-        throw EDatabaseError(DataSetFormat(SFieldReadOnly, {FFieldName}));
+        throw EDatabaseError(nuvFormat(SFieldReadOnly, {FFieldName}));
     if (AValue.IsNull() || AValue.IsEmpty())
         FDataSet->SetFieldValue(*this, TVariant::Null());
     else
@@ -139,7 +140,7 @@ std::string TField::FormatValue(const TVariant& AValue, bool) const
 
 void TField::SetAsString(std::string_view AValue)
 {
-    const std::string_view Text = Trim(AValue);
+    const std::string_view Text = TrimSpaces(AValue);
     if (Text.empty())
     {
         Clear();
@@ -150,7 +151,7 @@ void TField::SetAsString(std::string_view AValue)
         std::int64_t Number = 0;
         const auto [Ptr, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Number);
         if (Error != std::errc() || Ptr != Text.data() + Text.size())
-            throw EConvertError(DataSetFormat(SFieldValueError, {AValue, FFieldName}));
+            throw EConvertError(nuvFormat(SFieldValueError, {AValue, FFieldName}));
         SetAsVariant(TVariant(Number));
         return;
     }
@@ -158,7 +159,7 @@ void TField::SetAsString(std::string_view AValue)
     {
         double Number = 0;
         if (!TryTextToFloat(Text, Number, DisplayFormatSettings()))
-            throw EConvertError(DataSetFormat(SFieldValueError, {AValue, FFieldName}));
+            throw EConvertError(nuvFormat(SFieldValueError, {AValue, FFieldName}));
         SetAsVariant(TVariant(Number));
         return;
     }
@@ -232,8 +233,8 @@ TVariant TIntegerField::ConvertValue(const TVariant& AValue) const
     const TVariant Value = Converted(*this, AValue, [&] { return TVariant(AValue.AsInt64()); });
     const std::int64_t Number = Value.AsInt64();
     if (Number < FMinRange || Number > FMaxRange)
-        throw ERangeError(DataSetFormat(SFieldRangeError, {std::to_string(Number), FieldName(),
-                                                           std::to_string(FMinRange), std::to_string(FMaxRange)}));
+        throw ERangeError(nuvFormat(SFieldRangeError, {std::to_string(Number), FieldName(), std::to_string(FMinRange),
+                                                       std::to_string(FMaxRange)}));
     return TVariant::FromInteger(Number, IntegerVarType(DataType()));
 }
 
@@ -296,7 +297,7 @@ TVariant TDateTimeField::ConvertValue(const TVariant& AValue) const
 
 void TDateTimeField::SetAsString(std::string_view AValue)
 {
-    if (Trim(AValue).empty())
+    if (TrimSpaces(AValue).empty())
         Clear();
     else
         SetAsVariant(TVariant(std::string(AValue)));
@@ -344,10 +345,10 @@ TVariant TBooleanField::ConvertValue(const TVariant& AValue) const
 {
     if (AValue.IsString())
     {
-        const std::string Text(Trim(AValue.AsString()));
-        if (!FTrueText.empty() && SameFieldName(Text, FTrueText))
+        const std::string Text(TrimSpaces(AValue.AsString()));
+        if (!FTrueText.empty() && SameText(Text, FTrueText))
             return TVariant(true);
-        if (!FFalseText.empty() && SameFieldName(Text, FFalseText))
+        if (!FFalseText.empty() && SameText(Text, FFalseText))
             return TVariant(false);
     }
     return Converted(*this, AValue, [&] { return TVariant(AValue.AsBoolean()); });
@@ -500,7 +501,7 @@ std::unique_ptr<TField> CreateField(TFieldType AType)
     case ftVariant:
         return Make<TVariantField>();
     default:
-        throw EDatabaseError(DataSetFormat(SFieldTypeNotSupported, {FieldTypeName(AType)}));
+        throw EDatabaseError(nuvFormat(SFieldTypeNotSupported, {FieldTypeName(AType)}));
     }
 }
 

@@ -75,20 +75,3 @@ bool IsBlobFieldType(TFieldType AType) noexcept
         return false;
     }
 }
-
-bool SameFieldName(std::string_view A, std::string_view B) noexcept
-{
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t I = 0; I < A.size(); ++I)
-    {
-        char X = A[I], Y = B[I];
-        if (X >= 'A' && X <= 'Z')
-            X = static_cast<char>(X - 'A' + 'a');
-        if (Y >= 'A' && Y <= 'Z')
-            Y = static_cast<char>(Y - 'A' + 'a');
-        if (X != Y)
-            return false;
-    }
-    return true;
-}

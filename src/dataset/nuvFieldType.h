@@ -71,7 +71,3 @@ bool IsStringFieldType(TFieldType AType) noexcept;
 bool IsNumericFieldType(TFieldType AType) noexcept;
 /// True for the blob and memo types.
 bool IsBlobFieldType(TFieldType AType) noexcept;
-
-/// Field-name comparison of the dataset model: ASCII letters without regard to case, all other
-/// characters (also UTF-8 bytes) exactly.
-bool SameFieldName(std::string_view A, std::string_view B) noexcept;

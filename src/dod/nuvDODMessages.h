@@ -85,22 +85,3 @@ inline constexpr const char* SDODPostParamNoColumn =
 inline constexpr const char* SDODSQLLiteralInvalid =
     "DataObject \"%s\": der Wert für Feld \"%s\" kann nicht in SQL übernommen werden, erwartet wird ein "
     "SQL-Literal als Text oder eine Zahl";
-
-/// Fills each "%s" of AFormat with the next argument, in order; surplus placeholders stay empty.
-inline std::string FormatDODMessage(std::string_view AFormat, std::initializer_list<std::string_view> AArgs)
-{
-    std::string Result;
-    auto Arg = AArgs.begin();
-    for (std::size_t I = 0; I < AFormat.size(); ++I)
-    {
-        if (AFormat[I] == '%' && I + 1 < AFormat.size() && AFormat[I + 1] == 's')
-        {
-            if (Arg != AArgs.end())
-                Result += *Arg++;
-            ++I;
-            continue;
-        }
-        Result += AFormat[I];
-    }
-    return Result;
-}

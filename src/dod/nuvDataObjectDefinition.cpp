@@ -87,7 +87,7 @@ template <class TList, class TKey> auto* FirstMatch(TList& AList, std::string_vi
 {
     using TItem = std::remove_reference_t<decltype(AList.GetItem(0))>;
     for (const auto& Item : AList)
-        if (DODSameText(AKeyOf(*Item), AKey))
+        if (SameText(AKeyOf(*Item), AKey))
             return static_cast<TItem*>(Item.get());
     return static_cast<TItem*>(nullptr);
 }
@@ -96,7 +96,7 @@ template <class TList, class TKey> auto* LastMatch(TList& AList, std::string_vie
 {
     using TItem = std::remove_reference_t<decltype(AList.GetItem(0))>;
     for (int I = AList.GetCount() - 1; I >= 0; --I)
-        if (DODSameText(AKeyOf(AList.GetItem(I)), AKey))
+        if (SameText(AKeyOf(AList.GetItem(I)), AKey))
             return &AList.GetItem(I);
     return static_cast<TItem*>(nullptr);
 }
@@ -207,7 +207,7 @@ TFieldType TnuvDODefTableField::GetDBFieldClass() const
         return TFieldType::ftInteger;
     const TFieldType Result = ViewFieldTypeOf(FDataType);
     if (Result == TFieldType::ftUnknown)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODTblFieldClassUnsupported, {FName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODTblFieldClassUnsupported, {FName}));
     return Result;
 }
 
@@ -286,7 +286,7 @@ void TnuvDODefViewField::InitFieldAttributes(std::string_view AAlias, TnuvDODefA
     if (FTblField)
         InitFieldAttributesFromTblField(FTblField);
     else if (AAggFunc != TnuvDODefAggFunc::doafCount)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODViewFieldNoTblField, {AAlias}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODViewFieldNoTblField, {AAlias}));
     FTblFieldAlias = AAlias;
     FAggFunc = AAggFunc;
     FFieldName = std::string(AAlias) + std::string(DODefAggFuncFieldSuffix(AAggFunc));
@@ -347,7 +347,7 @@ TFieldType TnuvDODefViewField::GetFieldClass() const
 {
     const TFieldType Result = ViewFieldTypeOf(GetDataType());
     if (Result == TFieldType::ftUnknown)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODViewFieldClassUnsupported, {FFieldName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODViewFieldClassUnsupported, {FFieldName}));
     return Result;
 }
 
@@ -407,7 +407,7 @@ void TnuvDODefViewGroupByField::InitFieldAttributes(std::string_view AName, Tnuv
     FTblFieldAlias = AName;
     FViewField = AViewFieldList.GetFieldByName(AName);
     if (!FViewField)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODGroupByFieldNotInView, {AName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODGroupByFieldNotInView, {AName}));
 }
 
 void TnuvDODefViewGroupByField::Assign(const TnuvDODefViewGroupByField& AOther)
@@ -581,7 +581,7 @@ TnuvDODefTableField* TnuvDataObjectDefinition::GetFieldByName(std::string_view A
 const TnuvDODefTableField* TnuvDataObjectDefinition::GetFieldByName(std::string_view AFieldAlias) const
 {
     if (AFieldAlias.empty())
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODFieldByNameEmpty, {FDOClassName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODFieldByNameEmpty, {FDOClassName}));
     return FFieldList.GetByFieldAlias(AFieldAlias);
 }
 
@@ -607,14 +607,14 @@ void TnuvDataObjectDefinition::SelectActiveView(std::string_view AName)
 {
     TnuvDODefView* View = GetViewByName(AName);
     if (!View)
-        throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODActiveViewNotFound, {AName, FDOClassName}));
+        throw EnuvDataObjectDefinition(this, nuvFormat(SDODActiveViewNotFound, {AName, FDOClassName}));
     FActiveView = View;
 }
 
 TnuvDODefView& TnuvDataObjectDefinition::RequireActiveView()
 {
     if (!FActiveView)
-        throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODNoActiveView, {FDOClassName}));
+        throw EnuvDataObjectDefinition(this, nuvFormat(SDODNoActiveView, {FDOClassName}));
     return *FActiveView;
 }
 
@@ -646,13 +646,13 @@ TnuvDODefViewGroupByField& TnuvDataObjectDefinition::AddViewGroupByField(std::st
 void TnuvDataObjectDefinition::AddPostParam(std::string_view AFieldAlias, TVariant AValue)
 {
     if (AFieldAlias.empty())
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODPostParamEmptyName, {FDOClassName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODPostParamEmptyName, {FDOClassName}));
     TnuvDODefTableField* Field = GetFieldByName(AFieldAlias);
     if (!Field)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODPostParamFieldUnknown, {FDOClassName, AFieldAlias}));
-    if (!DODSameText(Field->GetTblAlias(), FMainTableAlias))
-        throw EnuvDataObjectDefinition(FormatDODMessage(
-            SDODPostParamNotMainTable, {FDOClassName, AFieldAlias, Field->GetTblAlias(), FMainTableAlias}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODPostParamFieldUnknown, {FDOClassName, AFieldAlias}));
+    if (!SameText(Field->GetTblAlias(), FMainTableAlias))
+        throw EnuvDataObjectDefinition(
+            nuvFormat(SDODPostParamNotMainTable, {FDOClassName, AFieldAlias, Field->GetTblAlias(), FMainTableAlias}));
     FPostParamList.Add(std::make_unique<TnuvDODefPostParameter>(Field, std::move(AValue)));
 }
 

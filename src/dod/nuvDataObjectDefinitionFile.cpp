@@ -230,7 +230,7 @@ TnuvXMLNode RequireSection(const TnuvDataObjectDefinition& ADefinition, TnuvXMLN
     const TnuvXMLNode Result = FirstChildElement(ARoot, AName);
     if (!Result)
         throw EnuvDataObjectDefinition(
-            &ADefinition, FormatDODMessage(SDODDefinitionSectionMissing, {ADOClassName, AName, ARoot.NodeName()}));
+            &ADefinition, nuvFormat(SDODDefinitionSectionMissing, {ADOClassName, AName, ARoot.NodeName()}));
     return Result;
 }
 
@@ -260,8 +260,7 @@ void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& AD
         Views.LoadFromXMLNode(RequireSection(ADefinition, Root, ViewsElementName, ADOClassName), Fields);
     }
     if (!Views.GetByName(MainViewName))
-        throw EnuvDataObjectDefinition(&ADefinition,
-                                       FormatDODMessage(SDODActiveViewNotFound, {MainViewName, ADOClassName}));
+        throw EnuvDataObjectDefinition(&ADefinition, nuvFormat(SDODActiveViewNotFound, {MainViewName, ADOClassName}));
     const std::string SQLText = Attributes.Text("SQL");
 
     // Nothing below raises: the old lists go (views first, so that nothing refers to freed fields or
@@ -351,8 +350,7 @@ void TnuvDODefTableField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList&
     FName = Attributes.Text("Name");
     FTable = ATableList.GetByAlias(FTblAlias);
     if (!FTable)
-        throw EnuvDataObjectDefinition(this,
-                                       FormatDODMessage(SDODLoadTableFieldNoTable, {FTblAlias, FName, FTblAlias}));
+        throw EnuvDataObjectDefinition(this, nuvFormat(SDODLoadTableFieldNoTable, {FTblAlias, FName, FTblAlias}));
     FAlias = Attributes.Text("FieldAlias");
     FCaption = Attributes.Text("Caption");
     FExpression = Attributes.Text("Expression");
@@ -401,7 +399,7 @@ void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldL
         // As InitFieldAttributes, with the table field found through the index.
         TnuvDODefTableField* TblField = ActiveFieldIndex->Find(Alias);
         if (!TblField && AggFunc != TnuvDODefAggFunc::doafCount)
-            throw EnuvDataObjectDefinition(FormatDODMessage(SDODViewFieldNoTblField, {Alias}));
+            throw EnuvDataObjectDefinition(nuvFormat(SDODViewFieldNoTblField, {Alias}));
         InitFieldAttributesFromTblField(TblField);
         FTblFieldAlias = Alias;
         FAggFunc = AggFunc;
@@ -449,7 +447,7 @@ void TnuvDODefViewOrderByField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefView
     const std::string Name = Attributes.Text("TblFieldAlias");
     const std::string Direction = Attributes.Text("Direction", std::string(DODefOrderByIDArray[0]));
     if (Trim(Direction).empty())
-        throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODOrderByDirectionEmpty, {Direction, Name}));
+        throw EnuvDataObjectDefinition(this, nuvFormat(SDODOrderByDirectionEmpty, {Direction, Name}));
     InitFieldAttributes(Name, AViewFieldList, DODefOrderByTypeFromString(Direction));
 }
 
@@ -475,7 +473,7 @@ void TnuvDODefFieldListCommon<T>::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefVi
 {
     // Item elements are matched ignoring letter case, unlike every other element of the format.
     ForEachChildElement(ANode, [this, &AViewFieldList](TnuvXMLNode AChild, const std::string& AName) {
-        if (DODSameText(AName, FFieldNodeName))
+        if (SameText(AName, FFieldNodeName))
             AddField().LoadFromXMLNode(AChild, AViewFieldList);
     });
 }
@@ -541,10 +539,10 @@ void TnuvDataObjectDefinition::InitDefinition(const std::string& ADOClassName, c
 {
     std::error_code Error;
     if (!std::filesystem::exists(AFileName, Error) || std::filesystem::is_directory(AFileName, Error))
-        throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODDefinitionFileMissing, {ADOClassName, AFileName}));
+        throw EnuvDataObjectDefinition(this, nuvFormat(SDODDefinitionFileMissing, {ADOClassName, AFileName}));
     std::ifstream Stream(AFileName, std::ios::binary);
     if (!Stream)
-        throw EOSError(FormatDODMessage(SDODDefinitionFileOpenFailed, {AFileName, std::strerror(errno)}));
+        throw EOSError(nuvFormat(SDODDefinitionFileOpenFailed, {AFileName, std::strerror(errno)}));
     TnuvXMLDocument Document;
     Document.LoadFromStream(Stream, AFileName);
     LoadDefinition(*this, ADOClassName, Document);

@@ -54,7 +54,7 @@ std::string SQLLiteralText(const TVariant& AValue, std::string_view AClassName, 
     // Why finite only: "INF" or "NAN" would reach the server as names, not as numbers.
     else if (AValue.IsNumeric() && std::isfinite(AValue.AsDouble()))
         return AValue.AsString();
-    throw EnuvDataObjectDefinition(FormatDODMessage(SDODSQLLiteralInvalid, {AClassName, AFieldAlias}));
+    throw EnuvDataObjectDefinition(nuvFormat(SDODSQLLiteralInvalid, {AClassName, AFieldAlias}));
 }
 
 /// The column a post parameter writes; an expression field has none and cannot be written.
@@ -62,7 +62,7 @@ std::string PostParamColumn(const TnuvDODefPostParameter& AParam, std::string_vi
 {
     std::string Column = AParam.GetTblFieldName();
     if (Column.empty())
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODPostParamNoColumn, {AClassName, AParam.GetFieldName()}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODPostParamNoColumn, {AClassName, AParam.GetFieldName()}));
     return Column;
 }
 
@@ -78,7 +78,7 @@ const TnuvDODefView& ActiveViewForSQL(const TnuvDataObjectDefinition& ADef)
 {
     const TnuvDODefView* View = ADef.GetActiveView();
     if (!View)
-        throw EnuvDataObjectDefinition(&ADef, FormatDODMessage(SDODNoActiveView, {ADef.GetDOClassName()}));
+        throw EnuvDataObjectDefinition(&ADef, nuvFormat(SDODNoActiveView, {ADef.GetDOClassName()}));
     return *View;
 }
 
@@ -91,7 +91,7 @@ std::string SelectClause(const TnuvDataObjectDefinition& ADef, const TnuvDODefVi
 std::string FromClause(const TnuvDataObjectDefinition& ADef)
 {
     if (ADef.GetTableCount() == 0)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODSelectNoTable, {ADef.GetDOClassName()}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODSelectNoTable, {ADef.GetDOClassName()}));
     const TnuvDODefTable& Table = ADef.GetTable(0);
     return std::string(CRLF) + "from " + Table.GetName() + " " + Table.GetAlias();
 }
@@ -189,7 +189,7 @@ std::string TnuvDODefViewField::GetSQLColumnText() const
 std::string TnuvDODefViewGroupByField::GetSQLText() const
 {
     if (!FViewField)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODGroupByNoViewField, {FTblFieldAlias}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODGroupByNoViewField, {FTblFieldAlias}));
     return FViewField->GetSQLExpressionText();
 }
 
@@ -219,7 +219,7 @@ std::string TnuvDataObjectDefinition::GetSQLFilter() const
 std::string TnuvDataObjectDefinition::GetSQLInsert() const
 {
     if (FPostParamList.GetCount() == 0)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODInsertNoParams, {FDOClassName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODInsertNoParams, {FDOClassName}));
     const std::string TableName = GetMainTableName();
     std::string Columns;
     std::string Values;
@@ -239,9 +239,9 @@ std::string TnuvDataObjectDefinition::GetSQLInsert() const
 std::string TnuvDataObjectDefinition::GetSQLUpdate() const
 {
     if (FPostParamList.GetCount() == 0)
-        throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODUpdateNoParams, {FDOClassName}));
+        throw EnuvDataObjectDefinition(this, nuvFormat(SDODUpdateNoParams, {FDOClassName}));
     if (FFilterList.GetCount() == 0)
-        throw EnuvDataObjectDefinition(this, FormatDODMessage(SDODUpdateNoFilter, {FDOClassName}));
+        throw EnuvDataObjectDefinition(this, nuvFormat(SDODUpdateNoFilter, {FDOClassName}));
     const std::string TableName = GetMainTableName();
     std::string Assignments;
     for (const auto& Param : FPostParamList)
@@ -264,7 +264,7 @@ std::string TnuvDataObjectDefinition::GetMainTableName() const
 {
     const TnuvDODefTable* Table = FTableList.GetByAlias(FMainTableAlias);
     if (!Table)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODMainTableNotFound, {FDOClassName, FMainTableAlias}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODMainTableNotFound, {FDOClassName, FMainTableAlias}));
     return Table->GetName();
 }
 
@@ -278,7 +278,7 @@ std::string TnuvDataObjectDefinition::FilterBuild(std::string_view AFieldAlias, 
 {
     const TnuvDODefTableField* Field = GetFieldByName(AFieldAlias);
     if (!Field)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODFilterBuildFieldNotFound, {AFieldAlias, FDOClassName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODFilterBuildFieldNotFound, {AFieldAlias, FDOClassName}));
     const std::string Column = Field->GetQualifiedTblFieldName();
     if (!VarHasValue(AValue))
         return Column + " is null";
@@ -289,7 +289,7 @@ void TnuvDataObjectDefinition::PKFilterAdd(std::string_view AKeyValue, bool AOmi
 {
     const TnuvDODefTableField* Field = GetFieldByName(FMainTablePKName);
     if (!Field)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODPKFieldNotFound, {FDOClassName, FMainTablePKName}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODPKFieldNotFound, {FDOClassName, FMainTablePKName}));
     // The update and delete texts name the table without alias, so their key column must not carry one.
     const std::string Column = AOmitTableAlias ? Field->GetName() : Field->GetQualifiedTblFieldName();
     FilterAdd(Column + " = " + SQLLiteralText(TVariant(AKeyValue), FDOClassName, FMainTablePKName));

@@ -1,4 +1,5 @@
 #include "dod/nuvDataObjectTypes.h"
+#include "foundation/nuvString.h"
 
 #include "dod/nuvDODMessages.h"
 
@@ -16,7 +17,7 @@ template <std::size_t N>
 std::size_t IndexOfText(const std::array<std::string_view, N>& ATable, std::string_view AText) noexcept
 {
     for (std::size_t I = 0; I < N; ++I)
-        if (DODSameText(ATable[I], AText))
+        if (SameText(ATable[I], AText))
             return I;
     return N;
 }
@@ -57,16 +58,6 @@ std::string_view TableJoinTypeID(TnuvDOTableJoinType AValue) noexcept
     return TextOf(TableJoinTypeArray, AValue);
 }
 
-bool DODSameText(std::string_view A, std::string_view B) noexcept
-{
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t I = 0; I < A.size(); ++I)
-        if (AsciiLower(A[I]) != AsciiLower(B[I]))
-            return false;
-    return true;
-}
-
 TnuvDODefDataType DODefDataTypeFromString(std::string_view AText)
 {
     const std::size_t Index = IndexOfText(DODefDataTypeIDArray, AText);
@@ -77,7 +68,7 @@ TnuvDODefAggFunc DODefAggFuncTypeFromString(std::string_view AText)
 {
     const std::size_t Index = IndexOfText(DODefAggFuncIDArray, AText);
     if (Index == DODefAggFuncIDArray.size())
-        throw Exception(FormatDODMessage(SDODAggFuncUnsupported, {AText}));
+        throw Exception(nuvFormat(SDODAggFuncUnsupported, {AText}));
     return static_cast<TnuvDODefAggFunc>(Index);
 }
 
@@ -85,7 +76,7 @@ TnuvOrderByDirection DODefOrderByTypeFromString(std::string_view AText)
 {
     const std::size_t Index = IndexOfText(DODefOrderByIDArray, AText);
     if (Index == DODefOrderByIDArray.size())
-        throw EnuvDataObject(FormatDODMessage(SDODOrderByUnsupported, {AText}));
+        throw EnuvDataObject(nuvFormat(SDODOrderByUnsupported, {AText}));
     return static_cast<TnuvOrderByDirection>(Index);
 }
 
@@ -133,6 +124,6 @@ TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType)
     case ftWideMemo:
         return dodtMemo;
     default:
-        throw Exception(FormatDODMessage(SDODDBFieldTypeUnmapped, {FieldTypeName(AFieldType)}));
+        throw Exception(nuvFormat(SDODDBFieldTypeUnmapped, {FieldTypeName(AFieldType)}));
     }
 }

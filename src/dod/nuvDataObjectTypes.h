@@ -91,10 +91,6 @@ std::string_view PKValueModeName(TnuvDOPKValueMode AValue) noexcept;
 std::string_view DODefOrderByID(TnuvOrderByDirection AValue) noexcept;
 std::string_view TableJoinTypeID(TnuvDOTableJoinType AValue) noexcept;
 
-/// True when both texts are equal after folding the ASCII letters A-Z to a-z; every other character
-/// (umlauts included) must match exactly. All look-ups by name or alias in definitions use this.
-bool DODSameText(std::string_view A, std::string_view B) noexcept;
-
 /// The data type whose stored text matches AText (ASCII case-insensitively); dodtString for any other text.
 TnuvDODefDataType DODefDataTypeFromString(std::string_view AText);
 /// The aggregate whose stored text matches AText; the empty text gives doafNone. Any other text raises

@@ -1,4 +1,5 @@
 #include "dodedit/DODLibDataObjectDefinition.h"
+#include "foundation/nuvString.h"
 
 #include "dod/nuvDODMessages.h"
 #include "dod/nuvDataObjectDefinition.h"
@@ -57,10 +58,10 @@ void TDODLibDataObjectDefinition::LoadFromDODFile(const std::string& ADODFileNam
     // Why: a folder opens like a file here and would only fail while reading, after the model was cleared.
     std::error_code Error;
     if (std::filesystem::is_directory(ADODFileName, Error))
-        throw EOSError(FormatDODMessage(SDODEditFileOpenFailed, {ADODFileName, std::strerror(EISDIR)}));
+        throw EOSError(nuvFormat(SDODEditFileOpenFailed, {ADODFileName, std::strerror(EISDIR)}));
     std::ifstream File(ADODFileName, std::ios::binary);
     if (!File)
-        throw EOSError(FormatDODMessage(SDODEditFileOpenFailed, {ADODFileName, std::strerror(errno)}));
+        throw EOSError(nuvFormat(SDODEditFileOpenFailed, {ADODFileName, std::strerror(errno)}));
     LoadFromDODStream(File);
     FDODFileName = ADODFileName;
 }
@@ -100,7 +101,7 @@ void TDODLibDataObjectDefinition::CopyFromDefinition(const TnuvDataObjectDefinit
         auto Edit = std::make_unique<TDODLibEditView>();
         Edit->Assign(*View, TblFieldList);
         const std::int32_t ID = Edit->GetID();
-        const bool IsMain = MainView && DODSameText(Edit->GetName(), MainView->GetName());
+        const bool IsMain = MainView && SameText(Edit->GetName(), MainView->GetName());
         FViews.Add(std::move(Edit));
         if (IsMain)
             FMainViewID = ID;

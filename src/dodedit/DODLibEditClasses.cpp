@@ -1,4 +1,5 @@
 #include "dodedit/DODLibEditClasses.h"
+#include "foundation/nuvString.h"
 
 #include "dod/nuvDODMessages.h"
 #include "dodedit/DODLibEditMessages.h"
@@ -78,8 +79,7 @@ TDODLibEditTableField* TDODLibEditTableFieldList::FindFieldByTableAlias(std::str
                                                                         std::string_view AFieldName)
 {
     for (const auto& Item : *this)
-        if (DODSameText(Item->GetData().GetTblAlias(), ATableAlias) &&
-            DODSameText(Item->GetData().GetName(), AFieldName))
+        if (SameText(Item->GetData().GetTblAlias(), ATableAlias) && SameText(Item->GetData().GetName(), AFieldName))
             return Item.get();
     return nullptr;
 }
@@ -236,7 +236,7 @@ void TDODLibEditView::AssignToActiveView(TnuvDataObjectDefinition& ADOD) const
 {
     TnuvDODefView* Target = ADOD.GetActiveView();
     if (!Target)
-        throw EnuvDataObjectDefinition(FormatDODMessage(SDODNoActiveView, {ADOD.GetDOClassName()}));
+        throw EnuvDataObjectDefinition(nuvFormat(SDODNoActiveView, {ADOD.GetDOClassName()}));
     Target->SetName(FName);
     Target->SetDescription(FDescription);
     Target->SetViewPKName(FViewPKName);

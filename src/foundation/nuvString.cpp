@@ -41,16 +41,6 @@ char FoldAscii(char AChar)
     return (AChar >= 'A' && AChar <= 'Z') ? static_cast<char>(AChar - 'A' + 'a') : AChar;
 }
 
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t I = 0; I < A.size(); ++I)
-        if (FoldAscii(A[I]) != FoldAscii(B[I]))
-            return false;
-    return true;
-}
-
 std::string_view TrimBlanks(std::string_view AText)
 {
     while (!AText.empty() && static_cast<unsigned char>(AText.front()) <= ' ')
@@ -75,6 +65,34 @@ int CheckWordRange(int AValue)
     return AValue;
 }
 } // namespace
+
+bool SameText(std::string_view A, std::string_view B) noexcept
+{
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+        if (FoldAscii(A[I]) != FoldAscii(B[I]))
+            return false;
+    return true;
+}
+
+std::string nuvFormat(std::string_view AFormat, std::initializer_list<std::string_view> AArgs)
+{
+    std::string Result;
+    Result.reserve(AFormat.size() + 32);
+    auto Arg = AArgs.begin();
+    for (std::size_t I = 0; I < AFormat.size(); ++I)
+    {
+        if (AFormat[I] == '%' && I + 1 < AFormat.size() && AFormat[I + 1] == 's' && Arg != AArgs.end())
+        {
+            Result.append(*Arg++);
+            ++I;
+        }
+        else
+            Result += AFormat[I];
+    }
+    return Result;
+}
 
 TSysCharSet::TSysCharSet(std::string_view AChars)
 {
@@ -285,11 +303,11 @@ TDateTime nStrToDateTime(std::string_view AText)
 double nStrToFloat(std::string_view AText)
 {
     const std::string_view Text = TrimBlanks(AText);
-    if (SameTextAscii(Text, "NAN"))
+    if (SameText(Text, "NAN"))
         return std::numeric_limits<double>::quiet_NaN();
-    if (SameTextAscii(Text, "INF") || SameTextAscii(Text, "+INF"))
+    if (SameText(Text, "INF") || SameText(Text, "+INF"))
         return std::numeric_limits<double>::infinity();
-    if (SameTextAscii(Text, "-INF"))
+    if (SameText(Text, "-INF"))
         return -std::numeric_limits<double>::infinity();
     const char* Begin = Text.data();
     const char* End = Text.data() + Text.size();
@@ -306,9 +324,9 @@ double nStrToFloat(std::string_view AText)
 
 bool nStrToBoolean(std::string_view AText)
 {
-    if (SameTextAscii(AText, "true") || AText == "1")
+    if (SameText(AText, "true") || AText == "1")
         return true;
-    if (SameTextAscii(AText, "false") || AText == "0")
+    if (SameText(AText, "false") || AText == "0")
         return false;
     throw Exception("Text '" + std::string(AText) + "' kann nicht als Boolean interpretiert werden.");
 }

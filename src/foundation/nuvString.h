@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,14 @@ std::string FilterString(std::string_view AText, std::string_view AChars);
 
 /// The text without the blanks and control characters at both ends.
 std::string Trim(std::string_view AText);
+
+/// True when A and B are equal with the ASCII letters A-Z folded to a-z; every other byte must match.
+/// The one rule by which names, aliases, keys and enumeration texts are compared.
+bool SameText(std::string_view A, std::string_view B) noexcept;
+
+/// AFormat with each "%s" replaced, in order, by the next of AArgs; a "%s" without an argument stays.
+/// Every message of the system is filled by this one routine (the texts themselves stay whole).
+std::string nuvFormat(std::string_view AFormat, std::initializer_list<std::string_view> AArgs);
 
 // Integer texts as the run-time reads them: leading blanks, an optional sign, decimal digits or "$" and
 // hexadecimal digits; nothing after the digits.

@@ -72,19 +72,6 @@ bool TryTextToDouble(std::string_view AText, double& AResult)
     return Error == std::errc() && End == Text.data() + Text.size();
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t I = 0; I < A.size(); ++I)
-    {
-        const auto Fold = [](char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; };
-        if (Fold(A[I]) != Fold(B[I]))
-            return false;
-    }
-    return true;
-}
-
 std::string TwoDigits(int AValue)
 {
     char Buffer[8];
@@ -291,9 +278,9 @@ bool TVariant::AsBoolean() const
     if (IsString())
     {
         const std::string_view Text = TrimBlanks(std::get<std::string>(FValue));
-        if (EqualsIgnoringAsciiCase(Text, "true"))
+        if (SameText(Text, "true"))
             return true;
-        if (EqualsIgnoringAsciiCase(Text, "false"))
+        if (SameText(Text, "false"))
             return false;
         double Number = 0;
         if (TryTextToDouble(Text, Number))

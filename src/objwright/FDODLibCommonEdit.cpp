@@ -1,4 +1,5 @@
 #include "objwright/FDODLibCommonEdit.h"
+#include "foundation/nuvString.h"
 
 #include "app/nuvAppServiceProviderDB.h"
 #include "dod/nuvDataObjectTypes.h"
@@ -49,7 +50,7 @@ bool DODKeyToID(const TVariant& AKey, std::int32_t& AID)
 int DODFindComboText(const QComboBox* ACombo, std::string_view AText)
 {
     for (int LIndex = 0; LIndex < ACombo->count(); ++LIndex)
-        if (DODSameText(FromQt(ACombo->itemText(LIndex)), AText))
+        if (SameText(FromQt(ACombo->itemText(LIndex)), AText))
             return LIndex;
     return -1;
 }

@@ -1,4 +1,5 @@
 #include "objwright/FDODTableNativeFieldList.h"
+#include "foundation/nuvString.h"
 
 #include "app/nuvAppServiceProviderDB.h"
 #include "dataset/nuvFieldType.h"
@@ -153,11 +154,11 @@ void TfrmDODTableNativeFieldList::DoSaveDeleteObsoleteReferences()
     for (int LIndex = LFields.GetCount() - 1; LIndex >= 0; --LIndex)
     {
         const TnuvDODefTableField& LField = LFields.GetItem(LIndex).GetData();
-        if (LField.GetIsExpression() || !DODSameText(LField.GetTblAlias(), FTableAlias))
+        if (LField.GetIsExpression() || !SameText(LField.GetTblAlias(), FTableAlias))
             continue;
         const bool LReferenced = std::any_of(FTableFields.begin(), FTableFields.end(), [&LField](const auto& AColumn) {
             return AColumn->DODTableField() &&
-                   DODSameText(AColumn->DODTableField()->GetData().GetName(), LField.GetName());
+                   SameText(AColumn->DODTableField()->GetData().GetName(), LField.GetName());
         });
         if (!LReferenced)
             LFields.Delete(LIndex);

@@ -1,4 +1,5 @@
 #include "objwright/FDODViewEditTableFieldList.h"
+#include "foundation/nuvString.h"
 
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
@@ -81,7 +82,7 @@ void TfrmDODViewEditTableFieldList::InitNodeData(TnuvVirtualNode* ANode, TDODTab
         return;
     const std::string& LAlias = ANodeData.TableField->GetData().GetAlias();
     for (const auto& LField : *FFields)
-        if (DODSameText(LField->GetData().GetFieldName(), LAlias))
+        if (SameText(LField->GetData().GetFieldName(), LAlias))
         {
             ANodeData.ViewField = LField.get();
             ANode->CheckState = TnuvCheckState::csCheckedNormal;
@@ -143,7 +144,7 @@ void TfrmDODViewEditTableFieldList::DoSaveDeleteObsoleteReferences()
         const std::string& LAlias = FFields->GetItem(LIndex).GetData().GetTblFieldAlias();
         bool LKnown = false;
         for (const auto& LTableField : LTableFields)
-            LKnown = LKnown || DODSameText(LTableField->GetData().GetAlias(), LAlias);
+            LKnown = LKnown || SameText(LTableField->GetData().GetAlias(), LAlias);
         if (LKnown)
             ++LIndex;
         else

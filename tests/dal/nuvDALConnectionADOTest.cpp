@@ -226,8 +226,12 @@ TEST_F(OdbcConnection, ColumnTypesMapToFieldTypes)
     EXPECT_EQ(Data.FieldByName("BL").AsVariant().AsString(), std::string("\0\xff", 2));
     Data.Next();
     for (const TCase& Case : Cases)
+    {
         if (std::string(Case.Name) != "I")
+        {
             EXPECT_TRUE(Data.FieldByName(Case.Name).IsNull()) << Case.Name;
+        }
+    }
 
     TnuvNativeDatabaseFieldList Fields;
     Connection->RetrieveTableFieldList("T", Fields);

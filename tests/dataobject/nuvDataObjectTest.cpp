@@ -478,19 +478,29 @@ TEST_P(DataObjectKeyModeTest, InsertProducesOrReadsTheKeyAndReReadsTheRecord)
         const std::string Key = Object->GetPKValue().AsString();
         EXPECT_EQ(Key, Object->AfterPostKey.AsString());
         if (Mode == "SERIL")
+        {
             EXPECT_EQ(Key, std::string(Text) == "erster" ? "1" : "2");
+        }
         else if (Mode == "UIDSTR")
+        {
             EXPECT_TRUE(std::regex_match(Key, std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-)"
                                                          R"([0-9A-F]{12}\})")))
                 << Key;
+        }
         else if (Mode == "UIDBIN")
+        {
             EXPECT_TRUE(std::regex_match(Key, std::regex("[0-9A-F]{32}"))) << Key;
+        }
     }
     EXPECT_EQ(Committed("select count(distinct TXT) from KT").AsInteger(), 2);
     if (std::string(Case.Mode).empty())
+    {
         EXPECT_EQ(Committed("select count(*) from KT where ID is null").AsInteger(), 2);
+    }
     else
+    {
         EXPECT_EQ(Committed("select count(distinct ID) from KT").AsInteger(), 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DataObjectKeyModeTest,

@@ -1,4 +1,5 @@
 #include "dod/nuvDataObjectTypes.h"
+#include "foundation/nuvString.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(DODSameTextTest, FoldsAsciiLettersOnly)
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(std::string(Case.A) + " / " + Case.B);
-        EXPECT_EQ(DODSameText(Case.A, Case.B), Case.Same);
+        EXPECT_EQ(SameText(Case.A, Case.B), Case.Same);
     }
 }
 

@@ -279,7 +279,7 @@ inline void WhenModal(std::function<void(QWidget*)> AAction, int ATries = 200)
         if (!QTest::qWaitForWindowActive(LModal))
             return;
         // The dialog gives the focus to its first control when it becomes active; wait for it under load.
-        QTest::qWaitFor([LModal] { return LModal->isAncestorOf(QApplication::focusWidget()); }, 2000);
+        (void)QTest::qWaitFor([LModal] { return LModal->isAncestorOf(QApplication::focusWidget()); }, 2000);
         AAction(LModal);
         // A test that fails to close the dialog must not hang the run.
         QTimer::singleShot(3000, [LGuard = QPointer<QWidget>(LModal)] {
