@@ -274,7 +274,9 @@ TEST_F(ViewPageTest, ViewTestFailuresLeaveNoWindow)
         catch (const Exception& E)
         {
             if (!Case.Message.empty())
+            {
                 EXPECT_EQ(std::string(E.what()), Case.Message);
+            }
         }
         EXPECT_TRUE(FPage->findChildren<TfrmDODViewTestContainer*>().isEmpty());
         View(0).SetViewPKName("K_ID");
