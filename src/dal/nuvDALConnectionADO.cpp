@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <typeinfo>
 #include <vector>
 
@@ -42,15 +41,6 @@ std::string_view Trimmed(std::string_view AText)
     while (!AText.empty() && AText.back() == ' ')
         AText.remove_suffix(1);
     return AText;
-}
-
-std::string Demangled(const std::type_info& AType)
-{
-    int Status = 0;
-    char* Name = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &Status);
-    std::string Result = (Status == 0 && Name) ? Name : AType.name();
-    std::free(Name);
-    return Result;
 }
 
 // The ADO form: pairs "Key=Value" separated by ";"; a value may be quoted with " or ' (a doubled quote
@@ -246,7 +236,7 @@ void TnuvDALConnectionADO::DatasetInit(TDataSet& ADataSet)
     auto* Data = dynamic_cast<TnuvOdbcQueryDataSet*>(&ADataSet);
     if (!Data)
         throw EnuvDALConnectionNotSupported(
-            this, nuvFormat(SADODatasetInit, {"TCustomADODataSet", Demangled(typeid(ADataSet))}));
+            this, nuvFormat(SADODatasetInit, {"TCustomADODataSet", nuvdal::ClassNameOf(typeid(ADataSet))}));
     Data->SetConnection(FAdoDB.get());
 }
 

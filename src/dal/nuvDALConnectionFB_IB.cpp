@@ -5,21 +5,11 @@
 #include "dal/nuvFbClient.h"
 #include "foundation/nuvString.h"
 
-#include <cxxabi.h>
 #include <filesystem>
 #include <typeinfo>
 
 namespace
 {
-
-std::string Demangled(const std::type_info& AType)
-{
-    int Status = 0;
-    char* Name = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &Status);
-    std::string Result = (Status == 0 && Name) ? Name : AType.name();
-    std::free(Name);
-    return Result;
-}
 
 // "host:path", "host/port:path" and the URL forms name a server; everything else is a local file.
 bool NamesServer(const std::string& AName)
@@ -103,7 +93,7 @@ void TnuvDALConnectionFB_IB::DatasetInit(TDataSet& ADataSet)
     auto* Query = dynamic_cast<TnuvFbQueryDataSet*>(&ADataSet);
     if (!Query)
         throw EnuvDALConnectionNotSupported(
-            this, nuvFormat(nuvdal::SIBDatasetInit, {"TIBQuery", Demangled(typeid(ADataSet))}));
+            this, nuvFormat(nuvdal::SIBDatasetInit, {"TIBQuery", nuvdal::ClassNameOf(typeid(ADataSet))}));
     Query->SetDatabase(FDatabase.get());
 }
 

@@ -6,9 +6,13 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace nuvdal
 {
+
+/// The readable name of a class ("TnuvFbQueryDataSet"), as the messages below quote it.
+std::string ClassNameOf(const std::type_info& AType);
 
 inline constexpr const char* SNotSupported = "Methode %s() wird von Connectionklasse %s nicht unterstützt";
 inline constexpr const char* SFactoryEmpty =
