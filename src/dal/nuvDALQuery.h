@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 /// Errors of a query.
 class EnuvDALQuery : public EnuvException
@@ -17,6 +19,21 @@ class EnuvDALQuery : public EnuvException
     {
         return "EnuvDALQuery";
     }
+};
+
+/// The values set for the named parameters (":Name") of a statement text; names are matched without
+/// regard to the case of A-Z. The query datasets keep theirs in one.
+class TnuvDALParamValues
+{
+  public:
+    /// Sets the value of AName, replacing the one set before.
+    void Set(std::string_view AName, const TVariant& AValue);
+    void Clear() noexcept;
+    /// The values of the placeholders ANames in order; Null for a name that has no value set.
+    std::vector<TVariant> ValuesFor(const std::vector<std::string>& ANames) const;
+
+  private:
+    std::vector<std::pair<std::string, TVariant>> FValues;
 };
 
 /// A statement and its result set, bound to one connection. The result set is a scrollable dataset
@@ -98,8 +115,18 @@ class TnuvDALQuery
 
     TnuvDALQuery() = default;
 
+    /// The dataset as a T; for a dataset of another class raises EnuvDALQuery with AFormat, whose "%s"
+    /// becomes the dataset's class name ("nil" without a dataset).
+    template <class T> T& DataSetAs(const char* AFormat) const
+    {
+        if (auto* Result = dynamic_cast<T*>(FDataSet.get()))
+            return *Result;
+        RaiseDataSetClass(AFormat);
+    }
+
     std::unique_ptr<TDataSet> FDataSet;
 
   private:
     void AfterConstruction();
+    [[noreturn]] void RaiseDataSetClass(const char* AFormat) const;
 };

@@ -9,9 +9,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
 
 namespace
 {
@@ -21,15 +18,6 @@ using nuvodbc::TOdbcValueKind;
 
 constexpr const char* SADOQueryDataset = "ADO Query Dataset: das Dataset ist von der Klasse %s und kann nicht als "
                                          "TnuvDALQuery angesprochen werden";
-
-std::string Demangled(const std::type_info& AType)
-{
-    int Status = 0;
-    char* Name = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &Status);
-    std::string Result = (Status == 0 && Name) ? Name : AType.name();
-    std::free(Name);
-    return Result;
-}
 
 bool IsWide(int ASqlType)
 {
@@ -125,7 +113,7 @@ struct TnuvOdbcQueryDataSet::TImpl
     nuvodbc::TOdbcConnection* Connection = nullptr;
     std::unique_ptr<nuvodbc::TOdbcStatement> Statement;
     std::string SQL;
-    std::vector<std::pair<std::string, TVariant>> Params;
+    TnuvDALParamValues Params;
     int BlockRows = 0;
     bool CountedOpen = false;
 
@@ -140,19 +128,6 @@ struct TnuvOdbcQueryDataSet::TImpl
             throw EDatabaseError("Datenbank nicht zugewiesen");
         Statement->SetBlockRows(BlockRows);
         return *Statement;
-    }
-
-    std::vector<TVariant> ParamValues(const std::vector<std::string>& ANames) const
-    {
-        std::vector<TVariant> Values;
-        Values.reserve(ANames.size());
-        for (const std::string& Name : ANames)
-        {
-            const auto Found = std::find_if(Params.begin(), Params.end(),
-                                            [&](const auto& AParam) { return SameText(AParam.first, Name); });
-            Values.push_back(Found == Params.end() ? TVariant::Null() : Found->second);
-        }
-        return Values;
     }
 
     void Uncount() noexcept
@@ -197,18 +172,12 @@ void TnuvOdbcQueryDataSet::SetSQL(std::string AText)
     if (AText == FImpl->SQL)
         return;
     FImpl->SQL = std::move(AText);
-    FImpl->Params.clear();
+    FImpl->Params.Clear();
 }
 
 void TnuvOdbcQueryDataSet::SetParamValue(std::string_view AName, const TVariant& AValue)
 {
-    for (auto& [Name, Value] : FImpl->Params)
-        if (SameText(Name, AName))
-        {
-            Value = AValue;
-            return;
-        }
-    FImpl->Params.emplace_back(std::string(AName), AValue);
+    FImpl->Params.Set(AName, AValue);
 }
 
 void TnuvOdbcQueryDataSet::ExecSQL()
@@ -218,7 +187,7 @@ void TnuvOdbcQueryDataSet::ExecSQL()
     nuvodbc::TOdbcStatement& Statement = FImpl->Bound();
     try
     {
-        Statement.Execute(Text.SQL, FImpl->ParamValues(Text.Names), false);
+        Statement.Execute(Text.SQL, FImpl->Params.ValuesFor(Text.Names), false);
     }
     catch (...)
     {
@@ -240,7 +209,7 @@ void TnuvOdbcQueryDataSet::OpenCursor()
     bool HasResult = false;
     try
     {
-        HasResult = Statement.Execute(Text.SQL, FImpl->ParamValues(Text.Names), true);
+        HasResult = Statement.Execute(Text.SQL, FImpl->Params.ValuesFor(Text.Names), true);
     }
     catch (...)
     {
@@ -289,10 +258,7 @@ const char* TnuvDALQueryADO::ClassName() const noexcept
 
 TnuvOdbcQueryDataSet& TnuvDALQueryADO::Query() const
 {
-    if (auto* Result = dynamic_cast<TnuvOdbcQueryDataSet*>(FDataSet.get()))
-        return *Result;
-    const std::string Class = FDataSet ? Demangled(typeid(*FDataSet)) : std::string("nil");
-    throw EnuvDALQuery(this, nuvFormat(SADOQueryDataset, {Class}));
+    return DataSetAs<TnuvOdbcQueryDataSet>(SADOQueryDataset);
 }
 
 std::unique_ptr<TDataSet> TnuvDALQueryADO::CreateDataset()

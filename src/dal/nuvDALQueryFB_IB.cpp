@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cxxabi.h>
-#include <typeinfo>
 #include <vector>
 
 namespace
@@ -67,15 +65,6 @@ TFieldDef DefOf(const TFbColumn& AColumn)
     return Def;
 }
 
-std::string Demangled(const std::type_info& AType)
-{
-    int Status = 0;
-    char* Name = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &Status);
-    std::string Result = (Status == 0 && Name) ? Name : AType.name();
-    std::free(Name);
-    return Result;
-}
-
 // Rows per batch when none is set: about 4 MB of messages, at least 64 rows.
 constexpr std::size_t BatchBytes = 4u << 20;
 
@@ -87,7 +76,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
 {
     nuvfb::TFbDatabase* Database = nullptr;
     std::string SQL;
-    std::vector<std::pair<std::string, TVariant>> Params;
+    TnuvDALParamValues Params;
 
     // The prepared statement stays prepared across Close/Open while the text does not change.
     std::unique_ptr<nuvfb::TFbStatement> Statement;
@@ -197,15 +186,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
 
     std::vector<TVariant> ParamValues() const
     {
-        std::vector<TVariant> Values;
-        Values.reserve(PlaceholderNames.size());
-        for (const std::string& Name : PlaceholderNames)
-        {
-            const auto Found = std::find_if(Params.begin(), Params.end(),
-                                            [&](const auto& AParam) { return SameText(AParam.first, Name); });
-            Values.push_back(Found == Params.end() ? TVariant::Null() : Found->second);
-        }
-        return Values;
+        return Params.ValuesFor(PlaceholderNames);
     }
 
     void ClearRows() noexcept
@@ -311,18 +292,12 @@ void TnuvFbQueryDataSet::SetSQL(std::string AText)
         return;
     FImpl->ReleaseStatement();
     FImpl->SQL = std::move(AText);
-    FImpl->Params.clear();
+    FImpl->Params.Clear();
 }
 
 void TnuvFbQueryDataSet::SetParamValue(std::string_view AName, const TVariant& AValue)
 {
-    for (auto& [Name, Value] : FImpl->Params)
-        if (SameText(Name, AName))
-        {
-            Value = AValue;
-            return;
-        }
-    FImpl->Params.emplace_back(std::string(AName), AValue);
+    FImpl->Params.Set(AName, AValue);
 }
 
 void TnuvFbQueryDataSet::ExecSQL()
@@ -396,10 +371,7 @@ const char* TnuvDALQueryFB_IB::ClassName() const noexcept
 
 TnuvFbQueryDataSet& TnuvDALQueryFB_IB::Query() const
 {
-    if (auto* Result = dynamic_cast<TnuvFbQueryDataSet*>(FDataSet.get()))
-        return *Result;
-    const std::string Class = FDataSet ? Demangled(typeid(*FDataSet)) : std::string("nil");
-    throw EnuvDALQuery(this, nuvFormat(nuvdal::SIBQueryDataset, {Class}));
+    return DataSetAs<TnuvFbQueryDataSet>(nuvdal::SIBQueryDataset);
 }
 
 std::unique_ptr<TDataSet> TnuvDALQueryFB_IB::CreateDataset()
