@@ -161,7 +161,7 @@ bool TnuvDALConnection::TranStart()
     return Result;
 }
 
-bool TnuvDALConnection::TranCommit()
+template <class TEnd> bool TnuvDALConnection::TranEnd(TEnd AEnd)
 {
     if (FTranStartCount <= 0)
         return false;
@@ -170,7 +170,7 @@ bool TnuvDALConnection::TranCommit()
     {
         try
         {
-            InternalTranCommit();
+            AEnd();
         }
         catch (...)
         {
@@ -185,27 +185,14 @@ bool TnuvDALConnection::TranCommit()
     return Result;
 }
 
+bool TnuvDALConnection::TranCommit()
+{
+    return TranEnd([this] { InternalTranCommit(); });
+}
+
 bool TnuvDALConnection::TranRollback(const std::exception* ACause)
 {
-    if (FTranStartCount <= 0)
-        return false;
-    bool Result = false;
-    if (FTranStartCount == 1)
-    {
-        try
-        {
-            InternalTranRollback(ACause);
-        }
-        catch (...)
-        {
-            SetActualKeepConnection(FKeepConnection);
-            throw;
-        }
-        SetActualKeepConnection(FKeepConnection);
-        Result = true;
-    }
-    --FTranStartCount;
-    return Result;
+    return TranEnd([this, ACause] { InternalTranRollback(ACause); });
 }
 
 void TnuvDALConnection::InternalCreate()

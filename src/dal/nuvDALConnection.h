@@ -312,6 +312,10 @@ class TnuvDALConnection
 
   private:
     void AfterConstruction();
+    /// The common step of TranCommit and TranRollback: runs AEnd (the server command) when the outermost
+    /// level ends, restores the keep-connection setting and counts the level down. When AEnd raises, the
+    /// count stays, so the transaction is still open and the caller's rollback must reach the server.
+    template <class TEnd> bool TranEnd(TEnd AEnd);
 };
 
 /// The process-wide registry of connection types.
