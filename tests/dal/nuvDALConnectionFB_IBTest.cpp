@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+using nuvtest::TCountingFbConnection;
 using nuvtest::TFbTestDatabase;
 
 namespace
@@ -65,46 +66,11 @@ TEST(FbConnection, DropOfAMissingFileDoesNothing)
 namespace
 {
 
-// Counts the transaction commands that reach the server.
-class TCountingFbConnection : public TnuvDALConnectionFB_IB
-{
-    friend class TnuvDALConnection;
-
-  public:
-    int Starts = 0;
-    int Commits = 0;
-    int Rollbacks = 0;
-
-  protected:
-    using TnuvDALConnectionFB_IB::TnuvDALConnectionFB_IB;
-    void InternalTranStart() override
-    {
-        ++Starts;
-        TnuvDALConnectionFB_IB::InternalTranStart();
-    }
-    void InternalTranCommit() override
-    {
-        ++Commits;
-        TnuvDALConnectionFB_IB::InternalTranCommit();
-    }
-    void InternalTranRollback(const std::exception* ACause) override
-    {
-        ++Rollbacks;
-        TnuvDALConnectionFB_IB::InternalTranRollback(ACause);
-    }
-};
-
 class FbTransactions : public ::testing::Test
 {
   protected:
     FbTransactions()
-        : FDb([] {
-              auto Connection = TnuvDALConnection::Construct<TCountingFbConnection>();
-              nuvtest::FillFbParameters(*Connection, "unused.fdb");
-              Connection->Setup();
-              return Connection;
-          }()),
-          FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
+        : FDb(TCountingFbConnection::NewSetUp()), FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
     {
         FDb.Execute("create table T (X integer)");
     }

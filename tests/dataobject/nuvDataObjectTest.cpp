@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 
+using nuvtest::TCountingFbConnection;
 using nuvtest::TFbTestDatabase;
 
 namespace
@@ -23,35 +24,6 @@ namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Fixtures
-
-/// Counts the transaction commands that reach the server.
-class TCountingFbConnection : public TnuvDALConnectionFB_IB
-{
-    friend class TnuvDALConnection;
-
-  public:
-    int Starts = 0;
-    int Commits = 0;
-    int Rollbacks = 0;
-
-  protected:
-    using TnuvDALConnectionFB_IB::TnuvDALConnectionFB_IB;
-    void InternalTranStart() override
-    {
-        ++Starts;
-        TnuvDALConnectionFB_IB::InternalTranStart();
-    }
-    void InternalTranCommit() override
-    {
-        ++Commits;
-        TnuvDALConnectionFB_IB::InternalTranCommit();
-    }
-    void InternalTranRollback(const std::exception* ACause) override
-    {
-        ++Rollbacks;
-        TnuvDALConnectionFB_IB::InternalTranRollback(ACause);
-    }
-};
 
 /// A data object whose definition comes from a text, with hooks the tests can steer.
 class TTestObject : public TnuvCustomDataObject
@@ -170,13 +142,7 @@ class DataObjectTest : public ::testing::Test
 {
   protected:
     DataObjectTest()
-        : FDb([] {
-              auto Connection = TnuvDALConnection::Construct<TCountingFbConnection>();
-              nuvtest::FillFbParameters(*Connection, "unused.fdb");
-              Connection->Setup();
-              return Connection;
-          }()),
-          FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
+        : FDb(TCountingFbConnection::NewSetUp()), FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
     {
         FDb.Execute("create table LIEFERANT (NR integer not null primary key, NAME varchar(40) character set UTF8);"
                     "create table ARTIKEL (NR integer not null primary key, BEZ varchar(40) character set UTF8, "

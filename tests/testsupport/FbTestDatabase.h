@@ -5,6 +5,7 @@
 // after it, also when the test fails. Tests link nuv_dal.
 
 #include "dal/nuvDALConnection.h"
+#include "dal/nuvDALConnectionFB_IB.h"
 #include "dal/nuvDALQuery.h"
 #include "dal/nuvDALStandardConnections.h"
 
@@ -65,6 +66,45 @@ inline std::unique_ptr<TnuvDALConnection> NewFbConnection(const std::string& ADa
     Connection->Setup();
     return Connection;
 }
+
+/// A "Firebird-IB" connection that counts the transaction commands that reach the server; hand one to
+/// TFbTestDatabase (NewSetUp).
+class TCountingFbConnection : public TnuvDALConnectionFB_IB
+{
+    friend class TnuvDALConnection;
+
+  public:
+    int Starts = 0;
+    int Commits = 0;
+    int Rollbacks = 0;
+
+    /// A set-up counting connection, not opened; TFbTestDatabase names the database it creates.
+    static std::unique_ptr<TnuvDALConnection> NewSetUp()
+    {
+        auto Connection = TnuvDALConnection::Construct<TCountingFbConnection>();
+        FillFbParameters(*Connection, "unused.fdb");
+        Connection->Setup();
+        return Connection;
+    }
+
+  protected:
+    using TnuvDALConnectionFB_IB::TnuvDALConnectionFB_IB;
+    void InternalTranStart() override
+    {
+        ++Starts;
+        TnuvDALConnectionFB_IB::InternalTranStart();
+    }
+    void InternalTranCommit() override
+    {
+        ++Commits;
+        TnuvDALConnectionFB_IB::InternalTranCommit();
+    }
+    void InternalTranRollback(const std::exception* ACause) override
+    {
+        ++Rollbacks;
+        TnuvDALConnectionFB_IB::InternalTranRollback(ACause);
+    }
+};
 
 /// A fresh database file named after the running test, in the scratch folder, with a connection that
 /// created it and stays connected. The destructor drops the database and removes the file.
