@@ -2,9 +2,9 @@
 // table (DataCopyToDataset), beside a bare fetch loop of the same select straight over the Firebird
 // client library, in one run on one embedded database. Reports the copy's memory against the rows' raw
 // size.
+#include "BenchSupport.h"
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
-#include "dal/nuvDALStandardConnections.h"
 #include "dataobject/nuvDataObject.h"
 #include "dataobject/nuvMemTable.h"
 
@@ -31,16 +31,7 @@ const int RowCount = [] {
     return Rows ? std::atoi(Rows) : 1'000'000;
 }();
 
-/// A line of /proc/self/status in megabytes ("VmHWM": peak resident size, "VmRSS": current).
-double StatusMegabytes(const std::string& AKey)
-{
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    while (std::getline(Status, Line))
-        if (Line.rfind(AKey + ":", 0) == 0)
-            return std::stod(Line.substr(AKey.size() + 1)) / 1024.0; // the line is in kB
-    return 0;
-}
+using nuvbench::StatusMegabytes;
 
 /// Lowers the peak resident size to the current size, so VmHWM measures from here on.
 void ResetPeak()
@@ -94,46 +85,18 @@ class TBenchObject : public TnuvCustomDataObject
 class TBenchDatabase
 {
   public:
-    TBenchDatabase()
+    TBenchDatabase() : FDb("bench.fdb")
     {
-        FFolder = std::filesystem::temp_directory_path() / ("nuv-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(FFolder);
-        setenv("FIREBIRD_LOCK", FFolder.c_str(), 1);
-        setenv("FIREBIRD_TMP", FFolder.c_str(), 1);
-        RegisterStandardConnections();
-        FPath = (FFolder / "bench.fdb").string();
-        FConnection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
-        auto& Params = FConnection->Parameters();
-        Params.SetValue("User_Name", "SYSDBA");
-        Params.SetValue("Password", "masterkey");
-        Params.SetValue("Database", FPath);
-        Params.SetValue("SQLDialect", "3");
-        FConnection->Setup();
-        FConnection->DatabaseCreate(FPath);
         Fill();
-    }
-    ~TBenchDatabase()
-    {
-        try
-        {
-            FConnection->DatabaseDrop(FPath);
-        }
-        catch (...)
-        {
-            // The folder goes anyway.
-        }
-        FConnection.reset();
-        std::error_code Error;
-        std::filesystem::remove_all(FFolder, Error);
     }
 
     TnuvDALConnection& Connection() const noexcept
     {
-        return *FConnection;
+        return FDb.Connection();
     }
     const std::string& Path() const noexcept
     {
-        return FPath;
+        return FDb.Path();
     }
     /// Bytes of the rows' values as the database holds them: 4 (integer) + the two texts' characters
     /// + 8 (numeric(15,2)) + 8 (double) + 4 (integer date) + 1 (boolean) per row.
@@ -145,7 +108,7 @@ class TBenchDatabase
   private:
     void Fill()
     {
-        auto Query = FConnection->DAOQueryCreate();
+        auto Query = FDb.Connection().DAOQueryCreate();
         Query->SetSQL("create table ARTIKEL (NR integer not null primary key, NAME varchar(40), ORT varchar(30), "
                       "PREIS numeric(15,2), MENGE double precision, DATUM integer, AKTIV boolean)");
         Query->Execute();
@@ -167,9 +130,7 @@ class TBenchDatabase
         FRawBytes = Query->DataSet().Fields()[0].AsFloat() + RowCount * (4.0 + 8 + 8 + 4 + 1);
     }
 
-    std::filesystem::path FFolder;
-    std::string FPath;
-    std::unique_ptr<TnuvDALConnection> FConnection;
+    nuvbench::TBenchFbDatabase FDb;
     double FRawBytes = 0;
 };
 

@@ -2,19 +2,17 @@
 // loop over the client library's own result set on the same statement and database. Both read every
 // value of every row. The database is built once per run in a scratch folder (embedded engine).
 
+#include "BenchSupport.h"
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
-#include "dal/nuvDALStandardConnections.h"
 
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -23,27 +21,12 @@ constexpr int RowCount = 1000000;
 const char* const JoinSQL = "select A.ID, A.NAME, A.AMOUNT, B.CITY, B.SOLD_ON, B.PRICE, B.ACTIVE "
                             "from A join B on B.ID = A.B_ID";
 
-struct TBenchDatabase
+/// The run's database: a thousand B rows and RowCount A rows.
+struct TBenchDatabase : nuvbench::TBenchFbDatabase
 {
-    std::filesystem::path Folder;
-    std::string Path;
-    std::unique_ptr<TnuvDALConnection> Connection;
-
-    TBenchDatabase()
+    TBenchDatabase() : TBenchFbDatabase("fbfetch.fdb")
     {
-        Folder = std::filesystem::temp_directory_path() / ("nuv-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
-        setenv("FIREBIRD_LOCK", Folder.c_str(), 1);
-        setenv("FIREBIRD_TMP", Folder.c_str(), 1);
-        Path = (Folder / "fbfetch.fdb").string();
-        RegisterStandardConnections();
-        Connection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
-        Connection->Parameters().SetValue("User_Name", "SYSDBA");
-        Connection->Parameters().SetValue("Database", Path);
-        Connection->Parameters().SetValue("SQLDialect", "3");
-        Connection->Setup();
-        Connection->DatabaseCreate(Path);
-        auto Query = Connection->DAOQueryCreate();
+        auto Query = Connection().DAOQueryCreate();
         Query->SetSQL("create table B (ID integer not null primary key, CITY varchar(30) character set UTF8,"
                       " SOLD_ON date, PRICE numeric(12, 2), ACTIVE boolean);"
                       "create table A (ID integer not null primary key, NAME varchar(30) character set UTF8,"
@@ -63,18 +46,6 @@ struct TBenchDatabase
                       "set term ; ^");
         Query->Execute();
     }
-    ~TBenchDatabase()
-    {
-        try
-        {
-            Connection->DatabaseDrop(Path);
-        }
-        catch (...)
-        {
-        }
-        std::error_code Error;
-        std::filesystem::remove_all(Folder, Error);
-    }
 };
 
 TBenchDatabase& Database()
@@ -85,7 +56,7 @@ TBenchDatabase& Database()
 
 void BM_QueryDataSet(benchmark::State& AState)
 {
-    TnuvDALConnection& Connection = *Database().Connection;
+    TnuvDALConnection& Connection = Database().Connection();
     for (auto _ : AState)
     {
         auto Query = Connection.DAOQueryCreate();
@@ -126,7 +97,7 @@ void BM_BareClientLoop(benchmark::State& AState)
     Dpb->insertString(&W, isc_dpb_lc_ctype, "UTF8");
     Firebird::IProvider* Provider = Master->getDispatcher();
     Firebird::IAttachment* Attachment =
-        Provider->attachDatabase(&W, Database().Path.c_str(), Dpb->getBufferLength(&W), Dpb->getBuffer(&W));
+        Provider->attachDatabase(&W, Database().Path().c_str(), Dpb->getBufferLength(&W), Dpb->getBuffer(&W));
     Check(Status);
     for (auto _ : AState)
     {

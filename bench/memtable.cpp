@@ -1,5 +1,6 @@
 // The memory table with a million rows of eight columns: appending them, building the key index,
 // searching a key, and the memory the rows take.
+#include "BenchSupport.h"
 #include "dataobject/nuvMemTable.h"
 
 #include <benchmark/benchmark.h>
@@ -14,16 +15,7 @@ namespace
 
 constexpr int RowCount = 1'000'000;
 
-/// A line of /proc/self/status in megabytes ("VmHWM": peak resident size, "VmRSS": current).
-double StatusMegabytes(const std::string& AKey)
-{
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    while (std::getline(Status, Line))
-        if (Line.rfind(AKey + ":", 0) == 0)
-            return std::stod(Line.substr(AKey.size() + 1)) / 1024.0; // the line is in kB
-    return 0;
-}
+using nuvbench::StatusMegabytes;
 
 void DefineColumns(TnuvMemTable& ATable)
 {

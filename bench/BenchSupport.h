@@ -1,0 +1,85 @@
+#pragma once
+
+// What several benchmarks share: the process's memory figures and a scratch Firebird database built
+// once per run (embedded engine).
+
+#include "dal/nuvDALConnection.h"
+#include "dal/nuvDALStandardConnections.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace nuvbench
+{
+
+/// A line of /proc/self/status in megabytes ("VmHWM": peak resident size, "VmRSS": current).
+inline double StatusMegabytes(const std::string& AKey)
+{
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    while (std::getline(Status, Line))
+        if (Line.rfind(AKey + ":", 0) == 0)
+            return std::stod(Line.substr(AKey.size() + 1)) / 1024.0; // the line is in kB
+    return 0;
+}
+
+/// A scratch folder <tmp>/nuv-bench-<pid> with the engine's lock and temporary files and a new database
+/// AFileName in it, reached over a "Firebird-IB" connection (SYSDBA, dialect 3). The destructor drops the
+/// database and removes the folder.
+class TBenchFbDatabase
+{
+  public:
+    explicit TBenchFbDatabase(const std::string& AFileName)
+    {
+        FFolder = std::filesystem::temp_directory_path() / ("nuv-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(FFolder);
+        setenv("FIREBIRD_LOCK", FFolder.c_str(), 1);
+        setenv("FIREBIRD_TMP", FFolder.c_str(), 1);
+        RegisterStandardConnections();
+        FPath = (FFolder / AFileName).string();
+        FConnection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
+        auto& Params = FConnection->Parameters();
+        Params.SetValue("User_Name", "SYSDBA");
+        Params.SetValue("Password", "masterkey");
+        Params.SetValue("Database", FPath);
+        Params.SetValue("SQLDialect", "3");
+        FConnection->Setup();
+        FConnection->DatabaseCreate(FPath);
+    }
+    ~TBenchFbDatabase()
+    {
+        try
+        {
+            FConnection->DatabaseDrop(FPath);
+        }
+        catch (...)
+        {
+            // The folder goes anyway.
+        }
+        FConnection.reset();
+        std::error_code Error;
+        std::filesystem::remove_all(FFolder, Error);
+    }
+    TBenchFbDatabase(const TBenchFbDatabase&) = delete;
+    TBenchFbDatabase& operator=(const TBenchFbDatabase&) = delete;
+
+    TnuvDALConnection& Connection() const noexcept
+    {
+        return *FConnection;
+    }
+    const std::string& Path() const noexcept
+    {
+        return FPath;
+    }
+
+  private:
+    std::filesystem::path FFolder;
+    std::string FPath;
+    std::unique_ptr<TnuvDALConnection> FConnection;
+};
+
+} // namespace nuvbench
