@@ -7,11 +7,13 @@
 #include "foundation/nuvString.h"
 #include "xml/nuvXMLDocument.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <unordered_map>
 #include <vector>
@@ -29,44 +31,68 @@ constexpr const char* OrderByElementName = "OrderBy";
 constexpr const char* GroupByElementName = "GroupBy";
 constexpr std::int32_t DefaultStringWidth = 255;
 
-/// Reads the attributes of one element with the typed conversions of the XML layer: an absent attribute
-/// yields the default; a present one is converted to the default's type, and conversion errors reach the
-/// caller (an empty integer or boolean cannot be converted).
+/// Reads the attributes of one element as the typed conversions of the XML layer do
+/// (GetAttributeTypedValue): an absent attribute yields the default; a present one is converted to the
+/// default's type, and conversion errors reach the caller (an empty integer or boolean cannot be
+/// converted). Values are read in place, without intermediate variants or copies: a definition file is
+/// mostly attributes.
 class TAttributeReader
 {
   public:
-    explicit TAttributeReader(TnuvXMLNode ANode) : FNode(ANode)
+    explicit TAttributeReader(TnuvXMLNode ANode) : FNode(ANode), FCount(ANode.ReadAttributes(FViews.data(), Capacity))
     {
     }
     bool Has(std::string_view AName) const
     {
-        return static_cast<bool>(FElement.GetAttribute(AName, FNode));
+        return Find(AName).has_value();
     }
-    /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty. This is
-    /// GetAttributeTypedValue with a text default, without its intermediate variants and copies: texts are
-    /// most of what a definition file holds.
+    /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
     std::string Text(std::string_view AName, const std::string& ADefault = {}) const
     {
-        const TnuvXMLNode Attribute = FElement.GetAttribute(AName, FNode);
-        if (!Attribute)
+        const std::optional<std::string_view> Value = Find(AName);
+        if (!Value)
             return ADefault;
-        std::string Value = Attribute.NodeValue();
-        if (IsBlank(Value))
+        if (IsBlank(*Value))
             return {};
-        if (Value.find('\n') != std::string::npos)
-            return LineBreaksToCrLf(Value);
-        return Value;
+        if (Value->find('\n') != std::string_view::npos)
+            return LineBreaksToCrLf(*Value);
+        return std::string(*Value);
     }
     std::int32_t Integer(std::string_view AName, std::int32_t ADefault) const
     {
-        return FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode).AsInteger();
+        const std::optional<std::string_view> Value = Find(AName);
+        if (!Value)
+            return ADefault;
+        if (IsBlank(*Value)) // the XML layer raises its own error for a value that is not there
+            return FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode).AsInteger();
+        return StrToInt(*Value);
     }
     bool Boolean(std::string_view AName, bool ADefault) const
     {
-        return FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode).AsBoolean();
+        const std::optional<std::string_view> Value = Find(AName);
+        if (!Value)
+            return ADefault;
+        if (IsBlank(*Value))
+            return FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode).AsBoolean();
+        return nStrToBoolean(*Value);
     }
 
   private:
+    /// Every element of the format has fewer attributes; one with more is searched in the document.
+    static constexpr std::size_t Capacity = 16;
+
+    /// The value of the first attribute named AName, as the XML layer finds it.
+    std::optional<std::string_view> Find(std::string_view AName) const noexcept
+    {
+        if (FCount > Capacity)
+            return FNode.FindAttributeValue(AName);
+        for (std::size_t I = 0; I < FCount; ++I)
+            if (FViews[I].Name == AName)
+                return FViews[I].Value;
+        return std::nullopt;
+    }
+
+    /// As Trim(AText).empty(): only characters up to the blank.
     static bool IsBlank(std::string_view AText) noexcept
     {
         for (const char Char : AText)
@@ -89,6 +115,8 @@ class TAttributeReader
 
     TnuvXMLElement FElement;
     TnuvXMLNode FNode;
+    std::array<TnuvXMLAttributeView, Capacity> FViews;
+    std::size_t FCount;
 };
 
 /// Writes attributes of one element. Texts store each CR LF as a single LF, which the XML writer keeps
@@ -136,26 +164,56 @@ class TAttributeWriter
     TnuvXMLNode FNode;
 };
 
-/// Finds table fields by alias as TnuvDODefTableFieldList::GetByFieldAlias does (the first field whose
-/// alias matches ASCII case-insensitively), in constant time. A definition's view fields name its table
-/// fields thousands of times while loading; a linear search each time made loading quadratic.
-class TFieldAliasIndex
+/// Finds the items of a list (tables or table fields) by alias as the list's own look-up does (the first
+/// item whose alias matches ASCII case-insensitively), in constant time. A definition's table fields name
+/// their tables, and its view fields their table fields, thousands of times while loading; a linear search
+/// each time made loading quadratic.
+template <class TList, class TItem> class TAliasIndex
 {
   public:
-    explicit TFieldAliasIndex(TnuvDODefTableFieldList& AList) : FList(AList)
+    explicit TAliasIndex(TList& AList) : FList(AList)
     {
-        FFields.reserve(static_cast<std::size_t>(AList.GetCount()));
-        for (const auto& Field : AList)
-            FFields.emplace(Fold(Field->GetAlias()), Field.get()); // keeps the first of equal aliases
+        FItems.reserve(static_cast<std::size_t>(AList.GetCount()));
+        for (const auto& Item : AList)
+            FItems.emplace(Fold(Item->GetAlias()), Item.get()); // keeps the first of equal aliases
     }
-    bool IsFor(const TnuvDODefTableFieldList& AList) const noexcept
+    bool IsFor(const TList& AList) const noexcept
     {
         return &AList == &FList;
     }
-    TnuvDODefTableField* Find(std::string_view AAlias) const
+    TItem* Find(std::string_view AAlias) const
     {
-        const auto Found = FFields.find(Fold(AAlias));
-        return Found == FFields.end() ? nullptr : Found->second;
+        const auto Found = FItems.find(Fold(AAlias));
+        return Found == FItems.end() ? nullptr : Found->second;
+    }
+
+    /// The index the loading operations of TList use while a document is read; their signatures have no
+    /// room for it. Set only for the duration of one load, on the loading thread.
+    static inline thread_local const TAliasIndex* Active = nullptr;
+
+    /// Makes an index the active one for its lifetime.
+    class TScope
+    {
+      public:
+        explicit TScope(const TAliasIndex& AIndex) : FPrevious(Active)
+        {
+            Active = &AIndex;
+        }
+        ~TScope()
+        {
+            Active = FPrevious;
+        }
+        TScope(const TScope&) = delete;
+        TScope& operator=(const TScope&) = delete;
+
+      private:
+        const TAliasIndex* FPrevious;
+    };
+
+    /// The active index when it is one of AList, else nullptr.
+    static const TAliasIndex* ActiveFor(const TList& AList) noexcept
+    {
+        return Active && Active->IsFor(AList) ? Active : nullptr;
     }
 
   private:
@@ -168,45 +226,26 @@ class TFieldAliasIndex
         return Result;
     }
 
-    const TnuvDODefTableFieldList& FList;
-    std::unordered_map<std::string, TnuvDODefTableField*> FFields;
+    const TList& FList;
+    std::unordered_map<std::string, TItem*> FItems;
 };
 
-/// The index view fields use while a document's views are read; the list signatures of the loading
-/// operations have no room for it. Set only for the duration of one load, on the loading thread.
-thread_local const TFieldAliasIndex* ActiveFieldIndex = nullptr;
-
-class TFieldAliasIndexScope
-{
-  public:
-    explicit TFieldAliasIndexScope(const TFieldAliasIndex& AIndex) : FPrevious(ActiveFieldIndex)
-    {
-        ActiveFieldIndex = &AIndex;
-    }
-    ~TFieldAliasIndexScope()
-    {
-        ActiveFieldIndex = FPrevious;
-    }
-    TFieldAliasIndexScope(const TFieldAliasIndexScope&) = delete;
-    TFieldAliasIndexScope& operator=(const TFieldAliasIndexScope&) = delete;
-
-  private:
-    const TFieldAliasIndex* FPrevious;
-};
+using TTableAliasIndex = TAliasIndex<TnuvDODefTableList, TnuvDODefTable>;
+using TFieldAliasIndex = TAliasIndex<TnuvDODefTableFieldList, TnuvDODefTableField>;
 
 /// Calls AVisit(child, name) for every child element of AParent, in document order.
 template <class TVisit> void ForEachChildElement(TnuvXMLNode AParent, TVisit AVisit)
 {
-    for (const TnuvXMLNode& Child : AParent.ChildNodes())
+    for (TnuvXMLNode Child = AParent.FirstChild(); Child; Child = Child.NextSibling())
         if (Child.IsElement())
-            AVisit(Child, Child.NodeName());
+            AVisit(Child, Child.ElementName());
 }
 
 /// The first child element named exactly AName, or none.
 TnuvXMLNode FirstChildElement(TnuvXMLNode AParent, std::string_view AName)
 {
-    for (const TnuvXMLNode& Child : AParent.ChildNodes())
-        if (Child.IsElement() && Child.NodeName() == AName)
+    for (TnuvXMLNode Child = AParent.FirstChild(); Child; Child = Child.NextSibling())
+        if (Child.IsElement() && Child.ElementName() == AName)
             return Child;
     return {};
 }
@@ -252,11 +291,15 @@ void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& AD
     TnuvDODefTableList Tables;
     Tables.LoadFromXMLNode(RequireSection(ADefinition, Root, TablesElementName, ADOClassName));
     TnuvDODefTableFieldList Fields;
-    Fields.LoadFromXMLNode(RequireSection(ADefinition, Root, FieldsElementName, ADOClassName), Tables);
+    {
+        const TTableAliasIndex Index(Tables);
+        const TTableAliasIndex::TScope Scope(Index);
+        Fields.LoadFromXMLNode(RequireSection(ADefinition, Root, FieldsElementName, ADOClassName), Tables);
+    }
     TnuvDODefViewList Views;
     {
         const TFieldAliasIndex Index(Fields);
-        const TFieldAliasIndexScope Scope(Index);
+        const TFieldAliasIndex::TScope Scope(Index);
         Views.LoadFromXMLNode(RequireSection(ADefinition, Root, ViewsElementName, ADOClassName), Fields);
     }
     if (!Views.GetByName(MainViewName))
@@ -334,7 +377,7 @@ void TnuvDODefTable::SaveToXMLNode(TnuvXMLNode ANode) const
 void TnuvDODefTableList::LoadFromXMLNode(TnuvXMLNode ANode)
 {
     Clear();
-    ForEachChildElement(ANode, [this](TnuvXMLNode AChild, const std::string& AName) {
+    ForEachChildElement(ANode, [this](TnuvXMLNode AChild, std::string_view AName) {
         if (AName == TableElementName)
             AddTable().LoadFromXMLNode(AChild);
     });
@@ -348,7 +391,8 @@ void TnuvDODefTableField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList&
     const TAttributeReader Attributes(ANode);
     FTblAlias = Attributes.Text("TblAlias");
     FName = Attributes.Text("Name");
-    FTable = ATableList.GetByAlias(FTblAlias);
+    const TTableAliasIndex* Index = TTableAliasIndex::ActiveFor(ATableList);
+    FTable = Index ? Index->Find(FTblAlias) : ATableList.GetByAlias(FTblAlias);
     if (!FTable)
         throw EnuvDataObjectDefinition(this, nuvFormat(SDODLoadTableFieldNoTable, {FTblAlias, FName, FTblAlias}));
     FAlias = Attributes.Text("FieldAlias");
@@ -377,7 +421,7 @@ void TnuvDODefTableField::SaveToXMLNode(TnuvXMLNode ANode) const
 void TnuvDODefTableFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList)
 {
     Clear();
-    ForEachChildElement(ANode, [this, &ATableList](TnuvXMLNode AChild, const std::string& AName) {
+    ForEachChildElement(ANode, [this, &ATableList](TnuvXMLNode AChild, std::string_view AName) {
         if (AName == FieldElementName)
             AddField().LoadFromXMLNode(AChild, ATableList);
     });
@@ -394,10 +438,11 @@ void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldL
     // Read before the initialisation, so that a stored width survives and a zero width gets the default.
     FColumnWidth = Attributes.Integer("ColumnWidth", 0);
     const TnuvDODefAggFunc AggFunc = DODefAggFuncTypeFromString(AggFuncText);
-    if (ActiveFieldIndex && ActiveFieldIndex->IsFor(ATblFieldList) && !Alias.empty())
+    const TFieldAliasIndex* Index = TFieldAliasIndex::ActiveFor(ATblFieldList);
+    if (Index && !Alias.empty())
     {
         // As InitFieldAttributes, with the table field found through the index.
-        TnuvDODefTableField* TblField = ActiveFieldIndex->Find(Alias);
+        TnuvDODefTableField* TblField = Index->Find(Alias);
         if (!TblField && AggFunc != TnuvDODefAggFunc::doafCount)
             throw EnuvDataObjectDefinition(nuvFormat(SDODViewFieldNoTblField, {Alias}));
         InitFieldAttributesFromTblField(TblField);
@@ -425,7 +470,7 @@ void TnuvDODefViewField::SaveToXMLNode(TnuvXMLNode ANode) const
 
 void TnuvDODefViewFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
 {
-    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, const std::string& AName) {
+    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, std::string_view AName) {
         if (AName == FieldElementName)
             AddField().LoadFromXMLNode(AChild, ATblFieldList);
     });
@@ -472,7 +517,7 @@ template <class T>
 void TnuvDODefFieldListCommon<T>::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList)
 {
     // Item elements are matched ignoring letter case, unlike every other element of the format.
-    ForEachChildElement(ANode, [this, &AViewFieldList](TnuvXMLNode AChild, const std::string& AName) {
+    ForEachChildElement(ANode, [this, &AViewFieldList](TnuvXMLNode AChild, std::string_view AName) {
         if (SameText(AName, FFieldNodeName))
             AddField().LoadFromXMLNode(AChild, AViewFieldList);
     });
@@ -499,7 +544,7 @@ void TnuvDODefView::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& 
     FViewPKName = Attributes.Text("ViewPKName");
     // Each list may occur any number of times and in any order; order-by and group-by items link the view
     // fields read so far.
-    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, const std::string& AName) {
+    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, std::string_view AName) {
         if (AName == FieldsElementName)
             FFieldList.LoadFromXMLNode(AChild, ATblFieldList);
         else if (AName == GroupByElementName)
@@ -526,7 +571,7 @@ void TnuvDODefView::SaveToXMLNode(TnuvXMLNode ANode) const
 void TnuvDODefViewList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
 {
     Clear();
-    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, const std::string& AName) {
+    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, std::string_view AName) {
         if (AName == ViewElementName)
             AddView().LoadFromXMLNode(AChild, ATblFieldList);
     });

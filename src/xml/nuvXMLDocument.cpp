@@ -191,6 +191,48 @@ std::vector<TnuvXMLNode> TnuvXMLNode::Attributes() const
     return Result;
 }
 
+TnuvXMLNode TnuvXMLNode::FirstChild() const noexcept
+{
+    return TnuvXMLAccess::Make(TnuvXMLAccess::PlainNode(*this).first_child());
+}
+
+TnuvXMLNode TnuvXMLNode::NextSibling() const noexcept
+{
+    return TnuvXMLAccess::Make(TnuvXMLAccess::PlainNode(*this).next_sibling());
+}
+
+std::string_view TnuvXMLNode::ElementName() const noexcept
+{
+    return IsElement() ? std::string_view(TnuvXMLAccess::Node(*this).name()) : std::string_view();
+}
+
+std::optional<std::string_view> TnuvXMLNode::FindAttributeValue(std::string_view AName) const noexcept
+{
+    const pugi::xml_node Element = TnuvXMLAccess::PlainNode(*this);
+    for (pugi::xml_attribute Attribute = Element.first_attribute(); Attribute; Attribute = Attribute.next_attribute())
+    {
+        // Compared character by character up to the stored name's end, without measuring it first.
+        const char* Name = Attribute.name();
+        std::size_t I = 0;
+        while (I < AName.size() && Name[I] != '\0' && Name[I] == AName[I])
+            ++I;
+        if (I == AName.size() && Name[I] == '\0')
+            return std::string_view(Attribute.value());
+    }
+    return std::nullopt;
+}
+
+std::size_t TnuvXMLNode::ReadAttributes(TnuvXMLAttributeView* AViews, std::size_t ACapacity) const noexcept
+{
+    std::size_t Count = 0;
+    const pugi::xml_node Element = TnuvXMLAccess::PlainNode(*this);
+    for (pugi::xml_attribute Attribute = Element.first_attribute(); Attribute;
+         Attribute = Attribute.next_attribute(), ++Count)
+        if (Count < ACapacity)
+            AViews[Count] = {Attribute.name(), Attribute.value()};
+    return Count;
+}
+
 // ---- TnuvXMLBaseDocument
 
 struct TnuvXMLBaseDocument::TImpl

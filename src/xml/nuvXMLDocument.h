@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,13 @@ class EnuvXMLDocument : public EnuvException
     {
         return "EnuvXMLDocument";
     }
+};
+
+/// One attribute of an element, read in place (see TnuvXMLNode::ReadAttributes).
+struct TnuvXMLAttributeView
+{
+    std::string_view Name;
+    std::string_view Value;
 };
 
 /// A handle to a node of a document: an element, an attribute, a text or another DOM node, or none.
@@ -59,6 +67,22 @@ class TnuvXMLNode
     std::vector<TnuvXMLNode> ChildNodes() const;
     /// The attribute nodes of an element in document order.
     std::vector<TnuvXMLNode> Attributes() const;
+
+    // Reading without copies: the views below stay valid while the document lives and the node or
+    // attribute is not changed.
+
+    /// The first child node (any kind), or none; with NextSibling, walks the children without a vector.
+    TnuvXMLNode FirstChild() const noexcept;
+    /// The next node of the same parent, or none; none for attributes.
+    TnuvXMLNode NextSibling() const noexcept;
+    /// An element's name; empty for every other node.
+    std::string_view ElementName() const noexcept;
+    /// The value of an element's first attribute named exactly AName; nullopt when there is none.
+    std::optional<std::string_view> FindAttributeValue(std::string_view AName) const noexcept;
+    /// Stores the first ACapacity attributes of an element in document order at AViews and returns how many
+    /// attributes the element has (more than ACapacity when not all fitted); 0 for other nodes. Reading every
+    /// attribute once this way is cheaper than looking several of them up one by one.
+    std::size_t ReadAttributes(TnuvXMLAttributeView* AViews, std::size_t ACapacity) const noexcept;
 
   private:
     friend struct TnuvXMLAccess;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -121,6 +122,43 @@ TEST_F(XMLDocumentTest, NextChildNode)
     EXPECT_EQ(FElement.LastParentNode(), Tables);
     EXPECT_EQ(FElement.GetNextChildNode("DODFile"), First);
     EXPECT_EQ(FElement.GetNextChildNode("#comment").NodeValue(), " a comment is a child node too ");
+}
+
+// The copy-free reads agree with the handle and cursor reads they stand in for.
+TEST_F(XMLDocumentTest, InPlaceReads)
+{
+    std::vector<TnuvXMLNode> Walked;
+    for (TnuvXMLNode Child = FRoot.FirstChild(); Child; Child = Child.NextSibling())
+        Walked.push_back(Child);
+    EXPECT_EQ(Walked, FRoot.ChildNodes());
+    ASSERT_EQ(Walked.size(), 6u);
+    EXPECT_EQ(Walked[0].ElementName(), "Tables");
+    EXPECT_EQ(Walked[3].ElementName(), ""); // the comment
+    EXPECT_FALSE(FRoot.FindAttributeValue("Name").value().empty());
+
+    const TnuvXMLNode Values = FElement.GetNodeByName("Values");
+    EXPECT_EQ(Values.FindAttributeValue("CrLf"), std::optional<std::string_view>("a\r\nb"));
+    EXPECT_EQ(Values.FindAttributeValue("Empty"), std::optional<std::string_view>(""));
+    EXPECT_FALSE(Values.FindAttributeValue("Emp"));
+    EXPECT_FALSE(Values.FindAttributeValue("EmptyX"));
+    EXPECT_FALSE(Values.FindAttributeValue("empty")); // letter case counts
+
+    std::array<TnuvXMLAttributeView, 3> Views{};
+    EXPECT_EQ(Values.ReadAttributes(Views.data(), Views.size()), Values.Attributes().size());
+    EXPECT_EQ(Views[1].Name, "Bool");
+    EXPECT_EQ(Views[1].Value, "TRUE");
+    EXPECT_EQ(Views[2].Value, "a\nb");
+
+    // Attributes and empty handles have no children, names or attributes of their own.
+    const TnuvXMLNode Attribute = FElement.GetAttribute("Int", Values);
+    for (const TnuvXMLNode Node : {Attribute, TnuvXMLNode()})
+    {
+        EXPECT_FALSE(Node.FirstChild());
+        EXPECT_FALSE(Node.NextSibling());
+        EXPECT_EQ(Node.ElementName(), "");
+        EXPECT_FALSE(Node.FindAttributeValue("Int"));
+        EXPECT_EQ(Node.ReadAttributes(Views.data(), Views.size()), 0u);
+    }
 }
 
 struct TTypedCase
