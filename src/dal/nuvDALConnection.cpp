@@ -4,8 +4,10 @@
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvDALQuery.h"
 #include "dataset/nuvDataSet.h"
+#include "foundation/nuvDateTime.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -159,6 +161,22 @@ bool TnuvDALConnection::TranStart()
     }
     ++FTranStartCount;
     return Result;
+}
+
+std::string TnuvDALConnection::DateLiteral(TDateTime ADate, const char* ASeparator)
+{
+    const TDateParts Date = DecodeDate(ADate);
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%04d%s%02d%s%02d", Date.Year, ASeparator, Date.Month, ASeparator, Date.Day);
+    return Text;
+}
+
+std::string TnuvDALConnection::DateTimeLiteral(TDateTime ADateTime)
+{
+    const TTimeParts Time = DecodeTime(ADateTime);
+    char Text[16];
+    std::snprintf(Text, sizeof Text, " %02d:%02d:%02d", Time.Hour, Time.Minute, Time.Second);
+    return CVDate(ADateTime) + Text;
 }
 
 template <class TEnd> bool TnuvDALConnection::TranEnd(TEnd AEnd)

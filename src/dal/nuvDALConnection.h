@@ -301,6 +301,11 @@ class TnuvDALConnection
     explicit TnuvDALConnection(void* AOwner);
     /// Raises EnuvDALConnectionNotSupported naming AMethod and this object's class.
     [[noreturn]] void RaiseNotSupported(const char* AMethod) const;
+    /// ADate as four-digit year, two-digit month and day joined with ASeparator ("" or "-"): the date
+    /// formats of the CVDate overrides.
+    static std::string DateLiteral(TDateTime ADate, const char* ASeparator);
+    /// CVDate of ADateTime, a blank and the time as "hh:nn:ss": the CVDateTime of the connections.
+    std::string DateTimeLiteral(TDateTime ADateTime);
 
     int FTranStartCount = 0;
     TnuvParameterList FParameters;

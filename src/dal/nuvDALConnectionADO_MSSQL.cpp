@@ -4,10 +4,8 @@
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvDALQuery.h"
 #include "dataset/nuvDataSet.h"
-#include "foundation/nuvDateTime.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
@@ -277,18 +275,12 @@ std::string TnuvDALConnectionADO_MSSQL::CVBoole(bool AValue)
 
 std::string TnuvDALConnectionADO_MSSQL::CVDate(TDateTime ADate)
 {
-    const TDateParts Date = DecodeDate(ADate);
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "%04d%02d%02d", Date.Year, Date.Month, Date.Day);
-    return Text;
+    return DateLiteral(ADate, "");
 }
 
 std::string TnuvDALConnectionADO_MSSQL::CVDateTime(TDateTime ADateTime)
 {
-    const TTimeParts Time = DecodeTime(ADateTime);
-    char Text[16];
-    std::snprintf(Text, sizeof Text, " %02d:%02d:%02d", Time.Hour, Time.Minute, Time.Second);
-    return CVDate(ADateTime) + Text;
+    return DateTimeLiteral(ADateTime);
 }
 
 std::string TnuvDALConnectionADO_MSSQL::CVFloat(double AValue)

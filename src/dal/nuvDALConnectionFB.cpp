@@ -2,9 +2,6 @@
 
 #include "dal/nuvDALQuery.h"
 #include "dataset/nuvDataSet.h"
-#include "foundation/nuvDateTime.h"
-
-#include <cstdio>
 
 TnuvDALConnectionFB::TnuvDALConnectionFB(void* AOwner) : TnuvDALConnection(AOwner)
 {
@@ -71,18 +68,12 @@ std::string TnuvDALConnectionFB::CVBoole(bool AValue)
 
 std::string TnuvDALConnectionFB::CVDate(TDateTime ADate)
 {
-    const TDateParts Date = DecodeDate(ADate);
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d", Date.Year, Date.Month, Date.Day);
-    return Text;
+    return DateLiteral(ADate, "-");
 }
 
 std::string TnuvDALConnectionFB::CVDateTime(TDateTime ADateTime)
 {
-    const TTimeParts Time = DecodeTime(ADateTime);
-    char Text[16];
-    std::snprintf(Text, sizeof Text, " %02d:%02d:%02d", Time.Hour, Time.Minute, Time.Second);
-    return CVDate(ADateTime) + Text;
+    return DateTimeLiteral(ADateTime);
 }
 
 std::string TnuvDALConnectionFB::CVFloat(double AValue)
