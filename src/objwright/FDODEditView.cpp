@@ -25,6 +25,7 @@ namespace
 using TRow = TDODLibEditViewField;
 
 inline constexpr const char* SViewPageCaption = "View";
+inline constexpr const char* SViewPageTitle = "View Felder";
 inline constexpr const char* SActViewTestCaption = "View Testen";
 inline constexpr const char* SActViewTestHint = "Öffnet ein Listenformular in dem die View ausgeführt wird";
 
@@ -65,6 +66,7 @@ TfrmDODViewFieldList::TfrmDODViewFieldList(QWidget* AOwner) : TfrmDODLibCommonLi
                               [this] { actViewTestExecute(); });
     actViewTest->setIcon(actRefresh->icon()); // image index 3
     ShowToolBar({actNew, actEdit, actDelete, nullptr, actViewTest});
+    lblTitel->setText(ToQt(SViewPageTitle)); // the base's "Titel" would tell the user nothing
     pnlTitle->show();
 }
 

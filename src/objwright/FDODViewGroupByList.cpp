@@ -4,12 +4,16 @@
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODViewGroupByEdit.h"
 
+#include <QLabel>
+
 using TRow = TDODLibEditViewGroupByField;
 
 TfrmDODViewGroupByList::TfrmDODViewGroupByList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
 {
     setWindowTitle(ToQt(SDODGroupByListCaption));
     ShowToolBar({actNew, actEdit, actDelete});
+    // The base's "Titel" would tell the user nothing beside the view's other lists.
+    lblTitel->setText(ToQt(SDODGroupByListCaption));
     pnlTitle->show();
 }
 

@@ -4,12 +4,16 @@
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODViewOrderByEdit.h"
 
+#include <QLabel>
+
 using TRow = TDODLibEditViewOrderByField;
 
 TfrmDODViewOrderByList::TfrmDODViewOrderByList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
 {
     setWindowTitle(ToQt(SDODOrderByListCaption));
     ShowToolBar({actNew, actEdit, actDelete});
+    // The base's "Titel" would tell the user nothing beside the view's other lists.
+    lblTitel->setText(ToQt(SDODOrderByListCaption));
     pnlTitle->show();
 }
 
