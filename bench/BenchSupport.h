@@ -1,10 +1,13 @@
 #pragma once
 
-// What several benchmarks share: the process's memory figures and a scratch Firebird database built
-// once per run (embedded engine).
+// What several benchmarks share: the process's memory figures, a scratch Firebird database built once
+// per run (embedded engine) and a bare attachment over the client library for the fetch loops the
+// datasets are measured against.
 
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALStandardConnections.h"
+
+#include <firebird/Interface.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +83,81 @@ class TBenchFbDatabase
     std::filesystem::path FFolder;
     std::string FPath;
     std::unique_ptr<TnuvDALConnection> FConnection;
+};
+
+/// Releases a reference-counted client interface.
+template <class T> struct TFbRelease
+{
+    void operator()(T* AInterface) const noexcept
+    {
+        AInterface->release();
+    }
+};
+template <class T> using TFbRef = std::unique_ptr<T, TFbRelease<T>>;
+
+/// An attachment to APath straight over the client library (SYSDBA, UTF8); errors raise
+/// Firebird::FbException. Detach ends it; the destructor detaches one still open, without errors.
+class TBareFbAttachment
+{
+  public:
+    explicit TBareFbAttachment(const std::string& APath)
+        : FMaster(Firebird::fb_get_master_interface()), FStatus(FMaster->getStatus()),
+          FProvider(FMaster->getDispatcher())
+    {
+        Firebird::IXpbBuilder* Dpb =
+            FMaster->getUtilInterface()->getXpbBuilder(&FStatus, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        try
+        {
+            Dpb->insertString(&FStatus, isc_dpb_user_name, "SYSDBA");
+            Dpb->insertString(&FStatus, isc_dpb_password, "masterkey");
+            Dpb->insertString(&FStatus, isc_dpb_lc_ctype, "UTF8");
+            FAttachment.reset(FProvider->attachDatabase(&FStatus, APath.c_str(), Dpb->getBufferLength(&FStatus),
+                                                        Dpb->getBuffer(&FStatus)));
+        }
+        catch (...)
+        {
+            Dpb->dispose();
+            FStatus.dispose();
+            throw;
+        }
+        Dpb->dispose();
+    }
+    ~TBareFbAttachment()
+    {
+        try
+        {
+            Detach();
+        }
+        catch (...)
+        {
+            // The reference goes with FAttachment.
+        }
+        FStatus.dispose();
+    }
+    TBareFbAttachment(const TBareFbAttachment&) = delete;
+    TBareFbAttachment& operator=(const TBareFbAttachment&) = delete;
+
+    Firebird::IAttachment* Attachment() const noexcept
+    {
+        return FAttachment.get();
+    }
+    Firebird::ThrowStatusWrapper& Status() noexcept
+    {
+        return FStatus;
+    }
+    void Detach()
+    {
+        if (!FAttachment)
+            return;
+        FAttachment->detach(&FStatus);
+        FAttachment.release(); // detach released it
+    }
+
+  private:
+    Firebird::IMaster* FMaster;
+    Firebird::ThrowStatusWrapper FStatus;
+    TFbRef<Firebird::IProvider> FProvider;
+    TFbRef<Firebird::IAttachment> FAttachment;
 };
 
 } // namespace nuvbench

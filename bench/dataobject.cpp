@@ -150,28 +150,13 @@ std::unique_ptr<TBenchObject> NewObject()
 // ---------------------------------------------------------------------------------------------------------
 // The bare loop: attach, prepare the data object's select, fetch every row into the message buffer.
 
-template <class T> struct TRelease
-{
-    void operator()(T* AInterface) const noexcept
-    {
-        AInterface->release();
-    }
-};
-template <class T> using TRef = std::unique_ptr<T, TRelease<T>>;
+template <class T> using TRef = nuvbench::TFbRef<T>;
 
 std::int64_t BareFetch(const std::string& ASQL)
 {
-    Firebird::IMaster* Master = Firebird::fb_get_master_interface();
-    Firebird::ThrowStatusWrapper Status(Master->getStatus());
-    TRef<Firebird::IProvider> Provider(Master->getDispatcher());
-    Firebird::IXpbBuilder* Dpb =
-        Master->getUtilInterface()->getXpbBuilder(&Status, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    Dpb->insertString(&Status, isc_dpb_user_name, "SYSDBA");
-    Dpb->insertString(&Status, isc_dpb_password, "masterkey");
-    Dpb->insertString(&Status, isc_dpb_lc_ctype, "UTF8");
-    TRef<Firebird::IAttachment> Attachment(Provider->attachDatabase(
-        &Status, Database().Path().c_str(), Dpb->getBufferLength(&Status), Dpb->getBuffer(&Status)));
-    Dpb->dispose();
+    nuvbench::TBareFbAttachment Bare(Database().Path());
+    Firebird::ThrowStatusWrapper& Status = Bare.Status();
+    Firebird::IAttachment* Attachment = Bare.Attachment();
     TRef<Firebird::ITransaction> Transaction(Attachment->startTransaction(&Status, 0, nullptr));
     TRef<Firebird::IStatement> Statement(Attachment->prepare(&Status, Transaction.get(), 0, ASQL.c_str(), 3,
                                                              Firebird::IStatement::PREPARE_PREFETCH_METADATA));
@@ -191,9 +176,7 @@ std::int64_t BareFetch(const std::string& ASQL)
     Cursor.release();
     Transaction->commit(&Status);
     Transaction.release();
-    Attachment->detach(&Status);
-    Attachment.release();
-    Status.dispose();
+    Bare.Detach();
     return Sum;
 }
 

@@ -79,32 +79,17 @@ void BM_QueryDataSet(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * RowCount);
 }
 
-void Check(Firebird::IStatus* AStatus)
-{
-    if (AStatus->getState() & Firebird::IStatus::STATE_ERRORS)
-        throw std::runtime_error("client error");
-}
-
 void BM_BareClientLoop(benchmark::State& AState)
 {
     Database(); // configures the client library and builds the data
-    Firebird::IMaster* Master = Firebird::fb_get_master_interface();
-    Firebird::IStatus* Status = Master->getStatus();
-    Firebird::CheckStatusWrapper W(Status);
-    Firebird::IUtil* Util = Master->getUtilInterface();
-    Firebird::IXpbBuilder* Dpb = Util->getXpbBuilder(&W, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    Dpb->insertString(&W, isc_dpb_user_name, "SYSDBA");
-    Dpb->insertString(&W, isc_dpb_lc_ctype, "UTF8");
-    Firebird::IProvider* Provider = Master->getDispatcher();
-    Firebird::IAttachment* Attachment =
-        Provider->attachDatabase(&W, Database().Path().c_str(), Dpb->getBufferLength(&W), Dpb->getBuffer(&W));
-    Check(Status);
+    nuvbench::TBareFbAttachment Bare(Database().Path());
+    Firebird::ThrowStatusWrapper& W = Bare.Status();
+    Firebird::IAttachment* Attachment = Bare.Attachment();
     for (auto _ : AState)
     {
         Firebird::ITransaction* Transaction = Attachment->startTransaction(&W, 0, nullptr);
         Firebird::IResultSet* Cursor =
             Attachment->openCursor(&W, Transaction, 0, JoinSQL, 3, nullptr, nullptr, nullptr, nullptr, 0);
-        Check(Status);
         Firebird::IMessageMetadata* Meta = Cursor->getMetadata(&W);
         const unsigned Length = Meta->getMessageLength(&W);
         unsigned Offsets[7], Nulls[7];
@@ -139,20 +124,15 @@ void BM_BareClientLoop(benchmark::State& AState)
                 static_cast<std::size_t>(Id + Day + Price) + Name.size() + City.size() + (Amount > 0) + B[Offsets[6]];
             ++Rows;
         }
-        Check(Status);
         Cursor->close(&W);
         Meta->release();
         Transaction->commit(&W);
-        Check(Status);
         if (Rows != RowCount)
             throw std::runtime_error("wrong row count");
         benchmark::DoNotOptimize(Sum);
     }
     AState.SetItemsProcessed(AState.iterations() * RowCount);
-    Attachment->detach(&W);
-    Provider->release();
-    Dpb->dispose();
-    Status->dispose();
+    Bare.Detach();
 }
 
 } // namespace
