@@ -22,10 +22,11 @@ TnuvShowInformationProc& ShowInformationProc()
     return Proc;
 }
 
-TnuvOpenFileProc& OpenFileProc()
+/// The replacements of the open and the save dialog; empty: the file dialog itself.
+TnuvFileDialogProc& FileDialogProc(bool ASave)
 {
-    static TnuvOpenFileProc Proc;
-    return Proc;
+    static TnuvFileDialogProc Procs[2];
+    return Procs[ASave ? 1 : 0];
 }
 
 /// "A (*.a)|*.a|B (*.*)|*.*" becomes Qt's "A (*.a);;B (*.*)": the captions already name the patterns.
@@ -38,16 +39,30 @@ QString QtFilter(const QString& AFilter)
     return LCaptions.join(QStringLiteral(";;"));
 }
 
-bool ExecuteOpenFileDialog(const TnuvOpenFileRequest& ARequest, QString& AFileName)
+/// The file dialog for an existing file (open) or any file name (save, with AFileName proposed and an
+/// existing file not confirmed: the caller decides about overwriting).
+bool ExecuteFileDialog(bool ASave, const TnuvOpenFileRequest& ARequest, QString& AFileName)
 {
     QFileDialog LDialog(ARequest.Parent, ARequest.Title, ARequest.InitialDir, QtFilter(ARequest.Filter));
-    LDialog.setAcceptMode(QFileDialog::AcceptOpen);
-    LDialog.setFileMode(QFileDialog::ExistingFile);
+    LDialog.setAcceptMode(ASave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    LDialog.setFileMode(ASave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     LDialog.setDefaultSuffix(ARequest.DefaultExt);
+    if (ASave)
+    {
+        LDialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        if (!AFileName.isEmpty())
+            LDialog.selectFile(AFileName);
+    }
     if (LDialog.exec() != QDialog::Accepted || LDialog.selectedFiles().isEmpty())
         return false;
     AFileName = LDialog.selectedFiles().constFirst();
     return true;
+}
+
+bool ExecuteFile(bool ASave, const TnuvOpenFileRequest& ARequest, QString& AFileName)
+{
+    const TnuvFileDialogProc& LProc = FileDialogProc(ASave);
+    return LProc ? LProc(ARequest, AFileName) : ExecuteFileDialog(ASave, ARequest, AFileName);
 }
 } // namespace
 
@@ -70,14 +85,24 @@ void nuvShowInformation(const QString& AMessage)
                                  QMessageBox::Ok);
 }
 
-void nuvSetOpenFileProc(TnuvOpenFileProc AProc)
+void nuvSetOpenFileProc(TnuvFileDialogProc AProc)
 {
-    OpenFileProc() = std::move(AProc);
+    FileDialogProc(false) = std::move(AProc);
 }
 
 bool nuvExecuteOpenFile(const TnuvOpenFileRequest& ARequest, QString& AFileName)
 {
-    return OpenFileProc() ? OpenFileProc()(ARequest, AFileName) : ExecuteOpenFileDialog(ARequest, AFileName);
+    return ExecuteFile(false, ARequest, AFileName);
+}
+
+void nuvSetSaveFileProc(TnuvFileDialogProc AProc)
+{
+    FileDialogProc(true) = std::move(AProc);
+}
+
+bool nuvExecuteSaveFile(const TnuvOpenFileRequest& ARequest, QString& AFileName)
+{
+    return ExecuteFile(true, ARequest, AFileName);
 }
 
 void nuvInstallQtKeyState()

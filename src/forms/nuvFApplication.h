@@ -20,8 +20,8 @@ using TnuvShowInformationProc = std::function<void(const QString& AMessage)>;
 void nuvSetShowInformationProc(TnuvShowInformationProc AProc);
 void nuvShowInformation(const QString& AMessage);
 
-/// Asks the user for an existing file: true with the chosen full file name in AFileName, false when the
-/// user cancelled. ADefaultExt is added to a name typed without extension.
+/// What a file dialog is asked: its parent, title, folder, filter and the extension added to a name
+/// typed without one.
 struct TnuvOpenFileRequest
 {
     QWidget* Parent = nullptr;
@@ -30,10 +30,19 @@ struct TnuvOpenFileRequest
     QString Filter; // "Caption (*.ext)|*.ext|..." as the original dialogs take it
     QString DefaultExt;
 };
-using TnuvOpenFileProc = std::function<bool(const TnuvOpenFileRequest& ARequest, QString& AFileName)>;
-/// Replaces the open-file dialog (tests return a chosen file); an empty function restores the dialog.
-void nuvSetOpenFileProc(TnuvOpenFileProc AProc);
+/// A file dialog: true with the chosen full file name in AFileName, false when the user cancelled.
+using TnuvFileDialogProc = std::function<bool(const TnuvOpenFileRequest& ARequest, QString& AFileName)>;
+using TnuvOpenFileProc = TnuvFileDialogProc;
+
+/// Asks the user for an existing file. nuvSetOpenFileProc replaces the dialog (tests return a chosen
+/// file); an empty function restores it.
+void nuvSetOpenFileProc(TnuvFileDialogProc AProc);
 bool nuvExecuteOpenFile(const TnuvOpenFileRequest& ARequest, QString& AFileName);
+
+/// Asks the user for a file to save to: AFileName holds the proposed name on entry. An existing file is
+/// not confirmed (the caller decides). nuvSetSaveFileProc replaces the dialog; an empty function restores it.
+void nuvSetSaveFileProc(TnuvFileDialogProc AProc);
+bool nuvExecuteSaveFile(const TnuvOpenFileRequest& ARequest, QString& AFileName);
 
 /// The main block of both programs: creates the application object (with the application-level error
 /// handler) titled ATitle, lets QueryKeyPressedStatus ask Qt for held keys, registers the connection

@@ -6,7 +6,6 @@
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODEditor.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QTimer>
@@ -15,37 +14,6 @@
 
 namespace
 {
-TDODSaveFileProc& SaveFileProc()
-{
-    static TDODSaveFileProc Proc;
-    return Proc;
-}
-
-/// "A (*.a)|*.a|B (*.b)|*.b" becomes Qt's "A (*.a);;B (*.b)".
-QString QtFilter(const QString& AFilter)
-{
-    const QStringList LParts = AFilter.split(QLatin1Char('|'));
-    QStringList LCaptions;
-    for (int I = 0; I < LParts.size(); I += 2)
-        LCaptions << LParts.at(I);
-    return LCaptions.join(QStringLiteral(";;"));
-}
-
-bool ExecuteSaveFileDialog(const TnuvOpenFileRequest& ARequest, QString& AFileName)
-{
-    QFileDialog LDialog(ARequest.Parent, ARequest.Title, ARequest.InitialDir, QtFilter(ARequest.Filter));
-    LDialog.setAcceptMode(QFileDialog::AcceptSave);
-    LDialog.setFileMode(QFileDialog::AnyFile);
-    LDialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    LDialog.setDefaultSuffix(ARequest.DefaultExt);
-    if (!AFileName.isEmpty())
-        LDialog.selectFile(AFileName);
-    if (LDialog.exec() != QDialog::Accepted || LDialog.selectedFiles().isEmpty())
-        return false;
-    AFileName = LDialog.selectedFiles().constFirst();
-    return true;
-}
-
 TnuvOpenFileRequest Request(QWidget* AParent, const TDODFileDialog& ADialog)
 {
     TnuvOpenFileRequest LRequest;
@@ -56,16 +24,6 @@ TnuvOpenFileRequest Request(QWidget* AParent, const TDODFileDialog& ADialog)
     return LRequest;
 }
 } // namespace
-
-void DODSetSaveFileProc(TDODSaveFileProc AProc)
-{
-    SaveFileProc() = std::move(AProc);
-}
-
-bool DODExecuteSaveFile(const TnuvOpenFileRequest& ARequest, QString& AFileName)
-{
-    return SaveFileProc() ? SaveFileProc()(ARequest, AFileName) : ExecuteSaveFileDialog(ARequest, AFileName);
-}
 
 TfrmDODEditMain::TfrmDODEditMain(QWidget* AParent)
     : QMainWindow(AParent), alMain(std::make_unique<TnuvActionList>(this))
@@ -164,7 +122,7 @@ void TfrmDODEditMain::actDODSaveAsExecute()
     if (dlgSaveDODAs.FileName.isEmpty())
         dlgSaveDODAs.FileName = QFileInfo(dlgOpenDOD.FileName).fileName();
     QString LFileName = dlgSaveDODAs.FileName;
-    if (!DODExecuteSaveFile(Request(this, dlgSaveDODAs), LFileName))
+    if (!nuvExecuteSaveFile(Request(this, dlgSaveDODAs), LFileName))
         return;
     dlgSaveDODAs.FileName = LFileName;
     FFrmEditor->SaveToFile(FromQt(LFileName));

@@ -23,13 +23,6 @@ struct TDODFileDialog
     QString DefaultExt;
 };
 
-/// Asks for the file to save to: AFileName holds the proposed name on entry and the chosen full name on
-/// return true; false when the user cancelled. An existing file is not confirmed.
-using TDODSaveFileProc = std::function<bool(const TnuvOpenFileRequest& ARequest, QString& AFileName)>;
-/// Replaces the save dialog (tests choose a file); an empty function restores the dialog.
-void DODSetSaveFileProc(TDODSaveFileProc AProc);
-bool DODExecuteSaveFile(const TnuvOpenFileRequest& ARequest, QString& AFileName);
-
 /// The main window of the definition editor: the "&Datei" menu with new, open, save and save as, the
 /// workspace in the whole client area, and the start-up timer that shows the open dialog once.
 class TfrmDODEditMain : public QMainWindow

@@ -1,4 +1,4 @@
-#include "ViewTestSupport.h"
+#include "ObjwrightTestSupport.h"
 
 #include "dataobject/nuvMemTable.h"
 #include "forms/libFCommonEditHost.h"
@@ -20,7 +20,7 @@
 
 namespace
 {
-using namespace viewtest;
+using namespace objwrighttest;
 
 class ViewPageTest : public ViewFixture
 {

@@ -1,6 +1,6 @@
 // The workspace and the editor's lists and dialogs on a definition over a real Firebird database.
 
-#include "EditorTestSupport.h"
+#include "ObjwrightTestSupport.h"
 
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "objwright/FDODDataEdit.h"
@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-using namespace editortest;
+using namespace objwrighttest;
 
 namespace
 {

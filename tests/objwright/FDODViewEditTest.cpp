@@ -1,4 +1,4 @@
-#include "ViewTestSupport.h"
+#include "ObjwrightTestSupport.h"
 
 #include "forms/libFCommonEditHost.h"
 #include "foundation/nuvException.h"
@@ -17,7 +17,7 @@
 
 namespace
 {
-using namespace viewtest;
+using namespace objwrighttest;
 using TEvent = std::tuple<TDODObserverSenderOfEvent, TDODObserverTypeOfEvent, std::int32_t>;
 
 class ViewEditTest : public ViewFixture

@@ -1,6 +1,6 @@
 // The main window: start-up, open, title, save, save as and the validation before every write.
 
-#include "EditorTestSupport.h"
+#include "ObjwrightTestSupport.h"
 
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "objwright/FDODEditor.h"
@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-using namespace editortest;
+using namespace objwrighttest;
 
 namespace
 {
