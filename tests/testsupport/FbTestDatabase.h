@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -33,6 +35,7 @@ class TFbTestEnvironment : public ::testing::Environment
   public:
     void SetUp() override
     {
+        RemoveAbandonedFolders();
         const std::filesystem::path Folder = ScratchFolder();
         std::filesystem::create_directories(Folder);
         setenv("FIREBIRD_LOCK", Folder.c_str(), 1);
@@ -42,6 +45,27 @@ class TFbTestEnvironment : public ::testing::Environment
     {
         std::error_code Error;
         std::filesystem::remove_all(ScratchFolder(), Error);
+    }
+
+  private:
+    /// A test program that was killed or crashed (a timeout, a signal) never tears down: its folder, with
+    /// the database of the test that was running, stays behind. The next run removes the folders of test
+    /// programs that no longer run.
+    static void RemoveAbandonedFolders()
+    {
+        std::error_code Error;
+        for (const auto& Entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), Error))
+        {
+            const std::string Name = Entry.path().filename().string();
+            if (Name.size() <= 4 || Name.compare(0, 4, "nuv-") != 0 ||
+                Name.find_first_not_of("0123456789", 4) != std::string::npos || Name.size() > 14)
+                continue;
+            const pid_t Pid = static_cast<pid_t>(std::stoll(Name.substr(4)));
+            if (Pid == getpid() || kill(Pid, 0) == 0 || errno != ESRCH)
+                continue;
+            std::error_code RemoveError;
+            std::filesystem::remove_all(Entry.path(), RemoveError);
+        }
     }
 };
 
@@ -125,7 +149,18 @@ class TFbTestDatabase
         if (!AConnection)
             AConnection = NewFbConnection(FPath);
         FConnection = std::move(AConnection);
-        FConnection->DatabaseCreate(FPath);
+        try
+        {
+            FConnection->DatabaseCreate(FPath);
+        }
+        catch (...)
+        {
+            // No destructor runs for a half-made object: a file the failed creation left goes now.
+            FConnection.reset();
+            std::error_code Error;
+            std::filesystem::remove(FPath, Error);
+            throw;
+        }
     }
     ~TFbTestDatabase()
     {
