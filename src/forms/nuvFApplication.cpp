@@ -11,6 +11,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTranslator>
+#include <QLocale>
+#include <QLibraryInfo>
 
 #include <memory>
 
@@ -128,6 +131,11 @@ int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::fu
     TnuvApplication LApplication(AArgc, AArgv);
     // The title names message boxes; it is not the display name, which Qt would append to window captions.
     QApplication::setApplicationName(ATitle);
+    // The programs speak German: Qt's own dialogs (file dialogs, message box buttons) should too.
+    QTranslator LQtTranslator;
+    if (LQtTranslator.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&LQtTranslator);
     nuvInstallQtKeyState();
     RegisterStandardConnections();
 
