@@ -179,7 +179,7 @@ std::string Trim(std::string_view AText)
     return std::string(TrimBlanks(AText));
 }
 
-bool TryStrToInt(std::string_view AText, std::int32_t& AResult)
+bool TryStrToInt64(std::string_view AText, std::int64_t& AResult)
 {
     std::string_view Text = AText;
     while (!Text.empty() && Text.front() == ' ')
@@ -202,11 +202,21 @@ bool TryStrToInt(std::string_view AText, std::int32_t& AResult)
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Magnitude, Base);
     if (Error != std::errc() || End != Text.data() + Text.size())
         return false;
-    const std::uint64_t Limit = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + (Negative ? 1 : 0);
+    const std::uint64_t Limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (Negative ? 1 : 0);
     if (Magnitude > Limit)
         return false;
-    AResult = static_cast<std::int32_t>(Negative ? -static_cast<std::int64_t>(Magnitude)
-                                                 : static_cast<std::int64_t>(Magnitude));
+    AResult = Negative ? static_cast<std::int64_t>(0 - Magnitude) : static_cast<std::int64_t>(Magnitude);
+    return true;
+}
+
+bool TryStrToInt(std::string_view AText, std::int32_t& AResult)
+{
+    std::int64_t Value = 0;
+    if (!TryStrToInt64(AText, Value) || Value < std::numeric_limits<std::int32_t>::min() ||
+        Value > std::numeric_limits<std::int32_t>::max())
+        return false;
+    AResult = static_cast<std::int32_t>(Value);
     return true;
 }
 

@@ -71,6 +71,8 @@ std::string nuvFormat(std::string_view AFormat, std::initializer_list<std::strin
 
 /// False, leaving AResult alone, when the text is not a 32-bit integer.
 bool TryStrToInt(std::string_view AText, std::int32_t& AResult);
+/// False, leaving AResult alone, when the text is not a 64-bit integer.
+bool TryStrToInt64(std::string_view AText, std::int64_t& AResult);
 /// Raises EConvertError "'<text>' ist kein gültiger Integerwert" when the text is not a 32-bit integer.
 std::int32_t StrToInt(std::string_view AText);
 /// ADefault when the text is not a 32-bit integer.

@@ -28,38 +28,6 @@ std::string_view TrimBlanks(std::string_view AText)
     return AText;
 }
 
-// Integer text as the run-time reads it: leading blanks, an optional sign, decimal digits or "$" hex.
-bool TryTextToInt64(std::string_view AText, std::int64_t& AResult)
-{
-    std::string_view Text = AText;
-    while (!Text.empty() && Text.front() == ' ')
-        Text.remove_prefix(1);
-    bool Negative = false;
-    if (!Text.empty() && (Text.front() == '-' || Text.front() == '+'))
-    {
-        Negative = Text.front() == '-';
-        Text.remove_prefix(1);
-    }
-    int Base = 10;
-    if (!Text.empty() && Text.front() == '$')
-    {
-        Base = 16;
-        Text.remove_prefix(1);
-    }
-    if (Text.empty())
-        return false;
-    std::uint64_t Magnitude = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Magnitude, Base);
-    if (Error != std::errc() || End != Text.data() + Text.size())
-        return false;
-    const std::uint64_t Limit =
-        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (Negative ? 1 : 0);
-    if (Magnitude > Limit)
-        return false;
-    AResult = Negative ? static_cast<std::int64_t>(0 - Magnitude) : static_cast<std::int64_t>(Magnitude);
-    return true;
-}
-
 bool TryTextToDouble(std::string_view AText, double& AResult)
 {
     const std::string_view Text = TrimBlanks(AText);
@@ -225,7 +193,7 @@ std::int64_t TVariant::AsInt64() const
     if (IsString())
     {
         std::int64_t Result = 0;
-        if (TryTextToInt64(std::get<std::string>(FValue), Result))
+        if (TryStrToInt64(std::get<std::string>(FValue), Result))
             return Result;
         double Float = 0;
         if (TryTextToDouble(std::get<std::string>(FValue), Float) && std::fabs(Float) < 9.2e18)
