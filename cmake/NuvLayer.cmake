@@ -22,5 +22,6 @@ function(nuv_add_layer_tests Layer)
   target_include_directories(test_${Layer} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${Layer} PRIVATE nuv_${Layer} GTest::gtest GTest::gtest_main GTest::gmock ${ARGN})
   target_compile_definitions(test_${Layer} PRIVATE NUV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(test_${Layer} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # NO_PRETTY_VALUES: test names stay short and stable (parameter structs would print as raw bytes).
+  gtest_discover_tests(test_${Layer} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
