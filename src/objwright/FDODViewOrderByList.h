@@ -18,10 +18,6 @@ class TfrmDODViewOrderByList : public TfrmDODLibCommonList
 
     /// The view whose entries are shown; nullptr: none. Only its ID is kept.
     void SetDODView(const TDODLibEditView* ADODView);
-    void SetDODViewID(std::int32_t AViewID) noexcept
-    {
-        FDODViewID = AViewID;
-    }
     /// The shown view in the definition, or nullptr when there is none (no definition, no view, deleted).
     TDODLibEditView* GetDODView() const;
 
