@@ -288,6 +288,8 @@ void TfrmDODViewFieldList::actViewTestExecute()
         return;
     std::unique_ptr<TfrmDODViewTestContainer> LContainer(nuvCreateForm<TfrmDODViewTestContainer>(this));
     LContainer->setWindowFlag(Qt::Window);
+    // Each test is a window of its own: once closed, it frees its data object and rows.
+    LContainer->setAttribute(Qt::WA_DeleteOnClose);
     {
         std::stringstream LStream;
         FDODMain->SaveToDODStream(LStream);

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSplitter>
 
 namespace
@@ -227,6 +228,13 @@ TEST_F(ViewPageTest, ViewTestShowsColumnsAndSqlWithoutRowsThenTheRowsOnceTheFilt
     TfrmDODViewTestContainer* LSecond = OpenTest();
     ASSERT_NE(LSecond, LTest);
     EXPECT_EQ(LSecond->FFrmViewList->grdMain()->Column(0).Text, "Kennung");
+
+    // A closed test window is freed, not kept hidden with its rows until the page goes.
+    const QPointer<TfrmDODViewTestContainer> LClosed(LTest);
+    LTest->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(LClosed.isNull());
+    EXPECT_EQ(FPage->findChildren<TfrmDODViewTestContainer*>().size(), 1);
 }
 
 TEST_F(ViewPageTest, ViewTestOfAGroupedViewWithCount)
