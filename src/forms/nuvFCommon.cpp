@@ -231,8 +231,13 @@ int TfrmCommon::ShowModal()
     activateWindow();
     QEventLoop LLoop;
     FModalLoop = &LLoop;
+    // The form may be freed while its loop runs (its owner goes): the destructor ends the loop, and
+    // nothing here may touch the form after that.
+    const QPointer<TfrmCommon> LSelf(this);
     if (FModalResult == mrNone)
         LLoop.exec(QEventLoop::DialogExec);
+    if (!LSelf)
+        return mrCancel;
     FModalLoop = nullptr;
     hide();
     // The window that was active before gets the focus back, as after any modal dialog.

@@ -121,6 +121,13 @@ TEST_F(FormsTest, FormDefaultsAndClassRegistry)
     }
 }
 
+TEST_F(FormsTest, ModalFormFreedWhileItsLoopRunsEndsAsCancelled)
+{
+    auto* LForm = nuvCreateForm<TTestList>(nullptr);
+    WhenModal([](QWidget* AModal) { AModal->deleteLater(); });
+    EXPECT_EQ(LForm->ShowModal(), mrCancel);
+}
+
 // --- Application-level handler and hourglass ---
 
 TEST_F(FormsTest, ExceptionFromAnEventHandlerIsShownAndTheLoopGoesOn)
