@@ -208,6 +208,10 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         }
         TBatch Batch;
         Batch.Rows.reset(new unsigned char[BatchRows * RowLength]);
+        // Batches hold texts of similar length: room for the previous batch's texts and an eighth more
+        // spares growing the buffer step by step.
+        if (!Batches.empty())
+            Batch.Texts.reserve(Batches.back().Texts.size() + Batches.back().Texts.size() / 8);
         std::size_t Rows = 0;
         while (Rows < BatchRows)
         {
@@ -221,6 +225,8 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         }
         if (Rows == 0)
             return false;
+        if (Rows < BatchRows)
+            Batch.Texts.shrink_to_fit(); // the last batch: give back the room its few rows did not use
         Batches.push_back(std::move(Batch));
         RowCount += static_cast<std::int64_t>(Rows);
         return true;

@@ -859,6 +859,10 @@ void TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat)
     for (const auto& Field : *FFieldList)
         Targets.emplace_back(&ADat.Fields()[Field->GetDBFieldIndex()], Field.get());
     First();
+    // Every row is copied, so the query reads them all now anyway; the table takes them without growing
+    // its arrays row by row.
+    if (Data.Active())
+        ADat.ReserveRows(Data.RecordCount());
     while (!Data.Eof())
     {
         ADat.Append();

@@ -87,7 +87,9 @@ TVariant TnuvDataObjectInternalField::GetValue() const
     if (DataType == TnuvDODefDataType::dodtIntDate || DataType == TnuvDODefDataType::dodtIntTime)
         return ConvertFromTableFieldValue(Stored);
     // Other values pass unchanged: hand the value on instead of copying it (texts would be copied).
-    return VarHasValue(Stored) ? Stored : TVariant::Null();
+    if (!VarHasValue(Stored))
+        return TVariant::Null();
+    return Stored;
 }
 
 void TnuvDataObjectInternalField::SetValue(const TVariant& AValue)

@@ -41,6 +41,33 @@ struct TColumn
     std::vector<TVariant> Variants;
     std::vector<bool> Nulls;
 
+    void Reserve(std::size_t ASlots)
+    {
+        Nulls.reserve(ASlots);
+        switch (Kind)
+        {
+        case TColumnKind::Int32:
+            Int32s.reserve(ASlots);
+            break;
+        case TColumnKind::Int64:
+            Int64s.reserve(ASlots);
+            break;
+        case TColumnKind::Float:
+            Floats.reserve(ASlots);
+            break;
+        case TColumnKind::Bool:
+            Bools.reserve(ASlots);
+            break;
+        case TColumnKind::Text:
+            TextStarts.reserve(ASlots);
+            TextLengths.reserve(ASlots);
+            break;
+        case TColumnKind::Variant:
+            Variants.reserve(ASlots);
+            break;
+        }
+    }
+
     void Grow()
     {
         Nulls.push_back(true);
@@ -87,7 +114,12 @@ struct TColumn
             Bools[ASlot] = !Null && AValue.AsBoolean();
             break;
         case TColumnKind::Text:
-            SetText(ASlot, Null ? std::string() : AValue.AsString());
+            if (Null)
+                SetText(ASlot, std::string_view());
+            else if (const std::string* Stored = AValue.StringPtr())
+                SetText(ASlot, *Stored);
+            else
+                SetText(ASlot, AValue.AsString());
             break;
         case TColumnKind::Variant:
             Variants[ASlot] = Null ? TVariant() : AValue;
@@ -100,7 +132,7 @@ struct TColumn
         return std::string_view(TextChars).substr(TextStarts[ASlot], TextLengths[ASlot]);
     }
 
-    void SetText(std::size_t ASlot, const std::string& AText)
+    void SetText(std::size_t ASlot, std::string_view AText)
     {
         if (AText.size() > std::numeric_limits<std::uint32_t>::max())
             throw ERangeError("Text ist für die Speichertabelle zu lang");
@@ -374,6 +406,17 @@ struct TnuvMemTable::TImpl
 
 TnuvMemTable::TnuvMemTable() : FImpl(std::make_unique<TImpl>())
 {
+}
+
+void TnuvMemTable::ReserveRows(std::int64_t ARows)
+{
+    TImpl& Impl = *FImpl;
+    if (!Active() || ARows <= 0)
+        return;
+    const std::size_t Slots = Impl.Slots + static_cast<std::size_t>(ARows);
+    for (TColumn& Column : Impl.Columns)
+        Column.Reserve(Slots);
+    Impl.Order.reserve(Impl.Order.size() + static_cast<std::size_t>(ARows));
 }
 
 TnuvMemTable::~TnuvMemTable()

@@ -34,6 +34,10 @@ class TnuvMemTable : public TDataSet
     /// A value the table's field cannot hold raises EConvertError; rows copied before stay.
     int LoadFromDataset(TDataSet& ASource, bool ACreateStructure);
 
+    /// Makes room in an open table for ARows further rows, so that appending them does not move the
+    /// table's arrays again and again; the rows themselves are not added. A closed table is not touched.
+    void ReserveRows(std::int64_t ARows);
+
     /// Deletes every row of an open table, which stays open; a closed table is not touched.
     void EmptyTable();
 

@@ -505,6 +505,15 @@ void TDataSet::SetFieldValue(const TField& AField, const TVariant& AValue)
     FModified = true;
 }
 
+void TDataSet::SetFieldValue(const TField& AField, TVariant&& AValue)
+{
+    CheckActive();
+    if (!IsEditing(FState))
+        throw EDatabaseError(SNotEditing);
+    FEditBuffer[AField.FieldNo()] = std::move(AValue);
+    FModified = true;
+}
+
 // ---- TBufferedDataSet ----
 
 void TBufferedDataSet::InternalOpen()

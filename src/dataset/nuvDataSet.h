@@ -275,6 +275,8 @@ class TDataSet
     TVariant GetFieldValue(const TField& AField) const;
     /// Stores an already converted value of AField in the row being edited; raises when not editing.
     void SetFieldValue(const TField& AField, const TVariant& AValue);
+    /// As above, taking over AValue (a converted text is moved, not copied).
+    void SetFieldValue(const TField& AField, TVariant&& AValue);
 
   protected:
     // ---- Row source: what a concrete dataset supplies ----

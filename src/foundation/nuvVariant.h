@@ -96,6 +96,11 @@ class TVariant
     /// booleans as "True"/"False", date-times as "yyyy-mm-dd" plus " hh:nn:ss" when there is a time;
     /// empty and Null give the empty text.
     std::string AsString() const;
+    /// The stored text of a text value without copying it; nullptr for every other value.
+    const std::string* StringPtr() const noexcept
+    {
+        return IsString() ? std::get_if<std::string>(&FValue) : nullptr;
+    }
     TDateTime AsDateTime() const;
     std::int64_t AsCurrencyScaled() const;
 
