@@ -51,7 +51,18 @@ TfrmCommon* TfrmCommonContainer::AddForm(const TnuvFormClass& AFormClass, bool A
     }
     if (pgcMain->count() == 1)
         FLastPage = LPage;
-    TfrmCommon* LForm = AFormClass.Create(this);
+    TfrmCommon* LForm = nullptr;
+    try
+    {
+        LForm = AFormClass.Create(this);
+    }
+    catch (...)
+    {
+        // A form that cannot be created leaves no empty page behind.
+        const QSignalBlocker LBlocker(pgcMain);
+        delete LPage;
+        throw;
+    }
     LForm->DisplayInContainer(LPage);
     TnuvContainerForm* LEntry = FFormList.emplace_back(std::make_unique<TnuvContainerForm>(LForm, LPage)).get();
     InternalAfterFormAdd(LForm);

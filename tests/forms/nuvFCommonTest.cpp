@@ -275,6 +275,14 @@ TEST_F(ContainerTest, PageMovesStopAtTheEnds)
     EXPECT_EQ(Page(1), FContainer->FFormList[0]->FContainer);
 }
 
+TEST_F(ContainerTest, FormThatCannotBeCreatedLeavesNoPage)
+{
+    const TnuvFormClass LFailing{"TFailing", [](QWidget*) -> TfrmCommon* { throw EnuvException("kaputt"); }};
+    EXPECT_THROW(FContainer->AddForm(LFailing, true), EnuvException);
+    EXPECT_EQ(FContainer->pgcMain->count(), 3);
+    EXPECT_EQ(FContainer->FFormList.size(), 3u);
+}
+
 TEST_F(ContainerTest, ClosingPagesAndLookups)
 {
     QPointer<TTestList> LFirst = FLists[0];
