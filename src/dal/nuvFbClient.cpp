@@ -102,15 +102,17 @@ void CopyIfChanged(const fs::path& ASource, const fs::path& ATarget)
     fs::rename(Temp, ATarget);
 }
 
-void BuildConfigRoot(const std::string& ARoot)
+constexpr const char* EmbeddedConfig = "# Written by the nuv data access layer.\n"
+                                       "# SuperClassic lets several processes open one database file\n"
+                                       "# with the embedded engine at the same time.\n"
+                                       "ServerMode = SuperClassic\n";
+
+void BuildConfigRoot(const std::string& ARoot, const std::string& AConfig)
 {
     CheckPrivateFolder(ARoot);
     const fs::path Root(ARoot);
     const fs::path System(SystemFirebirdRoot());
-    WriteFileAtomically(Root / "firebird.conf", "# Written by the nuv data access layer.\n"
-                                                "# SuperClassic lets several processes open one database file\n"
-                                                "# with the embedded engine at the same time.\n"
-                                                "ServerMode = SuperClassic\n");
+    WriteFileAtomically(Root / "firebird.conf", AConfig);
     for (const char* Name : {"plugins.conf", "firebird.msg", "plugins"})
         LinkAtomically(Root / Name, System / Name);
     // The character set module is looked up as $(root)/intl/fbintl, and the engine does not accept it
@@ -130,15 +132,52 @@ Firebird::IMaster* Master()
     return MasterInterface;
 }
 
-[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus)
+// Seconds a server may take to answer a connection request: a host that is down, or a firewall that
+// swallows the request, would otherwise keep the caller waiting for the system's TCP timeout.
+constexpr int ConnectTimeoutSeconds = 5;
+
+std::string StatusText(const Firebird::IStatus* AStatus)
 {
-    const ISC_STATUS* Errors = AStatus->getErrors();
     char Text[2048] = {};
     Master()->getUtilInterface()->formatStatus(Text, sizeof Text - 1, const_cast<Firebird::IStatus*>(AStatus));
+    return Text;
+}
+
+long StatusCode(const Firebird::IStatus* AStatus)
+{
+    const ISC_STATUS* Errors = AStatus->getErrors();
+    return (Errors[0] == isc_arg_gds) ? static_cast<long>(Errors[1]) : 0;
+}
+
+std::string StatusSQLState(const Firebird::IStatus* AStatus)
+{
     char SQLState[6] = {};
-    fb_sqlstate(SQLState, Errors);
-    const long Code = (Errors[0] == isc_arg_gds) ? static_cast<long>(Errors[1]) : 0;
-    throw EnuvDALDatabaseError(Text, SQLState, Code);
+    fb_sqlstate(SQLState, AStatus->getErrors());
+    return SQLState;
+}
+
+[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus)
+{
+    throw EnuvDALDatabaseError(StatusText(AStatus), StatusSQLState(AStatus), StatusCode(AStatus));
+}
+
+// A failed attach names the database (with its server) and the user it tried, never the password, and
+// says in plain words what a refused login and an unreachable server mean.
+[[noreturn]] void RaiseAttachFailure(const Firebird::IStatus* AStatus, const std::string& ADatabase,
+                                     const std::string& AUserName)
+{
+    const long Code = StatusCode(AStatus);
+    const char* FromEnvironment = std::getenv("ISC_USER");
+    const std::string User = !AUserName.empty() ? AUserName : FromEnvironment ? FromEnvironment : "";
+    std::string Reason;
+    if (Code == isc_login)
+        Reason = " (Benutzername oder Passwort ungültig)";
+    else if (Code == isc_network_error)
+        Reason = " (Server nicht erreichbar oder keine Antwort innerhalb von " + std::to_string(ConnectTimeoutSeconds) +
+                 " Sekunden)";
+    throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" + User +
+                                   "' fehlgeschlagen" + Reason + ": " + StatusText(AStatus),
+                               StatusSQLState(AStatus), Code);
 }
 
 // One status per call site: the wrapper goes into the client call, Check() is the only place that
@@ -168,6 +207,27 @@ class TFbStatus
     {
         if (Failed())
             RaiseStatus(FStatus);
+    }
+    void CheckAttach(const std::string& ADatabase, const std::string& AUserName)
+    {
+        if (Failed())
+            RaiseAttachFailure(FStatus, ADatabase, AUserName);
+    }
+    /// True when the failure says that the database file does not exist: the engine gives the system's
+    /// error number, a server the system's text for it.
+    bool FileMissing() const
+    {
+        bool OpenFailed = false;
+        bool NoSuchFile = false;
+        const ISC_STATUS* Arg = FStatus->getErrors();
+        for (; *Arg != isc_arg_end; Arg += (*Arg == isc_arg_cstring ? 3 : 2))
+        {
+            OpenFailed = OpenFailed || (*Arg == isc_arg_gds && Arg[1] == isc_io_open_err);
+            NoSuchFile = NoSuchFile || (*Arg == isc_arg_unix && Arg[1] == ENOENT) ||
+                         (*Arg == isc_arg_interpreted &&
+                          std::strcmp(reinterpret_cast<const char*>(Arg[1]), "No such file or directory") == 0);
+        }
+        return OpenFailed && NoSuchFile;
     }
 
   private:
@@ -475,9 +535,14 @@ void EnsureClientConfigured()
         if (const char* Own = std::getenv("FIREBIRD"); Own && *Own)
             return; // the user chose a configuration; we leave it alone
         const std::string Root = ConfigRootPath();
-        BuildConfigRoot(Root);
+        BuildConfigRoot(Root, EmbeddedConfig);
         setenv("FIREBIRD", Root.c_str(), 1);
     });
+}
+
+void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig)
+{
+    BuildConfigRoot(ARoot, AConfig);
 }
 
 std::string ClientConfigRoot()
@@ -639,21 +704,37 @@ TFbDatabase::~TFbDatabase()
 
 void TFbDatabase::Connect()
 {
+    Attach(true);
+}
+
+bool TFbDatabase::ConnectIfExists()
+{
+    return Attach(false);
+}
+
+bool TFbDatabase::Attach(bool AMissingIsError)
+{
     if (FAttachment)
-        return;
+        return true;
     TXpb Dpb(Firebird::IXpbBuilder::DPB);
-    Dpb.String(isc_dpb_user_name, UserName);
+    // A login left out is taken by the client library from ISC_USER / ISC_PASSWORD.
+    if (!UserName.empty())
+        Dpb.String(isc_dpb_user_name, UserName);
     if (!Password.empty())
         Dpb.String(isc_dpb_password, Password);
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
     Firebird::IAttachment* Attachment =
         Provider->attachDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
     Provider->release();
-    Status.Check();
+    if (!AMissingIsError && Status.FileMissing())
+        return false;
+    Status.CheckAttach(DatabaseName, UserName);
     FAttachment.reset(Attachment);
+    return true;
 }
 
 void TFbDatabase::Disconnect()
@@ -706,19 +787,21 @@ void TFbDatabase::CreateDatabase(const std::string& AUserName, const std::string
     if (FAttachment)
         Disconnect();
     TXpb Dpb(Firebird::IXpbBuilder::DPB);
-    Dpb.String(isc_dpb_user_name, AUserName);
+    if (!AUserName.empty())
+        Dpb.String(isc_dpb_user_name, AUserName);
     if (!APassword.empty())
         Dpb.String(isc_dpb_password, APassword);
     Dpb.Int(isc_dpb_page_size, APageSize);
     Dpb.String(isc_dpb_set_db_charset, ACharSet);
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
     Firebird::IAttachment* Attachment =
         Provider->createDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
     Provider->release();
-    Status.Check();
+    Status.CheckAttach(DatabaseName, AUserName);
     FAttachment.reset(Attachment);
 }
 
