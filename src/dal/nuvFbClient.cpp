@@ -6,6 +6,7 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <netdb.h>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,21 +166,99 @@ std::string StatusSQLState(const Firebird::IStatus* AStatus)
     throw EnuvDALDatabaseError(StatusText(AStatus), StatusSQLState(AStatus), StatusCode(AStatus));
 }
 
+std::string UnreachableReason()
+{
+    return " (Server nicht erreichbar oder keine Antwort innerhalb von " + std::to_string(ConnectTimeoutSeconds) +
+           " Sekunden)";
+}
+
+std::string LoginName(const std::string& AUserName)
+{
+    const char* FromEnvironment = std::getenv("ISC_USER");
+    return !AUserName.empty() ? AUserName : FromEnvironment ? FromEnvironment : "";
+}
+
+struct TServerAddress
+{
+    std::string Host;
+    std::string Port;
+};
+
+// The server part of "host:path" or "host/port:path"; none for a local file and for the other forms.
+std::optional<TServerAddress> ServerAddressOf(const std::string& ADatabase)
+{
+    const std::size_t Colon = ADatabase.find(':');
+    if (Colon == std::string::npos || Colon == 0 || ADatabase.front() == '[' || ADatabase.find("://") == Colon)
+        return std::nullopt;
+    const std::string Server = ADatabase.substr(0, Colon);
+    const std::size_t Slash = Server.find('/');
+    if (Slash == std::string::npos)
+        return TServerAddress{Server, "3050"};
+    return TServerAddress{Server.substr(0, Slash), Server.substr(Slash + 1)};
+}
+
+// Whether a TCP connection to the address can be made before ADeadline.
+bool Answers(const addrinfo& AAddress, std::chrono::steady_clock::time_point ADeadline)
+{
+    const int Socket = socket(AAddress.ai_family, AAddress.ai_socktype | SOCK_NONBLOCK, AAddress.ai_protocol);
+    if (Socket < 0)
+        return false;
+    bool Connected = connect(Socket, AAddress.ai_addr, AAddress.ai_addrlen) == 0;
+    if (!Connected && errno == EINPROGRESS)
+    {
+        const auto Left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ADeadline - std::chrono::steady_clock::now());
+        pollfd Wait{Socket, POLLOUT, 0};
+        int Error = 0;
+        socklen_t Length = sizeof Error;
+        Connected = Left.count() > 0 && poll(&Wait, 1, static_cast<int>(Left.count())) == 1 &&
+                    getsockopt(Socket, SOL_SOCKET, SO_ERROR, &Error, &Length) == 0 && Error == 0;
+    }
+    close(Socket);
+    return Connected;
+}
+
+// The client library waits for the system's TCP timeout (minutes) when a host does not answer at all;
+// a connection of our own, with a deadline, finds that out first.
+void CheckServerAnswers(const std::string& ADatabase, const std::string& AUserName)
+{
+    const std::optional<TServerAddress> Server = ServerAddressOf(ADatabase);
+    if (!Server)
+        return;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ConnectTimeoutSeconds);
+    addrinfo Hints{};
+    Hints.ai_socktype = SOCK_STREAM;
+    addrinfo* Addresses = nullptr;
+    std::string Problem;
+    if (const int Error = getaddrinfo(Server->Host.c_str(), Server->Port.c_str(), &Hints, &Addresses); Error != 0)
+        Problem = "Rechner " + Server->Host + " unbekannt (" + gai_strerror(Error) + ")";
+    else
+    {
+        bool Answered = false;
+        for (const addrinfo* Address = Addresses; Address && !Answered; Address = Address->ai_next)
+            Answered = Answers(*Address, Deadline);
+        freeaddrinfo(Addresses);
+        if (!Answered)
+            Problem = Server->Host + ", Port " + Server->Port + " antwortet nicht";
+    }
+    if (!Problem.empty())
+        throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" +
+                                       LoginName(AUserName) + "' fehlgeschlagen" + UnreachableReason() + ": " + Problem,
+                                   "08001", isc_network_error);
+}
+
 // A failed attach names the database (with its server) and the user it tried, never the password, and
 // says in plain words what a refused login and an unreachable server mean.
 [[noreturn]] void RaiseAttachFailure(const Firebird::IStatus* AStatus, const std::string& ADatabase,
                                      const std::string& AUserName)
 {
     const long Code = StatusCode(AStatus);
-    const char* FromEnvironment = std::getenv("ISC_USER");
-    const std::string User = !AUserName.empty() ? AUserName : FromEnvironment ? FromEnvironment : "";
     std::string Reason;
     if (Code == isc_login)
         Reason = " (Benutzername oder Passwort ungültig)";
     else if (Code == isc_network_error)
-        Reason = " (Server nicht erreichbar oder keine Antwort innerhalb von " + std::to_string(ConnectTimeoutSeconds) +
-                 " Sekunden)";
-    throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" + User +
+        Reason = UnreachableReason();
+    throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" + LoginName(AUserName) +
                                    "' fehlgeschlagen" + Reason + ": " + StatusText(AStatus),
                                StatusSQLState(AStatus), Code);
 }
@@ -725,6 +808,7 @@ bool TFbDatabase::Attach(bool AMissingIsError)
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
     Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
+    CheckServerAnswers(DatabaseName, UserName);
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
     Firebird::IAttachment* Attachment =
@@ -796,6 +880,7 @@ void TFbDatabase::CreateDatabase(const std::string& AUserName, const std::string
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
     Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
+    CheckServerAnswers(DatabaseName, AUserName);
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
     Firebird::IAttachment* Attachment =
