@@ -258,6 +258,9 @@ void CheckServerAnswers(const std::string& ADatabase, const std::string& AUserNa
         Reason = " (Benutzername oder Passwort ungültig)";
     else if (Code == isc_network_error)
         Reason = UnreachableReason();
+    else if (Code == isc_connect_reject)
+        Reason = " (Server lehnt die Verbindung ab oder antwortet nicht innerhalb von " +
+                 std::to_string(ConnectTimeoutSeconds) + " Sekunden)";
     throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" + LoginName(AUserName) +
                                    "' fehlgeschlagen" + Reason + ": " + StatusText(AStatus),
                                StatusSQLState(AStatus), Code);

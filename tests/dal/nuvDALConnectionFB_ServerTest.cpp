@@ -37,23 +37,25 @@ std::string MessageOfOpen(TnuvDALConnection& AConnection)
     return "no exception";
 }
 
-/// A socket on 127.0.0.1 that listens but never accepts, with its queue of waiting connections full: the
-/// system drops further connection requests unanswered, as a host that is down or behind a firewall does.
+/// A socket on 127.0.0.1 that listens but never accepts: a server that takes connections and then says
+/// nothing. With AFull its queue of waiting connections is full as well, so that the system drops further
+/// connection requests unanswered, as a host that is down or behind a firewall does.
 class TSilentListener
 {
   public:
-    TSilentListener()
+    explicit TSilentListener(bool AFull)
     {
         FSocket = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in Address{};
         Address.sin_family = AF_INET;
         Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t Length = sizeof Address;
-        if (bind(FSocket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0 || listen(FSocket, 0) != 0 ||
+        if (bind(FSocket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0 ||
+            listen(FSocket, AFull ? 0 : 16) != 0 ||
             getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
             throw std::runtime_error("listener");
         FPort = ntohs(Address.sin_port);
-        for (int I = 0; I < 2; ++I)
+        for (int I = 0; AFull && I < 2; ++I)
         {
             FFillers[I] = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             connect(FFillers[I], reinterpret_cast<sockaddr*>(&Address), sizeof Address);
@@ -145,22 +147,32 @@ TEST(FbServer, TheLoginMayComeFromTheEnvironment)
 
 TEST(FbServer, AServerThatCannotBeReachedFailsWithinSecondsWithAClearMessage)
 {
-    // No server started here: the database lives on no server these names point to.
+    // No Firebird server behind these names: nothing listening, a host that drops the connection request
+    // (a full queue), a server that takes the connection and then says nothing.
     const std::string File = (nuvtest::ScratchFolder() / "none.fdb").string();
-    TSilentListener Silent;
     const int Closed = nuvtest::fbserver::FreePort();
-    for (const int Port : {Closed, Silent.Port()})
+    TSilentListener Dropping(true);
+    TSilentListener Silent(false);
+    const std::string Unreachable = "(Server nicht erreichbar oder keine Antwort innerhalb von 5 Sekunden): ";
+    const struct
     {
-        SCOPED_TRACE(Port);
-        const std::string Name = "127.0.0.1/" + std::to_string(Port) + ":" + File;
+        int Port;
+        std::string Reason;
+    } Cases[] = {
+        {Closed, Unreachable},
+        {Dropping.Port(), Unreachable},
+        {Silent.Port(), "(Server lehnt die Verbindung ab oder antwortet nicht innerhalb von 5 Sekunden): "},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Port);
+        const std::string Name = "127.0.0.1/" + std::to_string(Case.Port) + ":" + File;
         auto Connection = nuvtest::NewFbConnection(Name);
         const TClock::time_point Start = TClock::now();
         const std::string Text = MessageOfOpen(*Connection);
         EXPECT_LT(TClock::now() - Start, std::chrono::seconds(8));
-        EXPECT_EQ(Text.rfind("Verbindung zur Datenbank '" + Name +
-                                 "' als Benutzer 'SYSDBA' fehlgeschlagen (Server "
-                                 "nicht erreichbar oder keine Antwort innerhalb von 5 Sekunden): ",
-                             0),
+        EXPECT_EQ(Text.rfind(
+                      "Verbindung zur Datenbank '" + Name + "' als Benutzer 'SYSDBA' fehlgeschlagen " + Case.Reason, 0),
                   0u)
             << Text;
     }

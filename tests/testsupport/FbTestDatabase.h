@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -78,10 +79,21 @@ enum class TFbTarget
 /// Both targets, for the Firebird cases that hold for either (INSTANTIATE_TEST_SUITE_P).
 inline const auto FbTargets = ::testing::Values(TFbTarget::Embedded, TFbTarget::Server);
 
+inline const char* FbTargetText(TFbTarget ATarget)
+{
+    return ATarget == TFbTarget::Server ? "Server" : "Embedded";
+}
+
 /// "Embedded" or "Server": the last part of a case's name.
 inline std::string FbTargetName(const ::testing::TestParamInfo<TFbTarget>& AInfo)
 {
-    return AInfo.param == TFbTarget::Server ? "Server" : "Embedded";
+    return FbTargetText(AInfo.param);
+}
+
+/// Prints the target in test results, rather than its bytes.
+inline void PrintTo(TFbTarget ATarget, std::ostream* AOut)
+{
+    *AOut << FbTargetText(ATarget);
 }
 
 /// How a connection names the file AFile on ATarget.
