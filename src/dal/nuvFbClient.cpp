@@ -1140,22 +1140,29 @@ std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector
         const TVariant& Value = AParams[I];
         if (Value.IsNull() || Value.IsEmpty())
             continue; // keep the declared type and send NULL
+        // The builder keeps the declared length when the type changes: a fixed-size type gets its own
+        // length, or the value overlaps its neighbours in the message (and the wire carries the wrong bytes).
         if (Value.VarType() == varBoolean)
+        {
             Builder->setType(&Status, I, SQL_BOOLEAN + 1);
-        else if (Value.IsOrdinal())
-        {
-            Builder->setType(&Status, I, SQL_INT64 + 1);
-            Builder->setScale(&Status, I, 0);
+            Builder->setLength(&Status, I, 1);
         }
-        else if (Value.VarType() == varCurrency)
+        else if (Value.IsOrdinal() || Value.VarType() == varCurrency)
         {
             Builder->setType(&Status, I, SQL_INT64 + 1);
-            Builder->setScale(&Status, I, -4);
+            Builder->setLength(&Status, I, sizeof(std::int64_t));
+            Builder->setScale(&Status, I, Value.VarType() == varCurrency ? -4 : 0);
         }
         else if (Value.IsNumeric())
+        {
             Builder->setType(&Status, I, SQL_DOUBLE + 1);
+            Builder->setLength(&Status, I, sizeof(double));
+        }
         else if (Value.VarType() == varDate)
+        {
             Builder->setType(&Status, I, SQL_TIMESTAMP + 1);
+            Builder->setLength(&Status, I, 2 * sizeof(int));
+        }
         else
         {
             const std::string Text = Value.AsString();

@@ -43,6 +43,12 @@ class FbDatabase : public ::testing::TestWithParam<TFbTarget>
 
 INSTANTIATE_TEST_SUITE_P(Targets, FbDatabase, nuvtest::FbTargets, nuvtest::FbTargetName);
 
+// Cases that a server would only repeat (the same statements, nothing of the wire) run on the embedded engine.
+class FbDatabaseEmbedded : public FbDatabase
+{
+};
+INSTANTIATE_TEST_SUITE_P(Targets, FbDatabaseEmbedded, nuvtest::FbEmbeddedOnly, nuvtest::FbTargetName);
+
 TEST_P(FbDatabase, CreatesOpensAndDropsADatabaseFile)
 {
     TnuvDALConnection& Connection = FDb.Connection();
@@ -104,6 +110,12 @@ class FbTransactions : public ::testing::TestWithParam<TFbTarget>
 
 INSTANTIATE_TEST_SUITE_P(Targets, FbTransactions, nuvtest::FbTargets, nuvtest::FbTargetName);
 
+// The counting of nested transactions is the same wherever the database lives: embedded engine only.
+class FbTransactionsEmbedded : public FbTransactions
+{
+};
+INSTANTIATE_TEST_SUITE_P(Targets, FbTransactionsEmbedded, nuvtest::FbEmbeddedOnly, nuvtest::FbTargetName);
+
 TEST_P(FbTransactions, OnlyTheOutermostPairReachesTheServer)
 {
     EXPECT_TRUE(FConnection.TranStart());
@@ -119,7 +131,7 @@ TEST_P(FbTransactions, OnlyTheOutermostPairReachesTheServer)
     EXPECT_EQ(CommittedRows(), 1);
 }
 
-TEST_P(FbTransactions, InnerRollbackOnlyCountsAndTheOuterCommitKeepsEverything)
+TEST_P(FbTransactionsEmbedded, InnerRollbackOnlyCountsAndTheOuterCommitKeepsEverything)
 {
     FConnection.TranStart();
     Insert(1);
@@ -133,7 +145,7 @@ TEST_P(FbTransactions, InnerRollbackOnlyCountsAndTheOuterCommitKeepsEverything)
     EXPECT_EQ(CommittedRows(), 2);
 }
 
-TEST_P(FbTransactions, CommitAndRollbackWithoutTransactionContactNothing)
+TEST_P(FbTransactionsEmbedded, CommitAndRollbackWithoutTransactionContactNothing)
 {
     EXPECT_FALSE(FConnection.TranCommit());
     EXPECT_FALSE(FConnection.TranRollback());
@@ -149,7 +161,7 @@ TEST_P(FbTransactions, OuterRollbackUndoesTheWork)
     EXPECT_EQ(CountRows(FConnection, "T"), 0);
 }
 
-TEST_P(FbTransactions, StartCommitsATransactionStartedImplicitlyForReads)
+TEST_P(FbTransactionsEmbedded, StartCommitsATransactionStartedImplicitlyForReads)
 {
     // Reading starts the client's default transaction implicitly; an explicit start ends it first.
     auto Reader = OpenQuery(FConnection, "select X from T");
@@ -187,7 +199,7 @@ TEST_P(FbTransactions, FailedCommitKeepsTheTransactionOpenAndTheRollbackReachesT
     EXPECT_EQ(CountRows(FConnection, "T"), 0);
 }
 
-TEST_P(FbDatabase, ListsUserTablesTrimmedWithoutViewsAndSystemTables)
+TEST_P(FbDatabaseEmbedded, ListsUserTablesTrimmedWithoutViewsAndSystemTables)
 {
     TFbTestDatabase& Db = FDb;
     Db.Execute("create table CUSTOMER (ID integer);"

@@ -53,6 +53,12 @@ class FbQuery : public ::testing::TestWithParam<TFbTarget>
 // Statements, parameters and the batch-fetched dataset on the embedded engine and over the wire.
 INSTANTIATE_TEST_SUITE_P(Targets, FbQuery, nuvtest::FbTargets, nuvtest::FbTargetName);
 
+// Cases that a server would only repeat run on the embedded engine.
+class FbQueryEmbedded : public FbQuery
+{
+};
+INSTANTIATE_TEST_SUITE_P(Targets, FbQueryEmbedded, nuvtest::FbEmbeddedOnly, nuvtest::FbTargetName);
+
 } // namespace
 
 TEST_P(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
@@ -79,7 +85,7 @@ TEST_P(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
     EXPECT_EQ(Id(), 2);
 }
 
-TEST_P(FbQuery, RecordCountFetchesEverythingAndKeepsThePosition)
+TEST_P(FbQueryEmbedded, RecordCountFetchesEverythingAndKeepsThePosition)
 {
     OpenNumbers();
     Data().Next();
@@ -156,7 +162,7 @@ TEST_P(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
     EXPECT_EQ(Check->DataSet().FieldByName("L").AsString(), "1=a;b,2=proc");
 }
 
-TEST_P(FbQuery, AFailingScriptOutsideATransactionLeavesNothingBehind)
+TEST_P(FbQueryEmbedded, AFailingScriptOutsideATransactionLeavesNothingBehind)
 {
     FQuery->SetSQL("insert into NUM values (10, 'ten'); insert into NUM values (1, 'duplicate')");
     EXPECT_THROW(FQuery->Execute(), EnuvDALDatabaseError);
@@ -171,7 +177,7 @@ TEST_P(FbQuery, AFailingScriptOutsideATransactionLeavesNothingBehind)
     EXPECT_EQ(Data().FieldByName("N").AsInteger(), 7);
 }
 
-TEST_P(FbQuery, LoadsTheStatementFromAFile)
+TEST_P(FbQueryEmbedded, LoadsTheStatementFromAFile)
 {
     const auto Path = nuvtest::ScratchFolder() / "query.sql";
     std::ofstream(Path) << "select NAME from NUM\nwhere ID = 4";

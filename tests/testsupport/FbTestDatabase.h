@@ -78,6 +78,9 @@ enum class TFbTarget
 
 /// Both targets, for the Firebird cases that hold for either (INSTANTIATE_TEST_SUITE_P).
 inline const auto FbTargets = ::testing::Values(TFbTarget::Embedded, TFbTarget::Server);
+/// The embedded engine alone, for the cases of such a fixture that a server would only repeat: every
+/// server case starts a server of its own (one test program per case).
+inline const auto FbEmbeddedOnly = ::testing::Values(TFbTarget::Embedded);
 
 inline const char* FbTargetText(TFbTarget ATarget)
 {
