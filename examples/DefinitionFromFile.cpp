@@ -40,8 +40,8 @@ void PrintFields(const TnuvCustomDataObject& AObject)
     for (int I = 0; I < View.GetFieldCount(); ++I)
     {
         const TnuvDODefViewField& Field = View.GetField(I);
-        std::cout << "  " << Field.GetFieldName() << " (" << AObject.GetField(Field.GetFieldName()).GetCaption()
-                  << ", " << DODefDataTypeID(Field.GetDataType()) << ")\n";
+        std::cout << "  " << Field.GetFieldName() << " (" << AObject.GetField(Field.GetFieldName()).GetCaption() << ", "
+                  << DODefDataTypeID(Field.GetDataType()) << ")\n";
     }
 }
 

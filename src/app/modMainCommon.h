@@ -23,8 +23,9 @@ class TdmMainCommon
     TdmMainCommon& operator=(const TdmMainCommon&) = delete;
 
     /// The start-up sequence: program file name, a new provider stored process-wide, the configuration
-    /// file given by SetAppConfigFile (if any), folders and configuration, the main connection (opened when AutoConnect), then InternalExecute's result.
-    /// Nothing is caught: any failure leaves this function and the program is meant to end.
+    /// file given by SetAppConfigFile (if any), folders and configuration, the main connection (opened
+    /// when AutoConnect), then InternalExecute's result. Nothing is caught: any failure leaves this
+    /// function and the program is meant to end.
     bool ActionStartup();
 
     /// Whether ActionStartup opens the main connection; true after construction.
