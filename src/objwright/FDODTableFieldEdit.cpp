@@ -178,7 +178,11 @@ void TfrmDODTableFieldEdit::DataSave()
     if (FEditMode == emEdit)
     {
         if (TDODLibEditTableField* LField = FDODMain->GetTableFields().GetItemByID(FDODTableField->GetID()))
+        {
             LField->Assign(*FDODTableField);
+            DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosTableField,
+                            TDODObserverTypeOfEvent::doeObjectUpdate, LField->GetID());
+        }
     }
     else if (FEditMode == emNew)
     {
