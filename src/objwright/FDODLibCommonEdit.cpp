@@ -65,6 +65,11 @@ void DODNotifyChange(TDODLibDataObjectDefinition* ADODMain, TDODObserverSenderOf
         ADODMain->NotifyObservers(ASender, AEvent, AObjectID);
 }
 
+std::string DODKeepLetterCase(const std::string& ACurrent, const std::string& ANew)
+{
+    return SameText(ACurrent, ANew) ? ACurrent : ANew;
+}
+
 bool DODConfirmDelete(const char* AQuestionStart, const std::string& AName, const std::string& AAddition)
 {
     return nuvConfirm(ToQt(AQuestionStart + AName + SDODDeleteQuestionEnd + AAddition), true);

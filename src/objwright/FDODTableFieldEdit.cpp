@@ -167,7 +167,7 @@ void TfrmDODTableFieldEdit::DataStore()
     if (optFieldTypeExpression->isChecked())
         LField.SetExpression(FromQt(txtExpression->toPlainText()));
     else
-        LField.SetName(FromQt(cboTableField->currentText()));
+        LField.SetName(DODKeepLetterCase(LField.GetName(), FromQt(cboTableField->currentText())));
 }
 
 void TfrmDODTableFieldEdit::DataSave()

@@ -15,14 +15,6 @@ bool HasWidth(TFieldType AType) noexcept
 {
     return AType == TFieldType::ftString || AType == TFieldType::ftFixedWideChar || AType == TFieldType::ftWideMemo;
 }
-
-/// ACurrent when it equals ANew ignoring case, otherwise ANew. Why: Firebird reports unquoted names in upper
-/// case; a field named KD_Name must not become KD_NAME (and change every view that shows it) merely because
-/// the table dialog was confirmed.
-std::string KeepLetterCase(const std::string& ACurrent, const std::string& ANew)
-{
-    return SameText(ACurrent, ANew) ? ACurrent : ANew;
-}
 } // namespace
 
 TfrmDODTableNativeFieldList::TfrmDODTableNativeFieldList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
@@ -219,9 +211,9 @@ void TfrmDODTableNativeFieldList::UpdateTableFieldProperties(TDODLibEditTableFie
                                                              const TDatabaseField& AColumn) const
 {
     TnuvDODefTableField& LField = ATableField.GetData();
-    LField.SetTblAlias(KeepLetterCase(LField.GetTblAlias(), FTableAlias));
-    LField.SetName(KeepLetterCase(LField.GetName(), AColumn.FieldName()));
-    LField.SetAlias(KeepLetterCase(LField.GetAlias(), FTableFieldPrefix + "_" + AColumn.FieldName()));
+    LField.SetTblAlias(DODKeepLetterCase(LField.GetTblAlias(), FTableAlias));
+    LField.SetName(DODKeepLetterCase(LField.GetName(), AColumn.FieldName()));
+    LField.SetAlias(DODKeepLetterCase(LField.GetAlias(), FTableFieldPrefix + "_" + AColumn.FieldName()));
     const TnuvDODefDataType LDataType = DODefDataTypeFromDBFieldType(AColumn.DataType());
     LField.SetDataType(LDataType);
     LField.SetWidth(AColumn.Width());

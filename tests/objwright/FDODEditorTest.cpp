@@ -279,7 +279,7 @@ TEST_F(WorkspaceTest, DeletingATableFieldAsksFirstNamingTheViewsThatShowIt)
     EXPECT_TRUE(FEditor->IsModified());
 }
 
-TEST_F(WorkspaceTest, ConfirmingTheTableDialogKeepsTheLetterCaseOfExistingFieldNames)
+TEST_F(WorkspaceTest, ConfirmingTheTableAndTableFieldDialogsKeepsTheLetterCaseOfExistingFieldNames)
 {
     std::string LMixed = ArtikelDOD;
     for (const auto& [LOld, LNew] : {std::pair<std::string, std::string>{"A_NAME", "A_Name"},
@@ -296,6 +296,11 @@ TEST_F(WorkspaceTest, ConfirmingTheTableDialogKeepsTheLetterCaseOfExistingFieldN
     LTables.actEdit->trigger();
     EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
     EXPECT_NE(FieldByAlias("A_Name"), nullptr);
+    EXPECT_EQ(FieldByAlias("A_Name")->GetName(), "Name");
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    LFields.SelectNode(LFields.grdMain()->GetNext(LFields.grdMain()->GetFirst()));
+    WhenModal([](QWidget* AModal) { ClickOK(AModal); });
+    LFields.actEdit->trigger();
     EXPECT_EQ(FieldByAlias("A_Name")->GetName(), "Name");
     std::ostringstream LAfter;
     DOD().SaveToDODStream(LAfter);
