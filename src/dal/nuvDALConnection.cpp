@@ -280,6 +280,12 @@ void TnuvDALConnection::RetrieveTableFieldList(const std::string& ATableName, Tn
     }
 }
 
+std::string TnuvDALConnection::RetrieveInsertReturningKeySQL(const std::string& /*AInsertSQL*/,
+                                                             const std::string& /*AKeyColumn*/)
+{
+    return {};
+}
+
 std::string TnuvDALConnection::CVToString(const TVariant& AValue)
 {
     switch (AValue.VarType())

@@ -296,6 +296,11 @@ class TnuvDALConnection
     virtual std::string CVDate(TDateTime ADate) = 0;         // 31
     virtual std::string CVDateTime(TDateTime ADateTime) = 0; // 32
     virtual std::string CVFloat(double AValue) = 0;          // 33
+    /// The statement that runs AInsertSQL and returns, as the one column of its one row (read with Open),
+    /// the key that this very insert produced in AKeyColumn: a serial key set by a generator, trigger or
+    /// identity. Never a value read afterwards from a counter other sessions share. Empty when the
+    /// connection has no such form (the caller then uses RetrieveIdentityValueAfterInsert).
+    virtual std::string RetrieveInsertReturningKeySQL(const std::string& AInsertSQL, const std::string& AKeyColumn);
 
   protected:
     explicit TnuvDALConnection(void* AOwner);
