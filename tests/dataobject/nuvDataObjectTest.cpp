@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -478,6 +479,44 @@ INSTANTIATE_TEST_SUITE_P(Modes, DataObjectKeyModeTest,
                              return std::string(AInfo.param.Mode).empty() ? std::string("NONE")
                                                                           : std::string(AInfo.param.Mode);
                          });
+
+TEST(DataObjectSerialKeys, TwoProcessesInsertingAtOnceEachReReadTheirOwnRows)
+{
+    TFbTestDatabase Db;
+    Db.Execute("create table K (ID integer not null primary key, TXT varchar(40), TXT2 varchar(40));"
+               "create generator GEN_K;"
+               "set term ^ ;"
+               "create trigger K_BI for K before insert as begin "
+               "if (new.ID is null) then new.ID = gen_id(GEN_K, 1); end^"
+               "set term ; ^");
+    constexpr int Count = 100;
+    auto Start = [&](const char* ATag) {
+        const std::string Command =
+            "'" NUV_DO_INSERT_PEER "' '" + Db.Path() + "' " + ATag + " " + std::to_string(Count) + " 2>&1";
+        return popen(Command.c_str(), "r");
+    };
+    auto Finish = [](FILE* APipe) {
+        std::string Output;
+        char Buffer[512];
+        while (APipe && fgets(Buffer, sizeof Buffer, APipe))
+            Output += Buffer;
+        if (APipe)
+            pclose(APipe);
+        return Output;
+    };
+    // Both run at the same time: each moves the generator while the other inserts.
+    FILE* First = Start("a");
+    FILE* Second = Start("b");
+    EXPECT_EQ(Finish(First), "OK\n");
+    EXPECT_EQ(Finish(Second), "OK\n");
+
+    auto Query = Db.Connection().DAOQueryCreate();
+    Query->SetSQL("select count(*), count(distinct ID), sum(iif(TXT = TXT2, 1, 0)) from K");
+    Query->Open();
+    EXPECT_EQ(Query->DataSet().Fields()[0].AsInteger(), 2 * Count);
+    EXPECT_EQ(Query->DataSet().Fields()[1].AsInteger(), 2 * Count);
+    EXPECT_EQ(Query->DataSet().Fields()[2].AsInteger(), 2 * Count); // every edit reached its own row
+}
 
 TEST_F(DataObjectTest, DeleteRemovesOneRecordInItsTransaction)
 {
