@@ -358,7 +358,7 @@ void TnuvFbQueryDataSet::InternalOpen()
     for (const TFbColumn& Column : Impl.Statement->Columns())
     {
         const TFieldDef Def = DefOf(Column);
-        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size);
+        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size, Column.NotNull);
         Added.Precision = Def.Precision;
     }
     Impl.Layout(Impl.Statement->Columns(), Impl.Statement->MessageLength());

@@ -939,6 +939,7 @@ TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL) : FDat
         Column.Offset = FOutput->getOffset(&Status, I);
         Column.NullOffset = FOutput->getNullOffset(&Status, I);
         const int SubType = FOutput->getSubType(&Status, I);
+        Column.NotNull = !FOutput->isNullable(&Status, I);
         Status.Check();
         Column.Kind = KindOf(Column.SqlType, Column.Scale, SubType);
         Column.CharLength = Column.Length / BytesPerChar(Column.CharSet);

@@ -77,6 +77,7 @@ struct TFbColumn
     unsigned CharLength = 0; ///< length in characters of text columns
     unsigned Offset = 0;     ///< of the value in the message
     unsigned NullOffset = 0; ///< of the 16-bit null flag in the message
+    bool NotNull = false;    ///< the column is declared NOT NULL
 };
 
 /// Decodes one column of a fetched message. Blobs were replaced by an index into ABlobs at fetch time.

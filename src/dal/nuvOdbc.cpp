@@ -764,6 +764,7 @@ void TOdbcStatement::TImpl::Describe()
         Column.Size = Size;
         Column.DecimalDigits = Digits;
         Column.Kind = KindOf(Type, Size);
+        Column.NotNull = Nullable == SQL_NO_NULLS;
         Columns.push_back(std::move(Column));
     }
 }

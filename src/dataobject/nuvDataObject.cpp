@@ -773,7 +773,21 @@ std::string TnuvCustomDataObject::RenderParam(const std::string& AFieldName, con
     const TnuvDODefTableField* TblField = FDODef->GetFieldByName(AFieldName);
     if (!TblField)
         throw EnuvDataObject(nuvFormat(SDOPostParamFieldNotFound, {FDOClassName, AFieldName}));
-    return AddParam(FWriteParams, AFieldName, TblField->ConvertToTableFieldValue(AValue));
+    TVariant Stored = TblField->ConvertToTableFieldValue(AValue);
+    if (Stored.IsNull() && NeedsNoDateZero(*TblField))
+        Stored = TVariant(0);
+    return AddParam(FWriteParams, AFieldName, Stored);
+}
+
+bool TnuvCustomDataObject::NeedsNoDateZero(const TnuvDODefTableField& ATblField) const
+{
+    // An integer-coded date or time without value is written as 0 ("no date") only where the column
+    // takes no null; elsewhere it stays null. The result of the select tells which columns are NOT NULL.
+    const TnuvDODefDataType Type = ATblField.GetDataType();
+    if (Type != TnuvDODefDataType::dodtIntDate && Type != TnuvDODefDataType::dodtIntTime)
+        return false;
+    const TField* Column = FQuery->Active() ? FQuery->DataSet().FindField(ATblField.GetAlias()) : nullptr;
+    return Column && Column->Required();
 }
 
 TVariant TnuvCustomDataObject::RetrieveNewPKValue()

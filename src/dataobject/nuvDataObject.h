@@ -293,6 +293,8 @@ class TnuvCustomDataObject
     /// AValue converted for storage by the table field AFieldName, added to the write statement's values;
     /// returns its placeholder. Raises the parameter error when the definition has no such field.
     std::string RenderParam(const std::string& AFieldName, const TVariant& AValue);
+    /// True for an IntDate or IntTime field whose column is NOT NULL: Null is written there as 0.
+    bool NeedsNoDateZero(const TnuvDODefTableField& ATblField) const;
     void InitFieldList();
     /// Unbinds the bindings that point into ADataSet, whose fields are about to be freed.
     void DetachFieldsFrom(const TDataSet& ADataSet) noexcept;

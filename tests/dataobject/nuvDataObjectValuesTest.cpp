@@ -279,12 +279,36 @@ TEST_P(DataObjectValuesTest, EveryDataTypeIsWrittenAndReadBackExactly)
     }
 }
 
+TEST_P(DataObjectValuesTest, NoIntegerDateIsZeroOnlyWhereTheColumnTakesNoNull)
+{
+    FObject->Insert();
+    FObject->GetField("V_Id").SetValue(TVariant(1));
+    FObject->GetField("V_IntDate").SetValue(Date(2024, 3, 1));
+    FObject->GetField("V_IntTime").SetValue(Time(12, 0, 0));
+    ASSERT_TRUE(FObject->Post());
+    FObject->Edit();
+    FObject->GetField("V_IntDate").SetValue(TVariant::Null());
+    FObject->GetField("V_IntTime").SetValue(TVariant::Null());
+    if (GetParam().IsSqlite)
+    {
+        // SQLite's driver reports no column as NOT NULL: the null goes out as null and the database refuses it.
+        EXPECT_THROW(FObject->Post(), EnuvDALDatabaseError);
+        return;
+    }
+    ASSERT_TRUE(FObject->Post());
+    EXPECT_TRUE(FObject->GetField("V_IntDate").GetValue().IsNull());
+    EXPECT_TRUE(FObject->GetField("V_IntTime").GetValue().IsNull()); // 0 reads as empty
+    EXPECT_TRUE(Plain("ID8", 1).IsNull());
+    EXPECT_EQ(Plain("IT6", 1).AsInteger(), 0); // IT6 is NOT NULL
+}
+
 std::shared_ptr<void> PrepareFirebird(std::unique_ptr<TnuvDALConnection>& AConnection)
 {
     auto Db = std::make_shared<nuvtest::TFbTestDatabase>();
-    Db->Execute("create table V (ID integer not null primary key, S varchar(200) character set UTF8, I integer,"
-                " ID8 integer, IT6 integer, D date, T time, DT timestamp, B boolean, F double precision,"
-                " M numeric(18, 4), MEMO blob sub_type text character set UTF8)");
+    Db->Execute(
+        "create table V (ID integer not null primary key, S varchar(200) character set UTF8, I integer,"
+        " ID8 integer, IT6 integer default 0 not null, D date, T time, DT timestamp, B boolean, F double precision,"
+        " M numeric(18, 4), MEMO blob sub_type text character set UTF8)");
     AConnection = nuvtest::NewFbConnection(Db->Path());
     return Db;
 }
@@ -302,7 +326,8 @@ std::shared_ptr<void> PrepareSqlite(std::unique_ptr<TnuvDALConnection>& AConnect
     });
     auto Query = Connection->DAOQueryCreate();
     Query->SetSQL("create table V (ID integer not null primary key, S varchar(200), I integer, ID8 integer,"
-                  " IT6 integer, D date, T time, DT timestamp, B boolean, F double, M numeric(18, 4), MEMO text)");
+                  " IT6 integer default 0 not null, D date, T time, DT timestamp, B boolean, F double, M numeric(18, "
+                  "4), MEMO text)");
     Query->Execute();
     Query.reset();
     AConnection = std::move(Connection);
