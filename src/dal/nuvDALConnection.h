@@ -290,7 +290,8 @@ class TnuvDALConnection
     /// Appends one entry per column of ATableName, in column order (the list is not cleared).
     virtual void RetrieveTableFieldList(const std::string& ATableName,
                                         TnuvNativeDatabaseFieldList& AFieldList); // 28
-    /// The value as an SQL literal of this server: null, numbers, 'quoted text', 'date time', booleans.
+    /// The value as an SQL literal of this server: null, numbers, 'quoted text', 'date time', booleans;
+    /// currency exactly with up to four decimals.
     virtual std::string CVToString(const TVariant& AValue);  // 29
     virtual std::string CVBoole(bool AValue) = 0;            // 30
     virtual std::string CVDate(TDateTime ADate) = 0;         // 31
