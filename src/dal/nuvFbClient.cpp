@@ -1110,6 +1110,7 @@ TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL) : FDat
         Column.Offset = FOutput->getOffset(&Status, I);
         Column.NullOffset = FOutput->getNullOffset(&Status, I);
         const int SubType = FOutput->getSubType(&Status, I);
+        Column.NotNull = !FOutput->isNullable(&Status, I);
         Status.Check();
         Column.Kind = KindOf(Column.SqlType, Column.Scale, SubType);
         Column.CharLength = Column.Length / BytesPerChar(Column.CharSet);
@@ -1121,6 +1122,154 @@ TFbStatement::~TFbStatement()
     CloseCursor();
 }
 
+namespace
+{
+
+// How one value travels in the input message. The server converts it to the parameter's declared type,
+// exactly as for a typed literal, but without any SQL text being built.
+enum class TFbParamKind
+{
+    Null,      // the declared type, with the null flag set
+    Boolean,   // SQL_BOOLEAN, one byte
+    Int64,     // SQL_INT64, scale 0
+    Currency,  // SQL_INT64, scale -4: four decimals without rounding through a double
+    Double,    // SQL_DOUBLE
+    Timestamp, // SQL_TIMESTAMP (date and time with 1/10000 s)
+    Text,      // SQL_VARYING in UTF-8
+    TextBlob   // a text blob written before the statement runs, for blob parameters and long texts
+};
+
+// A VARYING parameter holds at most this many bytes; longer texts travel as blobs.
+constexpr std::size_t MaxVaryingBytes = 32765;
+
+TFbParamKind ParamKindOf(const TVariant& AValue, unsigned ADeclaredType)
+{
+    if (AValue.IsNull() || AValue.IsEmpty())
+        return TFbParamKind::Null;
+    if (ADeclaredType == SQL_BLOB)
+        return TFbParamKind::TextBlob;
+    if (AValue.VarType() == varBoolean)
+        // A boolean into a numeric or text column goes as 1 or 0, which the server can convert.
+        return ADeclaredType == SQL_BOOLEAN ? TFbParamKind::Boolean : TFbParamKind::Int64;
+    if (AValue.IsOrdinal())
+        return TFbParamKind::Int64;
+    if (AValue.VarType() == varCurrency)
+        return TFbParamKind::Currency;
+    if (AValue.IsNumeric())
+        return TFbParamKind::Double;
+    if (AValue.VarType() == varDate)
+        return TFbParamKind::Timestamp;
+    return AValue.AsString().size() > MaxVaryingBytes ? TFbParamKind::TextBlob : TFbParamKind::Text;
+}
+
+// Describes the parameter AIndex as the kind is sent; type, scale and length always change together,
+// so the message has room for what is written into it.
+void DescribeParam(Firebird::IMetadataBuilder* ABuilder, unsigned AIndex, TFbParamKind AKind, std::size_t ATextBytes)
+{
+    struct TLayout
+    {
+        unsigned SqlType;
+        int Scale;
+        unsigned Length;
+    };
+    TLayout Layout{};
+    switch (AKind)
+    {
+    case TFbParamKind::Null:
+        return;
+    case TFbParamKind::Boolean:
+        Layout = {SQL_BOOLEAN, 0, 1};
+        break;
+    case TFbParamKind::Int64:
+        Layout = {SQL_INT64, 0, 8};
+        break;
+    case TFbParamKind::Currency:
+        Layout = {SQL_INT64, -4, 8};
+        break;
+    case TFbParamKind::Double:
+        Layout = {SQL_DOUBLE, 0, 8};
+        break;
+    case TFbParamKind::Timestamp:
+        Layout = {SQL_TIMESTAMP, 0, 8};
+        break;
+    case TFbParamKind::Text:
+        Layout = {SQL_VARYING, 0, static_cast<unsigned>(std::max<std::size_t>(ATextBytes, 1))};
+        break;
+    case TFbParamKind::TextBlob:
+        Layout = {SQL_BLOB, 0, 8};
+        break;
+    }
+    TFbStatus Status;
+    ABuilder->setType(&Status, AIndex, Layout.SqlType + 1);
+    ABuilder->setScale(&Status, AIndex, Layout.Scale);
+    ABuilder->setLength(&Status, AIndex, Layout.Length);
+    if (AKind == TFbParamKind::Text || AKind == TFbParamKind::TextBlob)
+    {
+        ABuilder->setSubType(&Status, AIndex, AKind == TFbParamKind::TextBlob ? 1 : 0);
+        ABuilder->setCharSet(&Status, AIndex, 4); // UTF8, the connection's character set
+    }
+    Status.Check();
+}
+
+// Writes AText into a new blob of the database's default transaction and stores its id at AAt.
+void WriteTextBlob(TFbDatabase& ADatabase, const std::string& AText, unsigned char* AAt)
+{
+    ISC_QUAD Id{};
+    TFbStatus Status;
+    Firebird::IBlob* Blob = ADatabase.Attachment()->createBlob(&Status, ADatabase.Transaction(), &Id, 0, nullptr);
+    Status.Check();
+    constexpr std::size_t SegmentBytes = 32768;
+    for (std::size_t At = 0; At < AText.size() && !Status.Failed(); At += SegmentBytes)
+        Blob->putSegment(&Status, static_cast<unsigned>(std::min(SegmentBytes, AText.size() - At)), AText.data() + At);
+    if (!Status.Failed())
+        Blob->close(&Status);
+    if (Status.Failed())
+    {
+        Blob->release();
+        Status.Check();
+    }
+    Store<ISC_QUAD>(AAt, Id); // close freed the interface
+}
+
+void WriteParam(TFbDatabase& ADatabase, unsigned char* AAt, TFbParamKind AKind, const TVariant& AValue,
+                const std::string& AText)
+{
+    switch (AKind)
+    {
+    case TFbParamKind::Null:
+        break;
+    case TFbParamKind::Boolean:
+        *AAt = AValue.AsBoolean() ? 1 : 0;
+        break;
+    case TFbParamKind::Int64:
+        Store<std::int64_t>(AAt, AValue.VarType() == varBoolean ? (AValue.AsBoolean() ? 1 : 0) : AValue.AsInt64());
+        break;
+    case TFbParamKind::Currency:
+        Store<std::int64_t>(AAt, AValue.AsCurrencyScaled());
+        break;
+    case TFbParamKind::Double:
+        Store<double>(AAt, AValue.AsDouble());
+        break;
+    case TFbParamKind::Timestamp: {
+        int Date = 0;
+        unsigned Time = 0;
+        ToIscDateTime(AValue.AsDateTime(), Date, Time);
+        Store<int>(AAt, Date);
+        Store<unsigned>(AAt + 4, Time);
+        break;
+    }
+    case TFbParamKind::Text:
+        Store<std::uint16_t>(AAt, static_cast<std::uint16_t>(AText.size()));
+        std::memcpy(AAt + 2, AText.data(), AText.size());
+        break;
+    case TFbParamKind::TextBlob:
+        WriteTextBlob(ADatabase, AText, AAt);
+        break;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector<TVariant>& AParams)
 {
     auto Input = std::make_unique<TInput>();
@@ -1131,88 +1280,40 @@ std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector
     TFbStatus Status;
     TFbRef<Firebird::IMessageMetadata> Declared(FStatement->getInputMetadata(&Status));
     Status.Check();
+    std::vector<TFbParamKind> Kinds(FParamCount);
+    std::vector<std::string> Texts(FParamCount);
     Firebird::IMetadataBuilder* Builder = Declared->getBuilder(&Status);
     Status.Check();
-    // The message carries each value in the type the value has; the server converts it to the
-    // parameter's declared type, exactly as for a typed literal but without any SQL text being built.
-    for (unsigned I = 0; I < FParamCount; ++I)
+    try
     {
-        const TVariant& Value = AParams[I];
-        if (Value.IsNull() || Value.IsEmpty())
-            continue; // keep the declared type and send NULL
-        // The builder keeps the declared length when the type changes: a fixed-size type gets its own
-        // length, or the value overlaps its neighbours in the message (and the wire carries the wrong bytes).
-        if (Value.VarType() == varBoolean)
+        for (unsigned I = 0; I < FParamCount; ++I)
         {
-            Builder->setType(&Status, I, SQL_BOOLEAN + 1);
-            Builder->setLength(&Status, I, 1);
+            const unsigned DeclaredType = Declared->getType(&Status, I) & ~1u;
+            Status.Check();
+            Kinds[I] = ParamKindOf(AParams[I], DeclaredType);
+            if (Kinds[I] == TFbParamKind::Text || Kinds[I] == TFbParamKind::TextBlob)
+                Texts[I] = AParams[I].AsString();
+            DescribeParam(Builder, I, Kinds[I], Texts[I].size());
         }
-        else if (Value.IsOrdinal() || Value.VarType() == varCurrency)
-        {
-            Builder->setType(&Status, I, SQL_INT64 + 1);
-            Builder->setLength(&Status, I, sizeof(std::int64_t));
-            Builder->setScale(&Status, I, Value.VarType() == varCurrency ? -4 : 0);
-        }
-        else if (Value.IsNumeric())
-        {
-            Builder->setType(&Status, I, SQL_DOUBLE + 1);
-            Builder->setLength(&Status, I, sizeof(double));
-        }
-        else if (Value.VarType() == varDate)
-        {
-            Builder->setType(&Status, I, SQL_TIMESTAMP + 1);
-            Builder->setLength(&Status, I, 2 * sizeof(int));
-        }
-        else
-        {
-            const std::string Text = Value.AsString();
-            Builder->setType(&Status, I, SQL_VARYING + 1);
-            Builder->setCharSet(&Status, I, 4); // UTF8
-            Builder->setLength(&Status, I, static_cast<unsigned>(std::max<std::size_t>(Text.size(), 1)));
-        }
+        Input->Metadata.reset(Builder->getMetadata(&Status));
         Status.Check();
     }
-    Input->Metadata.reset(Builder->getMetadata(&Status));
+    catch (...)
+    {
+        Builder->release();
+        throw;
+    }
     Builder->release();
-    Status.Check();
     Firebird::IMessageMetadata* Meta = Input->Metadata.get();
     Input->Buffer.assign(Meta->getMessageLength(&Status), 0);
     Status.Check();
-    unsigned char* Buffer = Input->Buffer.data();
     for (unsigned I = 0; I < FParamCount; ++I)
     {
-        const TVariant& Value = AParams[I];
-        unsigned char* At = Buffer + Meta->getOffset(&Status, I);
-        const unsigned NullOffset = Meta->getNullOffset(&Status, I);
+        unsigned char* At = Input->Buffer.data() + Meta->getOffset(&Status, I);
+        unsigned char* Null = Input->Buffer.data() + Meta->getNullOffset(&Status, I);
         Status.Check();
-        if (Value.IsNull() || Value.IsEmpty())
-        {
-            Store<short>(Buffer + NullOffset, -1);
-            continue;
-        }
-        Store<short>(Buffer + NullOffset, 0);
-        if (Value.VarType() == varBoolean)
-            *At = Value.AsBoolean() ? 1 : 0;
-        else if (Value.IsOrdinal())
-            Store<std::int64_t>(At, Value.AsInt64());
-        else if (Value.VarType() == varCurrency)
-            Store<std::int64_t>(At, Value.AsCurrencyScaled());
-        else if (Value.IsNumeric())
-            Store<double>(At, Value.AsDouble());
-        else if (Value.VarType() == varDate)
-        {
-            int Date = 0;
-            unsigned Time = 0;
-            ToIscDateTime(Value.AsDateTime(), Date, Time);
-            Store<int>(At, Date);
-            Store<unsigned>(At + 4, Time);
-        }
-        else
-        {
-            const std::string Text = Value.AsString();
-            Store<std::uint16_t>(At, static_cast<std::uint16_t>(Text.size()));
-            std::memcpy(At + 2, Text.data(), Text.size());
-        }
+        Store<short>(Null, Kinds[I] == TFbParamKind::Null ? -1 : 0);
+        WriteParam(FDatabase, At, Kinds[I], AParams[I], Texts[I]);
     }
     return Input;
 }
@@ -1222,6 +1323,19 @@ void TFbStatement::Open(const std::vector<TVariant>& AParams)
     CloseCursor();
     const auto Input = BuildInput(AParams);
     TFbStatus Status;
+    const unsigned Flags = FStatement->getFlags(&Status);
+    Status.Check();
+    if ((Flags & Firebird::IStatement::FLAG_HAS_CURSOR) == 0)
+    {
+        // A statement with one row of output and no cursor ("insert ... returning", "execute procedure"):
+        // it runs now and its row is handed out by the first FetchNext.
+        FSingleRow.assign(FMessageLength, 0);
+        FStatement->execute(&Status, FDatabase.Transaction(), Input->Metadata.get(),
+                            Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), FSingleRow.data());
+        Status.Check();
+        FSingleRowPending = true;
+        return;
+    }
     Firebird::IResultSet* Cursor =
         FStatement->openCursor(&Status, FDatabase.Transaction(), Input->Metadata.get(),
                                Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), 0);
@@ -1231,15 +1345,23 @@ void TFbStatement::Open(const std::vector<TVariant>& AParams)
 
 bool TFbStatement::FetchNext(unsigned char* ABuffer, std::vector<std::string>& ABlobs)
 {
-    if (!FCursor)
-        return false;
-    TFbStatus Status;
-    const int Result = FCursor->fetchNext(&Status, ABuffer);
-    Status.Check();
-    if (Result != Firebird::IStatus::RESULT_OK)
+    if (FSingleRowPending)
     {
-        CloseCursor();
-        return false;
+        std::memcpy(ABuffer, FSingleRow.data(), FMessageLength);
+        FSingleRowPending = false;
+    }
+    else
+    {
+        if (!FCursor)
+            return false;
+        TFbStatus Status;
+        const int Result = FCursor->fetchNext(&Status, ABuffer);
+        Status.Check();
+        if (Result != Firebird::IStatus::RESULT_OK)
+        {
+            CloseCursor();
+            return false;
+        }
     }
     for (const TFbColumn& Column : FColumns)
     {
@@ -1282,6 +1404,7 @@ std::string TFbStatement::ReadBlob(const unsigned char* ABlobId)
 
 void TFbStatement::CloseCursor() noexcept
 {
+    FSingleRowPending = false;
     if (!FCursor)
         return;
     TFbStatus Status;

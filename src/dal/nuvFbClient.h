@@ -82,6 +82,7 @@ struct TFbColumn
     unsigned CharLength = 0; ///< length in characters of text columns
     unsigned Offset = 0;     ///< of the value in the message
     unsigned NullOffset = 0; ///< of the 16-bit null flag in the message
+    bool NotNull = false;    ///< the column is declared NOT NULL
 };
 
 /// Decodes one column of a fetched message. Blobs were replaced by an index into ABlobs at fetch time.
@@ -223,14 +224,15 @@ class TFbStatement
         return !FColumns.empty();
     }
 
-    /// Opens the cursor with one value per placeholder, bound as real parameters.
+    /// Opens the cursor with one value per placeholder, bound as real parameters. A statement without
+    /// cursor that returns one row ("insert ... returning") runs here; FetchNext then yields its row.
     void Open(const std::vector<TVariant>& AParams);
     /// Fetches the next row into ABuffer (MessageLength bytes); blobs are read at once, stored in
     /// ABlobs and replaced in the message by their index. False at the end (the cursor is then closed).
     bool FetchNext(unsigned char* ABuffer, std::vector<std::string>& ABlobs);
     bool CursorOpen() const noexcept
     {
-        return FCursor != nullptr;
+        return FCursor != nullptr || FSingleRowPending;
     }
     void CloseCursor() noexcept;
     /// Runs a statement without result set.
@@ -248,6 +250,8 @@ class TFbStatement
     std::vector<TFbColumn> FColumns;
     unsigned FMessageLength = 0;
     unsigned FParamCount = 0;
+    std::vector<unsigned char> FSingleRow; // the output of a statement without cursor
+    bool FSingleRowPending = false;
 };
 
 } // namespace nuvfb

@@ -142,6 +142,59 @@ TEST_P(FbQuery, NamedParametersAreBoundAsValuesNeverAsText)
     }
 }
 
+TEST_P(FbQuery, ValuesWiderThanTheDeclaredParameterTypeAreBoundWhole)
+{
+    // Each value is wider than its parameter's declared type (8 bytes into 2, 4 and 4): the message must
+    // have room for it, and the null flags beside it must stay as they were set.
+    FDb.Execute("create table NARROW (SI smallint, I integer, D date, T time, B boolean, N numeric(4, 1));"
+                "insert into NARROW values (7, 70000, '2024-02-29', '12:00:00.1230', true, 123.4);"
+                "insert into NARROW values (null, null, null, null, null, null)");
+    FQuery->SetSQL("select count(*) as N from NARROW where SI = :SI and I = :I and D = :D and T = :T and B = :B"
+                   " and N = :N");
+    FQuery->SetParameterValue("SI", TVariant(std::int64_t{7}));
+    FQuery->SetParameterValue("I", TVariant(70000.0));
+    FQuery->SetParameterValue("D", TVariant::FromDateTime(EncodeDate(2024, 2, 29) + EncodeTime(13, 0, 0, 0)));
+    FQuery->SetParameterValue("T", TVariant::FromDateTime(EncodeTime(12, 0, 0, 123)));
+    FQuery->SetParameterValue("B", TVariant(true));
+    FQuery->SetParameterValue("N", TVariant::FromCurrencyScaled(1234000));
+    FQuery->Open();
+    // The server compares in the parameter's type: the date-time becomes the DATE it falls on.
+    EXPECT_EQ(Data().FieldByName("N").AsInteger(), 1);
+    FQuery->Close();
+    FQuery->SetSQL("select count(*) as N from NARROW where SI is not distinct from :SI and I is not distinct from :I");
+    FQuery->SetParameterValue("SI", TVariant::Null());
+    FQuery->SetParameterValue("I", TVariant(std::int64_t{70000}));
+    FQuery->Open();
+    EXPECT_EQ(Data().FieldByName("N").AsInteger(), 0);
+    FQuery->Close();
+    FQuery->SetParameterValue("I", TVariant::Null());
+    FQuery->Open();
+    EXPECT_EQ(Data().FieldByName("N").AsInteger(), 1);
+}
+
+TEST_P(FbQuery, ExecuteBindsTheValuesOfOneStatementAndOpenRunsAnInsertReturning)
+{
+    FQuery->SetSQL("insert into NUM (ID, NAME) values (:Id, :Name)");
+    FQuery->SetParameterValue("Id", TVariant(20));
+    FQuery->SetParameterValue("Name", TVariant("x'; drop table NUM--"));
+    FQuery->Execute(); // outside a transaction: committed at once
+    auto Other = nuvtest::NewFbConnection(FDb.Path());
+    auto Check = Other->DAOQueryCreate();
+    Check->SetSQL("select NAME from NUM where ID = 20");
+    Check->Open();
+    EXPECT_EQ(Check->DataSet().FieldByName("NAME").AsString(), "x'; drop table NUM--");
+
+    FDb.Connection().TranStart();
+    FQuery->SetSQL("insert into NUM (ID, NAME) values (:Id, 'einundzwanzig') returning ID * 2 as TWICE, NAME");
+    FQuery->SetParameterValue("Id", TVariant(21));
+    FQuery->Open();
+    EXPECT_EQ(Data().RecordCount(), 1);
+    EXPECT_EQ(Data().FieldByName("TWICE").AsInteger(), 42);
+    EXPECT_EQ(Data().FieldByName("NAME").AsString(), "einundzwanzig");
+    FQuery->Close();
+    FDb.Connection().TranRollback();
+}
+
 TEST_P(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
 {
     FQuery->SetSQL("-- a script\r\n"
