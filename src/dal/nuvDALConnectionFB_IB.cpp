@@ -78,6 +78,13 @@ void TnuvDALConnectionFB_IB::InternalTranStart()
     FDatabase->StartTransaction();
 }
 
+void TnuvDALConnectionFB_IB::InternalTranStartReadOnly()
+{
+    if (FDatabase->InTransaction())
+        FDatabase->Commit();
+    FDatabase->StartTransaction(true);
+}
+
 void TnuvDALConnectionFB_IB::InternalTranCommit()
 {
     FDatabase->Commit();

@@ -313,6 +313,11 @@ void TnuvFbQueryDataSet::ExecSQL()
     FImpl->Statement->Execute(FImpl->ParamValues());
 }
 
+void TnuvFbQueryDataSet::Prepare()
+{
+    FImpl->Prepare();
+}
+
 void TnuvFbQueryDataSet::SetFetchBatchRows(int ARows) noexcept
 {
     FImpl->RequestedBatchRows = ARows > 0 ? static_cast<std::size_t>(ARows) : 0;
@@ -409,6 +414,11 @@ void TnuvDALQueryFB_IB::InternalExecute()
     if (!Database)
         throw EDatabaseError("Datenbank nicht zugewiesen");
     nuvfb::RunScript(*Database, Data.SQL());
+}
+
+void TnuvDALQueryFB_IB::InternalPrepare()
+{
+    Query().Prepare();
 }
 
 void TnuvDALQueryFB_IB::InternalSetParameterValue(std::string_view AName, const TVariant& AValue)

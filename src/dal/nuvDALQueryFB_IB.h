@@ -56,6 +56,8 @@ class TnuvFbQueryDataSet : public TDataSet
     void SetParamValue(std::string_view AName, const TVariant& AValue);
     /// Runs the statement with its parameters as a command without result set.
     void ExecSQL();
+    /// Prepares the statement on the server (kept prepared for the next Open or ExecSQL); runs nothing.
+    void Prepare();
 
     /// Rows fetched per batch; 0 (the default) picks about 4 MB of rows per batch.
     void SetFetchBatchRows(int ARows) noexcept;
@@ -95,6 +97,7 @@ class TnuvDALQueryFB_IB : public TnuvDALQueryFB
     void InternalExecute() override;
     void InternalSetParameterValue(std::string_view AName, const TVariant& AValue) override;
     std::unique_ptr<TDataSet> CreateDataset() override;
+    void InternalPrepare() override;
 
   private:
     /// The dataset as a TnuvFbQueryDataSet; raises EnuvDALQuery for a dataset of another class.
