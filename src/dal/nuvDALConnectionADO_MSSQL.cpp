@@ -262,7 +262,8 @@ bool TnuvDALConnectionADO_MSSQL::RetrieveTempTableExists(const std::string& ATab
 
 bool TnuvDALConnectionADO_MSSQL::RetrieveSequenceExists(const std::string& AName)
 {
-    TDataSet& Data = OpenInternal("select * from sys.sequences where object_id = object_id(N'" + LiteralText(AName) + "')");
+    TDataSet& Data =
+        OpenInternal("select * from sys.sequences where object_id = object_id(N'" + LiteralText(AName) + "')");
     const bool Result = !Data.IsEmpty();
     Fq->Close();
     return Result;
