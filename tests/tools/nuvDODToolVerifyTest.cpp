@@ -1,5 +1,7 @@
 #include "tools/dodtool/nuvDODToolVerify.h"
 
+#include "dal/OdbcTestSupport.h"
+#include "dal/nuvDALQuery.h"
 #include "testsupport/FbTestDatabase.h"
 #include "tools/dodtool/nuvDODTool.h"
 
@@ -170,6 +172,36 @@ TEST_F(DODToolVerifyTest, JsonFormatListsTheFindingsOnly)
     const TRun Clean = Verify({"--format", "json", (DemoFolder / "dod").string()});
     EXPECT_EQ(Clean.ExitCode, DODToolOK);
     EXPECT_EQ(Clean.Out, "[]\n");
+}
+
+// The checks need nothing of Firebird: the same verifier works through the generic ODBC layer.
+TEST(DODVerifierOdbcTest, ChecksADefinitionThroughTheGenericOdbcLayer)
+{
+    nuvtest::PrepareOdbcEnvironment();
+    auto Connection = nuvtest::NewSqliteConnection();
+    const auto Run = [&Connection](const std::string& ASQL) {
+        auto Query = Connection->DAOQueryCreate();
+        Query->SetSQL(ASQL);
+        Query->Execute();
+    };
+    const std::string File = (DemoFolder / "dod" / "Lieferant.dod").string();
+    const std::string Columns = "Nr integer not null primary key, Name varchar(60), Strasse varchar(60), "
+                                "PLZ varchar(5), Land varchar(2), Aktiv bit, KundeSeit date, Bemerkung text";
+    Run("create table Lieferant (" + Columns + ", Ort varchar(40))");
+    std::vector<TDODFinding> Findings;
+    TDODVerifier(*Connection).VerifyFile(File, Findings);
+    EXPECT_TRUE(Findings.empty()) << FindingsToJson(Findings);
+
+    Run("drop table Lieferant");
+    Run("create table Lieferant (" + Columns + ")");
+    TDODVerifier(*Connection).VerifyFile(File, Findings);
+    ASSERT_EQ(Findings.size(), 2u) << FindingsToJson(Findings);
+    EXPECT_EQ(Findings[0].Subject, "Feld LIF_Ort");
+    EXPECT_EQ(Findings[0].Message, "Spalte \"Ort\" existiert in Tabelle \"Lieferant\" nicht");
+    EXPECT_EQ(Findings[1].Subject, "View Main");
+    EXPECT_TRUE(Findings[1].Message.starts_with("Select Statement wird von der Datenbank abgelehnt: "))
+        << Findings[1].Message;
+    EXPECT_NE(Findings[1].Message.find("L.Ort"), std::string::npos) << Findings[1].Message;
 }
 
 TEST(DODToolVerifyOutputTest, JsonEscapesQuotesBackslashesAndControlCharacters)

@@ -130,13 +130,6 @@ const TnuvNativeDatabaseFieldList* TDODVerifier::FindColumns(const std::string& 
     auto [Entry, Added] = FColumns.try_emplace(UpperCaseKey(ATableName));
     if (!Added)
         return Entry->second.get();
-    if (!FTableNames)
-    {
-        FTableNames.emplace();
-        FConnection.RetrieveTableList(*FTableNames);
-    }
-    const bool Listed = std::any_of(FTableNames->begin(), FTableNames->end(),
-                                    [&](const std::string& AName) { return SameText(AName, ATableName); });
     auto Columns = std::make_unique<TnuvNativeDatabaseFieldList>();
     try
     {
@@ -144,13 +137,33 @@ const TnuvNativeDatabaseFieldList* TDODVerifier::FindColumns(const std::string& 
     }
     catch (const EnuvDALDatabaseError&)
     {
-        // The table list holds only tables; a name it lacks may still be a database view.
-        if (Listed)
+        // The database knows no such table or view, unless the table list names it: then the failure
+        // is of another kind and ends the run.
+        if (IsListedTable(ATableName))
             throw;
         return nullptr;
     }
     Entry->second = std::move(Columns);
     return Entry->second.get();
+}
+
+bool TDODVerifier::IsListedTable(const std::string& ATableName)
+{
+    if (!FTableNames)
+    {
+        FTableNames.emplace();
+        try
+        {
+            FConnection.RetrieveTableList(*FTableNames);
+        }
+        catch (const EnuvException&)
+        {
+            // A connection without a table list of its own confirms no table.
+            FTableNames->clear();
+        }
+    }
+    return std::any_of(FTableNames->begin(), FTableNames->end(),
+                       [&](const std::string& AName) { return SameText(AName, ATableName); });
 }
 
 void TDODVerifier::VerifyTables(TFileCheck& ACheck)

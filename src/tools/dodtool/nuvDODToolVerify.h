@@ -61,6 +61,8 @@ class TDODVerifier
     void VerifySelect(TFileCheck& ACheck, const std::string& ASubject);
     /// The columns of the table ATableName, or nullptr when the database has no such table or view.
     const TnuvNativeDatabaseFieldList* FindColumns(const std::string& ATableName);
+    /// Whether the connection's table list names ATableName (asked once; none without a list).
+    bool IsListedTable(const std::string& ATableName);
 
     TnuvDALConnection& FConnection;
     std::unique_ptr<TnuvDALQuery> FQuery;
