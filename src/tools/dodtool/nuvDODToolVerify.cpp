@@ -68,13 +68,6 @@ bool IsTextColumn(const TnuvNativeDatabaseField& AColumn)
     return FindDODefDataTypeFromDBFieldType(AColumn.DataType()) == TnuvDODefDataType::dodtString;
 }
 
-std::string UpperCaseKey(std::string AName)
-{
-    std::transform(AName.begin(), AName.end(), AName.begin(),
-                   [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; });
-    return AName;
-}
-
 } // namespace
 
 /// The findings of one file as they are found.
@@ -127,9 +120,10 @@ void TDODVerifier::VerifyFile(const std::string& AFileName, std::vector<TDODFind
 
 const TnuvNativeDatabaseFieldList* TDODVerifier::FindColumns(const std::string& ATableName)
 {
-    auto [Entry, Added] = FColumns.try_emplace(UpperCaseKey(ATableName));
-    if (!Added)
-        return Entry->second.get();
+    const auto Known = std::find_if(FColumns.begin(), FColumns.end(),
+                                    [&](const auto& AEntry) { return SameText(AEntry.first, ATableName); });
+    if (Known != FColumns.end())
+        return Known->second.get();
     auto Columns = std::make_unique<TnuvNativeDatabaseFieldList>();
     try
     {
@@ -141,10 +135,9 @@ const TnuvNativeDatabaseFieldList* TDODVerifier::FindColumns(const std::string& 
         // is of another kind and ends the run.
         if (IsListedTable(ATableName))
             throw;
-        return nullptr;
+        Columns.reset();
     }
-    Entry->second = std::move(Columns);
-    return Entry->second.get();
+    return FColumns.emplace_back(ATableName, std::move(Columns)).second.get();
 }
 
 bool TDODVerifier::IsListedTable(const std::string& ATableName)

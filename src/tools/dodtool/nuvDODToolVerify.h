@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TnuvDALConnection;
@@ -67,8 +67,8 @@ class TDODVerifier
     TnuvDALConnection& FConnection;
     std::unique_ptr<TnuvDALQuery> FQuery;
     std::optional<std::vector<std::string>> FTableNames;
-    /// Keyed by the upper-case table name; an empty entry stands for a table the database lacks.
-    std::map<std::string, std::unique_ptr<TnuvNativeDatabaseFieldList>> FColumns;
+    /// The columns by table name (found without regard to case); none for a table the database lacks.
+    std::vector<std::pair<std::string, std::unique_ptr<TnuvNativeDatabaseFieldList>>> FColumns;
 };
 
 /// The definition files of APaths: a file as given, a folder's "*.dod" files at any depth, each folder's
