@@ -176,10 +176,8 @@ void TDODVerifier::VerifyTables(TFileCheck& ACheck)
 
 void TDODVerifier::VerifyTableField(TFileCheck& ACheck, const TnuvDODefTableField& AField)
 {
+    // Loading links every table field to its table.
     const TnuvDODefTable* Table = AField.GetTable();
-    const TnuvDODefTableList& Tables = ACheck.Definition.GetTableList();
-    if (!Table)
-        Table = Tables.GetByAlias(AField.GetTblAlias());
     if (AField.GetIsExpression() || !Table)
         return;
     const TnuvNativeDatabaseFieldList* Columns = FindColumns(Table->GetName());
