@@ -1,14 +1,13 @@
 #include "tools/dodtool/nuvDODToolRun.h"
 
+#include "app/modMain.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dataobject/nuvDataObject.h"
 #include "dataobject/nuvDataObjectFields.h"
 #include "dataobject/nuvDataObjectManager.h"
 #include "dod/nuvDataObjectDefinition.h"
-#include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
 #include "foundation/nuvVariant.h"
-#include "tools/dodtool/nuvDODToolStartup.h"
 
 #include <charconv>
 #include <cstdint>
@@ -155,12 +154,13 @@ void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::
 
 void Run(const TRunOptions& AOptions, std::ostream& AOut)
 {
-    const std::unique_ptr<TdmMainCommon> Main = StartDODTool(AOptions.Config);
-    TnuvAppServiceProviderDB& Provider = *Main->ServiceProvider();
+    TdmMain Main;
+    Main.SetAppConfigFile(AOptions.Config);
+    Main.ActionStartup();
+    TnuvAppServiceProviderDB& Provider = *Main.ServiceProvider();
 
     std::unique_ptr<TnuvCustomDataObject> Object =
-        Provider.DataObjectManager().CreateInstance(*Provider.Connection(), TnuvCustomDataObject::ClassInfo());
-    Object->GetDODef().InitDefinition(ExtractFileJustName(AOptions.File), AOptions.File);
+        Provider.DataObjectManager().CreateInstanceFromFile(*Provider.Connection(), AOptions.File);
     if (AOptions.View)
         Object->SelectActiveView(*AOptions.View);
     for (const std::string& Filter : AOptions.Filters)

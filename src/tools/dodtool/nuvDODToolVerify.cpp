@@ -1,5 +1,6 @@
 #include "tools/dodtool/nuvDODToolVerify.h"
 
+#include "app/modMain.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
@@ -8,7 +9,6 @@
 #include "dod/nuvDataObjectTypes.h"
 #include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
-#include "tools/dodtool/nuvDODToolStartup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -444,9 +444,11 @@ int RunDODToolVerify(std::span<const std::string> AArgs, std::ostream& AOut, std
     }
     try
     {
-        const std::unique_ptr<TdmMainCommon> Main = StartDODTool(Options->Config);
+        TdmMain Main;
+        Main.SetAppConfigFile(Options->Config);
+        Main.ActionStartup();
         const std::vector<std::string> Files = CollectDefinitionFiles(Options->Paths);
-        const std::vector<TDODFinding> Findings = VerifyAll(*Main->ServiceProvider()->Connection(), Files);
+        const std::vector<TDODFinding> Findings = VerifyAll(*Main.ServiceProvider()->Connection(), Files);
         if (Options->Json)
             AOut << FindingsToJson(Findings) << '\n';
         else
