@@ -163,17 +163,32 @@ void TnuvDALConnection::SetKeepConnection(bool AKeep)
     SetActualKeepConnection(AKeep);
 }
 
-bool TnuvDALConnection::TranStart()
+template <class TStart> bool TnuvDALConnection::TranBegin(TStart AStart)
 {
     bool Result = false;
     if (FTranStartCount == 0)
     {
         SetActualKeepConnection(true);
-        InternalTranStart();
+        AStart();
         Result = true;
     }
     ++FTranStartCount;
     return Result;
+}
+
+bool TnuvDALConnection::TranStart()
+{
+    return TranBegin([this] { InternalTranStart(); });
+}
+
+bool TnuvDALConnection::TranStartReadOnly()
+{
+    return TranBegin([this] { InternalTranStartReadOnly(); });
+}
+
+void TnuvDALConnection::InternalTranStartReadOnly()
+{
+    InternalTranStart();
 }
 
 std::string TnuvDALConnection::DateLiteral(TDateTime ADate, const char* ASeparator)
@@ -276,6 +291,11 @@ bool TnuvDALConnection::RetrieveTempTableExists(const std::string& /*ATableName*
 void TnuvDALConnection::RetrieveTableList(std::vector<std::string>& /*AList*/)
 {
     RaiseNotSupported("RetrieveTableList");
+}
+
+bool TnuvDALConnection::RetrieveSequenceExists(const std::string& /*AName*/)
+{
+    RaiseNotSupported("RetrieveSequenceExists");
 }
 
 void TnuvDALConnection::RetrieveTableFieldList(const std::string& ATableName, TnuvNativeDatabaseFieldList& AFieldList)

@@ -206,6 +206,9 @@ class TnuvDALConnection
     /// they ended one, false when they only counted down or no transaction was open. A failing server
     /// commit or rollback raises and leaves the count, so the transaction still counts as open.
     bool TranStart();
+    /// TranStart for work that only reads: the outermost start asks the server for a read-only
+    /// transaction where it offers one (InternalTranStartReadOnly); nested starts only count.
+    bool TranStartReadOnly();
     bool TranCommit();
     /// ACause: the exception that made the caller roll back, or nullptr; handed to the concrete class.
     bool TranRollback(const std::exception* ACause = nullptr);
@@ -275,6 +278,8 @@ class TnuvDALConnection
     virtual void SetActualKeepConnection(bool AKeep) = 0;                // 15
     virtual std::string GetInitialDatabase();                            // 16
     virtual std::string GetActiveDatabase();                             // 17
+    /// The server transaction of TranStartReadOnly; by default an ordinary one (InternalTranStart).
+    virtual void InternalTranStartReadOnly();
   public:
     virtual void SetActiveDatabase(const std::string& ADatabase); // 18
     // 19: the constructor; here TnuvDALConnection(AOwner) together with Construct<T>.
@@ -290,6 +295,8 @@ class TnuvDALConnection
     /// Appends one entry per column of ATableName, in column order (the list is not cleared).
     virtual void RetrieveTableFieldList(const std::string& ATableName,
                                         TnuvNativeDatabaseFieldList& AFieldList); // 28
+    /// Whether a generator or sequence named AName exists; raises EnuvDALConnectionNotSupported here.
+    virtual bool RetrieveSequenceExists(const std::string& AName);
     /// The value as an SQL literal of this server: null, numbers, 'quoted text', 'date time', booleans;
     /// currency exactly with up to four decimals.
     virtual std::string CVToString(const TVariant& AValue);  // 29
@@ -327,6 +334,8 @@ class TnuvDALConnection
     /// level ends, restores the keep-connection setting and counts the level down. When AEnd raises, the
     /// count stays, so the transaction is still open and the caller's rollback must reach the server.
     template <class TEnd> bool TranEnd(TEnd AEnd);
+    /// The common step of TranStart and TranStartReadOnly: runs AStart when the outermost level starts.
+    template <class TStart> bool TranBegin(TStart AStart);
 };
 
 /// The process-wide registry of connection types.

@@ -266,6 +266,15 @@ bool TnuvDALConnectionADO_MSSQL::RetrieveTempTableExists(const std::string& ATab
     return Result;
 }
 
+bool TnuvDALConnectionADO_MSSQL::RetrieveSequenceExists(const std::string& AName)
+{
+    TDataSet& Data =
+        OpenInternal("select * from sys.sequences where object_id = object_id(N'" + LiteralText(AName) + "')");
+    const bool Result = !Data.IsEmpty();
+    Fq->Close();
+    return Result;
+}
+
 void TnuvDALConnectionADO_MSSQL::RetrieveTableList(std::vector<std::string>& AList)
 {
     TDataSet& Data = OpenInternal("select name from sys.tables");

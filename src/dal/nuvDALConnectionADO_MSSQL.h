@@ -34,6 +34,8 @@ class TnuvDALConnectionADO_MSSQL : public TnuvDALConnectionADO
     TVariant RetrieveSequenceValue(const std::string& AName) override;
     /// Whether the temporary table exists in tempdb; false without a statement for an empty name.
     bool RetrieveTempTableExists(const std::string& ATableName) override;
+    /// Whether sys.sequences holds the object AName (schema-qualified or not).
+    bool RetrieveSequenceExists(const std::string& AName) override;
     /// Appends the names of sys.tables in the server's order; leaves the internal query open.
     void RetrieveTableList(std::vector<std::string>& AList) override;
     /// "1" / "0".

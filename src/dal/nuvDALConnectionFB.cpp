@@ -48,6 +48,18 @@ TVariant TnuvDALConnectionFB::RetrieveSequenceValue(const std::string& AName)
     return Fq->DataSet().FieldByName("New_ID").AsVariant();
 }
 
+bool TnuvDALConnectionFB::RetrieveSequenceExists(const std::string& AName)
+{
+    Fq->Close();
+    Fq->SetSQL("select count(*) as Found from rdb$generators\r\n"
+               "where rdb$generator_name = :Name or rdb$generator_name = upper(:Name)");
+    Fq->SetParameterValue("Name", TVariant(AName));
+    Fq->Open();
+    const bool Result = Fq->DataSet().FieldByName("Found").AsInteger() > 0;
+    Fq->Close();
+    return Result;
+}
+
 void TnuvDALConnectionFB::RetrieveTableList(std::vector<std::string>& AList)
 {
     Fq->Close();

@@ -20,6 +20,8 @@ class TnuvDALConnectionFB : public TnuvDALConnection
     /// Appends the names of the user tables without the blanks the system table pads them with; views
     /// and system tables are left out.
     void RetrieveTableList(std::vector<std::string>& AList) override;
+    /// Looks AName up among the generators as written and, for a name written without quotes, in upper case.
+    bool RetrieveSequenceExists(const std::string& AName) override;
     /// "1" / "0".
     std::string CVBoole(bool AValue) override;
     /// "yyyy-mm-dd".

@@ -81,6 +81,13 @@ void TnuvDALConnectionFB_IB::InternalTranStart()
     FDatabase->StartTransaction();
 }
 
+void TnuvDALConnectionFB_IB::InternalTranStartReadOnly()
+{
+    if (FDatabase->InTransaction())
+        FDatabase->Commit();
+    FDatabase->StartTransaction(true);
+}
+
 void TnuvDALConnectionFB_IB::InternalTranCommit()
 {
     // Closing or switching the database ended the transaction: a quiet commit would report lost work as saved.

@@ -45,6 +45,8 @@ class TnuvDALConnectionFB_IB : public TnuvDALConnectionFB
     void InternalSetup() override;
     /// Commits a transaction the client started implicitly for earlier reads, then starts one.
     void InternalTranStart() override;
+    /// As InternalTranStart, with a transaction the server keeps from writing.
+    void InternalTranStartReadOnly() override;
     /// Raises EnuvDALConnection when the transaction no longer runs (the connection was closed meanwhile).
     void InternalTranCommit() override;
     void InternalTranRollback(const std::exception* ACause) override;

@@ -15,6 +15,8 @@ namespace nuvdal
 std::string ClassNameOf(const std::type_info& AType);
 
 inline constexpr const char* SNotSupported = "Methode %s() wird von Connectionklasse %s nicht unterstützt";
+/// Our own wording, after SNotSupported: an operation a query class cannot perform.
+inline constexpr const char* SQueryNotSupported = "Methode %s() wird von Queryklasse %s nicht unterstützt";
 inline constexpr const char* SFactoryEmpty =
     "TnuvDALConnectionFactory.RetriveConnectionClass(): es ist noch keine Connection-Klasse registriert";
 inline constexpr const char* SFactoryNotRegistered =

@@ -44,6 +44,11 @@ const char* TnuvDALQuery::ClassName() const noexcept
     return "TnuvDALQuery";
 }
 
+void TnuvDALQuery::InternalPrepare()
+{
+    throw EnuvDALQuery(this, nuvFormat(nuvdal::SQueryNotSupported, {"Prepare", ClassName()}));
+}
+
 void TnuvDALQuery::AfterConstruction()
 {
     FDataSet = CreateDataset();

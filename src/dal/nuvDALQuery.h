@@ -75,6 +75,12 @@ class TnuvDALQuery
     {
         InternalExecute();
     }
+    /// Has the server check the statement text (syntax, tables, columns, expressions) without running
+    /// it: nothing is executed and no row is read. Raises the server's error for a faulty text.
+    void Prepare()
+    {
+        InternalPrepare();
+    }
     /// Sets the named parameter ":AName" of the statement text; used when the query is opened.
     void SetParameterValue(std::string_view AName, const TVariant& AValue)
     {
@@ -116,6 +122,8 @@ class TnuvDALQuery
   protected:
     virtual std::unique_ptr<TDataSet> CreateDataset() = 0; // 7
     // 8: the constructor; here TnuvDALQuery() together with Construct<T>.
+    /// The step of Prepare; raises EnuvDALQuery here, for query classes that cannot prepare.
+    virtual void InternalPrepare();
 
     TnuvDALQuery() = default;
 

@@ -138,6 +138,25 @@ struct TnuvOdbcQueryDataSet::TImpl
     }
 };
 
+namespace
+{
+/// Runs AStep on AStatement, then gives the server connection up when nothing else needs it, also after
+/// a failure.
+template <class TStep> void RunThenRelease(nuvodbc::TOdbcStatement& AStatement, TStep AStep)
+{
+    try
+    {
+        AStep(AStatement);
+    }
+    catch (...)
+    {
+        AStatement.Connection()->ReleaseIfIdle();
+        throw;
+    }
+    AStatement.Connection()->ReleaseIfIdle();
+}
+} // namespace
+
 TnuvOdbcQueryDataSet::TnuvOdbcQueryDataSet() : FImpl(std::make_unique<TImpl>())
 {
 }
@@ -184,17 +203,16 @@ void TnuvOdbcQueryDataSet::ExecSQL()
 {
     Close();
     const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(FImpl->SQL);
-    nuvodbc::TOdbcStatement& Statement = FImpl->Bound();
-    try
-    {
-        Statement.Execute(Text.SQL, FImpl->Params.ValuesFor(Text.Names), false);
-    }
-    catch (...)
-    {
-        Statement.Connection()->ReleaseIfIdle();
-        throw;
-    }
-    Statement.Connection()->ReleaseIfIdle();
+    RunThenRelease(FImpl->Bound(), [&](nuvodbc::TOdbcStatement& AStatement) {
+        AStatement.Execute(Text.SQL, FImpl->Params.ValuesFor(Text.Names), false);
+    });
+}
+
+void TnuvOdbcQueryDataSet::Prepare()
+{
+    Close();
+    const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(FImpl->SQL);
+    RunThenRelease(FImpl->Bound(), [&](nuvodbc::TOdbcStatement& AStatement) { AStatement.Prepare(Text.SQL); });
 }
 
 void TnuvOdbcQueryDataSet::SetBlockRows(int ARows) noexcept
@@ -285,6 +303,11 @@ void TnuvDALQueryADO::SetActive(bool AActive)
 void TnuvDALQueryADO::InternalExecute()
 {
     Query().ExecSQL();
+}
+
+void TnuvDALQueryADO::InternalPrepare()
+{
+    Query().Prepare();
 }
 
 void TnuvDALQueryADO::InternalSetParameterValue(std::string_view AName, const TVariant& AValue)

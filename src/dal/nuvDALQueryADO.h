@@ -62,6 +62,8 @@ class TnuvOdbcQueryDataSet : public TBufferedDataSet
     void SetParamValue(std::string_view AName, const TVariant& AValue);
     /// Runs the statement with its parameters as a command without result set.
     void ExecSQL();
+    /// Has the driver prepare the statement and describe its result; runs nothing.
+    void Prepare();
 
     /// Rows per block of the block cursor; 0 (the default) picks about 1 MB per block.
     void SetBlockRows(int ARows) noexcept;
@@ -97,6 +99,7 @@ class TnuvDALQueryADO : public TnuvDALQuery
     void InternalExecute() override;
     void InternalSetParameterValue(std::string_view AName, const TVariant& AValue) override;
     std::unique_ptr<TDataSet> CreateDataset() override;
+    void InternalPrepare() override;
 
   private:
     /// The dataset as a TnuvOdbcQueryDataSet; raises EnuvDALQuery for a dataset of another class.

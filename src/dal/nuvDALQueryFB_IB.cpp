@@ -343,6 +343,11 @@ bool TnuvFbQueryDataSet::HasParamValuesToBind() const
     return !nuvfb::TranslateNamedParams(FImpl->SQL).Names.empty() && nuvfb::SplitScript(FImpl->SQL).size() == 1;
 }
 
+void TnuvFbQueryDataSet::Prepare()
+{
+    FImpl->Prepare();
+}
+
 void TnuvFbQueryDataSet::SetFetchBatchRows(int ARows) noexcept
 {
     FImpl->RequestedBatchRows = ARows > 0 ? static_cast<std::size_t>(ARows) : 0;
@@ -442,6 +447,11 @@ void TnuvDALQueryFB_IB::InternalExecute()
         Data.ExecSQL();
     else
         nuvfb::RunScript(*Database, Data.SQL());
+}
+
+void TnuvDALQueryFB_IB::InternalPrepare()
+{
+    Query().Prepare();
 }
 
 void TnuvDALQueryFB_IB::InternalSetParameterValue(std::string_view AName, const TVariant& AValue)

@@ -60,6 +60,8 @@ class TnuvFbQueryDataSet : public TDataSet
     /// True when the text is one statement with named placeholders and values were set for it: then
     /// Execute binds them (ExecSQL) instead of running the text as a script.
     bool HasParamValuesToBind() const;
+    /// Prepares the statement on the server (kept prepared for the next Open or ExecSQL); runs nothing.
+    void Prepare();
 
     /// Rows fetched per batch; 0 (the default) picks about 4 MB of rows per batch.
     void SetFetchBatchRows(int ARows) noexcept;
@@ -101,6 +103,7 @@ class TnuvDALQueryFB_IB : public TnuvDALQueryFB
     void InternalExecute() override;
     void InternalSetParameterValue(std::string_view AName, const TVariant& AValue) override;
     std::unique_ptr<TDataSet> CreateDataset() override;
+    void InternalPrepare() override;
 
   private:
     /// The dataset as a TnuvFbQueryDataSet; raises EnuvDALQuery for a dataset of another class.

@@ -905,11 +905,11 @@ void TFbDatabase::DropDatabase()
     (void)FAttachment.release(); // dropDatabase freed the interface
 }
 
-void TFbDatabase::StartTransaction()
+void TFbDatabase::StartTransaction(bool AReadOnly)
 {
     Connect();
     TXpb Tpb(Firebird::IXpbBuilder::TPB);
-    Tpb.Tag(isc_tpb_write);
+    Tpb.Tag(AReadOnly ? isc_tpb_read : isc_tpb_write);
     Tpb.Tag(isc_tpb_wait);
     // Read committed: a connection that lives long still sees what other users committed.
     Tpb.Tag(isc_tpb_read_committed);

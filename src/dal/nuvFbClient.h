@@ -167,7 +167,9 @@ class TFbDatabase
     {
         return FTransaction != nullptr && FExplicit;
     }
-    void StartTransaction();
+    /// Starts the default transaction (read committed, waiting on locks); AReadOnly makes the server
+    /// refuse every write in it.
+    void StartTransaction(bool AReadOnly = false);
     void Commit();
     void Rollback();
     /// Makes work of an implicit transaction permanent without ending it (open cursors stay usable).

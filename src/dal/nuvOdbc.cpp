@@ -488,6 +488,10 @@ struct TOdbcStatement::TImpl
     std::deque<std::vector<TVariant>> Pending;
 
     void Execute(std::string ASQL, const std::vector<TVariant>& AParams, bool AWantResult);
+    void Prepare(std::string ASQL);
+    /// Frees what the statement held and allocates a handle on the connected connection; ASQL passes
+    /// the statement hook on the way.
+    void Begin(std::string& ASQL);
     bool FindResult();
     void Describe();
     void BindBlock();
@@ -681,7 +685,7 @@ void TOdbcStatement::TImpl::Free() noexcept
     RowStatus.clear();
 }
 
-void TOdbcStatement::TImpl::Execute(std::string ASQL, const std::vector<TVariant>& AParams, bool AWantResult)
+void TOdbcStatement::TImpl::Begin(std::string& ASQL)
 {
     if (!Connection)
         throw EDatabaseError("Datenbank nicht zugewiesen");
@@ -694,6 +698,23 @@ void TOdbcStatement::TImpl::Execute(std::string ASQL, const std::vector<TVariant
     Conn.MakeWayFor(nullptr);
     Conn.EnsureConnected();
     Stmt.Allocate(Conn.Dbc.Get());
+}
+
+void TOdbcStatement::TImpl::Prepare(std::string ASQL)
+{
+    Begin(ASQL);
+    std::vector<SQLCHAR> Text(ASQL.begin(), ASQL.end());
+    Text.push_back(0);
+    Check(SQLPrepare(Stmt.Get(), Text.data(), SQL_NTS), "SQLPrepare");
+    // Drivers that defer preparing (SQL Server's) send the text when asked for its result's shape.
+    SQLSMALLINT Count = 0;
+    Check(SQLNumResultCols(Stmt.Get(), &Count), "SQLNumResultCols");
+    Free();
+}
+
+void TOdbcStatement::TImpl::Execute(std::string ASQL, const std::vector<TVariant>& AParams, bool AWantResult)
+{
+    Begin(ASQL);
 
     std::vector<TParamBuffer> Params;
     Params.reserve(AParams.size());
@@ -943,6 +964,19 @@ bool TOdbcStatement::Execute(const std::string& ASQL, const std::vector<TVariant
         throw;
     }
     return FImpl->CursorOpen;
+}
+
+void TOdbcStatement::Prepare(const std::string& ASQL)
+{
+    try
+    {
+        FImpl->Prepare(ASQL);
+    }
+    catch (...)
+    {
+        FImpl->Free();
+        throw;
+    }
 }
 
 const std::vector<TOdbcColumn>& TOdbcStatement::Columns() const noexcept

@@ -133,6 +133,9 @@ class TOdbcStatement final
     /// result is read and discarded (so errors of later statements of a batch surface) and the result
     /// is false. A previous cursor of this statement is closed first.
     bool Execute(const std::string& ASQL, const std::vector<TVariant>& AParams, bool AWantResult);
+    /// Has the driver prepare ASQL and describe its result, then frees the handle: nothing runs. Raises
+    /// the driver's error for a faulty text. A previous cursor of this statement is closed first.
+    void Prepare(const std::string& ASQL);
     /// The columns of the open result.
     const std::vector<TOdbcColumn>& Columns() const noexcept;
     /// Reads the next row into ARow (resized to the column count); false at the end, which closes the

@@ -86,7 +86,7 @@ TnuvDOPKValueMode PKValueModeTypeFromString(std::string_view AText)
     return Index < PKValueModeArray.size() ? static_cast<TnuvDOPKValueMode>(Index) : TnuvDOPKValueMode::pkmNone;
 }
 
-TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType)
+std::optional<TnuvDODefDataType> FindDODefDataTypeFromDBFieldType(TFieldType AFieldType) noexcept
 {
     using enum TFieldType;
     using enum TnuvDODefDataType;
@@ -124,6 +124,34 @@ TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType)
     case ftWideMemo:
         return dodtMemo;
     default:
-        throw Exception(nuvFormat(SDODDBFieldTypeUnmapped, {FieldTypeName(AFieldType)}));
+        return std::nullopt;
     }
+}
+
+TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType)
+{
+    if (const std::optional<TnuvDODefDataType> Result = FindDODefDataTypeFromDBFieldType(AFieldType))
+        return *Result;
+    throw Exception(nuvFormat(SDODDBFieldTypeUnmapped, {FieldTypeName(AFieldType)}));
+}
+
+namespace
+{
+/// The data type a value of ADataType is stored as in its column.
+TnuvDODefDataType StoredDataType(TnuvDODefDataType ADataType) noexcept
+{
+    using enum TnuvDODefDataType;
+    if (ADataType == dodtIntDate || ADataType == dodtIntTime)
+        return dodtInteger;
+    // Money and Float both need a column that holds fractions.
+    return ADataType == dodtMoney ? dodFloat : ADataType;
+}
+} // namespace
+
+bool DODefDataTypeFitsDBFieldType(TnuvDODefDataType ADataType, TFieldType AFieldType) noexcept
+{
+    const bool ExactNumber = AFieldType == TFieldType::ftBCD || AFieldType == TFieldType::ftFMTBcd;
+    const std::optional<TnuvDODefDataType> Proposed =
+        ExactNumber ? TnuvDODefDataType::dodtMoney : FindDODefDataTypeFromDBFieldType(AFieldType);
+    return Proposed && StoredDataType(*Proposed) == StoredDataType(ADataType);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -103,6 +104,13 @@ TnuvDOPKValueMode PKValueModeTypeFromString(std::string_view AText);
 /// The data type that a database column of field type AFieldType is proposed with (single-precision
 /// floats count as Integer). Types without a data type (BCD, Blob, Guid, ...) raise Exception.
 TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType);
+/// DODefDataTypeFromDBFieldType without raising: none for a field type without a data type.
+std::optional<TnuvDODefDataType> FindDODefDataTypeFromDBFieldType(TFieldType AFieldType) noexcept;
+/// Whether a definition field of ADataType can live in a column of field type AFieldType: the data type
+/// DODefDataTypeFromDBFieldType proposes for the column, IntDate and IntTime where it proposes Int (they
+/// are stored as integers), and Money and Float alike on the number columns that hold fractions (Float,
+/// Currency, BCD, FMTBcd; the last two have no proposed type).
+bool DODefDataTypeFitsDBFieldType(TnuvDODefDataType ADataType, TFieldType AFieldType) noexcept;
 
 /// Errors of data objects and their definitions.
 class EnuvDataObject : public EnuvException

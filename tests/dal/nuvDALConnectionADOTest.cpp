@@ -299,6 +299,25 @@ TEST_F(OdbcConnection, ErrorsCarryTheDriversText)
     EXPECT_EQ(CountRows(*Connection, "T"), 2);
 }
 
+TEST_F(OdbcConnection, PrepareChecksTheStatementWithoutRunningIt)
+{
+    auto Connection = nuvtest::NewSqliteConnection();
+    Run(*Connection, "create table T (A integer primary key)");
+    auto Query = Connection->DAOQueryCreate();
+    Query->SetSQL("insert into T values (:A)");
+    Query->Prepare();
+    Query->SetSQL("select A from T order by A");
+    Query->Prepare();
+    EXPECT_FALSE(Query->Active());
+    EXPECT_EQ(CountRows(*Connection, "T"), 0);
+    for (const char* Faulty : {"select B from T", "select A from Missing", "select A from T order by"})
+    {
+        SCOPED_TRACE(Faulty);
+        Query->SetSQL(Faulty);
+        EXPECT_THROW(Query->Prepare(), EnuvDALDatabaseError);
+    }
+}
+
 TEST_F(OdbcConnection, DatasetInitAcceptsOnlyItsOwnDatasets)
 {
     auto Connection = nuvtest::NewSqliteConnection();

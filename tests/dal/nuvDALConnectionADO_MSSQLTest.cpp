@@ -259,8 +259,12 @@ TEST_F(MssqlConnection, KeyValuesTempTablesAndTableList)
     Reply("select * from tempdb.sys.objects where object_id = object_id(N'tempdb..#Wo''rk') and type in (N'U')",
           "select 1 as X where 0");
     Reply("select name from sys.tables", "select name as name from sqlite_master where type = 'table' order by name");
+    Reply("select * from sys.sequences where object_id = object_id(N'dbo.Order_Seq')", "select 1 as X");
+    Reply("select * from sys.sequences where object_id = object_id(N'Fe''hlt')", "select 1 as X where 0");
 
     EXPECT_EQ(Connection().RetrieveIdentityValueAfterInsert("ignored").AsInteger(), 42);
+    EXPECT_TRUE(Connection().RetrieveSequenceExists("dbo.Order_Seq"));
+    EXPECT_FALSE(Connection().RetrieveSequenceExists("Fe'hlt"));
     EXPECT_EQ(Connection().RetrieveSequenceValue("dbo.[Order Seq]").AsInteger(), 7);
     EXPECT_TRUE(Connection().RetrieveTempTableExists("#Work"));
     EXPECT_FALSE(Connection().RetrieveTempTableExists("#Wo'rk"));

@@ -247,6 +247,35 @@ TEST_P(FbDatabase, ReadsGeneratorsWithAndWithoutAdvancing)
     EXPECT_EQ(Connection.RetrieveIdentityValueAfterInsert("SEQ_ITEM").AsInt64(), 43);
 }
 
+TEST_F(FbTransactions, ReadOnlyTransactionReadsAndRefusesEveryWrite)
+{
+    Insert(1);
+    EXPECT_TRUE(FConnection.TranStartReadOnly());
+    EXPECT_EQ(FConnection.Starts, 0); // its own server step, not InternalTranStart
+    EXPECT_EQ(CountRows(FConnection, "T"), 1);
+    EXPECT_THROW(Insert(2), EnuvDALDatabaseError);
+    EXPECT_FALSE(FConnection.TranStartReadOnly()); // nested: only counts
+    EXPECT_FALSE(FConnection.TranRollback());
+    EXPECT_TRUE(FConnection.TranRollback());
+    EXPECT_FALSE(FConnection.TranActive());
+    // Afterwards the connection writes again.
+    Insert(3);
+    EXPECT_EQ(CommittedRows(), 2);
+}
+
+TEST(FbConnection, LooksUpGeneratorsByName)
+{
+    TFbTestDatabase Db;
+    Db.Execute("create sequence SEQ_ITEM; create sequence \"Seq_Quoted\"");
+    TnuvDALConnection& Connection = Db.Connection();
+    EXPECT_TRUE(Connection.RetrieveSequenceExists("SEQ_ITEM"));
+    EXPECT_TRUE(Connection.RetrieveSequenceExists("seq_item"));
+    EXPECT_TRUE(Connection.RetrieveSequenceExists("Seq_Quoted"));
+    EXPECT_FALSE(Connection.RetrieveSequenceExists("seq_quoted"));
+    EXPECT_FALSE(Connection.RetrieveSequenceExists("SEQ_MISSING"));
+    EXPECT_FALSE(Connection.RetrieveSequenceExists("SEQ_ITEM' or '1' = '1"));
+}
+
 TEST(FbConnection, TempTableLookUpIsNotSupported)
 {
     TFbTestDatabase Db;

@@ -25,6 +25,7 @@ class TBareConnection : public TnuvDALConnection
     }
     bool ActualKeep = false;
     int SetupCalls = 0;
+    int TranStarts = 0;
 
     void Open() override
     {
@@ -57,6 +58,7 @@ class TBareConnection : public TnuvDALConnection
     }
     void InternalTranStart() override
     {
+        ++TranStarts;
     }
     void InternalTranCommit() override
     {
@@ -137,6 +139,7 @@ TEST(DALConnection, OperationsTheClassDoesNotSupportNameMethodAndClass)
     EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveIdentityValueAfterInsert("x"); }), Text("RetrieveIdentityValue"));
     EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveSequenceValue("x"); }), Text("RetrieveSequenceValue"));
     EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveTempTableExists("x"); }), Text("RetrieveTempTableExists"));
+    EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveSequenceExists("x"); }), Text("RetrieveSequenceExists"));
     std::vector<std::string> List;
     EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveTableList(List); }), Text("RetrieveTableList"));
 }
@@ -182,6 +185,21 @@ TEST(DALConnection, TransactionsSwitchKeepConnectionOnAndRestoreIt)
     EXPECT_TRUE(Bare->ActualKeep);
     EXPECT_TRUE(Bare->TranRollback());
     EXPECT_FALSE(Bare->ActualKeep);
+    EXPECT_FALSE(Bare->TranActive());
+}
+
+TEST(DALConnection, ReadOnlyStartCountsLikeTranStartAndFallsBackToAnOrdinaryTransaction)
+{
+    auto Bare = NewBare();
+    Bare->Setup();
+    EXPECT_TRUE(Bare->TranStartReadOnly());
+    EXPECT_TRUE(Bare->ActualKeep);
+    EXPECT_FALSE(Bare->TranStartReadOnly());
+    EXPECT_FALSE(Bare->TranStart());
+    EXPECT_EQ(Bare->TranStarts, 1);
+    EXPECT_FALSE(Bare->TranRollback());
+    EXPECT_FALSE(Bare->TranRollback());
+    EXPECT_TRUE(Bare->TranRollback());
     EXPECT_FALSE(Bare->TranActive());
 }
 

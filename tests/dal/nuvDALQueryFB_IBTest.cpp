@@ -230,6 +230,24 @@ TEST_P(FbQueryEmbedded, AFailingScriptOutsideATransactionLeavesNothingBehind)
     EXPECT_EQ(Data().FieldByName("N").AsInteger(), 7);
 }
 
+TEST_P(FbQuery, PrepareChecksTheStatementWithoutRunningIt)
+{
+    FQuery->SetSQL("delete from NUM where ID > :Limit");
+    FQuery->Prepare();
+    FQuery->SetSQL("select ID, NAME from NUM order by ID");
+    FQuery->Prepare();
+    EXPECT_FALSE(FQuery->Active());
+    FQuery->Open();
+    EXPECT_EQ(FQuery->RecordCount(), 7); // nothing was deleted
+    for (const char* Faulty :
+         {"select NOPE from NUM", "select ID from NOPE", "select ID from NUM order by", "select ID + 'x' * from NUM"})
+    {
+        SCOPED_TRACE(Faulty);
+        FQuery->SetSQL(Faulty);
+        EXPECT_THROW(FQuery->Prepare(), EnuvDALDatabaseError);
+    }
+}
+
 TEST_P(FbQueryEmbedded, LoadsTheStatementFromAFile)
 {
     const auto Path = nuvtest::ScratchFolder() / "query.sql";

@@ -119,6 +119,39 @@ TEST(DODConversionsTest, DataTypeFromDBFieldType)
                  "DODefDataTypeFromDBFieldType() FieldType BCD wird nicht abgebildet");
 }
 
+TEST(DODTypesTest, DataTypeFitsTheColumnsItIsStoredIn)
+{
+    using enum TFieldType;
+    using enum TnuvDODefDataType;
+    const struct
+    {
+        TnuvDODefDataType DataType;
+        TFieldType FieldType;
+        bool Fits;
+    } Cases[] = {
+        {dodtString, ftWideString, true}, {dodtString, ftFixedWideChar, true},
+        {dodtString, ftInteger, false},   {dodtString, ftWideMemo, false},
+        {dodtMemo, ftWideMemo, true},     {dodtMemo, ftWideString, false},
+        {dodtInteger, ftSmallint, true},  {dodtInteger, ftLargeint, true},
+        {dodtIntDate, ftInteger, true},   {dodtIntTime, ftInteger, true},
+        {dodtIntDate, ftDate, false},     {dodtDate, ftDate, true},
+        {dodtDate, ftDateTime, false},    {dodtTime, ftTime, true},
+        {dodtDateTime, ftDateTime, true}, {dodtBoolean, ftBoolean, true},
+        {dodtBoolean, ftInteger, false},  {dodtMoney, ftBCD, true},
+        {dodtMoney, ftFMTBcd, true},      {dodFloat, ftBCD, true},
+        {dodtMoney, ftFloat, true},       {dodFloat, ftFloat, true},
+        {dodtMoney, ftCurrency, true},    {dodtInteger, ftBCD, false},
+        {dodtInteger, ftFloat, false},    {dodtMoney, ftInteger, false},
+        {dodtString, ftBlob, false},      {dodtMemo, ftBlob, false},
+        {dodtString, ftGuid, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(std::string(DODefDataTypeID(Case.DataType)) + " in " + FieldTypeName(Case.FieldType));
+        EXPECT_EQ(DODefDataTypeFitsDBFieldType(Case.DataType, Case.FieldType), Case.Fits);
+    }
+}
+
 TEST(DODExceptionsTest, ClassNamesAndHierarchy)
 {
     const EnuvDataObjectDefinition Definition("x");

@@ -1,6 +1,7 @@
 #include "tools/dodtool/nuvDODTool.h"
 
 #include "tools/dodtool/nuvDODToolRun.h"
+#include "tools/dodtool/nuvDODToolVerify.h"
 
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvFileUtil.h"
@@ -14,7 +15,8 @@ namespace
 {
 constexpr const char* UsageLine =
     "usage: dodtool check FILE... | sql FILE [--view NAME] [--filter CONDITION]... | save IN OUT | "
-    "run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N] | --help";
+    "run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N] | "
+    "verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER... | --help";
 
 constexpr const char* HelpText =
     "dodtool - check and inspect data object definition files (.dod)\n"
@@ -35,10 +37,18 @@ constexpr const char* HelpText =
     "      each CONDITION as a filter and prints the rows (at most N) as CSV: a header of field names,\n"
     "      RFC 4180 quoting, CR LF line ends, numbers with \".\", dates yyyy-mm-dd, times hh:nn:ss,\n"
     "      booleans true/false. Exits with 1 and the message on any error.\n"
+    "  dodtool verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER...\n"
+    "      Checks each definition (folders: every *.dod file in them, at any depth) against the database\n"
+    "      of the main connection of APPCONFIG, in a read-only transaction: tables, columns, data types\n"
+    "      and String widths, the main table's key and its key mode (generator, UID column length),\n"
+    "      order-by and group-by fields, and every view's select statement, which the server prepares\n"
+    "      without running it. Prints one line per finding, \"FILE: SUBJECT: MESSAGE\", and a summary;\n"
+    "      --format json prints the findings as a JSON array instead. Exits with 1 when any error was\n"
+    "      found; warnings (a String width below the column length) only with --strict.\n"
     "  dodtool --help\n"
     "      Shows this text.\n"
     "\n"
-    "Exit codes: 0 success, 1 a definition or file error, 2 wrong arguments.\n";
+    "Exit codes: 0 success, 1 a definition or file error (verify: a finding), 2 wrong arguments.\n";
 
 using TArgs = std::span<const std::string>;
 
@@ -201,6 +211,8 @@ int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
     }
     if (Command == "run")
         return RunDODToolRun(Rest, AOut, AErr, UsageLine);
+    if (Command == "verify")
+        return RunDODToolVerify(Rest, AOut, AErr, UsageLine);
     if (Command == "save" && Rest.size() == 2)
         return RunSave(Rest[0], Rest[1], AErr);
     return Usage(AErr);

@@ -19,6 +19,8 @@ inline constexpr int DODToolUsage = 2;
 ///   step). Errors go to AErr with DODToolFailed.
 /// - "run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N]": prints a view's rows
 ///   from the main connection of APPCONFIG as CSV (nuvDODToolRun.h).
+/// - "verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER...": checks definitions against
+///   the main connection's database (nuvDODToolVerify.h).
 /// - "--help": describes the commands on AOut.
 /// Wrong arguments write a usage line to AErr and give DODToolUsage. Never throws for bad input.
 int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::ostream& AErr);
