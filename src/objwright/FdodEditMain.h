@@ -45,6 +45,9 @@ class TfrmDODEditMain : public QMainWindow
     }
 
     QMenu* mnuFile = nullptr;
+    /// The workspace's view commands, as in the pages' popup menu, acting on the active page.
+    QMenu* mnuView = nullptr;
+    TnuvAction* actExit = nullptr;
     std::unique_ptr<TnuvActionList> alMain;
     TnuvAction* actDODNew = nullptr;
     TnuvAction* actDODOpen = nullptr;
@@ -55,6 +58,7 @@ class TfrmDODEditMain : public QMainWindow
     QTimer* tiStartupDelay = nullptr;
 
   private:
+    void CreateViewMenu();
     /// Validates the definition; shows the refusal in an error box and returns false.
     bool ValidateOrShow();
 
