@@ -4,7 +4,6 @@
 #include "forms/nuvFSupport.h"
 
 #include "app/nuvAppServiceProviderDB.h"
-#include "dal/nuvDALStandardConnections.h"
 #include "foundation/nuvOSProcedures.h"
 
 #include <QFileDialog>
@@ -137,7 +136,6 @@ int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::fu
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&LQtTranslator);
     nuvInstallQtKeyState();
-    RegisterStandardConnections();
 
     TdmMainGui LModule(&LApplication);
     bool LStarted = false;
