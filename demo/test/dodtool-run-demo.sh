@@ -39,6 +39,9 @@ Compare lieferant.csv "$Scratch/Config/DOD/Lieferant.dod" --filter "L.Nr in (3, 
 # The large table holds 100,000 positions.
 Compare auftragpos-last.csv "$Scratch/Config/DOD/AuftragPos.dod" --filter "P.Nr > 99998"
 Compare auftrag-limit.csv "$Scratch/Config/DOD/Auftrag.dod" --limit 2
+# Aggregate views without key field (Objwright's view test shows the same rows).
+Compare artikel-summen.csv "$Scratch/Config/DOD/Artikel.dod" --view Summen
+Compare artikel-warengruppen.csv "$Scratch/Config/DOD/Artikel.dod" --view Warengruppen
 
 # Errors: exit code 1 and the message on stderr, nothing on stdout.
 if Run "$Scratch/Config/DOD/Artikel.dod" --view Gibtsnicht >"$Scratch/out" 2>"$Scratch/err"; then

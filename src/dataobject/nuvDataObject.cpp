@@ -970,6 +970,12 @@ void TnuvCustomDataObject::DataCreateDatasetStructure(TnuvMemTable& ADat)
 
 void TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat)
 {
+    DataCopyToDataset(ADat, nullptr);
+}
+
+bool TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat,
+                                             const std::function<bool(std::int64_t ARowsCopied)>& AProgress)
+{
     DataCreateDatasetStructure(ADat);
     // The rows are read, not edited: moving the result directly spares resetting every binding per row.
     TDataSet& Data = FQuery->DataSet();
@@ -977,18 +983,22 @@ void TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat)
     for (const auto& Field : *FFieldList)
         Targets.emplace_back(&ADat.Fields()[Field->GetDBFieldIndex()], Field.get());
     First();
-    // Every row is copied, so the query reads them all now anyway; the table takes them without growing
-    // its arrays row by row.
-    if (Data.Active())
+    // Without progress every row is copied, so the query reads them all now anyway and the table takes
+    // them without growing its arrays row by row. With progress, counting first would read every row
+    // before the first report.
+    if (!AProgress && Data.Active())
         ADat.ReserveRows(Data.RecordCount());
-    while (!Data.Eof())
+    constexpr std::int64_t ReportEvery = 1000;
+    for (std::int64_t Copied = 1; !Data.Eof(); Data.Next(), ++Copied)
     {
         ADat.Append();
         for (const auto& [Target, Field] : Targets)
             Target->SetAsVariant(Field->GetValue());
         ADat.Post();
-        Data.Next();
+        if (AProgress && Copied % ReportEvery == 0 && !AProgress(Copied))
+            return false;
     }
+    return true;
 }
 
 void TnuvCustomDataObject::DataCopyFieldValues(TnuvMemTable& ADat)

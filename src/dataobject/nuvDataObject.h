@@ -202,6 +202,10 @@ class TnuvCustomDataObject
     void DataCreateDatasetStructure(TnuvMemTable& ADat);
     /// DataCreateDatasetStructure, then one row per result row (values as GetValue gives them).
     void DataCopyToDataset(TnuvMemTable& ADat);
+    /// As DataCopyToDataset; with AProgress set, the rows are read as they are copied and AProgress is
+    /// called with the number of rows copied so far every 1,000 rows; when it returns false the copy stops
+    /// and false is returned (ADat then holds the rows copied until then).
+    bool DataCopyToDataset(TnuvMemTable& ADat, const std::function<bool(std::int64_t ARowsCopied)>& AProgress);
     /// Writes the current row's values into ADat's current row (which must be in edit or insert mode).
     void DataCopyFieldValues(TnuvMemTable& ADat);
 

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,8 +37,10 @@ TfrmCommonContainer::TfrmCommonContainer(QWidget* AOwner) : TfrmCommon(AOwner)
     mnuPopPages->addSeparator();
     mnuPopPages->addAction(actPageClose);
     pgcMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pgcMain, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& APos) { mnuPopPages->popup(pgcMain->mapToGlobal(APos)); });
+    connect(pgcMain, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) { PopupPagesAt(APos); });
+    // Why later: a chosen command runs after the menu has hidden; it still has to find the clicked page.
+    connect(mnuPopPages, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { FPopupPage = nullptr; }); });
     connect(pgcMain, &QTabWidget::currentChanged, this, [this] { nuvRunGuarded([this] { PageChanged(); }); });
 }
 
@@ -179,9 +182,21 @@ void TfrmCommonContainer::PageChanged()
     DoActivateContainerForm(RetrieveContainerForm(LNewPage));
 }
 
+QWidget* TfrmCommonContainer::TargetPage() const
+{
+    return FPopupPage && pgcMain->indexOf(FPopupPage) >= 0 ? FPopupPage.data() : pgcMain->currentWidget();
+}
+
+void TfrmCommonContainer::PopupPagesAt(const QPoint& APos)
+{
+    const int LTab = pgcMain->tabBar()->tabAt(pgcMain->tabBar()->mapFrom(pgcMain, APos));
+    FPopupPage = LTab >= 0 ? pgcMain->widget(LTab) : pgcMain->currentWidget();
+    mnuPopPages->popup(pgcMain->mapToGlobal(APos));
+}
+
 void TfrmCommonContainer::actPageCloseExecute()
 {
-    QWidget* LPage = pgcMain->currentWidget();
+    QWidget* LPage = TargetPage();
     if (!LPage)
         return;
     if (TnuvContainerForm* LEntry = RetrieveContainerForm(LPage))
@@ -194,7 +209,7 @@ void TfrmCommonContainer::actPageCloseExecute()
 
 void TfrmCommonContainer::actPageMoveRightExecute()
 {
-    const int LIndex = pgcMain->currentIndex();
+    const int LIndex = pgcMain->indexOf(TargetPage());
     if (LIndex >= 0 && LIndex < pgcMain->count() - 1)
     {
         const QSignalBlocker LBlocker(pgcMain);
@@ -204,7 +219,7 @@ void TfrmCommonContainer::actPageMoveRightExecute()
 
 void TfrmCommonContainer::actPageMoveLeftExecute()
 {
-    const int LIndex = pgcMain->currentIndex();
+    const int LIndex = pgcMain->indexOf(TargetPage());
     if (LIndex > 0)
     {
         const QSignalBlocker LBlocker(pgcMain);

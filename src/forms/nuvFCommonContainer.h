@@ -55,6 +55,12 @@ class TfrmCommonContainer : public TfrmCommon
     }
     TnuvContainerForm* RetrieveContainerForm(const TfrmCommon* AForm) const;
     TnuvContainerForm* RetrieveContainerForm(const QWidget* APage) const;
+    /// The page the pages' commands act on: while the pages' popup menu is open the page whose tab was
+    /// clicked, otherwise the active page.
+    QWidget* TargetPage() const;
+    /// Opens the pages' popup menu for the page whose tab is at APos (in the page control's coordinates;
+    /// the active page when no tab is there).
+    void PopupPagesAt(const QPoint& APos);
 
     QWidget* pnlTop = nullptr;
     QTabWidget* pgcMain = nullptr;
@@ -82,4 +88,5 @@ class TfrmCommonContainer : public TfrmCommon
     void ShowPage(QWidget* APage);
 
     QPointer<QWidget> FLastPage;
+    QPointer<QWidget> FPopupPage;
 };

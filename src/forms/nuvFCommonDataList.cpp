@@ -17,6 +17,7 @@ TnuvFrmCommonDataList::~TnuvFrmCommonDataList()
     {
         FgrdMain->OnGetText = nullptr;
         FgrdMain->OnFreeNode = nullptr;
+        FgrdMain->OnGetSortKey = nullptr;
     }
 }
 
@@ -32,6 +33,9 @@ void TnuvFrmCommonDataList::InternalAfterConstruction()
         grdMainGetText(ANode, AColumn, AText);
     };
     FgrdMain->OnFreeNode = [this](TnuvVirtualNode* ANode) { grdMainFreeNode(ANode); };
+    FgrdMain->OnGetSortKey = [this](TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey) {
+        grdMainGetSortKey(ANode, AColumn, AKey);
+    };
 }
 
 TnuvVirtualDataTreeview* TnuvFrmCommonDataList::grdMainData() const
@@ -42,7 +46,7 @@ TnuvVirtualDataTreeview* TnuvFrmCommonDataList::grdMainData() const
 void TnuvFrmCommonDataList::InternalActionRefresh()
 {
     TnuvFrmCommonList::InternalActionRefresh();
-    if (FPKName.empty())
+    if (FPKName.empty() && !FKeyedByPosition)
         throw EnuvException(this, ClassName() + SnuvDataListPKNameMissing);
 }
 
@@ -56,6 +60,13 @@ void TnuvFrmCommonDataList::InternalActionDisplay()
 {
     TnuvFrmCommonList::InternalActionDisplay();
     FDatMain->SetIndexFieldNames("");
+    if (FKeyedByPosition)
+    {
+        for (FDatMain->First(); !FDatMain->Eof(); FDatMain->Next())
+            FgrdMain->SetNodeData(FgrdMain->AddChild(nullptr),
+                                  TnuvDataListNodeData{TVariant(FDatMain->RecNo()), nullptr});
+        return;
+    }
     try
     {
         const TField& LPKField = FDatMain->FieldByName(FPKName);
@@ -137,11 +148,40 @@ TnuvDataListNodeData* TnuvFrmCommonDataList::RetrieveNodeData(TnuvVirtualNode* A
 
 void TnuvFrmCommonDataList::grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText)
 {
-    const TnuvDataListNodeData* LData = RetrieveNodeData(ANode);
-    if (!LData || !FDatMain->Active() || !VarHasValue(LData->PKValue) || AColumn < 0)
-        return;
-    if (FDatMain->FindKey(LData->PKValue))
+    if (AColumn >= 0 && GotoNodeRow(ANode))
         ACellText = grdMainData()->DataColumn(AColumn).GetDBFieldText();
+}
+
+bool TnuvFrmCommonDataList::GotoNodeRow(TnuvVirtualNode* ANode)
+{
+    const TnuvDataListNodeData* LData = RetrieveNodeData(ANode);
+    if (!LData || !FDatMain->Active() || !VarHasValue(LData->PKValue))
+        return false;
+    if (!FKeyedByPosition)
+        return FDatMain->FindKey(LData->PKValue);
+    const std::int64_t LRecNo = LData->PKValue.AsInt64();
+    if (FDatMain->RecNo() == 0)
+        FDatMain->First();
+    FDatMain->MoveBy(LRecNo - FDatMain->RecNo());
+    return FDatMain->RecNo() == LRecNo;
+}
+
+void TnuvFrmCommonDataList::grdMainGetSortKey(TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey)
+{
+    if (AColumn < 0 || !GotoNodeRow(ANode))
+        return;
+    const TVariant LValue = grdMainData()->DataColumn(AColumn).GetDBFieldValue();
+    if (!VarHasValue(LValue))
+        return;
+    const std::uint16_t LType = LValue.VarType();
+    if (LValue.IsNumeric() || LType == varDate || LType == varBoolean)
+    {
+        AKey.Kind = TnuvSortKey::skNumber;
+        AKey.Number = LType == varBoolean ? (LValue.AsBoolean() ? 1.0 : 0.0) : LValue.AsDouble();
+        return;
+    }
+    AKey.Kind = TnuvSortKey::skText;
+    AKey.Text = ToQt(LValue.AsString());
 }
 
 void TnuvFrmCommonDataList::grdMainFreeNode(TnuvVirtualNode* ANode)

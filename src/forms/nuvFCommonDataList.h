@@ -20,6 +20,8 @@ struct TnuvDataListNodeData
 /// InternalActionRefresh first and then fills FDatMain, and adds its columns with AddDataColumn (each
 /// names a field of FDatMain). The grid keeps one node per table row holding only the row's key; a cell's
 /// text is read from the table, found by that key through the table's index, when the cell is painted.
+/// A list whose rows have no key field sets FKeyedByPosition instead of FPKName: a node then keeps its
+/// row's 1-based position in the order the rows were added, and the table stays without index.
 class TnuvFrmCommonDataList : public TnuvFrmCommonList
 {
     Q_OBJECT
@@ -50,11 +52,12 @@ class TnuvFrmCommonDataList : public TnuvFrmCommonList
     TnuvVirtualTreeviewClass GetGrdMainClass() override;
     void InternalAfterConstruction() override;
     /// Raises "<class>.InternalActionRefresh(): die Eigenschaft PKName ist nicht gesetzt, ..." when
-    /// FPKName is empty.
+    /// FPKName is empty and the rows are not keyed by position.
     void InternalActionRefresh() override;
     /// Binds every column to its field of FDatMain (raising for a missing field).
     void DoAfterRefresh() override;
-    /// One root node per table row, in stored order; afterwards the table is indexed by FPKName.
+    /// One root node per table row, in stored order; afterwards the table is indexed by FPKName (unless
+    /// keyed by position).
     void InternalActionDisplay() override;
     /// Asked for every column AddDataColumn proposes, before it is placed into the grid (the column is
     /// detached then: caption, width and alignment may be changed). The base accepts.
@@ -62,7 +65,13 @@ class TnuvFrmCommonDataList : public TnuvFrmCommonList
 
     void grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText);
     void grdMainFreeNode(TnuvVirtualNode* ANode);
+    /// Sorts by the bound field's value: numbers, dates and booleans by value, texts as texts, Null first.
+    void grdMainGetSortKey(TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey);
+    /// Makes the row of ANode the table's current row; false when the node has no row.
+    bool GotoNodeRow(TnuvVirtualNode* ANode);
 
     std::unique_ptr<TnuvMemTable> FDatMain;
     std::string FPKName;
+    /// Rows without key field: keyed by their position instead of FPKName.
+    bool FKeyedByPosition = false;
 };

@@ -4,15 +4,18 @@
 #include "forms/nuvFormsConsts.h"
 
 #include <QAbstractItemModel>
+#include <QCollator>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
 // The node model: indexes point at the grid's nodes; texts are asked for in data(), at paint time.
 class TnuvVirtualTreeModel : public QAbstractItemModel
@@ -143,6 +146,20 @@ class TnuvVirtualTreeModel : public QAbstractItemModel
     {
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
+    /// Runs AReorder, which moves nodes among their siblings, as a layout change: indexes kept by the
+    /// view (focus, selection) follow their nodes.
+    void Reorder(const std::function<void()>& AReorder)
+    {
+        emit layoutAboutToBeChanged();
+        const QModelIndexList LOld = persistentIndexList();
+        AReorder();
+        QModelIndexList LNew;
+        LNew.reserve(LOld.size());
+        for (const QModelIndex& LIndex : LOld)
+            LNew.append(MakeIndex(Node(LIndex), LIndex.column()));
+        changePersistentIndexList(LOld, LNew);
+        emit layoutChanged();
+    }
 
   private:
     int GridColumn(int AColumn) const
@@ -258,6 +275,12 @@ TnuvVirtualTreeview::TnuvVirtualTreeview(QWidget* AOwner) : QTreeView(AOwner)
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicatorClearable(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int ASection, Qt::SortOrder AOrder) { nuvRunGuarded([&] { SortTree(ASection, AOrder); }); });
     // Qt resizes on a double-click of the section handle by itself; the header option decides here.
     disconnect(header(), SIGNAL(sectionHandleDoubleClicked(int)), this, SLOT(resizeColumnToContents(int)));
     connect(header(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int ASection) {
@@ -338,6 +361,7 @@ TnuvVirtualNode* TnuvVirtualTreeview::AddChild(TnuvVirtualNode* AParent)
     auto LNode = std::make_unique<TnuvVirtualNode>();
     LNode->FParent = LParent;
     LNode->FIndex = LParent->ChildCount();
+    LNode->FAddedIndex = LNode->FIndex;
     if (FUpdateCount > 0 && !FResetOpen)
     {
         FModel->BeginReset();
@@ -463,6 +487,8 @@ void TnuvVirtualTreeview::EndUpdate()
     FPendingFocus = nullptr;
     FModel->EndReset();
     ApplyColumnWidths();
+    // Why guarded: an update often ends in a destructor; a failing sort leaves the nodes as they were.
+    nuvRunGuarded([this] { ApplySort(); });
     auto LDeferred = std::move(FDeferred);
     FDeferred.clear();
     for (auto& LOperation : LDeferred)
@@ -481,6 +507,7 @@ void TnuvVirtualTreeview::ChangeColumns(const std::function<void()>& AChange)
     AChange();
     FModel->EndReset();
     ApplyColumnWidths();
+    ShowSortIndicator();
 }
 
 int TnuvVirtualTreeview::AddColumn(const QString& ACaption, int AWidth)
@@ -586,6 +613,105 @@ void TnuvVirtualTreeview::DoGetText(TnuvVirtualNode* ANode, int AColumn, std::st
         OnGetText(ANode, AColumn, ACellText);
 }
 
+void TnuvVirtualTreeview::DoGetSortKey(TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey)
+{
+    if (OnGetSortKey)
+    {
+        OnGetSortKey(ANode, AColumn, AKey);
+        return;
+    }
+    std::string LText;
+    DoGetText(ANode, AColumn, LText);
+    AKey.Kind = TnuvSortKey::skText;
+    AKey.Text = ToQt(LText);
+}
+
+void TnuvVirtualTreeview::SortTree(int AColumn, Qt::SortOrder ADirection)
+{
+    FSortColumn = AColumn < 0 ? -1 : AColumn;
+    FSortDirection = ADirection;
+    ShowSortIndicator();
+    if (FUpdateCount == 0 && !FResetOpen)
+        ApplySort();
+}
+
+void TnuvVirtualTreeview::ShowSortIndicator()
+{
+    const QSignalBlocker LBlocker(header());
+    header()->setSortIndicator(FSortColumn < ColumnCount() ? FSortColumn : -1, FSortDirection);
+}
+
+void TnuvVirtualTreeview::ApplySort()
+{
+    if (FRoot.FChildren.empty())
+        return;
+    TnuvHourglass LHourglass;
+    QCollator LCollator;
+    LCollator.setCaseSensitivity(Qt::CaseInsensitive);
+    LCollator.setNumericMode(true);
+    const int LColumn = FSortColumn < ColumnCount() ? FSortColumn : -1;
+    FModel->Reorder([&] { SortChildren(FRoot, LColumn, LCollator); });
+}
+
+void TnuvVirtualTreeview::SortChildren(TnuvVirtualNode& AParent, int AColumn, const QCollator& ACollator)
+{
+    struct TEntry
+    {
+        TnuvSortKey::TKind Kind;
+        double Number;
+        std::optional<QCollatorSortKey> Text;
+        TnuvVirtualNode* Node;
+    };
+    // The keys first: a key that cannot be had leaves every node where it was.
+    std::vector<TEntry> LEntries;
+    LEntries.reserve(AParent.FChildren.size());
+    for (const auto& LChild : AParent.FChildren)
+    {
+        TnuvSortKey LKey;
+        if (AColumn >= 0)
+            DoGetSortKey(LChild.get(), AColumn, LKey);
+        std::optional<QCollatorSortKey> LText;
+        if (LKey.Kind == TnuvSortKey::skText)
+            LText = ACollator.sortKey(LKey.Text);
+        LEntries.push_back(TEntry{LKey.Kind, LKey.Number, std::move(LText), LChild.get()});
+    }
+    // Negative: A before B in ascending order.
+    const auto LCompare = [](const TEntry& A, const TEntry& B) {
+        if (A.Kind != B.Kind)
+            return A.Kind < B.Kind ? -1 : 1;
+        if (A.Kind == TnuvSortKey::skNumber && A.Number != B.Number)
+            return A.Number < B.Number ? -1 : 1;
+        if (A.Kind == TnuvSortKey::skText)
+            return A.Text->compare(*B.Text);
+        return 0;
+    };
+    // Ties keep the order of adding, in both directions.
+    const int LSign = FSortDirection == Qt::DescendingOrder ? -1 : 1;
+    std::sort(LEntries.begin(), LEntries.end(), [&](const TEntry& A, const TEntry& B) {
+        const int LResult = LSign * LCompare(A, B);
+        return LResult != 0 ? LResult < 0 : A.Node->FAddedIndex < B.Node->FAddedIndex;
+    });
+    std::vector<std::unique_ptr<TnuvVirtualNode>> LSorted(AParent.FChildren.size());
+    for (std::size_t I = 0; I < LEntries.size(); ++I)
+        LSorted[I] = std::move(AParent.FChildren[static_cast<std::size_t>(LEntries[I].Node->FIndex)]);
+    AParent.FChildren = std::move(LSorted);
+    for (std::size_t I = 0; I < AParent.FChildren.size(); ++I)
+    {
+        AParent.FChildren[I]->FIndex = static_cast<int>(I);
+        SortChildren(*AParent.FChildren[I], AColumn, ACollator);
+    }
+}
+
+bool TnuvVirtualTreeview::ToggleFocusedCheckBox()
+{
+    TnuvVirtualNode* LNode = FocusedNode();
+    if (!LNode || LNode->CheckType == TnuvCheckType::ctNone)
+        return false;
+    const bool LChecked = LNode->CheckState == TnuvCheckState::csCheckedNormal;
+    FModel->setData(IndexOf(LNode), LChecked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    return true;
+}
+
 void TnuvVirtualTreeview::DoFreeNode(TnuvVirtualNode* ANode)
 {
     if (OnFreeNode)
@@ -609,6 +735,11 @@ void TnuvVirtualTreeview::DoBeforeCellPaint(QPainter& APainter, TnuvVirtualNode*
 
 void TnuvVirtualTreeview::keyPressEvent(QKeyEvent* AEvent)
 {
+    if (AEvent->key() == Qt::Key_Space && AEvent->modifiers() == Qt::NoModifier && ToggleFocusedCheckBox())
+    {
+        AEvent->accept();
+        return;
+    }
     if (OnKeyDown)
     {
         int LKey = AEvent->key();

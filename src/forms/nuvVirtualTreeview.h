@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QCollator;
 class QMenu;
 class QPainter;
 class TnuvVirtualTreeModel;
@@ -61,7 +62,24 @@ class TnuvVirtualNode
     friend class TnuvVirtualTreeModel;
     TnuvVirtualNode* FParent = nullptr;
     int FIndex = 0;
+    /// The position it was added at: the order an unsorted grid shows.
+    int FAddedIndex = 0;
     std::vector<std::unique_ptr<TnuvVirtualNode>> FChildren;
+};
+
+/// What a cell is sorted by: nothing (before everything else), a number, or a text (ASCII case ignored,
+/// digit runs compared as numbers).
+struct TnuvSortKey
+{
+    enum TKind : std::uint8_t
+    {
+        skNone,
+        skNumber,
+        skText
+    };
+    TKind Kind = skNone;
+    double Number = 0;
+    QString Text;
 };
 
 /// A header column of the grid.
@@ -212,6 +230,21 @@ class TnuvVirtualTreeview : public QTreeView
         return FPopupMenu;
     }
 
+    /// The column the nodes are sorted by, -1 for the order they were added in.
+    int SortColumn() const noexcept
+    {
+        return FSortColumn;
+    }
+    Qt::SortOrder SortDirection() const noexcept
+    {
+        return FSortDirection;
+    }
+    /// Sorts the nodes of every level by AColumn (-1: the order they were added in); nodes with equal keys
+    /// keep that order. Focus and selection stay on their nodes. The sort is kept: nodes added in an
+    /// update are sorted when it ends. A click on a column header sorts by that column, a second click
+    /// descending, a third back to the order of adding.
+    void SortTree(int AColumn, Qt::SortOrder ADirection);
+
     /// The full text of a cell when it does not fit its cell, else an empty text (the tooltip shown).
     QString CutOffCellText(TnuvVirtualNode* ANode, int AColumn) const;
     /// The model index of a node's cell (invalid for nullptr).
@@ -232,6 +265,8 @@ class TnuvVirtualTreeview : public QTreeView
     std::function<void(QPainter& APainter, TnuvVirtualNode* ANode, int AColumn, const QRect& ACellRect)>
         OnBeforeCellPaint;
     std::function<void(TnuvVirtualNode* ANode)> OnChecked;
+    /// What a cell is sorted by; without a handler the cell's text.
+    std::function<void(TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey)> OnGetSortKey;
     /// The look of a cell's text, asked for at paint time: change AFont or set AColor (left invalid: the
     /// default colour).
     std::function<void(TnuvVirtualNode* ANode, int AColumn, QFont& AFont, QColor& AColor)> OnPaintText;
@@ -239,6 +274,8 @@ class TnuvVirtualTreeview : public QTreeView
   protected:
     /// The text of a cell, asked for at paint time; the base asks OnGetText. AColumn is -1 without columns.
     virtual void DoGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText);
+    /// What a cell is sorted by; the base asks OnGetSortKey, else takes the cell's text.
+    virtual void DoGetSortKey(TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey);
     /// Called for every node before it is freed; the base calls OnFreeNode.
     virtual void DoFreeNode(TnuvVirtualNode* ANode);
     virtual bool DoFocusChanging(TnuvVirtualNode* AOldNode, TnuvVirtualNode* ANewNode);
@@ -258,6 +295,11 @@ class TnuvVirtualTreeview : public QTreeView
     void ApplyColumnWidths();
     void ChangeColumns(const std::function<void()>& AChange);
     void RunOrDefer(std::function<void()> AOperation);
+    void SortChildren(TnuvVirtualNode& AParent, int AColumn, const QCollator& ACollator);
+    void ApplySort();
+    /// Toggles the check box of the focused node; false when it has none.
+    bool ToggleFocusedCheckBox();
+    void ShowSortIndicator();
 
     TnuvVirtualTreeModel* FModel = nullptr;
     TnuvVirtualNode FRoot;
@@ -266,6 +308,8 @@ class TnuvVirtualTreeview : public QTreeView
     unsigned FSelectionOptions = 0;
     unsigned FHeaderOptions = hoVisible;
     QMenu* FPopupMenu = nullptr;
+    int FSortColumn = -1;
+    Qt::SortOrder FSortDirection = Qt::AscendingOrder;
     int FUpdateCount = 0;
     bool FResetOpen = false;
     TnuvVirtualNode* FPendingFocus = nullptr;

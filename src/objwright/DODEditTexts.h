@@ -10,9 +10,9 @@ inline constexpr const char* SDODOrderByListCaption = "Order By Liste";
 inline constexpr const char* SDODGroupByListCaption = "Group By Liste";
 inline constexpr const char* SDODOrderByEditCaption = "OrderBy-Feld bearbeiten";
 inline constexpr const char* SDODGroupByEditCaption = "GroupBy Bearbeiten";
-inline constexpr const char* SDODTableEditCaption = "frmDODTableEdit";
-inline constexpr const char* SDODTableFieldEditCaption = "frmDODTableFieldEdit";
-inline constexpr const char* SDODDataEditCaption = "frmDODDataEdit";
+inline constexpr const char* SDODTableEditCaption = "Tabelle bearbeiten";
+inline constexpr const char* SDODTableFieldEditCaption = "Tabellenfeld bearbeiten";
+inline constexpr const char* SDODDataEditCaption = "Datenpersistenz bearbeiten";
 inline constexpr const char* SDODPersistanceCaption = "Datenpersistenz";
 
 // Workspace
@@ -23,6 +23,10 @@ inline constexpr const char* SDODActDeleteView = "View Löschen";
 inline constexpr const char* SDODActEditDOD = "Definition Bearbeiten";
 inline constexpr const char* SDODCategoryView = "View";
 inline constexpr const char* SDODCategoryDOD = "DOD";
+inline constexpr const char* SDODActViewTest = "View Testen";
+inline constexpr const char* SDODMenuOpenView = "View-Seite ö&ffnen";
+inline constexpr const char* SDODMenuView = "&View";
+inline constexpr const char* SDODActExit = "&Beenden";
 inline constexpr const char* SDODViewPageCaptionPrefix = "View #";
 inline constexpr const char* SDODDeleteViewQuestion1 = "Wollen Sie die View \"";
 inline constexpr const char* SDODDeleteViewQuestion2 = "\" wirklich löschen?";

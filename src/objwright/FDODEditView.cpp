@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <filesystem>
 #include <sstream>
 
 namespace
@@ -29,6 +30,7 @@ inline constexpr const char* SViewPageCaption = "View";
 inline constexpr const char* SViewPageTitle = "View Felder";
 inline constexpr const char* SActViewTestCaption = "View Testen";
 inline constexpr const char* SActViewTestHint = "Öffnet ein Listenformular in dem die View ausgeführt wird";
+inline constexpr const char* SNewDefinitionTitle = "(neue Definition)";
 
 struct TColumnSpec
 {
@@ -57,6 +59,19 @@ std::shared_ptr<TRow> UnlinkedCopy(const TRow& AField)
     LStandInList.Append(LStandIn);
     LCopy->Assign(AField, LStandInList);
     return LCopy;
+}
+/// The definition as a window title names it: its file name without folder, or "(neu)" before it has one.
+std::string DefinitionTitle(const TDODLibDataObjectDefinition& ADODMain)
+{
+    const std::string& LFileName = ADODMain.GetDODFileName();
+    return LFileName.empty() ? std::string(SNewDefinitionTitle) : std::filesystem::path(LFileName).filename().string();
+}
+
+/// Places AWindow at the centre of AOwnerWindow.
+void CentreOn(QWidget& AWindow, const QWidget& AOwnerWindow)
+{
+    const QRect LFrame = AWindow.frameGeometry();
+    AWindow.move(AOwnerWindow.frameGeometry().center() - QPoint(LFrame.width() / 2, LFrame.height() / 2));
 }
 } // namespace
 
@@ -101,6 +116,7 @@ void TfrmDODViewFieldList::CreateLayout()
     txtName->setReadOnly(true);
     txtDescription = new QPlainTextEdit(pnlViewData);
     txtDescription->setReadOnly(true);
+    txtDescription->setTabChangesFocus(true);
     ReadOnlyInPanelColour(txtName);
     ReadOnlyInPanelColour(txtDescription);
     LDataLayout->addRow(QStringLiteral("Name:"), txtName);
@@ -299,7 +315,11 @@ void TfrmDODViewFieldList::actViewTestExecute()
         FDODMain->SaveToDODStream(LStream);
         LContainer->DODLoadFromStream(LStream, FDODView->GetName());
     }
-    LContainer->ActionRefresh();
-    LContainer->show();
-    static_cast<void>(LContainer.release()); // the page owns the window from now on
+    LContainer->SetTitle(FDODView->GetName(), DefinitionTitle(*FDODMain));
+    CentreOn(*LContainer, *window());
+    // From here on the window stays, also when its query fails: the SQL page then shows the statement
+    // and the message, and the user can mend the filter and refresh.
+    TfrmDODViewTestContainer* LWindow = LContainer.release();
+    LWindow->show();
+    LWindow->ActionRefresh();
 }

@@ -54,11 +54,17 @@ TfrmDODEditor::TfrmDODEditor(QWidget* AOwner)
         ToQt(SDODActDeleteView), {}, {}, [this] { actDeleteViewExecute(); }, LView);
     actEditDOD = alMain->Add(
         ToQt(SDODActEditDOD), {}, {}, [this] { actEditDODExecute(); }, ToQt(SDODCategoryDOD));
+    actViewTest = alMain->Add(
+        ToQt(SDODActViewTest), {}, {}, [this] { actViewTestExecute(); }, LView);
     nuvBindButtonToAction(Button1, actEditDOD);
+    mnuOpenView = new QMenu(ToQt(SDODMenuOpenView), this);
+    connect(mnuOpenView, &QMenu::aboutToShow, this, [this] { mnuOpenViewPopup(); });
     mnuPopPages->addSeparator();
     mnuPopPages->addAction(actNewView);
     mnuPopPages->addAction(actEditView);
     mnuPopPages->addAction(actDeleteView);
+    mnuPopPages->addAction(actViewTest);
+    mnuPopPages->addMenu(mnuOpenView);
     mnuPopPages->addSeparator();
     connect(mnuPopPages, &QMenu::aboutToShow, this, [this] { mnuPopPagesPopup(); });
 }
@@ -193,16 +199,58 @@ TfrmDODViewFieldList* TfrmDODEditor::ActiveViewPage() const
     return LEntry ? dynamic_cast<TfrmDODViewFieldList*>(LEntry->FForm.data()) : nullptr;
 }
 
+TfrmDODViewFieldList* TfrmDODEditor::TargetViewPage() const
+{
+    const TnuvContainerForm* LEntry = RetrieveContainerForm(TargetPage());
+    return LEntry ? dynamic_cast<TfrmDODViewFieldList*>(LEntry->FForm.data()) : nullptr;
+}
+
 void TfrmDODEditor::mnuPopPagesPopup()
 {
-    const bool LViewPage = ActiveViewPage() != nullptr;
+    const bool LViewPage = TargetViewPage() != nullptr;
     actEditView->setEnabled(LViewPage);
     actDeleteView->setEnabled(LViewPage);
-    actNewView->setEnabled(true);
+    actViewTest->setEnabled(LViewPage);
+    actNewView->setEnabled(FDODIsLoaded);
     actEditDOD->setEnabled(true);
     // The persistence page stays for the workspace's whole life.
-    const TnuvContainerForm* LEntry = RetrieveContainerForm(pgcMain->currentWidget());
+    const TnuvContainerForm* LEntry = RetrieveContainerForm(TargetPage());
     actPageClose->setEnabled(!LEntry || LEntry->FForm != FFrmPersistance);
+}
+
+void TfrmDODEditor::mnuOpenViewPopup()
+{
+    mnuOpenView->clear();
+    if (!FDODIsLoaded)
+        return;
+    for (const auto& LView : FDODMain->GetViews())
+    {
+        const std::int32_t LID = LView->GetID();
+        mnuOpenView->addAction(ToQt(LView->GetName()).replace(QStringLiteral("&"), QStringLiteral("&&")), this,
+                               [this, LID] { nuvRunGuarded([this, LID] { OpenViewPage(LID); }); });
+    }
+}
+
+bool TfrmDODEditor::OpenViewPage(std::int32_t AViewID)
+{
+    TDODLibEditView* LView = FDODMain->GetViews().GetItemByID(AViewID);
+    if (!LView)
+        return false;
+    for (const auto& LEntry : FFormList)
+        if (auto* LPage = dynamic_cast<TfrmDODViewFieldList*>(LEntry->FForm.data());
+            LPage && LPage->GetDODView() == LView)
+        {
+            ActivateForm(LPage);
+            return true;
+        }
+    ActivateForm(AddViewPage(*LView));
+    return true;
+}
+
+void TfrmDODEditor::actViewTestExecute()
+{
+    if (TfrmDODViewFieldList* LPage = TargetViewPage())
+        LPage->actViewTestExecute();
 }
 
 void TfrmDODEditor::actNewViewExecute()
@@ -216,7 +264,7 @@ void TfrmDODEditor::actNewViewExecute()
 
 void TfrmDODEditor::actEditViewExecute()
 {
-    TfrmDODViewFieldList* LPage = ActiveViewPage();
+    TfrmDODViewFieldList* LPage = TargetViewPage();
     if (!LPage || !LPage->GetDODView())
         return;
     std::unique_ptr<TlibFrmCommonEditHost> LHost(nuvCreateForm<TlibFrmCommonEditHost>(this));
@@ -229,7 +277,7 @@ void TfrmDODEditor::actEditViewExecute()
 
 void TfrmDODEditor::actDeleteViewExecute()
 {
-    TfrmDODViewFieldList* LPage = ActiveViewPage();
+    TfrmDODViewFieldList* LPage = TargetViewPage();
     if (!LPage)
         return;
     auto& LViews = FDODMain->GetViews();

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class TDODLibDataObjectDefinition;
 class TDODLibEditView;
@@ -48,17 +49,24 @@ class TfrmDODEditor : public TfrmCommonContainer
     }
     /// The view page of the active page, or nullptr (the persistence page, no page).
     TfrmDODViewFieldList* ActiveViewPage() const;
+    /// The view page the view commands act on (TargetPage: the clicked tab while its popup is open,
+    /// otherwise the active page), or nullptr.
+    TfrmDODViewFieldList* TargetViewPage() const;
+    /// Activates the page of the view with AViewID, creating it when it was closed; false for no such view.
+    bool OpenViewPage(std::int32_t AViewID);
 
     void OnMainViewChanged(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
                            std::int32_t AObjectID);
     void OnNewView(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
                    std::int32_t AObjectID);
 
+    /// Enables the view and page commands for the target page (before a menu with them shows).
     void mnuPopPagesPopup();
     void actNewViewExecute();
     void actEditViewExecute();
     void actDeleteViewExecute();
     void actEditDODExecute();
+    void actViewTestExecute();
 
   signals:
     /// The definition became modified or was saved, loaded or replaced by a new one.
@@ -72,6 +80,9 @@ class TfrmDODEditor : public TfrmCommonContainer
     TnuvAction* actEditView = nullptr;
     TnuvAction* actDeleteView = nullptr;
     TnuvAction* actEditDOD = nullptr;
+    TnuvAction* actViewTest = nullptr;
+    /// The views of the definition; choosing one shows its page, opening it again when it was closed.
+    QMenu* mnuOpenView = nullptr;
 
     TfrmDODPersistanceEdit* FFrmPersistance = nullptr;
     bool FDODIsLoaded = false;
@@ -89,6 +100,7 @@ class TfrmDODEditor : public TfrmCommonContainer
     /// Hands the current definition to the persistence page and follows its modified flag.
     void AttachDODMain();
     TfrmDODViewFieldList* AddViewPage(TDODLibEditView& AView);
+    void mnuOpenViewPopup();
     void UnregisterObservers() noexcept;
 
     std::unique_ptr<TDODLibDataObjectDefinition> FDODMain;

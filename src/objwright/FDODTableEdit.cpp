@@ -59,6 +59,7 @@ TfrmDODTableEdit::TfrmDODTableEdit(QWidget* AOwner)
     cboJoinType->setInsertPolicy(QComboBox::NoInsert);
     txtJoinCondition = new QLineEdit(pnlTable);
     txtDescription = new QPlainTextEdit(pnlTable);
+    txtDescription->setTabChangesFocus(true);
     AddRow(LGrid, 0, "Tabellen-&Alias:", txtAlias, "Der Tabellen-Alias muss im Datenobjekt eindeutig sein");
     AddRow(LGrid, 1, "&Tabellenname:", cboTableName);
     AddRow(LGrid, 2, "Feldpräfix:", txtFieldPrefix, "Den Feldern der Tabelle wird der Feldräfix vorangestellt");
@@ -66,6 +67,8 @@ TfrmDODTableEdit::TfrmDODTableEdit(QWidget* AOwner)
     AddRow(LGrid, 4, "Join-Bedingung:", txtJoinCondition, "SQL-Text der Join-Bedingung");
     AddRow(LGrid, 5, "Beschreibung:", txtDescription);
     LGrid->setColumnStretch(1, 1);
+    // A table chosen from the list shows its columns at once, not only when the box is left.
+    connect(cboTableName, &QComboBox::activated, this, [this] { nuvRunGuarded([this] { cboTableNameExit(); }); });
     for (QWidget* LWatched :
          std::initializer_list<QWidget*>{txtAlias, cboTableName, cboTableName->lineEdit(), txtFieldPrefix})
         LWatched->installEventFilter(this);

@@ -26,6 +26,7 @@ TfrmDODTableFieldEdit::TfrmDODTableFieldEdit(QWidget* AOwner)
     optFieldTypeExpression = new QRadioButton(QStringLiteral("Berechnetes Feld"), pnlFormMain);
     txtExpression = new QPlainTextEdit(pnlFormMain);
     txtExpression->setFixedHeight(48);
+    txtExpression->setTabChangesFocus(true);
     txtExpression->installEventFilter(this);
     txtAlias = new QLineEdit(pnlFormMain);
     txtCaption = new QLineEdit(pnlFormMain);
@@ -48,6 +49,7 @@ TfrmDODTableFieldEdit::TfrmDODTableFieldEdit(QWidget* AOwner)
 
     connect(cboTable, &QComboBox::activated, this, [this] { nuvRunGuarded([this] { cboTableSelect(); }); });
     connect(cboTableField, &QComboBox::activated, this, [this] { nuvRunGuarded([this] { cboTableFieldSelect(); }); });
+    connect(cboDataType, &QComboBox::activated, this, [this] { FDataTypeChosen = true; });
     connect(optFieldTypeField, &QRadioButton::clicked, this, [this] { optFieldTypeFieldClick(); });
     connect(optFieldTypeExpression, &QRadioButton::clicked, this, [this] { optFieldTypeExpressionClick(); });
 }
@@ -89,8 +91,16 @@ void TfrmDODTableFieldEdit::ProposeFromColumn(int AColumnIndex)
 {
     const TnuvNativeDatabaseField& LColumn = FTableFieldList[AColumnIndex];
     txtAlias->setText(ToQt(FTableFieldPrefix + "_" + LColumn.FieldName()));
-    if (DODefDataTypeFromDBFieldType(LColumn.DataType()) == TnuvDODefDataType::dodtString)
+    const TnuvDODefDataType LDataType = DODefDataTypeFromDBFieldType(LColumn.DataType());
+    if (LDataType == TnuvDODefDataType::dodtString)
         txtWidth->setText(QString::number(LColumn.Width()));
+    if (!FDataTypeChosen)
+        cboDataType->setCurrentIndex(DODFindComboText(cboDataType, DODefDataTypeID(LDataType)));
+    if (txtCaption->text().isEmpty() || txtCaption->text() == FProposedCaption)
+    {
+        FProposedCaption = ToQt(LColumn.FieldName());
+        txtCaption->setText(FProposedCaption);
+    }
 }
 
 void TfrmDODTableFieldEdit::cboTableSelect()
@@ -143,6 +153,7 @@ void TfrmDODTableFieldEdit::DataDisplay()
     txtWidth->setText(QString::number(LField.GetWidth()));
     txtDisplayOptions->setText(ToQt(LField.GetDisplayOption()));
     cboDataType->setCurrentIndex(DODFindComboText(cboDataType, DODefDataTypeID(LField.GetDataType())));
+    FDataTypeChosen = FEditMode != emNew;
     if (const TnuvDODefTable* LTable = SelectedTable())
     {
         FTableFieldPrefix = LTable->GetFieldPrefix();

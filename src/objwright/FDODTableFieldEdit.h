@@ -57,5 +57,11 @@ class TfrmDODTableFieldEdit : public TfrmDODLibCommonEdit
 
   private:
     const TnuvDODefTable* SelectedTable() const;
+    /// Proposes alias and width from the column, and its data type and caption where the user has not
+    /// given them yet.
     void ProposeFromColumn(int AColumnIndex);
+    /// True once the user chose a data type in this dialog, or the field is edited (it has one).
+    bool FDataTypeChosen = false;
+    /// The caption proposed last; a caption the user typed is never replaced.
+    QString FProposedCaption;
 };

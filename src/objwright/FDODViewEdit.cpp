@@ -12,8 +12,7 @@
 
 namespace
 {
-// The form carries no caption of its own; the host shows its design name.
-inline constexpr const char* SViewEditCaption = "frmDODViewEdit";
+inline constexpr const char* SViewEditCaption = "View bearbeiten";
 
 /// Sends dosView begin of a batch update at construction and its end when destroyed, also after an error.
 class TViewBatch
@@ -71,6 +70,7 @@ TfrmDODViewEdit::TfrmDODViewEdit(QWidget* AOwner)
     txtName = new QLineEdit(pnlView);
     cboPKField = new QComboBox(pnlView);
     txtDescription = new QPlainTextEdit(pnlView);
+    txtDescription->setTabChangesFocus(true);
     AddRow(LGrid, 0, "Name:", txtName);
     AddRow(LGrid, 1, "PK-Feld:", cboPKField);
     AddRow(LGrid, 2, "Beschreibung:", txtDescription);
@@ -90,7 +90,17 @@ void TfrmDODViewEdit::FormCreate()
     TfrmDODLibCommonEdit::FormCreate();
     FFrmDODFields = nuvCreateForm<TfrmDODViewEditTableFieldList>(this);
     FFrmDODFields->DisplayInContainer(pnlDODFields);
+    FFrmDODFields->OnChecksChanged = [this] { UpdatePKFieldList(); };
     cboPKField->clear();
+}
+
+void TfrmDODViewEdit::UpdatePKFieldList()
+{
+    const QString LCurrent = cboPKField->currentText();
+    cboPKField->clear();
+    for (const std::string& LName : FFrmDODFields->ResultingFieldNames())
+        cboPKField->addItem(ToQt(LName));
+    cboPKField->setCurrentIndex(cboPKField->findText(LCurrent));
 }
 
 void TfrmDODViewEdit::DataLoad()

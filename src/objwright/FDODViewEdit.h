@@ -47,4 +47,7 @@ class TfrmDODViewEdit : public TfrmDODLibCommonEdit
 
   private:
     void WriteBack();
+    /// Offers the fields the view will have with the current checks as key fields; the chosen one stays
+    /// chosen while it is among them.
+    void UpdatePKFieldList();
 };

@@ -6,6 +6,8 @@
 
 #include <QPalette>
 
+#include <algorithm>
+
 namespace
 {
 bool IsChecked(const TnuvVirtualNode* ANode)
@@ -55,6 +57,34 @@ void TfrmDODViewEditTableFieldList::InternalInit()
     grdMain()->OnPaintText = [this](TnuvVirtualNode* ANode, int, QFont& AFont, QColor& AColor) {
         grdMainPaintText(ANode, AFont, AColor);
     };
+    grdMain()->OnChecked = [this](TnuvVirtualNode* ANode) {
+        grdMain()->InvalidateNode(ANode);
+        if (OnChecksChanged)
+            OnChecksChanged();
+    };
+}
+
+std::vector<std::string> TfrmDODViewEditTableFieldList::ResultingFieldNames() const
+{
+    std::vector<const TDODLibEditViewField*> LUnchecked;
+    std::vector<std::string> LAdded;
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+    {
+        const TDODTableFieldListNodeData* LData = NodeData(LNode);
+        if (!LData)
+            continue;
+        if (LData->ViewField && !IsChecked(LNode))
+            LUnchecked.push_back(LData->ViewField);
+        else if (!LData->ViewField && IsChecked(LNode) && LData->TableField)
+            LAdded.push_back(LData->TableField->GetData().GetAlias());
+    }
+    std::vector<std::string> LNames;
+    if (FFields)
+        for (const auto& LField : *FFields)
+            if (std::find(LUnchecked.begin(), LUnchecked.end(), LField.get()) == LUnchecked.end())
+                LNames.push_back(LField->GetData().GetFieldName());
+    LNames.insert(LNames.end(), LAdded.begin(), LAdded.end());
+    return LNames;
 }
 
 void TfrmDODViewEditTableFieldList::InternalActionInitGridMain()

@@ -3,6 +3,8 @@
 #include "objwright/FDODTableFieldList.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 class TDODLibEditViewFieldList;
@@ -22,8 +24,14 @@ class TfrmDODViewEditTableFieldList : public TfrmDODTableFieldList
     /// (-1), the end also when a step raises.
     void ActionSave();
 
+    /// The names of the fields the view will have once the checks are applied: its fields except those of
+    /// unchecked rows, in order, then the aliases of the newly checked rows.
+    std::vector<std::string> ResultingFieldNames() const;
+
     /// The view fields being edited (borrowed; set by the view dialog).
     TDODLibEditViewFieldList* FFields = nullptr;
+    /// Called after a row's check box changed; may be empty.
+    std::function<void()> OnChecksChanged;
 
   protected:
     void InternalInit() override;

@@ -47,6 +47,8 @@ TfrmDODViewFieldEdit::TfrmDODViewFieldEdit(QWidget* AOwner)
     LLayout->setColumnStretch(1, 1);
     for (std::string_view LText : DODefDataTypeIDArray)
         cboDataType->addItem(ToQt(std::string(LText)));
+    connect(cboDataType, &QComboBox::activated, this, [this] { FDataTypeChosen = true; });
+    connect(cboTableFields, &QComboBox::activated, this, [this] { nuvRunGuarded([this] { cboTableFieldsSelect(); }); });
 }
 
 TfrmDODViewFieldEdit::~TfrmDODViewFieldEdit() = default;
@@ -81,6 +83,27 @@ void TfrmDODViewFieldEdit::DataDisplay()
     txtCaption->setText(ToQt(LField.GetCaption()));
     txtColumnWidth->setText(QString::number(LField.GetColumnWidth()));
     chkVisible->setChecked(LField.GetVisibleInList());
+    FDataTypeChosen = FEditMode != emNew;
+}
+
+void TfrmDODViewFieldEdit::cboTableFieldsSelect()
+{
+    const TDODLibEditTableField* LTableField =
+        FDODMain && cboTableFields->currentIndex() >= 0
+            ? FDODMain->GetTableFields().GetItemByID(cboTableFields->currentData().toInt())
+            : nullptr;
+    if (!LTableField)
+        return;
+    const TnuvDODefTableField& LData = LTableField->GetData();
+    const std::string LCaption = LData.GetCaption().empty() ? LData.GetAlias() : LData.GetCaption();
+    txtCaptionTblField->setText(ToQt(LCaption));
+    if (txtCaption->text().isEmpty() || txtCaption->text() == FProposedCaption)
+    {
+        FProposedCaption = ToQt(LCaption);
+        txtCaption->setText(FProposedCaption);
+    }
+    if (!FDataTypeChosen)
+        cboDataType->setCurrentIndex(DODFindComboText(cboDataType, DODefDataTypeID(LData.GetDataType())));
 }
 
 void TfrmDODViewFieldEdit::DataStore()

@@ -38,6 +38,16 @@ class TfrmDODViewFieldEdit : public TfrmDODLibCommonEdit
     void DataStore() override;
     void DataSave() override;
 
+    /// A table field was chosen: shows its caption, and takes its data type and caption where the user
+    /// has not given them yet.
+    void cboTableFieldsSelect();
+
     /// The working copy; created and freed with the dialog.
     std::unique_ptr<TDODLibEditViewField> FDODViewField;
+
+  private:
+    /// True once the user chose a data type in this dialog, or the field is edited (it has one).
+    bool FDataTypeChosen = false;
+    /// The caption proposed last; a caption the user typed is never replaced.
+    QString FProposedCaption;
 };

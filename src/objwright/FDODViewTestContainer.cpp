@@ -3,9 +3,14 @@
 #include "objwright/FDODViewTestList.h"
 #include "objwright/FDODViewTestSQL.h"
 
+namespace
+{
+inline constexpr const char* SViewTestCaption = "View Testformular";
+} // namespace
+
 TfrmDODViewTestContainer::TfrmDODViewTestContainer(QWidget* AOwner) : TfrmCommonContainer(AOwner)
 {
-    setWindowTitle(QStringLiteral("View Testformular"));
+    setWindowTitle(ToQt(SViewTestCaption));
     resize(1053, 731);
 }
 
@@ -15,6 +20,12 @@ void TfrmDODViewTestContainer::FormCreate()
     FFrmViewList = AddForm<TfrmDODViewTestList>(false);
     FFrmViewSQL = AddForm<TfrmDODViewTestSQL>(false);
     FFrmViewList->OnSQLChanged = [this](const std::string& ASQL) { OnViewListSQLChanged(ASQL); };
+    FFrmViewList->OnSQLFailed = [this](const std::string& AMessage) { OnViewListSQLFailed(AMessage); };
+}
+
+void TfrmDODViewTestContainer::SetTitle(const std::string& AViewName, const std::string& ADefinitionName)
+{
+    setWindowTitle(ToQt(SViewTestCaption + std::string(" - View \"") + AViewName + "\" - " + ADefinitionName));
 }
 
 void TfrmDODViewTestContainer::DODLoadFromStream(std::istream& AStream, std::string_view AActiveViewName)
@@ -30,6 +41,17 @@ void TfrmDODViewTestContainer::ActionRefresh()
 void TfrmDODViewTestContainer::OnViewListSQLChanged(const std::string& ASQL)
 {
     FFrmViewSQL->SetSQL(ASQL);
+}
+
+void TfrmDODViewTestContainer::OnViewListSQLFailed(const std::string& AMessage)
+{
+    FFrmViewSQL->SetErrorMessage(AMessage);
+    if (AMessage.empty())
+        return;
+    // The rows page counts as shown: coming back to it must not run the failing statement again.
+    if (TnuvContainerForm* LEntry = RetrieveContainerForm(FFrmViewList))
+        LEntry->FFormNeedsRefresh = false;
+    ActivateForm(FFrmViewSQL);
 }
 
 namespace

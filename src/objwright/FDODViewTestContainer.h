@@ -19,9 +19,15 @@ class TfrmDODViewTestContainer : public TfrmCommonContainer
 
     /// Forwards to the rows page.
     void DODLoadFromStream(std::istream& AStream, std::string_view AActiveViewName);
-    /// Activates the rows page, which runs the query the first time; errors propagate.
+    /// Names the view and the definition in the window title.
+    void SetTitle(const std::string& AViewName, const std::string& ADefinitionName);
+    /// Activates the rows page, which runs the query the first time; errors propagate (the SQL page then
+    /// shows the statement and the message).
     void ActionRefresh();
     void OnViewListSQLChanged(const std::string& ASQL);
+    /// A failed statement: the SQL page shows the message under it and becomes the active page; an empty
+    /// message (the statement ran) clears it.
+    void OnViewListSQLFailed(const std::string& AMessage);
 
     TfrmDODViewTestList* FFrmViewList = nullptr;
     TfrmDODViewTestSQL* FFrmViewSQL = nullptr;

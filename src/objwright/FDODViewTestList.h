@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,15 +12,23 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class TDODEditGenericDataObject;
 class TnuvAppServiceProviderDB;
 
 /// Receives the select statement of a view test before it runs.
 using TSQLChangedNotification = std::function<void(const std::string& ASQL)>;
+/// Receives the message of a statement that failed (empty: the last one ran).
+using TSQLFailedNotification = std::function<void(const std::string& AMessage)>;
 
 /// The rows of a view test ("View Daten"): a data list over a generic data object on the main connection.
 /// Every refresh rebuilds the columns from the data object's fields, applies the filter, announces the
 /// SQL and copies the rows into the list's memory table. The list has no edit form.
+///
+/// A view without key field is listed by row position. The rows are read into a new table and take the
+/// place of the shown ones only when all were read: a failing statement or a cancelled read leaves the
+/// rows, columns and sort shown before. A status line tells the row count and the time the query took;
+/// ExportToCSV writes the rows as shown.
 class TfrmDODViewTestList : public TnuvFrmCommonDataList
 {
     Q_OBJECT
@@ -40,15 +49,28 @@ class TfrmDODViewTestList : public TnuvFrmCommonDataList
         return FDOMain.get();
     }
 
+    /// Writes the shown rows in their shown order to AFileName as CSV (RFC 4180, UTF-8, CR LF): a line
+    /// of the column captions, then the values in the same text forms as the data object's CSV. The file
+    /// is replaced in one step; on an error it stays as it was.
+    void ExportToCSV(const std::string& AFileName);
+    /// Asks for a file name and exports to it.
+    void actExportCSVExecute();
+
     /// Called with the SQL before each query runs; may be empty.
     TSQLChangedNotification OnSQLChanged;
+    /// Called with the message when the query fails, with an empty text when it ran; may be empty.
+    TSQLFailedNotification OnSQLFailed;
+    /// Asked every 1,000 rows read with the number read so far; false cancels the refresh (the rows shown
+    /// before stay). Unset: the progress window of the list.
+    std::function<bool(std::int64_t ARowsRead)> OnProgress;
 
     QLabel* Label1 = nullptr;
     QLineEdit* txtFilter = nullptr;
     QCheckBox* chkVisibleFieldsOnly = nullptr;
+    QLabel* lblStatus = nullptr;
+    TnuvAction* actExportCSV = nullptr;
 
   protected:
-    void DoBeforeRefresh() override;
     void InternalActionInitGridMain() override;
     void FilterApply() override;
     void InternalActionRefresh() override;
@@ -56,4 +78,11 @@ class TfrmDODViewTestList : public TnuvFrmCommonDataList
     const TnuvFormClass* RetrieveEditClass() override;
 
     std::unique_ptr<TDODEditGenericDataObject> FDOMain;
+
+  private:
+    /// Runs the query and reads its rows into ARows; false when the read was cancelled.
+    bool ReadRows(TnuvMemTable& ARows);
+    bool ShowProgress(std::int64_t ARowsRead);
+    void ShowStatus(const QString& AText);
+    std::unique_ptr<QProgressDialog> FProgress;
 };

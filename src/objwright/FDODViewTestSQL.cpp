@@ -1,6 +1,7 @@
 #include "objwright/FDODViewTestSQL.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -19,6 +20,15 @@ TfrmDODViewTestSQL::TfrmDODViewTestSQL(QWidget* AOwner) : TfrmCommon(AOwner)
     pnlMain = new QWidget(pnlFormMain);
     auto* LMainLayout = new QVBoxLayout(pnlMain);
     LMainLayout->setContentsMargins(0, 0, 0, 0);
+    lblError = new QLabel(pnlMain);
+    lblError->setWordWrap(true);
+    lblError->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblError->setMargin(4);
+    QPalette LPalette = lblError->palette();
+    LPalette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    lblError->setPalette(LPalette);
+    lblError->hide();
+    LMainLayout->addWidget(lblError);
     txtSQL = new QPlainTextEdit(pnlMain);
     // The system's fixed font, asked for a fixed pitch as well: "Courier New" is rarely installed here, and
     // some monospaced fonts (Noto Sans Mono) do not declare their pitch, so the font match alone may miss it.
@@ -39,6 +49,17 @@ TfrmDODViewTestSQL::TfrmDODViewTestSQL(QWidget* AOwner) : TfrmCommon(AOwner)
 void TfrmDODViewTestSQL::SetSQL(const std::string& ASQL)
 {
     txtSQL->setPlainText(ToQt(ASQL));
+}
+
+void TfrmDODViewTestSQL::SetErrorMessage(const std::string& AMessage)
+{
+    lblError->setText(ToQt(AMessage));
+    lblError->setVisible(!AMessage.empty());
+}
+
+std::string TfrmDODViewTestSQL::GetErrorMessage() const
+{
+    return FromQt(lblError->text());
 }
 
 std::string TfrmDODViewTestSQL::GetSQL() const

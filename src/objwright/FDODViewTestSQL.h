@@ -2,6 +2,7 @@
 
 #include "forms/nuvFCommon.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QToolBar;
 
@@ -15,9 +16,13 @@ class TfrmDODViewTestSQL : public TfrmCommon
 
     void SetSQL(const std::string& ASQL);
     std::string GetSQL() const;
+    /// Shows the message of the statement that failed above it; an empty text hides it.
+    void SetErrorMessage(const std::string& AMessage);
+    std::string GetErrorMessage() const;
 
     QWidget* pnlTop = nullptr;
     QToolBar* tbMain = nullptr;
     QWidget* pnlMain = nullptr;
     QPlainTextEdit* txtSQL = nullptr;
+    QLabel* lblError = nullptr;
 };

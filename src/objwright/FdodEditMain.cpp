@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -45,6 +46,9 @@ TfrmDODEditMain::TfrmDODEditMain(QWidget* AParent)
     mnuFile = menuBar()->addMenu(ToQt(SDODMenuFile));
     for (QAction* LAction : {actDODNew, actDODOpen, actDODSave, actDODSaveAs})
         mnuFile->addAction(LAction);
+    actExit = alMain->Add(ToQt(SDODActExit), {}, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    mnuFile->addSeparator();
+    mnuFile->addAction(actExit);
 
     dlgOpenDOD.Filter = ToQt(SDODOpenFilter);
     dlgOpenDOD.DefaultExt = ToQt(SDODDefaultExt);
@@ -61,8 +65,23 @@ TfrmDODEditMain::TfrmDODEditMain(QWidget* AParent)
     setCentralWidget(LClient);
     FFrmEditor = nuvCreateForm<TfrmDODEditor>(this);
     FFrmEditor->DisplayInContainer(LClient);
+    CreateViewMenu();
     connect(FFrmEditor, &TfrmDODEditor::ModifiedChanged, this, [this] { UpdateTitle(); });
     tiStartupDelay->start();
+}
+
+void TfrmDODEditMain::CreateViewMenu()
+{
+    mnuView = menuBar()->addMenu(ToQt(SDODMenuView));
+    for (QAction* LAction : {FFrmEditor->actNewView, FFrmEditor->actEditView, FFrmEditor->actDeleteView})
+        mnuView->addAction(LAction);
+    mnuView->addSeparator();
+    mnuView->addAction(FFrmEditor->actViewTest);
+    mnuView->addMenu(FFrmEditor->mnuOpenView);
+    mnuView->addAction(FFrmEditor->actPageClose);
+    mnuView->addSeparator();
+    mnuView->addAction(FFrmEditor->actEditDOD);
+    connect(mnuView, &QMenu::aboutToShow, this, [this] { FFrmEditor->mnuPopPagesPopup(); });
 }
 
 TfrmDODEditMain::~TfrmDODEditMain()

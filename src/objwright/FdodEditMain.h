@@ -48,6 +48,9 @@ class TfrmDODEditMain : public QMainWindow
     }
 
     QMenu* mnuFile = nullptr;
+    /// The workspace's view commands, as in the pages' popup menu, acting on the active page.
+    QMenu* mnuView = nullptr;
+    TnuvAction* actExit = nullptr;
     std::unique_ptr<TnuvActionList> alMain;
     TnuvAction* actDODNew = nullptr;
     TnuvAction* actDODOpen = nullptr;
@@ -62,6 +65,7 @@ class TfrmDODEditMain : public QMainWindow
     void closeEvent(QCloseEvent* AEvent) override;
 
   private:
+    void CreateViewMenu();
     /// Validates the definition; shows the refusal in an error box and returns false.
     bool ValidateOrShow();
     /// Saves to the current file, or asks for a file when there is none; true when the file was written.

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -203,7 +204,7 @@ TEST_F(ViewPageTest, ViewTestShowsColumnsAndSqlWithoutRowsThenTheRowsOnceTheFilt
     TfrmDODViewTestContainer* LTest = OpenTest();
     ASSERT_NE(LTest, nullptr);
     EXPECT_TRUE(LTest->isVisible());
-    EXPECT_EQ(LTest->windowTitle(), "View Testformular");
+    EXPECT_EQ(LTest->windowTitle(), "View Testformular - View \"Main\" - (neue Definition)");
     TfrmDODViewTestList* LList = LTest->FFrmViewList;
     ASSERT_EQ(LList->grdMain()->ColumnCount(), 2); // K_ORT is hidden from lists
     EXPECT_EQ(LList->grdMain()->Column(0).Text, "Nummer");
@@ -212,8 +213,9 @@ TEST_F(ViewPageTest, ViewTestShowsColumnsAndSqlWithoutRowsThenTheRowsOnceTheFilt
     const std::string LSQL = LTest->FFrmViewSQL->GetSQL();
     EXPECT_NE(LSQL.find("1 = 0"), std::string::npos) << LSQL;
     EXPECT_NE(LSQL.find("KUNDE"), std::string::npos) << LSQL;
-    EXPECT_TRUE(LTest->FFrmViewSQL->txtSQL->font().fixedPitch() ||
-                QFontInfo(LTest->FFrmViewSQL->txtSQL->font()).fixedPitch());
+    // A fixed width, measured: some monospaced fonts do not report themselves as fixed-pitch.
+    const QFontMetrics LMetrics(LTest->FFrmViewSQL->txtSQL->font());
+    EXPECT_EQ(LMetrics.horizontalAdvance("iiii"), LMetrics.horizontalAdvance("WWWW"));
     // The statement can be selected and copied, but not edited.
     EXPECT_TRUE(LTest->FFrmViewSQL->txtSQL->isReadOnly());
     LTest->FFrmViewSQL->txtSQL->selectAll();
@@ -260,46 +262,6 @@ TEST_F(ViewPageTest, ViewTestOfAGroupedViewWithCount)
     ASSERT_EQ(LGrid->RootNodeCount(), 2);
     LTest->FFrmViewList->SetPKValue(TVariant(std::string("Bern")));
     EXPECT_EQ(LGrid->IndexOf(LGrid->FocusedNode(), 1).data().toString(), "2");
-}
-
-TEST_F(ViewPageTest, ViewTestFailuresLeaveNoWindow)
-{
-    FPage->ActionRefresh();
-    struct TCase
-    {
-        const char* Name;
-        std::function<void(TDODLibDataObjectDefinition&, TDODLibEditView&)> Break;
-        std::string Message;
-    };
-    const TCase Cases[] = {
-        {"no key field name", [](TDODLibDataObjectDefinition&, TDODLibEditView& AView) { AView.SetViewPKName(""); },
-         "TfrmDODViewTestList.InternalActionRefresh(): die Eigenschaft PKName ist nicht gesetzt, fortfahren nicht "
-         "möglich"},
-        {"unknown table",
-         [](TDODLibDataObjectDefinition& ADOD, TDODLibEditView&) {
-             ADOD.GetTables().GetItem(0).GetData().SetName("KUNDE_GIBTS_NICHT");
-         },
-         ""},
-    };
-    for (const TCase& Case : Cases)
-    {
-        SCOPED_TRACE(Case.Name);
-        Case.Break(FDOD, View(0));
-        try
-        {
-            FPage->actViewTestExecute();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const Exception& E)
-        {
-            if (!Case.Message.empty())
-            {
-                EXPECT_EQ(std::string(E.what()), Case.Message);
-            }
-        }
-        EXPECT_TRUE(FPage->findChildren<TfrmDODViewTestContainer*>().isEmpty());
-        View(0).SetViewPKName("K_ID");
-    }
 }
 
 } // namespace

@@ -16,9 +16,12 @@
 #include "objwright/FDODViewGroupByList.h"
 #include "objwright/FDODViewOrderByEdit.h"
 #include "objwright/FDODViewOrderByList.h"
+#include "objwright/FDODViewTestContainer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace objwrighttest;
@@ -93,6 +96,40 @@ TEST_F(WorkspaceTest, ViewCommandsAreEnabledOnViewPagesOnlyAndThePersistencePage
     EXPECT_TRUE(FEditor->actEditView->isEnabled());
     EXPECT_TRUE(FEditor->actDeleteView->isEnabled());
     EXPECT_TRUE(FEditor->actPageClose->isEnabled());
+}
+
+TEST_F(WorkspaceTest, PagesPopupActsOnTheClickedTabAndAClosedViewPageOpensAgain)
+{
+    FEditor->pgcMain->setCurrentIndex(1); // View #1 Main is active
+    auto* LNamen =
+        dynamic_cast<TfrmDODViewFieldList*>(FEditor->RetrieveContainerForm(FEditor->pgcMain->widget(2))->FForm.data());
+    ASSERT_NE(LNamen, nullptr);
+    const QPoint LTab = FEditor->pgcMain->tabBar()->tabRect(2).center();
+    FEditor->PopupPagesAt(FEditor->pgcMain->tabBar()->mapTo(FEditor->pgcMain, LTab));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return FEditor->mnuPopPages->isVisible(); }, 2000));
+    EXPECT_EQ(FEditor->TargetViewPage(), LNamen);
+    FEditor->actViewTest->trigger(); // tests the clicked tab's view
+    EXPECT_EQ(LNamen->findChildren<TfrmDODViewTestContainer*>().size(), 1);
+    FEditor->actPageClose->trigger(); // closes the clicked tab, not the active one
+    FEditor->mnuPopPages->hide();
+    QApplication::processEvents();
+    ASSERT_EQ(FEditor->pgcMain->count(), 2);
+    EXPECT_EQ(FEditor->pgcMain->tabText(1).toStdString(), "View #1 Main");
+    EXPECT_EQ(FEditor->TargetViewPage(), FEditor->ActiveViewPage());
+
+    // The view menu lists every view; a closed one gets a page again.
+    FEditor->mnuOpenView->popup(QPoint(0, 0));
+    const QList<QAction*> LViews = FEditor->mnuOpenView->actions();
+    ASSERT_EQ(LViews.size(), 2);
+    EXPECT_EQ(LViews[1]->text().toStdString(), "Namen");
+    LViews[1]->trigger();
+    FEditor->mnuOpenView->hide();
+    ASSERT_EQ(FEditor->pgcMain->count(), 3);
+    ASSERT_NE(FEditor->ActiveViewPage(), nullptr);
+    EXPECT_EQ(FEditor->ActiveViewPage()->GetDODView()->GetName(), "Namen");
+    ASSERT_TRUE(FEditor->OpenViewPage(DOD().GetViews().GetItem(0).GetID()));
+    EXPECT_EQ(FEditor->pgcMain->count(), 3); // an open page is only shown
+    EXPECT_EQ(FEditor->pgcMain->currentIndex(), 1);
 }
 
 TEST_F(WorkspaceTest, DeletingAViewAsksFirstAndRemovesItsPageOnYesOnly)
@@ -357,7 +394,7 @@ TEST_F(WorkspaceTest, TableFieldDialogProposesAliasAndWidthFromTheChosenColumn)
     EXPECT_EQ(LWidth, "8");
     ASSERT_NE(FieldByAlias("A_KURZ"), nullptr);
     EXPECT_EQ(FieldByAlias("A_KURZ")->GetName(), "KURZ");
-    EXPECT_EQ(FieldByAlias("A_KURZ")->GetCaption(), "A_KURZ");
+    EXPECT_EQ(FieldByAlias("A_KURZ")->GetCaption(), "KURZ"); // proposed from the column, as the data type
     EXPECT_EQ(FieldAliases().back(), "A_KURZ");
 }
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include <filesystem>
@@ -198,6 +199,41 @@ TEST_F(ViewEditTest, NewViewFromTheWorkspaceGetsTwoCheckedFieldsAndAnActivePage)
     const QString LTab = LEditor->pgcMain->tabText(LEditor->pgcMain->currentIndex());
     EXPECT_TRUE(LTab.startsWith("View #") && LTab.endsWith(" Kunden")) << LTab.toStdString();
     EXPECT_EQ(LPage->grdMain()->RootNodeCount(), 2);
+}
+
+TEST_F(ViewEditTest, KeyboardChecksFieldsOffersThemAsKeyAndEnterSaves)
+{
+    OpenDialog(-1, [this](TfrmDODViewEdit& AEdit, TnuvFrmCommonEditHost&) {
+        EXPECT_EQ(AEdit.window()->windowTitle(), "View bearbeiten");
+        FocusOn(AEdit.txtDescription);
+        QTest::keyClicks(AEdit.txtDescription, "Kurz");
+        PressKey(Qt::Key_Tab); // leaves the description instead of inserting a tab
+        EXPECT_EQ(AEdit.txtDescription->toPlainText(), "Kurz");
+        EXPECT_NE(QApplication::focusWidget(), AEdit.txtDescription);
+        // Space toggles the focused row's box, also when another cell of the row was clicked.
+        TnuvVirtualTreeview* LGrid = AEdit.FFrmDODFields->grdMain();
+        FocusOn(LGrid);
+        LGrid->setCurrentIndex(LGrid->IndexOf(RowOf(*AEdit.FFrmDODFields, "K_NAME"), 1));
+        PressKey(Qt::Key_Space);
+        EXPECT_EQ(RowOf(*AEdit.FFrmDODFields, "K_NAME")->CheckState, TnuvCheckState::csCheckedNormal);
+        // The new field is offered as key field at once.
+        ASSERT_EQ(AEdit.cboPKField->count(), 1);
+        EXPECT_EQ(AEdit.cboPKField->itemText(0), "K_NAME");
+        PressKey(Qt::Key_Space);
+        EXPECT_EQ(AEdit.cboPKField->count(), 0);
+        PressKey(Qt::Key_Space);
+        AEdit.cboPKField->setCurrentIndex(0);
+        FocusOn(AEdit.txtName);
+        QTest::keyClicks(AEdit.txtName, "Namen");
+        PressKey(Qt::Key_Return); // OK, as everywhere in the dialogs
+    });
+    ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    ASSERT_EQ(FDOD.GetViews().GetCount(), 3);
+    const TDODLibEditView& LView = FDOD.GetViews().GetItem(2);
+    EXPECT_EQ(LView.GetName(), "Namen");
+    EXPECT_EQ(LView.GetDescription(), "Kurz");
+    EXPECT_EQ(LView.GetViewPKName(), "K_NAME");
+    EXPECT_EQ(FieldNames(LView), std::vector<std::string>{"K_NAME"});
 }
 
 } // namespace

@@ -65,6 +65,12 @@ TEST_F(MainWindowTest, CancelledOpenDialogAtStartGivesANewDefinitionWithOneViewM
     EXPECT_EQ(LEditor->txtMainViewName->text().toStdString(), "Main");
     EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor");
     EXPECT_EQ(LMain->mnuFile->title().toStdString(), "&Datei");
+    EXPECT_EQ(LMain->mnuFile->actions().back(), LMain->actExit);
+    EXPECT_EQ(LMain->actExit->text().toStdString(), "&Beenden");
+    // The view commands are in a menu of the window as well.
+    for (QAction* LAction : {LEditor->actNewView, LEditor->actEditView, LEditor->actDeleteView, LEditor->actViewTest})
+        EXPECT_TRUE(LMain->mnuView->actions().contains(LAction)) << LAction->text().toStdString();
+    EXPECT_TRUE(LMain->mnuView->actions().contains(LEditor->mnuOpenView->menuAction()));
 }
 
 TEST_F(MainWindowTest, OpenSetsTheTitleAndNumbersViewPagesOnAcrossLoads)

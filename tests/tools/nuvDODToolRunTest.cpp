@@ -10,28 +10,6 @@
 namespace
 {
 
-TEST(DODToolRunTest, CsvFieldQuotesOnlyWhatRfc4180Requires)
-{
-    const struct
-    {
-        const char* Text;
-        const char* Field;
-    } Cases[] = {
-        {"", ""},
-        {"Schraube M8", "Schraube M8"},
-        {"Größe; Maß", "Größe; Maß"},
-        {"Farben, Lacke", "\"Farben, Lacke\""},
-        {"Rohrbogen 3/4\"", "\"Rohrbogen 3/4\"\"\""},
-        {"Zeile 1\r\nZeile 2", "\"Zeile 1\r\nZeile 2\""},
-        {"nur\nLF", "\"nur\nLF\""},
-    };
-    for (const auto& Case : Cases)
-    {
-        SCOPED_TRACE(Case.Text);
-        EXPECT_EQ(CsvField(Case.Text), Case.Field);
-    }
-}
-
 TEST(DODToolRunTest, WrongArgumentsGiveTheUsageLine)
 {
     const std::vector<std::vector<std::string>> Cases = {

@@ -3,6 +3,7 @@
 #include "app/modMain.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dataobject/nuvDataObject.h"
+#include "dataobject/nuvDataObjectCSV.h"
 #include "dataobject/nuvDataObjectFields.h"
 #include "dataobject/nuvDataObjectManager.h"
 #include "dod/nuvDataObjectDefinition.h"
@@ -67,69 +68,6 @@ std::optional<TRunOptions> ParseRunOptions(std::span<const std::string> AArgs)
     return Result;
 }
 
-/// A currency value (units of 1/10,000) as an exact decimal without trailing zeros.
-std::string CurrencyText(std::int64_t AScaled)
-{
-    const bool Negative = AScaled < 0;
-    const std::uint64_t Magnitude =
-        Negative ? static_cast<std::uint64_t>(-(AScaled + 1)) + 1 : static_cast<std::uint64_t>(AScaled);
-    std::string Result = (Negative ? "-" : "") + std::to_string(Magnitude / 10000);
-    std::string Fraction = std::to_string(Magnitude % 10000);
-    Fraction.insert(0, 4 - Fraction.size(), '0');
-    while (!Fraction.empty() && Fraction.back() == '0')
-        Fraction.pop_back();
-    return Fraction.empty() ? Result : Result + "." + Fraction;
-}
-
-/// A date-time value in the form its view field's data type asks for.
-std::string DateTimeText(TDateTime AValue, TnuvDODefDataType ADataType)
-{
-    switch (ADataType)
-    {
-    case TnuvDODefDataType::dodtDate:
-    case TnuvDODefDataType::dodtIntDate:
-        return nDateToStr(AValue);
-    case TnuvDODefDataType::dodtTime:
-    case TnuvDODefDataType::dodtIntTime:
-        return nTimeToStr(AValue);
-    default:
-        return nDateTimeToStr(AValue);
-    }
-}
-
-std::string ValueText(const TVariant& AValue, TnuvDODefDataType ADataType)
-{
-    if (!VarHasValue(AValue))
-        return {};
-    switch (AValue.VarType())
-    {
-    case varBoolean:
-        return nBooleanToStr(AValue.AsBoolean());
-    case varDate:
-        return DateTimeText(AValue.AsDateTime(), ADataType);
-    case varCurrency:
-        return CurrencyText(AValue.AsCurrencyScaled());
-    case varSingle:
-    case varDouble:
-        return FloatToNeutralString(AValue.AsDouble());
-    default:
-        return AValue.AsString();
-    }
-}
-
-TnuvDODefDataType DataTypeOf(const TnuvDataObjectField& AField)
-{
-    const TnuvDataObjectInternalField* Internal = AField.GetInternalField();
-    const TnuvDODefViewField* ViewField = Internal ? Internal->GetViewField() : nullptr;
-    return ViewField ? ViewField->GetDataType() : TnuvDODefDataType::dodtString;
-}
-
-void WriteRecord(std::ostream& AOut, const std::vector<std::string>& AFields)
-{
-    for (std::size_t I = 0; I < AFields.size(); ++I)
-        AOut << (I ? "," : "") << CsvField(AFields[I]);
-    AOut << "\r\n";
-}
 
 void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::ostream& AOut)
 {
@@ -137,16 +75,16 @@ void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::
     std::vector<std::string> Fields(static_cast<std::size_t>(Count));
     for (int I = 0; I < Count; ++I)
         Fields[static_cast<std::size_t>(I)] = AObject.GetFieldByIndex(I).GetFieldName();
-    WriteRecord(AOut, Fields);
+    WriteCsvRecord(AOut, Fields);
     long long Written = 0;
     for (bool OnRow = !AObject.Eof(); OnRow && (!AOptions.Limit || Written < *AOptions.Limit); OnRow = AObject.Next())
     {
         for (int I = 0; I < Count; ++I)
         {
             const TnuvDataObjectField Field = AObject.GetFieldByIndex(I);
-            Fields[static_cast<std::size_t>(I)] = ValueText(Field.GetValue(), DataTypeOf(Field));
+            Fields[static_cast<std::size_t>(I)] = DataObjectValueText(Field.GetValue(), DataObjectFieldDataType(Field));
         }
-        WriteRecord(AOut, Fields);
+        WriteCsvRecord(AOut, Fields);
         ++Written;
     }
     AOut.flush();
@@ -170,20 +108,6 @@ void Run(const TRunOptions& AOptions, std::ostream& AOut)
 }
 
 } // namespace
-
-std::string CsvField(const std::string& AText)
-{
-    if (AText.find_first_of(",\"\r\n") == std::string::npos)
-        return AText;
-    std::string Result = "\"";
-    for (const char C : AText)
-    {
-        if (C == '"')
-            Result += '"';
-        Result += C;
-    }
-    return Result + '"';
-}
 
 int RunDODToolRun(std::span<const std::string> AArgs, std::ostream& AOut, std::ostream& AErr, const char* AUsage)
 {

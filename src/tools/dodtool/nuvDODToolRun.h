@@ -14,6 +14,3 @@
 /// AArgs are the arguments after "run". Returns 0, 1 with the message on AErr for any error, 2 for wrong
 /// arguments (after writing AUsage to AErr).
 int RunDODToolRun(std::span<const std::string> AArgs, std::ostream& AOut, std::ostream& AErr, const char* AUsage);
-
-/// One CSV field: quoted (with inner quotes doubled) when it contains a comma, a quote, CR or LF.
-std::string CsvField(const std::string& AText);
