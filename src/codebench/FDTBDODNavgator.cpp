@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -679,10 +680,13 @@ void TfrmDTBDODNavgator::showEvent(QShowEvent* AEvent)
     TlibFrmCommonList::showEvent(AEvent);
     if (FNavigatorWidthApplied)
         return;
-    // Only now has the splitter its real width, which the field list takes the rest of.
     FNavigatorWidthApplied = true;
-    const int LRest = spNavigatorWidth->width() - spNavigatorWidth->handleWidth() - FNavigatorWidth;
-    spNavigatorWidth->setSizes({FNavigatorWidth, std::max(LRest, 0)});
+    // Set once the window is laid out: only then has the splitter its real width (the field list takes
+    // the rest of it) and do its parts know how narrow they may become.
+    QTimer::singleShot(0, this, [this] {
+        const int LRest = spNavigatorWidth->width() - spNavigatorWidth->handleWidth() - FNavigatorWidth;
+        spNavigatorWidth->setSizes({FNavigatorWidth, std::max(LRest, 0)});
+    });
 }
 
 void TfrmDTBDODNavgator::LoadDODList(const std::string& AFileName)

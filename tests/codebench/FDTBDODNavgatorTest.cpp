@@ -5,7 +5,9 @@
 
 #include "foundation/nuvString.h"
 
+#include <QHelpEvent>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -418,4 +420,88 @@ TEST_F(NavigatorTest, FileNamesAreComparedAsTheFileSystemDoes)
     EXPECT_EQ(FNavigator->DODList().Count(), 2);
     EXPECT_NE(FNavigator->DODList().FindByFileName(DOD("Einfach.dod")), nullptr);
     EXPECT_EQ(FNavigator->DODList().FindByFileName(DOD("einfach.dod")), nullptr);
+}
+
+TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
+{
+    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Kunde.dod");
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-07T08:00:00"},
+                   {DOD("Einfach.dod"), "2024-03-06T08:00:00"},
+                   {DOD("Kunde.dod"), "2024-03-05T08:00:00"}});
+    Create();
+    FWindow.Show();
+    QLineEdit* LFilter = FNavigator->txtFilter;
+    LFilter->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(LFilter, "FACH");
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Mehrfach", "Einfach"}));
+    EXPECT_EQ(FNavigator->lblRecordCountInfo->text(), QStringLiteral("Anz.: 2"));
+    EXPECT_EQ(Data(Grid()->FocusedNode())->Name, "Mehrfach");
+
+    // A view's name finds its definition.
+    QTest::keyClick(LFilter, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LFilter, "orte");
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Mehrfach"});
+    EXPECT_NE(NodeOf("Mehrfach", "Orte"), nullptr);
+    EXPECT_TRUE(FNavigator->DODList().FindByFileName(DOD("Kunde.dod"))->FSHA256Hash.empty());
+    EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
+
+    QTest::keyClick(LFilter, Qt::Key_Escape);
+    EXPECT_EQ(RootNames().size(), 3u);
+
+    // Enter shows the first node found; Down moves to the tree.
+    QTest::keyClicks(LFilter, "kun");
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Kunde"});
+    QTest::keyClick(LFilter, Qt::Key_Return);
+    EXPECT_EQ(ShownFileName(), "Kunde.dod");
+    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Kunde"));
+    QTest::keyClick(LFilter, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), Grid());
+
+    // Opening a file the filter hides clears the filter.
+    FNavigator->OpenDOD(DOD("Einfach.dod"));
+    EXPECT_TRUE(LFilter->text().isEmpty());
+    EXPECT_EQ(ShownFileName(), "Einfach.dod");
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, TheFullPathIsTheTooltipOfADefinitionAndOfItsViews)
+{
+    fs::create_directories(DODFolder() / "Andere");
+    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Andere" / "Einfach.dod");
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-07T08:00:00"},
+                   {DOD("Einfach.dod"), "2024-03-06T08:00:00"},
+                   {DOD("Andere/Einfach.dod"), "2024-03-05T08:00:00"}});
+    Create();
+    FWindow.Show();
+    const std::pair<TnuvVirtualNode*, std::string> Cases[] = {
+        {NodeOf("Mehrfach"), DOD("Mehrfach.dod")},
+        {NodeOf("Mehrfach", "Orte"), DOD("Mehrfach.dod")},
+        {Grid()->GetNext(NodeOf("Mehrfach", "Orte")), DOD("Einfach.dod")},
+        {Grid()->GetNext(Grid()->GetNext(NodeOf("Mehrfach", "Orte"))), DOD("Andere/Einfach.dod")},
+    };
+    for (const auto& [LNode, LPath] : Cases)
+    {
+        SCOPED_TRACE(LPath);
+        ASSERT_NE(LNode, nullptr);
+        const QPoint LAt = Grid()->visualRect(Grid()->IndexOf(LNode)).center();
+        QHelpEvent LEvent(QEvent::ToolTip, LAt, Grid()->viewport()->mapToGlobal(LAt));
+        QApplication::sendEvent(Grid()->viewport(), &LEvent);
+        EXPECT_EQ(QToolTip::text(), QString::fromStdString(LPath));
+    }
+    QToolTip::hideText();
+}
+
+TEST_F(NavigatorTest, TheDeleteKeyDeletesTheFocusedEntry)
+{
+    WriteEinfachFirstList();
+    Create();
+    FWindow.Show();
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    QTest::keyClick(Grid(), Qt::Key_Delete);
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Einfach"});
+    EXPECT_EQ(FieldRows(), 2);
+    EXPECT_EQ(FNavigator->actDelete->text(), QStringLiteral("Löschen"));
 }
