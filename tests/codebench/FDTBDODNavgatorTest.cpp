@@ -347,6 +347,7 @@ TEST_F(NavigatorTest, DeletingAnotherEntryAndThenTheShownOneLeavesNoFieldOfAFree
     EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Einfach"));
     ClickToolButton(FNavigator->actDelete); // Einfach, the shown one, goes
     EXPECT_EQ(FNavigator->DODList().Count(), 0);
+    EXPECT_EQ(FNavigator->ShownDOD(), nullptr);
     EXPECT_EQ(FNavigator->FrmViewFields()->DODView(), nullptr);
     EXPECT_EQ(FieldRows(), 0);
     QTest::mouseClick(FNavigator->FrmViewFields()->grdMain()->viewport(), Qt::LeftButton, {}, QPoint(30, 8));
