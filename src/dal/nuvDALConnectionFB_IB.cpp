@@ -127,12 +127,16 @@ void TnuvDALConnectionFB_IB::InternalDatabaseCreate(const std::string& AName)
 
 void TnuvDALConnectionFB_IB::InternalDatabaseDrop(const std::string& AName)
 {
-    if (!InternalDatabaseExists(AName))
+    // A file on a server cannot be looked up here: the server says whether it exists.
+    const bool OnServer = NamesServer(AName);
+    if (!OnServer && !InternalDatabaseExists(AName))
         return;
     FDatabase->Disconnect();
     FDatabase->DatabaseName = AName;
     FDatabase->UserName = FUserName;
     FDatabase->Password = FPassword;
+    if (OnServer && !FDatabase->ConnectIfExists())
+        return;
     FDatabase->Connect();
     FDatabase->DropDatabase();
 }

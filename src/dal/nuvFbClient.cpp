@@ -6,6 +6,7 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <netdb.h>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,15 +107,17 @@ void CopyIfChanged(const fs::path& ASource, const fs::path& ATarget)
     fs::rename(Temp, ATarget);
 }
 
-void BuildConfigRoot(const std::string& ARoot)
+constexpr const char* EmbeddedConfig = "# Written by the nuv data access layer.\n"
+                                       "# SuperClassic lets several processes open one database file\n"
+                                       "# with the embedded engine at the same time.\n"
+                                       "ServerMode = SuperClassic\n";
+
+void BuildConfigRoot(const std::string& ARoot, const std::string& AConfig)
 {
     CheckPrivateFolder(ARoot);
     const fs::path Root(ARoot);
     const fs::path System(SystemFirebirdRoot());
-    WriteFileAtomically(Root / "firebird.conf", "# Written by the nuv data access layer.\n"
-                                                "# SuperClassic lets several processes open one database file\n"
-                                                "# with the embedded engine at the same time.\n"
-                                                "ServerMode = SuperClassic\n");
+    WriteFileAtomically(Root / "firebird.conf", AConfig);
     for (const char* Name : {"plugins.conf", "firebird.msg", "plugins"})
         LinkAtomically(Root / Name, System / Name);
     // The character set module is looked up as $(root)/intl/fbintl, and the engine does not accept it
@@ -130,15 +137,133 @@ Firebird::IMaster* Master()
     return MasterInterface;
 }
 
-[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus)
+// Seconds a server may take to answer a connection request: a host that is down, or a firewall that
+// swallows the request, would otherwise keep the caller waiting for the system's TCP timeout.
+constexpr int ConnectTimeoutSeconds = 5;
+
+std::string StatusText(const Firebird::IStatus* AStatus)
 {
-    const ISC_STATUS* Errors = AStatus->getErrors();
     char Text[2048] = {};
     Master()->getUtilInterface()->formatStatus(Text, sizeof Text - 1, const_cast<Firebird::IStatus*>(AStatus));
+    return Text;
+}
+
+long StatusCode(const Firebird::IStatus* AStatus)
+{
+    const ISC_STATUS* Errors = AStatus->getErrors();
+    return (Errors[0] == isc_arg_gds) ? static_cast<long>(Errors[1]) : 0;
+}
+
+std::string StatusSQLState(const Firebird::IStatus* AStatus)
+{
     char SQLState[6] = {};
-    fb_sqlstate(SQLState, Errors);
-    const long Code = (Errors[0] == isc_arg_gds) ? static_cast<long>(Errors[1]) : 0;
-    throw EnuvDALDatabaseError(Text, SQLState, Code);
+    fb_sqlstate(SQLState, AStatus->getErrors());
+    return SQLState;
+}
+
+[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus)
+{
+    throw EnuvDALDatabaseError(StatusText(AStatus), StatusSQLState(AStatus), StatusCode(AStatus));
+}
+
+std::string UnreachableReason()
+{
+    return " (Server nicht erreichbar oder keine Antwort innerhalb von " + std::to_string(ConnectTimeoutSeconds) +
+           " Sekunden)";
+}
+
+std::string LoginName(const std::string& AUserName)
+{
+    const char* FromEnvironment = std::getenv("ISC_USER");
+    return !AUserName.empty() ? AUserName : FromEnvironment ? FromEnvironment : "";
+}
+
+struct TServerAddress
+{
+    std::string Host;
+    std::string Port;
+};
+
+// The server part of "host:path" or "host/port:path"; none for a local file and for the other forms.
+std::optional<TServerAddress> ServerAddressOf(const std::string& ADatabase)
+{
+    const std::size_t Colon = ADatabase.find(':');
+    if (Colon == std::string::npos || Colon == 0 || ADatabase.front() == '[' || ADatabase.find("://") == Colon)
+        return std::nullopt;
+    const std::string Server = ADatabase.substr(0, Colon);
+    const std::size_t Slash = Server.find('/');
+    if (Slash == std::string::npos)
+        return TServerAddress{Server, "3050"};
+    return TServerAddress{Server.substr(0, Slash), Server.substr(Slash + 1)};
+}
+
+// Whether a TCP connection to the address can be made before ADeadline.
+bool Answers(const addrinfo& AAddress, std::chrono::steady_clock::time_point ADeadline)
+{
+    const int Socket = socket(AAddress.ai_family, AAddress.ai_socktype | SOCK_NONBLOCK, AAddress.ai_protocol);
+    if (Socket < 0)
+        return false;
+    bool Connected = connect(Socket, AAddress.ai_addr, AAddress.ai_addrlen) == 0;
+    if (!Connected && errno == EINPROGRESS)
+    {
+        const auto Left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ADeadline - std::chrono::steady_clock::now());
+        pollfd Wait{Socket, POLLOUT, 0};
+        int Error = 0;
+        socklen_t Length = sizeof Error;
+        Connected = Left.count() > 0 && poll(&Wait, 1, static_cast<int>(Left.count())) == 1 &&
+                    getsockopt(Socket, SOL_SOCKET, SO_ERROR, &Error, &Length) == 0 && Error == 0;
+    }
+    close(Socket);
+    return Connected;
+}
+
+// The client library waits for the system's TCP timeout (minutes) when a host does not answer at all;
+// a connection of our own, with a deadline, finds that out first.
+void CheckServerAnswers(const std::string& ADatabase, const std::string& AUserName)
+{
+    const std::optional<TServerAddress> Server = ServerAddressOf(ADatabase);
+    if (!Server)
+        return;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ConnectTimeoutSeconds);
+    addrinfo Hints{};
+    Hints.ai_socktype = SOCK_STREAM;
+    addrinfo* Addresses = nullptr;
+    std::string Problem;
+    if (const int Error = getaddrinfo(Server->Host.c_str(), Server->Port.c_str(), &Hints, &Addresses); Error != 0)
+        Problem = "Rechner " + Server->Host + " unbekannt (" + gai_strerror(Error) + ")";
+    else
+    {
+        bool Answered = false;
+        for (const addrinfo* Address = Addresses; Address && !Answered; Address = Address->ai_next)
+            Answered = Answers(*Address, Deadline);
+        freeaddrinfo(Addresses);
+        if (!Answered)
+            Problem = Server->Host + ", Port " + Server->Port + " antwortet nicht";
+    }
+    if (!Problem.empty())
+        throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" +
+                                       LoginName(AUserName) + "' fehlgeschlagen" + UnreachableReason() + ": " + Problem,
+                                   "08001", isc_network_error);
+}
+
+// A failed attach names the database (with its server) and the user it tried, never the password, and
+// says in plain words what a refused login and an unreachable server mean.
+[[noreturn]] void RaiseAttachFailure(const Firebird::IStatus* AStatus, const std::string& ADatabase,
+                                     const std::string& AUserName)
+{
+    const long Code = StatusCode(AStatus);
+    std::string Reason;
+    if (Code == isc_login)
+        Reason = " (Benutzername oder Passwort ungültig)";
+    else if (Code == isc_network_error)
+        Reason = UnreachableReason();
+    else if (Code == isc_connect_reject)
+        Reason = " (Server lehnt die Verbindung ab oder antwortet nicht innerhalb von " +
+                 std::to_string(ConnectTimeoutSeconds) + " Sekunden)";
+    throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" + LoginName(AUserName) +
+                                   "' fehlgeschlagen" + Reason + ": " + StatusText(AStatus),
+                               StatusSQLState(AStatus), Code);
 }
 
 // One status per call site: the wrapper goes into the client call, Check() is the only place that
@@ -168,6 +293,27 @@ class TFbStatus
     {
         if (Failed())
             RaiseStatus(FStatus);
+    }
+    void CheckAttach(const std::string& ADatabase, const std::string& AUserName)
+    {
+        if (Failed())
+            RaiseAttachFailure(FStatus, ADatabase, AUserName);
+    }
+    /// True when the failure says that the database file does not exist: the engine gives the system's
+    /// error number, a server the system's text for it.
+    bool FileMissing() const
+    {
+        bool OpenFailed = false;
+        bool NoSuchFile = false;
+        const ISC_STATUS* Arg = FStatus->getErrors();
+        for (; *Arg != isc_arg_end; Arg += (*Arg == isc_arg_cstring ? 3 : 2))
+        {
+            OpenFailed = OpenFailed || (*Arg == isc_arg_gds && Arg[1] == isc_io_open_err);
+            NoSuchFile = NoSuchFile || (*Arg == isc_arg_unix && Arg[1] == ENOENT) ||
+                         (*Arg == isc_arg_interpreted &&
+                          std::strcmp(reinterpret_cast<const char*>(Arg[1]), "No such file or directory") == 0);
+        }
+        return OpenFailed && NoSuchFile;
     }
 
   private:
@@ -475,9 +621,14 @@ void EnsureClientConfigured()
         if (const char* Own = std::getenv("FIREBIRD"); Own && *Own)
             return; // the user chose a configuration; we leave it alone
         const std::string Root = ConfigRootPath();
-        BuildConfigRoot(Root);
+        BuildConfigRoot(Root, EmbeddedConfig);
         setenv("FIREBIRD", Root.c_str(), 1);
     });
+}
+
+void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig)
+{
+    BuildConfigRoot(ARoot, AConfig);
 }
 
 std::string ClientConfigRoot()
@@ -639,21 +790,38 @@ TFbDatabase::~TFbDatabase()
 
 void TFbDatabase::Connect()
 {
+    Attach(true);
+}
+
+bool TFbDatabase::ConnectIfExists()
+{
+    return Attach(false);
+}
+
+bool TFbDatabase::Attach(bool AMissingIsError)
+{
     if (FAttachment)
-        return;
+        return true;
     TXpb Dpb(Firebird::IXpbBuilder::DPB);
-    Dpb.String(isc_dpb_user_name, UserName);
+    // A login left out is taken by the client library from ISC_USER / ISC_PASSWORD.
+    if (!UserName.empty())
+        Dpb.String(isc_dpb_user_name, UserName);
     if (!Password.empty())
         Dpb.String(isc_dpb_password, Password);
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
+    CheckServerAnswers(DatabaseName, UserName);
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
     Firebird::IAttachment* Attachment =
         Provider->attachDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
     Provider->release();
-    Status.Check();
+    if (!AMissingIsError && Status.FileMissing())
+        return false;
+    Status.CheckAttach(DatabaseName, UserName);
     FAttachment.reset(Attachment);
+    return true;
 }
 
 void TFbDatabase::Disconnect()
@@ -706,19 +874,22 @@ void TFbDatabase::CreateDatabase(const std::string& AUserName, const std::string
     if (FAttachment)
         Disconnect();
     TXpb Dpb(Firebird::IXpbBuilder::DPB);
-    Dpb.String(isc_dpb_user_name, AUserName);
+    if (!AUserName.empty())
+        Dpb.String(isc_dpb_user_name, AUserName);
     if (!APassword.empty())
         Dpb.String(isc_dpb_password, APassword);
     Dpb.Int(isc_dpb_page_size, APageSize);
     Dpb.String(isc_dpb_set_db_charset, ACharSet);
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
+    CheckServerAnswers(DatabaseName, AUserName);
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
     Firebird::IAttachment* Attachment =
         Provider->createDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
     Provider->release();
-    Status.Check();
+    Status.CheckAttach(DatabaseName, AUserName);
     FAttachment.reset(Attachment);
 }
 
@@ -969,22 +1140,29 @@ std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector
         const TVariant& Value = AParams[I];
         if (Value.IsNull() || Value.IsEmpty())
             continue; // keep the declared type and send NULL
+        // The builder keeps the declared length when the type changes: a fixed-size type gets its own
+        // length, or the value overlaps its neighbours in the message (and the wire carries the wrong bytes).
         if (Value.VarType() == varBoolean)
+        {
             Builder->setType(&Status, I, SQL_BOOLEAN + 1);
-        else if (Value.IsOrdinal())
-        {
-            Builder->setType(&Status, I, SQL_INT64 + 1);
-            Builder->setScale(&Status, I, 0);
+            Builder->setLength(&Status, I, 1);
         }
-        else if (Value.VarType() == varCurrency)
+        else if (Value.IsOrdinal() || Value.VarType() == varCurrency)
         {
             Builder->setType(&Status, I, SQL_INT64 + 1);
-            Builder->setScale(&Status, I, -4);
+            Builder->setLength(&Status, I, sizeof(std::int64_t));
+            Builder->setScale(&Status, I, Value.VarType() == varCurrency ? -4 : 0);
         }
         else if (Value.IsNumeric())
+        {
             Builder->setType(&Status, I, SQL_DOUBLE + 1);
+            Builder->setLength(&Status, I, sizeof(double));
+        }
         else if (Value.VarType() == varDate)
+        {
             Builder->setType(&Status, I, SQL_TIMESTAMP + 1);
+            Builder->setLength(&Status, I, 2 * sizeof(int));
+        }
         else
         {
             const std::string Text = Value.AsString();

@@ -39,6 +39,11 @@ template <class T> using TFbRef = std::unique_ptr<T, TFbRelease<T>>;
 /// Safe to call any number of times; the work happens once per process.
 void EnsureClientConfigured();
 
+/// Lays out a configuration root of the same kind at ARoot (a folder of the user's own, created when
+/// missing) with AConfig as its firebird.conf: for a process that runs the engine with settings of its
+/// own, such as a Firebird server started for the tests.
+void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig);
+
 /// The configuration root this process uses (the value of FIREBIRD after EnsureClientConfigured).
 std::string ClientConfigRoot();
 
@@ -136,7 +141,12 @@ class TFbDatabase
     {
         return FAttachment != nullptr;
     }
+    /// Attaches; a failure names the database and the user. A server that does not answer within a
+    /// few seconds counts as unreachable.
     void Connect();
+    /// Connects as Connect does; false, without error, when the database file does not exist (on this
+    /// machine or on the server the name points to).
+    bool ConnectIfExists();
     /// Ends the default transaction as the destructor does and detaches; errors are raised.
     void Disconnect();
     /// Creates the database file DatabaseName with the given page size and default character set,
@@ -174,6 +184,7 @@ class TFbDatabase
     void ExecuteImmediate(std::string_view ASQL);
 
   private:
+    bool Attach(bool AMissingIsError);
     void NotifyTransactionEnd();
     void NotifyDisconnect() noexcept;
     void EndTransactionQuietly() noexcept;

@@ -12,15 +12,16 @@
 #include <filesystem>
 #include <fstream>
 
+using nuvtest::TFbTarget;
 using nuvtest::TFbTestDatabase;
 
 namespace
 {
 
-class FbQuery : public ::testing::Test
+class FbQuery : public ::testing::TestWithParam<TFbTarget>
 {
   protected:
-    FbQuery()
+    FbQuery() : FDb(GetParam())
     {
         FDb.Execute("create table NUM (ID integer not null primary key, NAME varchar(20));"
                     "insert into NUM values (1, 'one'); insert into NUM values (2, 'two');"
@@ -49,9 +50,18 @@ class FbQuery : public ::testing::Test
     std::unique_ptr<TnuvDALQuery> FQuery;
 };
 
+// Statements, parameters and the batch-fetched dataset on the embedded engine and over the wire.
+INSTANTIATE_TEST_SUITE_P(Targets, FbQuery, nuvtest::FbTargets, nuvtest::FbTargetName);
+
+// Cases that a server would only repeat run on the embedded engine.
+class FbQueryEmbedded : public FbQuery
+{
+};
+INSTANTIATE_TEST_SUITE_P(Targets, FbQueryEmbedded, nuvtest::FbEmbeddedOnly, nuvtest::FbTargetName);
+
 } // namespace
 
-TEST_F(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
+TEST_P(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
 {
     OpenNumbers();
     EXPECT_TRUE(Data().Bof());
@@ -75,7 +85,7 @@ TEST_F(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
     EXPECT_EQ(Id(), 2);
 }
 
-TEST_F(FbQuery, RecordCountFetchesEverythingAndKeepsThePosition)
+TEST_P(FbQueryEmbedded, RecordCountFetchesEverythingAndKeepsThePosition)
 {
     OpenNumbers();
     Data().Next();
@@ -90,7 +100,7 @@ TEST_F(FbQuery, RecordCountFetchesEverythingAndKeepsThePosition)
     EXPECT_EQ(FQuery->RecordCount(), 0);
 }
 
-TEST_F(FbQuery, RowsStayReadableAfterTheTransactionEnds)
+TEST_P(FbQuery, RowsStayReadableAfterTheTransactionEnds)
 {
     OpenNumbers();                // three rows fetched, the cursor still open
     FDb.Connection().TranStart(); // commits the implicit read transaction
@@ -103,7 +113,7 @@ TEST_F(FbQuery, RowsStayReadableAfterTheTransactionEnds)
     EXPECT_EQ(Data().FieldByName("NAME").AsString(), "one");
 }
 
-TEST_F(FbQuery, NamedParametersAreBoundAsValuesNeverAsText)
+TEST_P(FbQuery, NamedParametersAreBoundAsValuesNeverAsText)
 {
     FDb.Execute("insert into NUM values (8, 'O''Brien')");
     FQuery->SetSQL("select ID from NUM where NAME = :Name or ID = :Id order by ID");
@@ -132,7 +142,7 @@ TEST_F(FbQuery, NamedParametersAreBoundAsValuesNeverAsText)
     }
 }
 
-TEST_F(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
+TEST_P(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
 {
     FQuery->SetSQL("-- a script\r\n"
                    "create table LOG (N integer, TXT varchar(40));\r\n"
@@ -152,7 +162,7 @@ TEST_F(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
     EXPECT_EQ(Check->DataSet().FieldByName("L").AsString(), "1=a;b,2=proc");
 }
 
-TEST_F(FbQuery, AFailingScriptOutsideATransactionLeavesNothingBehind)
+TEST_P(FbQueryEmbedded, AFailingScriptOutsideATransactionLeavesNothingBehind)
 {
     FQuery->SetSQL("insert into NUM values (10, 'ten'); insert into NUM values (1, 'duplicate')");
     EXPECT_THROW(FQuery->Execute(), EnuvDALDatabaseError);
@@ -167,7 +177,7 @@ TEST_F(FbQuery, AFailingScriptOutsideATransactionLeavesNothingBehind)
     EXPECT_EQ(Data().FieldByName("N").AsInteger(), 7);
 }
 
-TEST_F(FbQuery, LoadsTheStatementFromAFile)
+TEST_P(FbQueryEmbedded, LoadsTheStatementFromAFile)
 {
     const auto Path = nuvtest::ScratchFolder() / "query.sql";
     std::ofstream(Path) << "select NAME from NUM\nwhere ID = 4";
@@ -177,9 +187,15 @@ TEST_F(FbQuery, LoadsTheStatementFromAFile)
     EXPECT_THROW(FQuery->SQLLoadFromFile((nuvtest::ScratchFolder() / "none.sql").string()), EOSError);
 }
 
-TEST(FbQueryTypes, MapsEveryColumnTypeToAFieldTypeAndValue)
+class FbQueryTypes : public ::testing::TestWithParam<TFbTarget>
 {
-    TFbTestDatabase Db;
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, FbQueryTypes, nuvtest::FbTargets, nuvtest::FbTargetName);
+
+TEST_P(FbQueryTypes, MapsEveryColumnTypeToAFieldTypeAndValue)
+{
+    TFbTestDatabase Db(GetParam());
     Db.Execute("create table ALLTYPES (SI smallint, I integer, BI bigint, F float, D double precision,"
                " N numeric(18, 2), N6 numeric(15, 6), C char(5), VC varchar(20), DT date, TM time, TS timestamp,"
                " B boolean, MEMO blob sub_type text character set UTF8, BIN blob sub_type binary,"

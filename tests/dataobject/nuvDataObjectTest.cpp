@@ -141,8 +141,9 @@ std::string KeyDod(const std::string& ATable, const char* AMode, const char* AKe
 class DataObjectTest : public ::testing::Test
 {
   protected:
-    DataObjectTest()
-        : FDb(TCountingFbConnection::NewSetUp()), FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
+    explicit DataObjectTest(nuvtest::TFbTarget ATarget = nuvtest::TFbTarget::Embedded)
+        : FDb(ATarget, TCountingFbConnection::NewSetUp()),
+          FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
     {
         FDb.Execute("create table LIEFERANT (NR integer not null primary key, NAME varchar(40) character set UTF8);"
                     "create table ARTIKEL (NR integer not null primary key, BEZ varchar(40) character set UTF8, "
@@ -682,4 +683,69 @@ TEST_F(DataObjectTest, DefinitionFileIsFoundByClassNameThroughTheAncestors)
     SetDODConfigFolderProvider(nullptr);
 }
 
+TEST_F(DataObjectTest, DefinitionLoadedFromAFilePathWithoutAClass)
+{
+    const auto Folder = nuvtest::ScratchFolder() / "anywhere";
+    std::filesystem::create_directories(Folder);
+    const std::string File = (Folder / "Artikelliste.dod").string();
+    std::ofstream(File) << ArtikelDod;
+    const TnuvDataObjectManager Manager;
+
+    const auto Object = Manager.CreateInstanceFromFile(FConnection, File);
+    EXPECT_EQ(Object->ClassName(), "TnuvCustomDataObject");
+    EXPECT_EQ(Object->GetDODef().GetDOClassName(), "Artikelliste");
+    Object->FilterAdd("ART_Nr", TVariant(2), ">=");
+    Object->Refresh();
+    EXPECT_EQ(Object->GetRecordCount(), 2);
+    EXPECT_EQ(Object->GetField("ART_Bez").GetValue().AsString(), "Mutter");
+
+    const std::string Missing = (Folder / "Fehlt.dod").string();
+    EXPECT_EQ(MessageOf<EnuvDataObjectDefinition>([&] { Manager.CreateInstanceFromFile(FConnection, Missing); }),
+              "Definition für Datenobjekt Fehlt kann nicht initialisiert werden. Definitionsdatei \"" + Missing +
+                  "\" existiert nicht.");
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// On a Firebird server
+
+namespace
+{
+
+class DataObjectServerTest : public DataObjectTest
+{
+  protected:
+    DataObjectServerTest() : DataObjectTest(nuvtest::TFbTarget::Server)
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(DataObjectServerTest, ReadsAndWritesOverTheWireAndTracesNoPassword)
+{
+    const auto File = nuvtest::ScratchFolder() / "ServerTrace.sql";
+    std::filesystem::remove(File);
+    TnuvDOTraceSettings::SetTraceFileName(File.string());
+    TnuvDOTraceSettings::SetTraceEnabled(true);
+
+    FObject->Refresh();
+    EXPECT_EQ(FObject->GetRecordCount(), 3);
+    FObject->Insert();
+    FObject->GetField("ART_Nr").SetValue(TVariant(10));
+    FObject->GetField("ART_Bez").SetValue(TVariant("Nagel"));
+    EXPECT_TRUE(FObject->Post());
+    EXPECT_EQ(Committed("select BEZ from ARTIKEL where NR = 10").AsString(), "Nagel");
+    FObject->Edit();
+    FObject->GetField("ART_Bez").SetValue(TVariant("Stahlnagel"));
+    EXPECT_TRUE(FObject->Post());
+    EXPECT_EQ(Committed("select BEZ from ARTIKEL where NR = 10").AsString(), "Stahlnagel");
+    FObject->Delete();
+    EXPECT_EQ(Committed("select count(*) from ARTIKEL where NR = 10").AsInteger(), 0);
+
+    const std::string Trace = ReadBytes(File);
+    EXPECT_NE(Trace.find(Utf16("Stahlnagel")), std::string::npos);
+    EXPECT_EQ(Trace.find(Utf16(nuvtest::FbTestServer().Password())), std::string::npos);
+    EXPECT_EQ(Trace.find(nuvtest::FbTestServer().Password()), std::string::npos);
+}
