@@ -16,6 +16,9 @@ inline constexpr const char* SDTBOpenHint = "Öffnet eine weitere Datanobjekt De
 inline constexpr const char* SDTBOpenDialogDefaultExt = "dod";
 inline constexpr const char* SDTBOpenDialogFilter = "Data Object Definition Datei (*.dod)|*.dod|Alle Dateien (*.*)|*.*";
 inline constexpr const char* SDTBOpenDialogTitle = "Data Object Definition öffnen";
+// Our own: the filter box above the navigator.
+inline constexpr const char* SDTBFilterLabel = "Filter:";
+inline constexpr const char* SDTBFilterPlaceholder = "Name, Datei oder View";
 inline constexpr const char* SDTBColName = "Name";
 inline constexpr const char* SDTBColView = "View";
 inline constexpr const char* SDTBColAccess = "Access";
@@ -30,6 +33,17 @@ inline constexpr const char* SDTBRecentListRoot = "DODFileList";
 inline constexpr const char* SDTBRecentListEntry = "DODFile";
 inline constexpr const char* SDTBRecentListFileAttr = "FileName";
 inline constexpr const char* SDTBRecentListDateAttr = "DateAccessed";
+// Our own: where an unreadable list file is set aside, and what the start message says about it.
+inline constexpr const char* SDTBUnreadableListSuffix = ".unlesbar";
+inline constexpr const char* SDTBUnreadableListSetAside =
+    "%s\n\nDie Liste der zuletzt geöffneten Definitionen wurde als \"%s\" beiseitegelegt; eine neue Liste wird "
+    "angelegt.";
+inline constexpr const char* SDTBUnreadableListKept =
+    "%s\n\nDie Liste der zuletzt geöffneten Definitionen konnte nicht beiseitegelegt werden (%s); sie bleibt "
+    "unverändert, und die Liste dieser Sitzung wird nicht gespeichert.";
+
+// Our own: the settings file of the window layout and the generator's language, in the TARN folder.
+inline constexpr const char* SDTBSettingsFileName = "Codebench.ini";
 
 // View field list
 inline constexpr const char* SDTBFieldListCaption = "View Field Liste";
@@ -51,7 +65,8 @@ inline constexpr const char* SDTBSelectInvertHint = "Auswahl umkehren";
 inline constexpr const char* SDTBSelectClearCaption = "Auswahl aufheben";
 inline constexpr const char* SDTBSelectClearHint = "Ausahl aufheben";
 inline constexpr const char* SDTBGenerateCaption = "Code für Feldwert-Zuweisung";
-inline constexpr const char* SDTBGenerateHint = "Pascal Code für die Feldwertzuweisung generieren";
+// Names both languages the generator writes.
+inline constexpr const char* SDTBGenerateHint = "Pascal- oder C++-Code für die Feldwertzuweisung generieren";
 inline constexpr const char* SDTBCategoryData = "Data";
 inline constexpr const char* SDTBCategorySimpleCopy = "SimpleCopy";
 inline constexpr const char* SDTBCategorySelect = "Select";

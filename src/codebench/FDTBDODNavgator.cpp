@@ -1,6 +1,7 @@
 #include "codebench/FDTBDODNavgator.h"
 
 #include "codebench/DTBConsts.h"
+#include "codebench/DTBLayout.h"
 #include "codebench/FDTBDODViewFieldList.h"
 #include "codebench/nuvFileHash.h"
 
@@ -17,12 +18,17 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QSplitter>
 #include <QToolBar>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,6 +42,19 @@ bool FileExists(const std::string& AFileName)
 {
     std::error_code LError;
     return !AFileName.empty() && std::filesystem::is_regular_file(AFileName, LError);
+}
+
+/// A file name as the file system tells files apart: its canonical path, letter case included.
+std::filesystem::path FileIdentity(const std::string& AFileName)
+{
+    std::error_code LError;
+    std::filesystem::path LPath = std::filesystem::weakly_canonical(AFileName, LError);
+    return LError ? std::filesystem::path(AFileName).lexically_normal() : LPath;
+}
+
+std::string NodeKey(const TDODMitDateiname& AEntry, const std::string& AViewName)
+{
+    return std::to_string(AEntry.FID) + "|" + AViewName;
 }
 
 QDateTime ToQDateTime(TDateTime AValue)
@@ -118,16 +137,17 @@ void TDODList::Sort()
 
 TDODMitDateiname* TDODList::FindByFileName(const std::string& AFileName) const
 {
+    const std::filesystem::path LWanted = FileIdentity(AFileName);
     for (const auto& LItem : FItems)
-        if (SameText(LItem->FFileName, AFileName))
+        if (FileIdentity(LItem->FFileName) == LWanted)
             return LItem.get();
     return nullptr;
 }
 
-bool TDODList::RemoveByFileName(const std::string& AFileName)
+bool TDODList::Remove(const TDODMitDateiname& AEntry)
 {
-    const auto LAt = std::find_if(FItems.begin(), FItems.end(),
-                                  [&](const auto& AItem) { return SameText(AItem->FFileName, AFileName); });
+    const auto LAt =
+        std::find_if(FItems.begin(), FItems.end(), [&](const auto& AItem) { return AItem.get() == &AEntry; });
     if (LAt == FItems.end())
         return false;
     FItems.erase(LAt);
@@ -136,7 +156,7 @@ bool TDODList::RemoveByFileName(const std::string& AFileName)
 
 std::string TDODNodeData::GetNodeID() const
 {
-    return (DOD ? std::to_string(DOD->FID) : std::string()) + "|" + ViewName;
+    return DOD ? NodeKey(*DOD, ViewName) : "|" + ViewName;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -146,6 +166,7 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
 {
     setWindowTitle(ToQt(SDTBNavigatorCaption));
     CreateNavigatorLayout();
+    CreateFilterBox();
     pnlTitle->show();
     lblTitel->setText(ToQt(SDTBNavigatorTitle));
     SetRecordCountMask(ToQt(SDTBNavigatorCountMask));
@@ -157,6 +178,8 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     actNew->setStatusTip(ToQt(SDTBOpenHint));
     actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     actNew->OnExecute = [this] { actNewExecute(); };
+    // The Delete key removes the focused entry, as the button does.
+    actDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     actNew->setIcon(nuvImage(iiOpen));
     actDelete->setIcon(nuvImage(iiDelete));
     actRefresh->setIcon(nuvImage(iiRefresh));
@@ -191,14 +214,14 @@ void TfrmDTBDODNavgator::CreateNavigatorLayout()
     LTopLayout->addWidget(Label1);
     LTopLayout->addWidget(txtDODPath, 1);
 
+    // Both parts grow with the window; the navigator's width is set when it is first shown.
     spNavigatorWidth = new QSplitter(Qt::Horizontal, this);
     spNavigatorWidth->setChildrenCollapsible(false);
     pnlViewFieldHost = new QWidget(spNavigatorWidth);
     spNavigatorWidth->addWidget(pnlFormMain);
     spNavigatorWidth->addWidget(pnlViewFieldHost);
-    spNavigatorWidth->setStretchFactor(0, 0);
+    spNavigatorWidth->setStretchFactor(0, 1);
     spNavigatorWidth->setStretchFactor(1, 1);
-    spNavigatorWidth->setSizes({233, 315});
 
     LFormLayout->addWidget(pnlTop);
     LFormLayout->addWidget(spNavigatorWidth);
@@ -206,11 +229,24 @@ void TfrmDTBDODNavgator::CreateNavigatorLayout()
         LBox->setStretchFactor(spNavigatorWidth, 1);
 }
 
+void TfrmDTBDODNavgator::CreateFilterBox()
+{
+    txtFilter = new QLineEdit(pnlFilter);
+    txtFilter->setPlaceholderText(ToQt(SDTBFilterPlaceholder));
+    txtFilter->setClearButtonEnabled(true);
+    pnlFilter->layout()->addWidget(new QLabel(ToQt(SDTBFilterLabel), pnlFilter));
+    pnlFilter->layout()->addWidget(txtFilter);
+    pnlFilter->show();
+    // Enter, Down and Esc reach eventFilter: the list watches the filter box's keys while it has the focus.
+    connect(txtFilter, &QLineEdit::textChanged, this, [this] { nuvRunGuarded([this] { txtFilterChange(); }); });
+}
+
 void TfrmDTBDODNavgator::FormCreate()
 {
     TlibFrmCommonList::FormCreate();
     BindNavigatorGridEvents();
     grdMain()->SetDisplayAsTree(true);
+    grdMain()->viewport()->installEventFilter(this);
 
     FFrmFiewFields = nuvCreateForm<TfrmDTBDODViewFieldList>(this);
     FFrmFiewFields->DisplayInContainer(pnlViewFieldHost);
@@ -218,27 +254,50 @@ void TfrmDTBDODNavgator::FormCreate()
 
     FLastNodeID = -1;
     txtDODPath->setText(ToQt(RetrieveDODPath()));
-
-    const std::string LListFileName = RetrieveDODListFileName();
-    if (FileExists(LListFileName))
-    {
-        try
-        {
-            LoadDODList(LListFileName);
-        }
-        catch (...)
-        {
-            // The unreadable file is kept as it is for the user to inspect; this run does not replace it.
-            FListFileUnreadable = true;
-            nuvHandleException(std::current_exception());
-        }
-    }
+    LoadListAtStart();
     ActionRefresh();
+    RestoreLayout();
     // A definition that cannot be loaded is reported; the window opens all the same.
     nuvRunGuarded([this] {
         if (TnuvVirtualNode* LFirst = grdMain()->GetFirst())
             SelectNode(LFirst);
     });
+}
+
+void TfrmDTBDODNavgator::LoadListAtStart()
+{
+    const std::string LListFileName = RetrieveDODListFileName();
+    if (!FileExists(LListFileName))
+        return;
+    try
+    {
+        LoadDODList(LListFileName);
+    }
+    catch (const std::exception& E)
+    {
+        FDODList.Clear();
+        SetUnreadableListAside(LListFileName, E.what());
+    }
+}
+
+void TfrmDTBDODNavgator::SetUnreadableListAside(const std::string& AListFileName, const std::string& AError)
+{
+    // Kept for the user to look into, under a name no earlier run has used (the folder is the user's own,
+    // so nobody takes the name between the look and the rename); this run starts a fresh list.
+    std::string LAside = AListFileName + SDTBUnreadableListSuffix;
+    std::error_code LError;
+    for (int I = 2; std::filesystem::exists(std::filesystem::symlink_status(LAside, LError)); ++I)
+        LAside = AListFileName + SDTBUnreadableListSuffix + "." + std::to_string(I);
+    std::filesystem::rename(AListFileName, LAside, LError);
+    std::string LMessage;
+    if (LError)
+    {
+        FListFileUnreadable = true;
+        LMessage = nuvFormat(SDTBUnreadableListKept, {AError, LError.message()});
+    }
+    else
+        LMessage = nuvFormat(SDTBUnreadableListSetAside, {AError, LAside});
+    nuvHandleException(std::make_exception_ptr(EnuvException(this, LMessage)));
 }
 
 void TfrmDTBDODNavgator::FormDestroy()
@@ -251,6 +310,7 @@ void TfrmDTBDODNavgator::FormDestroy()
             CreatePath(std::filesystem::path(LListFileName).parent_path().string());
             SaveDODList(LListFileName);
         }
+        SaveLayout();
     }
     catch (...)
     {
@@ -258,11 +318,10 @@ void TfrmDTBDODNavgator::FormDestroy()
         nuvHandleException(std::current_exception());
     }
     // Nothing may refer to the entries once they are gone, and no grid event may reach this object.
+    grdMain()->viewport()->removeEventFilter(this);
     if (FFrmFiewFields)
-    {
         FFrmFiewFields->SetDODView(nullptr);
-        FFrmFiewFields->grdMain()->Clear();
-    }
+    FShownDOD = nullptr;
     grdMain()->Clear();
     grdMain()->OnGetText = nullptr;
     grdMain()->OnFreeNode = nullptr;
@@ -312,6 +371,10 @@ void TfrmDTBDODNavgator::InternalActionInitGridMain()
     AddGridMainColumn(ToQt(SDTBColName), 200);
     AddGridMainColumn(ToQt(SDTBColView), 100);
     AddGridMainColumn(ToQt(SDTBColAccess), 100);
+    DTBFitColumnsToCaptions(*grdMain());
+    // Any access time in the user's format fits: a sample with wide digits.
+    DTBFitColumnToText(*grdMain(), 2,
+                       QLocale().toString(QDateTime(QDate(2088, 12, 28), QTime(20, 58, 58)), QLocale::ShortFormat));
 }
 
 void TfrmDTBDODNavgator::InternalActionDisplay()
@@ -322,8 +385,12 @@ void TfrmDTBDODNavgator::InternalActionDisplay()
     for (int I = 0; I < FDODList.Count(); ++I)
     {
         TDODMitDateiname& LEntry = FDODList.Items(I);
-        AddDODToNavigator(LEntry.GetDOClassName(), std::string(), nullptr, &LEntry);
+        if (MatchesFilter(LEntry))
+            AddDODToNavigator(LEntry.GetDOClassName(), std::string(), nullptr, &LEntry);
     }
+    // The node whose view the field list shows stays marked in the new tree.
+    if (FShownDOD)
+        LSelectedNode = FindNodeByKey(NodeKey(*FShownDOD, FShownViewName));
 }
 
 void TfrmDTBDODNavgator::AddDODToNavigator(const std::string& AName, const std::string& AViewName,
@@ -331,19 +398,38 @@ void TfrmDTBDODNavgator::AddDODToNavigator(const std::string& AName, const std::
 {
     TnuvVirtualNode* LNode = grdMain()->AddChild(AParent);
     grdMain()->SetNodeData<TDODNodeData>(LNode, TDODNodeData{AName, AViewName, ADOD});
-    if (!AViewName.empty() || ADOD->GetViewCount() <= 1)
+    if (AViewName.empty())
+        AddViewNodes(LNode);
+}
+
+void TfrmDTBDODNavgator::AddViewNodes(TnuvVirtualNode* ADefinitionNode)
+{
+    const TDODNodeData& LData = *RetieveNodeData(ADefinitionNode);
+    TDODMitDateiname* LDOD = LData.DOD;
+    if (LDOD->GetViewCount() <= 1)
         return;
-    for (int I = 0; I < ADOD->GetViewCount(); ++I)
+    for (int I = 0; I < LDOD->GetViewCount(); ++I)
     {
-        const std::string& LViewName = ADOD->GetView(I).GetName();
-        if (!SameText(LViewName, ADOD->GetMainViewName()))
-            AddDODToNavigator(AName, LViewName, LNode, ADOD);
+        const std::string& LViewName = LDOD->GetView(I).GetName();
+        if (!SameText(LViewName, LDOD->GetMainViewName()))
+            AddDODToNavigator(LData.Name, LViewName, ADefinitionNode, LDOD);
     }
 }
 
 TDODNodeData* TfrmDTBDODNavgator::RetieveNodeData(TnuvVirtualNode* ANode) const
 {
     return grdMain()->GetNodeData<TDODNodeData>(ANode);
+}
+
+TnuvVirtualNode* TfrmDTBDODNavgator::FindNodeByKey(const std::string& AKey) const
+{
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+    {
+        const TDODNodeData* LData = RetieveNodeData(LNode);
+        if (LData && SameText(LData->GetNodeID(), AKey))
+            return LNode;
+    }
+    return nullptr;
 }
 
 TVariant TfrmDTBDODNavgator::GetPKValue()
@@ -356,48 +442,70 @@ void TfrmDTBDODNavgator::SetPKValue(const TVariant& AValue)
 {
     if (!VarHasValue(AValue))
         return;
-    const std::string LKey = AValue.AsString();
-    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
-    {
-        const TDODNodeData* LData = RetieveNodeData(LNode);
-        if (LData && SameText(LData->GetNodeID(), LKey))
-        {
-            SelectNode(LNode);
-            return;
-        }
-    }
+    if (TnuvVirtualNode* LNode = FindNodeByKey(AValue.AsString()))
+        SelectNode(LNode);
 }
 
 void TfrmDTBDODNavgator::SelectNode(TnuvVirtualNode* ANode)
 {
     TnuvHourglass LHourglass;
     TlibFrmCommonList::SelectNode(ANode);
-    TDODNodeData* LData = RetieveNodeData(ANode);
+    const TDODNodeData* LData = RetieveNodeData(ANode);
     if (!LData || !LData->DOD)
         return;
-    if (FileExists(LData->DOD->FFileName))
-        ShowNode(ANode, *LData);
-    else
+    if (!FileExists(LData->DOD->FFileName))
+    {
         RemoveMissingEntry(*LData);
+        return;
+    }
+    TDODMitDateiname& LEntry = *LData->DOD;
+    std::string LViewName = LData->ViewName;
+    if (LoadWhenChanged(LEntry))
+    {
+        // A view of that name may have gone from the file: then the definition's main view is shown.
+        if (!LViewName.empty() && !LEntry.GetViewByName(LViewName))
+            LViewName.clear();
+        ANode = NodeAfterLoad(LEntry, LViewName);
+    }
+    ShowEntry(LEntry, LViewName, ANode);
 }
 
-void TfrmDTBDODNavgator::ShowNode(TnuvVirtualNode* ANode, TDODNodeData& AData)
+bool TfrmDTBDODNavgator::LoadWhenChanged(TDODMitDateiname& AEntry)
 {
-    TDODMitDateiname& LEntry = *AData.DOD;
-    const std::string LHash = CalcFileDCPHash(LEntry.FFileName, TDCPHashes::dcpSHA256).second;
-    if (!SameText(LHash, LEntry.FSHA256Hash))
+    const std::string LHash = CalcFileDCPHash(AEntry.FFileName, TDCPHashes::dcpSHA256).second;
+    if (SameText(LHash, AEntry.FSHA256Hash))
+        return false;
+    // Loading replaces the views, also when it fails half-way.
+    ReleaseEntry(AEntry);
+    AEntry.InitDefinition(AEntry.GetDOClassName(), AEntry.FFileName);
+    return true;
+}
+
+TnuvVirtualNode* TfrmDTBDODNavgator::NodeAfterLoad(const TDODMitDateiname& AEntry, const std::string& AViewName)
+{
+    // First load: the definition node gets its view nodes where it stands, and the tree keeps its order.
+    TnuvVirtualNode* LDefinitionNode = FindNodeByKey(NodeKey(AEntry, {}));
+    if (LDefinitionNode && LDefinitionNode->ChildCount() == 0)
     {
-        // Loading replaces the views: the field list must not keep pointing into the old ones, also when
-        // the load fails half-way.
-        const TDODNodeData* LShown = RetieveNodeData(LSelectedNode);
-        if (LShown && LShown->DOD == &LEntry)
-            ClearFieldList();
-        LEntry.InitDefinition(LEntry.GetDOClassName(), LEntry.FFileName);
+        AddViewNodes(LDefinitionNode);
+        grdMain()->SetExpanded(LDefinitionNode, true);
+        return FindNodeByKey(NodeKey(AEntry, AViewName));
     }
-    LEntry.SelectActiveView(AData.ViewName.empty() ? LEntry.GetMainViewName() : AData.ViewName);
-    FFrmFiewFields->SetDODView(LEntry.GetActiveView());
+    // Loaded again: views may have come or gone.
+    ActionDisplay();
+    TnuvVirtualNode* LNode = FindNodeByKey(NodeKey(AEntry, AViewName));
+    TlibFrmCommonList::SelectNode(LNode);
+    return LNode;
+}
+
+void TfrmDTBDODNavgator::ShowEntry(TDODMitDateiname& AEntry, const std::string& AViewName, TnuvVirtualNode* ANode)
+{
+    AEntry.SelectActiveView(AViewName.empty() ? AEntry.GetMainViewName() : AViewName);
+    FFrmFiewFields->SetDODView(AEntry.GetActiveView());
+    FShownDOD = &AEntry;
+    FShownViewName = AViewName;
     FFrmFiewFields->ActionRefresh();
-    LEntry.Touch();
+    AEntry.Touch();
     LSelectedNode = ANode;
     grdMain()->viewport()->update();
 }
@@ -406,8 +514,8 @@ void TfrmDTBDODNavgator::RemoveMissingEntry(const TDODNodeData& AData)
 {
     nuvShowInformation(ToQt(std::string(SDTBFileGone1) + "\"" + AData.DOD->FFileName + "\"" + SDTBFileGone2));
     std::optional<std::string> LShownKey;
-    if (const TDODNodeData* LShown = RetieveNodeData(LSelectedNode))
-        LShownKey = LShown->GetNodeID();
+    if (FShownDOD && FShownDOD != AData.DOD)
+        LShownKey = NodeKey(*FShownDOD, FShownViewName);
     // The node is still the focused one, so the delete removes its entry (and frees AData).
     ActionDelete();
     if (LShownKey)
@@ -420,19 +528,24 @@ void TfrmDTBDODNavgator::InternalActionDelete()
     const TDODNodeData* LData = RetieveNodeData(grdMain()->FocusedNode());
     if (!LData || !LData->DOD)
         return;
-    const std::string LFileName = LData->DOD->FFileName;
-    const TDODMitDateiname* LRemoved = FDODList.FindByFileName(LFileName);
-    const TDODNodeData* LShown = RetieveNodeData(LSelectedNode);
-    if (LShown && LShown->DOD == LRemoved)
-        ClearFieldList();
+    const TDODMitDateiname& LEntry = *LData->DOD;
+    ReleaseEntry(LEntry);
     // The nodes go before their entry does: none may outlive the entry it refers to.
     grdMain()->Clear();
-    FDODList.RemoveByFileName(LFileName);
+    FDODList.Remove(LEntry);
+}
+
+void TfrmDTBDODNavgator::ReleaseEntry(const TDODMitDateiname& AEntry)
+{
+    if (FShownDOD == &AEntry)
+        ClearFieldList();
 }
 
 void TfrmDTBDODNavgator::ClearFieldList()
 {
     FFrmFiewFields->SetDODView(nullptr);
+    FShownDOD = nullptr;
+    FShownViewName.clear();
     FFrmFiewFields->ActionRefresh();
     LSelectedNode = nullptr;
     grdMain()->viewport()->update();
@@ -457,15 +570,123 @@ void TfrmDTBDODNavgator::OpenDOD(const std::string& AFileName)
     TnuvHourglass LHourglass;
     if (const TDODMitDateiname* LEntry = FDODList.FindByFileName(AFileName))
     {
-        SetPKValue(TVariant(std::to_string(LEntry->FID) + "|"));
+        SelectEntryNode(*LEntry);
         return;
     }
     auto LNew = std::make_unique<TDODMitDateiname>();
     LNew->FID = RetrieveNextNodeID();
     LNew->FFileName = AFileName;
-    const std::int32_t LID = FDODList.Add(std::move(LNew)).FID;
-    ActionRefresh();
-    SetPKValue(TVariant(std::to_string(LID) + "|"));
+    const TDODMitDateiname& LEntry = FDODList.Add(std::move(LNew));
+    // Only the tree is rebuilt: a refresh would first show the focused node again, loading it (with its
+    // errors) and moving it up the list, before the opened file had its turn.
+    ActionDisplay();
+    SelectEntryNode(LEntry);
+}
+
+void TfrmDTBDODNavgator::SelectEntryNode(const TDODMitDateiname& AEntry)
+{
+    const std::string LKey = NodeKey(AEntry, {});
+    if (!FindNodeByKey(LKey))
+        txtFilter->clear(); // the filter hid it; clearing it shows the whole tree again
+    SetPKValue(TVariant(LKey));
+}
+
+bool TfrmDTBDODNavgator::MatchesFilter(const TDODMitDateiname& AEntry) const
+{
+    const QString LFilter = txtFilter->text().trimmed();
+    if (LFilter.isEmpty())
+        return true;
+    const auto LContains = [&LFilter](const std::string& AText) {
+        return ToQt(AText).contains(LFilter, Qt::CaseInsensitive);
+    };
+    if (LContains(AEntry.GetDOClassName()) || LContains(std::filesystem::path(AEntry.FFileName).filename().string()))
+        return true;
+    for (int I = 0; I < AEntry.GetViewCount(); ++I)
+        if (LContains(AEntry.GetView(I).GetName()))
+            return true;
+    return false;
+}
+
+void TfrmDTBDODNavgator::txtFilterChange()
+{
+    // Narrowing loads nothing: the focused node keeps the focus while it is still there, else the first
+    // node takes it.
+    const TVariant LKey = GetPKValue();
+    ActionDisplay();
+    TnuvVirtualNode* LNode = VarHasValue(LKey) ? FindNodeByKey(LKey.AsString()) : nullptr;
+    TlibFrmCommonList::SelectNode(LNode ? LNode : grdMain()->GetFirst());
+}
+
+bool TfrmDTBDODNavgator::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == grdMain()->viewport() && AEvent->type() == QEvent::ToolTip)
+        return ShowFullPathHint(static_cast<QHelpEvent*>(AEvent));
+    if (AWatched == txtFilter && AEvent->type() == QEvent::KeyPress)
+    {
+        const int LKey = static_cast<QKeyEvent*>(AEvent)->key();
+        if (LKey == Qt::Key_Down)
+        {
+            grdMain()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (LKey == Qt::Key_Escape && !txtFilter->text().isEmpty())
+        {
+            txtFilter->clear();
+            return true;
+        }
+    }
+    return TlibFrmCommonList::eventFilter(AWatched, AEvent);
+}
+
+bool TfrmDTBDODNavgator::ShowFullPathHint(QHelpEvent* AEvent)
+{
+    const QModelIndex LIndex = grdMain()->indexAt(AEvent->pos());
+    const TDODNodeData* LData = RetieveNodeData(grdMain()->NodeOf(LIndex));
+    if (!LData || !LData->DOD)
+        return false; // the grid's own hint
+    // Two files of the same name in different folders are told apart by their paths.
+    QToolTip::showText(AEvent->globalPos(), ToQt(LData->DOD->FFileName), grdMain()->viewport(),
+                       grdMain()->visualRect(LIndex));
+    return true;
+}
+
+QSize TfrmDTBDODNavgator::sizeHint() const
+{
+    const int LWidth = DTBGridWidthForColumns(*grdMain()) + spNavigatorWidth->handleWidth() +
+                       (FFrmFiewFields ? DTBGridWidthForColumns(*FFrmFiewFields->grdMain()) : 0);
+    return {LWidth, TlibFrmCommonList::sizeHint().height()};
+}
+
+void TfrmDTBDODNavgator::RestoreLayout()
+{
+    DTBRestoreColumnWidths(*grdMain(), QStringLiteral("Navigator/Columns"));
+    DTBRestoreColumnWidths(*FFrmFiewFields->grdMain(), QStringLiteral("FieldList/Columns"));
+    bool LValid = false;
+    const int LStored = DTBReadSetting(QStringLiteral("Navigator/Width")).toInt(&LValid);
+    FNavigatorWidth = LValid && LStored > 0 ? LStored : DTBGridWidthForColumns(*grdMain());
+}
+
+void TfrmDTBDODNavgator::SaveLayout() const
+{
+    // Before the first showing the splitter has no sizes of its own.
+    if (FNavigatorWidthApplied)
+        DTBWriteSetting(QStringLiteral("Navigator/Width"), spNavigatorWidth->sizes().value(0));
+    DTBSaveColumnWidths(*grdMain(), QStringLiteral("Navigator/Columns"));
+    DTBSaveColumnWidths(*FFrmFiewFields->grdMain(), QStringLiteral("FieldList/Columns"));
+}
+
+void TfrmDTBDODNavgator::showEvent(QShowEvent* AEvent)
+{
+    TlibFrmCommonList::showEvent(AEvent);
+    if (FNavigatorWidthApplied)
+        return;
+    FNavigatorWidthApplied = true;
+    // Set once the window is laid out: only then has the splitter its real width (the field list takes
+    // the rest of it) and do its parts know how narrow they may become.
+    QTimer::singleShot(0, this, [this] {
+        const int LRest = spNavigatorWidth->width() - spNavigatorWidth->handleWidth() - FNavigatorWidth;
+        spNavigatorWidth->setSizes({FNavigatorWidth, std::max(LRest, 0)});
+    });
 }
 
 void TfrmDTBDODNavgator::LoadDODList(const std::string& AFileName)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QHelpEvent;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -59,10 +60,11 @@ class TDODList
     TDODMitDateiname& Add(std::unique_ptr<TDODMitDateiname> AItem);
     /// Orders the entries by access time, newest first; equal times by the order of their last Touch.
     void Sort();
-    /// The first entry of that file (ASCII letter case ignored), or nullptr.
+    /// The first entry of that file, or nullptr. Two names name the same file when their canonical paths
+    /// are equal, letter case included (as the file system compares them).
     TDODMitDateiname* FindByFileName(const std::string& AFileName) const;
-    /// Removes and destroys the first entry of that file (letter case ignored); false when there is none.
-    bool RemoveByFileName(const std::string& AFileName);
+    /// Removes and destroys that entry; false when it is not in the list.
+    bool Remove(const TDODMitDateiname& AEntry);
     void Clear() noexcept
     {
         FItems.clear();
@@ -83,8 +85,13 @@ struct TDODNodeData
 };
 
 /// The toolbox navigator: the recently used definition files, newest first, each with its views (when it
-/// has more than one) as child nodes; the fields of the shown view on the right. The list of files is
-/// read from "DODRecentFileList.xml" at creation and written back when the navigator is destroyed.
+/// has more than one) as child nodes; the fields of the shown view on the right, beyond a splitter. A
+/// filter box above the tree narrows it as one types. The list of files is read from
+/// "DODRecentFileList.xml" at creation and written back when the navigator is destroyed; the splitter and
+/// the column widths are kept in the toolbox's settings.
+///
+/// The field list shows a view of one entry (ShownDOD) or nothing. An entry is never freed or loaded again
+/// while the field list shows one of its views: the field list lets go of it first (ReleaseEntry).
 class TfrmDTBDODNavgator : public TlibFrmCommonList
 {
     Q_OBJECT
@@ -125,13 +132,21 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     {
         return FFrmFiewFields;
     }
-    /// The node whose view the field list shows, or nullptr.
+    /// The node whose view the field list shows, or nullptr (also while the filter hides it).
     TnuvVirtualNode* SelectedNode() const noexcept
     {
         return LSelectedNode;
     }
+    /// The entry whose view the field list shows, or nullptr.
+    const TDODMitDateiname* ShownDOD() const noexcept
+    {
+        return FShownDOD;
+    }
+    /// Wide enough for all columns of both lists side by side.
+    QSize sizeHint() const override;
 
     QWidget* pnlTop = nullptr;
+    QLineEdit* txtFilter = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* txtDODPath = nullptr;
     QSplitter* spNavigatorWidth = nullptr;
@@ -147,18 +162,48 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     const TnuvFormClass* RetrieveEditHostClass() override;
     const TnuvFormClass* RetrieveEditClass() override;
 
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+
   private:
     void CreateNavigatorLayout();
+    void CreateFilterBox();
     void BindNavigatorGridEvents();
-    void ShowNode(TnuvVirtualNode* ANode, TDODNodeData& AData);
+    void LoadListAtStart();
+    void SetUnreadableListAside(const std::string& AListFileName, const std::string& AError);
+    /// Loads the entry's definition again when its file changed since the last load; true when it did.
+    bool LoadWhenChanged(TDODMitDateiname& AEntry);
+    /// Gives the loaded entry's definition node its view nodes (rebuilding the tree when it had some, as
+    /// views may have come or gone); returns the node of AViewName (nullptr when the filter hides it).
+    TnuvVirtualNode* NodeAfterLoad(const TDODMitDateiname& AEntry, const std::string& AViewName);
+    /// Adds a node for each view but the main one under a definition's node, when it has several views.
+    void AddViewNodes(TnuvVirtualNode* ADefinitionNode);
+    void ShowEntry(TDODMitDateiname& AEntry, const std::string& AViewName, TnuvVirtualNode* ANode);
     void RemoveMissingEntry(const TDODNodeData& AData);
+    /// Empties the field list when it shows a view of AEntry, which is about to be freed or reloaded.
+    void ReleaseEntry(const TDODMitDateiname& AEntry);
     void ClearFieldList();
+    TnuvVirtualNode* FindNodeByKey(const std::string& AKey) const;
+    /// Shows the entry's definition node; a filter that hides it is cleared first.
+    void SelectEntryNode(const TDODMitDateiname& AEntry);
+    bool MatchesFilter(const TDODMitDateiname& AEntry) const;
+    void txtFilterChange();
+    bool ShowFullPathHint(QHelpEvent* AEvent);
+    void RestoreLayout();
+    void SaveLayout() const;
     void FormDestroy();
 
     std::int32_t FLastNodeID = -1;
     TfrmDTBDODViewFieldList* FFrmFiewFields = nullptr;
     TDODList FDODList;
     TnuvVirtualNode* LSelectedNode = nullptr;
-    /// Set when the list file could not be read: it is then not overwritten at the end.
+    /// The entry whose view the field list shows and the view name of the node it was shown from (empty:
+    /// the main view); they survive rebuilds of the tree, nodes do not.
+    TDODMitDateiname* FShownDOD = nullptr;
+    std::string FShownViewName;
+    /// The navigator's width, set on the splitter when it is first shown (before, it has no real width).
+    int FNavigatorWidth = 0;
+    bool FNavigatorWidthApplied = false;
+    /// Set when the list file could not be read nor set aside: it is then not overwritten at the end.
     bool FListFileUnreadable = false;
 };

@@ -1,7 +1,7 @@
 #include "codebench/FDTBDODViewFieldList.h"
-#include "foundation/nuvString.h"
 
 #include "codebench/DTBConsts.h"
+#include "codebench/DTBLayout.h"
 #include "codebench/FDTBGenerateCodeAssignFieldsValues.h"
 
 #include "dod/nuvDataObjectDefinition.h"
@@ -9,6 +9,7 @@
 #include "forms/libFCommonEditHost.h"
 #include "forms/modMainGui.h"
 #include "foundation/nuvOSProcedures.h"
+#include "foundation/nuvString.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -102,6 +103,14 @@ void TfrmDTBDODViewFieldList::InternalActionInitGridMain()
     AddGridMainColumn(ToQt(SDTBColTblDataType), 100);
     AddGridMainColumn(ToQt(SDTBColSQLExpression), 100);
     AddGridMainColumn(ToQt(SDTBColCaption), 200);
+    DTBFitColumnsToCaptions(*grdMain());
+}
+
+void TfrmDTBDODViewFieldList::SetDODView(TnuvDODefView* AView)
+{
+    if (AView != FDODView)
+        grdMain()->Clear();
+    FDODView = AView;
 }
 
 void TfrmDTBDODViewFieldList::InternalActionDisplay()

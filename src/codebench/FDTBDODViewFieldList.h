@@ -21,11 +21,9 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
   public:
     explicit TfrmDTBDODViewFieldList(QWidget* AOwner = nullptr);
 
-    /// The view whose fields are shown, or nullptr; not owned. Takes effect at the next refresh.
-    void SetDODView(TnuvDODefView* AView) noexcept
-    {
-        FDODView = AView;
-    }
+    /// The view whose fields are shown, or nullptr; not owned. Another view than the shown one empties
+    /// the list at once (its rows point into the old view); the new rows come with the next refresh.
+    void SetDODView(TnuvDODefView* AView);
     TnuvDODefView* DODView() const noexcept
     {
         return FDODView;

@@ -1,11 +1,13 @@
 #include "codebench/FDTBGenerateCodeAssignFieldsValues.h"
 
 #include "codebench/DTBConsts.h"
+#include "codebench/DTBLayout.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,6 +93,8 @@ TfrmDTBGenerateCodeAssignFieldsValues::TfrmDTBGenerateCodeAssignFieldsValues(QWi
     actCloseForm =
         alMain->Add(ToQt(SDTBCloseFormCaption), QString(), QKeySequence(Qt::Key_Escape), [this] { close(); });
     nuvBindButtonToAction(cmdCopyCode, actCopyCode);
+    for (QWidget* LTextBox : std::initializer_list<QWidget*>{txtDODestName, txtDOSourceName, txtCode})
+        LTextBox->installEventFilter(this);
 }
 
 void TfrmDTBGenerateCodeAssignFieldsValues::FormCreate()
@@ -98,10 +102,12 @@ void TfrmDTBGenerateCodeAssignFieldsValues::FormCreate()
     TfrmCommon::FormCreate();
     txtDODestName->setText(ToQt(SDTBDefaultDestName));
     txtDOSourceName->setText(ToQt(SDTBDefaultSourceName));
+    cboLanguage->setCurrentIndex(
+        DTBReadSetting(QStringLiteral("Generator/Language")).toString() == ToQt(SDTBLanguageCpp) ? 1 : 0);
     // Bound after the defaults are set, so that setting them does not generate.
     connect(txtDODestName, &QLineEdit::textChanged, this, [this] { txtDONameChange(); });
     connect(txtDOSourceName, &QLineEdit::textChanged, this, [this] { txtDONameChange(); });
-    connect(cboLanguage, &QComboBox::currentIndexChanged, this, [this] { txtDONameChange(); });
+    connect(cboLanguage, &QComboBox::currentIndexChanged, this, [this] { cboLanguageChange(); });
 }
 
 void TfrmDTBGenerateCodeAssignFieldsValues::showEvent(QShowEvent* AEvent)
@@ -131,6 +137,22 @@ void TfrmDTBGenerateCodeAssignFieldsValues::GenerateCode(const QString& ADestNam
 void TfrmDTBGenerateCodeAssignFieldsValues::txtDONameChange()
 {
     GenerateCode(txtDODestName->text(), txtDOSourceName->text());
+}
+
+void TfrmDTBGenerateCodeAssignFieldsValues::cboLanguageChange()
+{
+    DTBWriteSetting(QStringLiteral("Generator/Language"), cboLanguage->currentText());
+    txtDONameChange();
+}
+
+bool TfrmDTBGenerateCodeAssignFieldsValues::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    // A text box claims Ctrl+A (select all) before shortcuts are looked at; declining that claim lets the
+    // copy command have the key, wherever the focus is.
+    if (AEvent->type() == QEvent::ShortcutOverride &&
+        QKeySequence(static_cast<QKeyEvent*>(AEvent)->keyCombination()) == actCopyCode->shortcut())
+        return true;
+    return TfrmCommon::eventFilter(AWatched, AEvent);
 }
 
 void TfrmDTBGenerateCodeAssignFieldsValues::actCopyCodeExecute()

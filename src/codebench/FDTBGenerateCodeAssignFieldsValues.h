@@ -30,8 +30,9 @@ std::vector<std::string> GenerateCodeLines(const std::string& ADestName, const s
                                            TDTBCodeLanguage ALanguage = TDTBCodeLanguage::clPascal);
 
 /// The modal dialog that writes the assignment lines for the marked fields: destination and source
-/// variable names (defaults "LdoDest" and "LdoSrc"), the language (Pascal by default, or C++), and the
-/// code, generated when shown and again at every change of a name or the language.
+/// variable names (defaults "LdoDest" and "LdoSrc"), the language (Pascal, or C++; the last one chosen is
+/// kept in the toolbox's settings), and the code, generated when shown and again at every change of a name
+/// or the language. Ctrl+A copies the code wherever the focus is, also in the text boxes.
 class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
 {
     Q_OBJECT
@@ -61,9 +62,11 @@ class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
   protected:
     void FormCreate() override;
     void showEvent(QShowEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
   private:
     void txtDONameChange();
+    void cboLanguageChange();
     void actCopyCodeExecute();
 
     std::vector<std::string> FFieldNames;

@@ -5,6 +5,10 @@
 
 #include "foundation/nuvString.h"
 
+#include <QHelpEvent>
+#include <QToolBar>
+#include <QToolTip>
+
 #include <cmath>
 
 namespace
@@ -53,9 +57,45 @@ class NavigatorTest : public TCodebenchTest
         const TDODNodeData* LData = Data(FNavigator->SelectedNode());
         return LData ? fs::path(LData->DOD->FFileName).filename().string() : std::string();
     }
+    TnuvVirtualNode* FieldRow(int AIndex) const
+    {
+        TnuvVirtualNode* LNode = FNavigator->FrmViewFields()->grdMain()->GetFirst();
+        for (int I = 0; I < AIndex && LNode; ++I)
+            LNode = FNavigator->FrmViewFields()->grdMain()->GetNext(LNode);
+        return LNode;
+    }
     int FieldRows() const
     {
         return FNavigator->FrmViewFields()->grdMain()->RootNodeCount();
+    }
+    /// The first node (in display order) of that name and view.
+    TnuvVirtualNode* NodeOf(const std::string& AName, const std::string& AViewName = {}) const
+    {
+        for (TnuvVirtualNode* N = Grid()->GetFirst(); N; N = Grid()->GetNext(N))
+            if (Data(N)->Name == AName && Data(N)->ViewName == AViewName)
+                return N;
+        return nullptr;
+    }
+    static void ClickRow(TnuvVirtualTreeview* AGrid, TnuvVirtualNode* ANode)
+    {
+        ASSERT_NE(ANode, nullptr);
+        QTest::mouseClick(AGrid->viewport(), Qt::LeftButton, {}, AGrid->visualRect(AGrid->IndexOf(ANode)).center());
+    }
+    void ClickToolButton(QAction* AAction) const
+    {
+        QWidget* LButton = FNavigator->tbMain->widgetForAction(AAction);
+        ASSERT_NE(LButton, nullptr);
+        QTest::mouseClick(LButton, Qt::LeftButton);
+    }
+    /// Einfach (one view, newest) and Mehrfach (three views): Down from the shown Einfach reaches Mehrfach.
+    void WriteEinfachFirstList() const
+    {
+        WriteListFile({{DOD("Einfach.dod"), "2024-03-07T08:00:00"}, {DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}});
+    }
+    /// Writes Kaputt.dod, which is no definition at all.
+    void WriteBrokenDefinition() const
+    {
+        WriteFile(DODFolder() / "Kaputt.dod", "<DataObject MainViewName=\"Main\"><Views>");
     }
 
     TTestWindow FWindow;
@@ -102,20 +142,6 @@ TEST_F(NavigatorTest, ViewChildrenOnlyForDefinitionsWithSeveralViews)
     EXPECT_EQ(FNavigator->FrmViewFields()->DODView()->GetName(), "Orte");
     EXPECT_EQ(FieldRows(), 2);
     EXPECT_EQ(FNavigator->GetPKValue().AsString(), "1|Orte");
-}
-
-TEST_F(NavigatorTest, OpeningAListedFileSelectsItsNodeIgnoringCase)
-{
-    WriteStandardList();
-    Create();
-    std::string LUpper = DOD("Einfach.dod");
-    for (char& C : LUpper)
-        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    FNavigator->OpenDOD(LUpper);
-    EXPECT_EQ(FNavigator->DODList().Count(), 2);
-    EXPECT_EQ(ShownFileName(), "Einfach.dod");
-    EXPECT_EQ(FNavigator->GetPKValue().AsString(), "0|");
-    EXPECT_EQ(FieldRows(), 2);
 }
 
 TEST_F(NavigatorTest, OpenThroughTheDialogAddsShowsAndSortsFirst)
@@ -253,15 +279,22 @@ TEST_F(NavigatorTest, AnEntryWithoutUsableDateGetsTheTimeOfLoadingAndTheRestIsKe
     EXPECT_NE(ReadFile(ListFile()).find("DateAccessed=\"2024-02-28T08:00:00\""), std::string::npos);
 }
 
-TEST_F(NavigatorTest, AnUnreadableListFileIsReportedAndKept)
+TEST_F(NavigatorTest, AnUnreadableListFileIsSetAsideAndAFreshListIsSaved)
 {
     fs::create_directories(ListFile().parent_path());
     WriteFile(ListFile(), "<DODFileList><DODFile");
+    const fs::path LAside = ListFile().string() + ".unlesbar";
+    WriteFile(LAside, "von früher"); // set aside by an earlier run: never overwritten
     Create();
     ASSERT_EQ(GShownErrors.size(), 1u);
+    const fs::path LAsideNow = ListFile().string() + ".unlesbar.2";
+    EXPECT_NE(GShownErrors[0].find("\"" + LAsideNow.string() + "\""), std::string::npos) << GShownErrors[0];
     EXPECT_EQ(FNavigator->DODList().Count(), 0);
+    EXPECT_EQ(ReadFile(LAsideNow), "<DODFileList><DODFile");
+    EXPECT_EQ(ReadFile(LAside), "von früher");
+    FNavigator->OpenDOD(DOD("Einfach.dod"));
     FWindow.Close();
-    EXPECT_EQ(ReadFile(ListFile()), "<DODFileList><DODFile");
+    EXPECT_NE(ReadFile(ListFile()).find("<DODFile FileName=\"" + DOD("Einfach.dod") + "\""), std::string::npos);
 }
 
 TEST_F(NavigatorTest, WithoutConnectionDescriptionThereIsNoListFile)
@@ -270,7 +303,8 @@ TEST_F(NavigatorTest, WithoutConnectionDescriptionThereIsNoListFile)
     EXPECT_EQ(Create()->RetrieveDODListFileName(), "");
     FNavigator->OpenDOD(DOD("Einfach.dod"));
     FWindow.Close();
-    EXPECT_FALSE(fs::exists(FRoot / "xdg" / "TARN"));
+    for (const auto& LFile : fs::recursive_directory_iterator(FRoot / "xdg"))
+        EXPECT_NE(LFile.path().filename(), "DODRecentFileList.xml") << LFile.path();
 
     StoreProvider(" a/b:c ");
     const std::unique_ptr<TfrmDTBDODNavgator> LOther(nuvCreateForm<TfrmDTBDODNavgator>(nullptr));
@@ -284,10 +318,191 @@ TEST_F(NavigatorTest, EnterLoadsTheFocusedNodeArrowsDoNot)
     FWindow.Show();
     Grid()->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
+    QTest::keyClick(Grid(), Qt::Key_Down); // Mehrfach's views are its children from the start
+    EXPECT_EQ(Data(Grid()->FocusedNode())->ViewName, "Liste");
+    EXPECT_EQ(FNavigator->FrmViewFields()->DODView()->GetName(), "Main");
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_EQ(FNavigator->FrmViewFields()->DODView()->GetName(), "Liste");
+    EXPECT_EQ(FieldRows(), 1);
+    QTest::keyClick(Grid(), Qt::Key_Down);
     QTest::keyClick(Grid(), Qt::Key_Down);
     EXPECT_EQ(Data(Grid()->FocusedNode())->Name, "Einfach");
     EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
-    QTest::keyClick(Grid(), Qt::Key_Return);
+    QTest::keyClick(Grid(), Qt::Key_Enter);
     EXPECT_EQ(ShownFileName(), "Einfach.dod");
     EXPECT_EQ(FieldRows(), 2);
+}
+
+TEST_F(NavigatorTest, DeletingAnotherEntryAndThenTheShownOneLeavesNoFieldOfAFreedDefinition)
+{
+    WriteEinfachFirstList();
+    Create();
+    FWindow.Show();
+    ClickRow(Grid(), NodeOf("Einfach"));
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Mehrfach");
+    ClickToolButton(FNavigator->actDelete); // Mehrfach goes; Einfach is still shown and stays marked
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Einfach"});
+    EXPECT_EQ(FieldRows(), 2);
+    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Einfach"));
+    ClickToolButton(FNavigator->actDelete); // Einfach, the shown one, goes
+    EXPECT_EQ(FNavigator->DODList().Count(), 0);
+    EXPECT_EQ(FNavigator->ShownDOD(), nullptr);
+    EXPECT_EQ(FNavigator->FrmViewFields()->DODView(), nullptr);
+    EXPECT_EQ(FieldRows(), 0);
+    QTest::mouseClick(FNavigator->FrmViewFields()->grdMain()->viewport(), Qt::LeftButton, {}, QPoint(30, 8));
+    FWindow.Close();
+    EXPECT_EQ(ReadFile(ListFile()).find("<DODFile "), std::string::npos);
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, ReloadingTheShownDefinitionAfterTheTreeWasRebuiltShowsTheNewFields)
+{
+    WriteEinfachFirstList();
+    Create();
+    FWindow.Show();
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    ClickToolButton(FNavigator->actDelete); // Mehrfach goes; the tree is rebuilt under the shown Einfach
+    std::string LText = ReadFile(DODFolder() / "Einfach.dod");
+    LText.replace(LText.find("Kundenname"), 10, "Firmenname");
+    WriteFile(DODFolder() / "Einfach.dod", LText);
+    ClickRow(Grid(), NodeOf("Einfach"));
+    EXPECT_EQ(FieldRows(), 2);
+    TnuvVirtualTreeview* LFields = FNavigator->FrmViewFields()->grdMain();
+    EXPECT_EQ(LFields->IndexOf(FieldRow(1), 4).data().toString(), QStringLiteral("Firmenname"));
+    ClickRow(LFields, FieldRow(1));
+    EXPECT_EQ(FNavigator->FrmViewFields()->GetPKValue().AsString(), "KD_Name");
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, OpeningWhileABrokenDefinitionHasTheFocusShowsTheOpenedFile)
+{
+    WriteBrokenDefinition();
+    fs::copy_file(DODFolder() / "Mehrfach.dod", DODFolder() / "Neu.dod");
+    WriteListFile({{DOD("Kaputt.dod"), "2024-03-05T14:07:09"}, {DOD("Einfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    FWindow.Show();
+    ASSERT_EQ(ShownFileName(), "Einfach.dod");
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Kaputt");
+    const TDateTime LBrokenAccessed = FNavigator->DODList().FindByFileName(DOD("Kaputt.dod"))->FDateAccessed;
+    nuvSetOpenFileProc([&](const TnuvOpenFileRequest&, QString& AFileName) {
+        AFileName = QString::fromStdString(DOD("Neu.dod"));
+        return true;
+    });
+    ClickToolButton(FNavigator->actNew);
+    EXPECT_TRUE(GShownErrors.empty());
+    EXPECT_EQ(ShownFileName(), "Neu.dod");
+    EXPECT_EQ(FieldRows(), 4);
+    EXPECT_EQ(FNavigator->DODList().FindByFileName(DOD("Kaputt.dod"))->FDateAccessed, LBrokenAccessed);
+}
+
+TEST_F(NavigatorTest, FileNamesAreComparedAsTheFileSystemDoes)
+{
+    fs::copy_file(DODFolder() / "Mehrfach.dod", DODFolder() / "einfach.dod");
+    WriteStandardList();
+    Create();
+    FWindow.Show();
+    FNavigator->OpenDOD(DOD("einfach.dod")); // another file than Einfach.dod
+    EXPECT_EQ(FNavigator->DODList().Count(), 3);
+    EXPECT_EQ(ShownFileName(), "einfach.dod");
+    EXPECT_EQ(FieldRows(), 4);
+
+    // The same file by another path is the listed entry.
+    FNavigator->OpenDOD((DODFolder() / ".." / "DOD" / "." / "Einfach.dod").string());
+    EXPECT_EQ(FNavigator->DODList().Count(), 3);
+    EXPECT_EQ(ShownFileName(), "Einfach.dod");
+
+    // "Löschen" removes the focused entry, not another one whose name differs in case only.
+    ClickRow(Grid(), NodeOf("einfach"));
+    ClickToolButton(FNavigator->actDelete);
+    EXPECT_EQ(FNavigator->DODList().Count(), 2);
+    EXPECT_NE(FNavigator->DODList().FindByFileName(DOD("Einfach.dod")), nullptr);
+    EXPECT_EQ(FNavigator->DODList().FindByFileName(DOD("einfach.dod")), nullptr);
+}
+
+TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
+{
+    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Kunde.dod");
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-07T08:00:00"},
+                   {DOD("Einfach.dod"), "2024-03-06T08:00:00"},
+                   {DOD("Kunde.dod"), "2024-03-05T08:00:00"}});
+    Create();
+    FWindow.Show();
+    QLineEdit* LFilter = FNavigator->txtFilter;
+    LFilter->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(LFilter, "FACH");
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Mehrfach", "Einfach"}));
+    EXPECT_EQ(FNavigator->lblRecordCountInfo->text(), QStringLiteral("Anz.: 2"));
+    EXPECT_EQ(Data(Grid()->FocusedNode())->Name, "Mehrfach");
+
+    // A view's name finds its definition.
+    QTest::keyClick(LFilter, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LFilter, "orte");
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Mehrfach"});
+    EXPECT_NE(NodeOf("Mehrfach", "Orte"), nullptr);
+    EXPECT_TRUE(FNavigator->DODList().FindByFileName(DOD("Kunde.dod"))->FSHA256Hash.empty());
+    EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
+
+    QTest::keyClick(LFilter, Qt::Key_Escape);
+    EXPECT_EQ(RootNames().size(), 3u);
+
+    // Enter shows the first node found; Down moves to the tree.
+    QTest::keyClicks(LFilter, "kun");
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Kunde"});
+    QTest::keyClick(LFilter, Qt::Key_Return);
+    EXPECT_EQ(ShownFileName(), "Kunde.dod");
+    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Kunde"));
+    QTest::keyClick(LFilter, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), Grid());
+
+    // Opening a file the filter hides clears the filter.
+    FNavigator->OpenDOD(DOD("Einfach.dod"));
+    EXPECT_TRUE(LFilter->text().isEmpty());
+    EXPECT_EQ(ShownFileName(), "Einfach.dod");
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, TheFullPathIsTheTooltipOfADefinitionAndOfItsViews)
+{
+    fs::create_directories(DODFolder() / "Andere");
+    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Andere" / "Einfach.dod");
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-07T08:00:00"},
+                   {DOD("Einfach.dod"), "2024-03-06T08:00:00"},
+                   {DOD("Andere/Einfach.dod"), "2024-03-05T08:00:00"}});
+    Create();
+    FWindow.Show();
+    const std::pair<TnuvVirtualNode*, std::string> Cases[] = {
+        {NodeOf("Mehrfach"), DOD("Mehrfach.dod")},
+        {NodeOf("Mehrfach", "Orte"), DOD("Mehrfach.dod")},
+        {Grid()->GetNext(NodeOf("Mehrfach", "Orte")), DOD("Einfach.dod")},
+        {Grid()->GetNext(Grid()->GetNext(NodeOf("Mehrfach", "Orte"))), DOD("Andere/Einfach.dod")},
+    };
+    for (const auto& [LNode, LPath] : Cases)
+    {
+        SCOPED_TRACE(LPath);
+        ASSERT_NE(LNode, nullptr);
+        const QPoint LAt = Grid()->visualRect(Grid()->IndexOf(LNode)).center();
+        QHelpEvent LEvent(QEvent::ToolTip, LAt, Grid()->viewport()->mapToGlobal(LAt));
+        QApplication::sendEvent(Grid()->viewport(), &LEvent);
+        EXPECT_EQ(QToolTip::text(), QString::fromStdString(LPath));
+    }
+    QToolTip::hideText();
+}
+
+TEST_F(NavigatorTest, TheDeleteKeyDeletesTheFocusedEntry)
+{
+    WriteEinfachFirstList();
+    Create();
+    FWindow.Show();
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    QTest::keyClick(Grid(), Qt::Key_Delete);
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Einfach"});
+    EXPECT_EQ(FieldRows(), 2);
+    EXPECT_EQ(FNavigator->actDelete->text(), QStringLiteral("Löschen"));
 }

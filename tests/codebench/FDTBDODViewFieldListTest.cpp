@@ -6,17 +6,19 @@
 #include "dod/nuvDataObjectDefinition.h"
 
 #include <QClipboard>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace
 {
 /// The field list over the main view of Mehrfach.dod: AU_Nr (alias A), KD_Name (K), AU_Datum (A), KD_Ort (K).
-class ViewFieldListTest : public ::testing::Test
+class ViewFieldListTest : public TCodebenchTest
 {
   protected:
     void SetUp() override
     {
+        TCodebenchTest::SetUp();
         FDefinition.InitDefinition("Mehrfach", std::string(NUV_TEST_DATA_DIR) + "/Mehrfach.dod");
         FDefinition.SelectActiveView("Main");
         FList = nuvCreateForm<TfrmDTBDODViewFieldList>(FWindow.Widget());
@@ -27,7 +29,8 @@ class ViewFieldListTest : public ::testing::Test
     }
     void TearDown() override
     {
-        SetKeyStateFunction({});
+        FWindow.Close();
+        TCodebenchTest::TearDown();
     }
 
     TnuvVirtualNode* Row(int AIndex) const
@@ -73,7 +76,9 @@ TEST_F(ViewFieldListTest, ColumnsAndCellTexts)
     for (int I = 0; I < 5; ++I)
     {
         EXPECT_EQ(LGrid->Column(I).Text, QString::fromUtf8(Columns[I].first));
-        EXPECT_EQ(LGrid->Column(I).Width, Columns[I].second);
+        // At least as wide as given, and wide enough for the caption ("Datentyp (Tabelle)" needs more).
+        EXPECT_GE(LGrid->Column(I).Width, Columns[I].second);
+        EXPECT_GE(LGrid->Column(I).Width, LGrid->header()->sectionSizeHint(I));
     }
     EXPECT_EQ(LGrid->RootNodeCount(), 4);
     EXPECT_EQ(FList->lblRecordCountInfo->text(), QStringLiteral("Felder: 4"));
@@ -179,6 +184,8 @@ TEST_F(ViewFieldListTest, ActionsAndDropDownMenu)
         EXPECT_FALSE(LAction->isEnabled() || LAction->isVisible());
     EXPECT_EQ(FList->actCopyFieldNames->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(FList->actSelectClear->toolTip(), QStringLiteral("Ausahl aufheben"));
+    EXPECT_EQ(FList->actCodeGenerateFielsAssignment->toolTip(),
+              QStringLiteral("Pascal- oder C++-Code für die Feldwertzuweisung generieren"));
     const QList<QAction*> LItems = FList->mnuPopSimpleCopy->actions();
     ASSERT_EQ(LItems.size(), 2);
     EXPECT_EQ(LItems[0], FList->actCopyFieldNames);

@@ -17,6 +17,11 @@ struct TGenerateCase
     TDTBCodeLanguage Language;
     std::vector<std::string> Expected;
 };
+
+/// The dialog remembers its language in the user's settings: each test has a roaming folder of its own.
+class GeneratorDialogTest : public TCodebenchTest
+{
+};
 } // namespace
 
 TEST(GenerateCode, LinesPerLanguage)
@@ -69,7 +74,7 @@ TEST(GenerateCode, LinesPerLanguage)
     }
 }
 
-TEST(GenerateCode, DialogGeneratesWhenShownAndAtEveryChange)
+TEST_F(GeneratorDialogTest, GeneratesWhenShownAndAtEveryChange)
 {
     std::unique_ptr<TfrmDTBGenerateCodeAssignFieldsValues> LDialog(
         nuvCreateForm<TfrmDTBGenerateCodeAssignFieldsValues>(nullptr));
@@ -98,4 +103,43 @@ TEST(GenerateCode, DialogGeneratesWhenShownAndAtEveryChange)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("  LdoDest->GetField(\"Kundennr\").SetValue(GetField(\"Kundennr\").GetValue());\r\n"
                              "  LdoDest->GetField(\"Name\").SetValue(GetField(\"Name\").GetValue());"));
+}
+
+TEST_F(GeneratorDialogTest, CtrlACopiesWhereverTheFocusIs)
+{
+    std::unique_ptr<TfrmDTBGenerateCodeAssignFieldsValues> LDialog(
+        nuvCreateForm<TfrmDTBGenerateCodeAssignFieldsValues>(nullptr));
+    LDialog->AddFieldName("Kundennr");
+    LDialog->show();
+    LDialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(LDialog.get()));
+    const QString LCode = QStringLiteral("  LdoDest.Field['Kundennr'].Value := LdoSrc.Field['Kundennr'].Value;");
+    for (QWidget* LWidget : std::initializer_list<QWidget*>{LDialog->txtDODestName, LDialog->txtDOSourceName,
+                                                            LDialog->txtCode, LDialog->cboLanguage})
+    {
+        SCOPED_TRACE(LWidget->metaObject()->className());
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        LWidget->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), LWidget);
+        QTest::keyClick(LWidget, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), LCode);
+    }
+    EXPECT_EQ(LDialog->txtDODestName->text(), QStringLiteral("LdoDest"));
+}
+
+TEST_F(GeneratorDialogTest, TheLanguageIsRemembered)
+{
+    {
+        std::unique_ptr<TfrmDTBGenerateCodeAssignFieldsValues> LDialog(
+            nuvCreateForm<TfrmDTBGenerateCodeAssignFieldsValues>(nullptr));
+        LDialog->show();
+        LDialog->cboLanguage->setCurrentIndex(1);
+    }
+    std::unique_ptr<TfrmDTBGenerateCodeAssignFieldsValues> LDialog(
+        nuvCreateForm<TfrmDTBGenerateCodeAssignFieldsValues>(nullptr));
+    EXPECT_EQ(LDialog->Language(), TDTBCodeLanguage::clCpp);
+    LDialog->AddFieldName("Kundennr");
+    LDialog->show();
+    EXPECT_TRUE(LDialog->txtCode->toPlainText().startsWith(QStringLiteral("  LdoDest->GetField(")));
 }
