@@ -23,8 +23,12 @@ void CreatePath(std::string_view APath);
 std::string GetValidFilename(std::string_view AText);
 
 /// Replaces the file AFileName by AContent as one step: the bytes go to a new temporary file in the same
-/// folder, which is flushed to disk and then renamed over the target (a symbolic link is followed, so the
-/// file it points to is replaced). An existing file keeps its permissions; a new one gets the usual ones
-/// (0666 less the umask). Raises EOSError "Datei '<name>' kann nicht gespeichert werden: <reason>" when
-/// any step fails; the previous file is then unchanged and no temporary file is left behind.
+/// folder, which is flushed to disk and then renamed over the target. Symbolic links are followed to the
+/// end of their chain, so the file they point to is replaced and every link stays. Only a regular file (or
+/// a new one) is written, and only one the user may write. An existing file keeps its permissions (and its
+/// owner where the user may set it); a new one gets the usual ones (0666 less the umask). A file with
+/// further hard links is rewritten in place, its space reserved first, so that every name keeps it.
+/// Temporary files of the same target left behind by a killed save (their process is gone) are removed.
+/// Raises EOSError "Datei '<name>' kann nicht gespeichert werden: <reason>" when any step fails; the
+/// previous file is then unchanged and no temporary file is left behind.
 void SaveTextFileAtomically(const std::string& AFileName, std::string_view AContent);
