@@ -78,6 +78,11 @@ void TnuvDALConnectionFB_IB::InternalTranStart()
     FDatabase->StartTransaction();
 }
 
+void TnuvDALConnectionFB_IB::SetReadOnly(bool AReadOnly)
+{
+    FDatabase->ReadOnly = AReadOnly;
+}
+
 void TnuvDALConnectionFB_IB::InternalTranCommit()
 {
     FDatabase->Commit();

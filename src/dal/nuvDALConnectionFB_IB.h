@@ -34,6 +34,9 @@ class TnuvDALConnectionFB_IB : public TnuvDALConnectionFB
     void SetActiveDatabase(const std::string& ADatabase) override;
     /// True while connected.
     bool Connected() const noexcept;
+    /// Makes the transactions started from now on read-only (or read-write again): the server refuses
+    /// every change in them. Generators still move (GEN_ID and NEXT VALUE FOR stand outside transactions).
+    void SetReadOnly(bool AReadOnly);
 
   protected:
     friend class TnuvDALConnection;

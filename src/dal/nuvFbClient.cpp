@@ -738,7 +738,7 @@ void TFbDatabase::StartTransaction()
 {
     Connect();
     TXpb Tpb(Firebird::IXpbBuilder::TPB);
-    Tpb.Tag(isc_tpb_write);
+    Tpb.Tag(ReadOnly ? isc_tpb_read : isc_tpb_write);
     Tpb.Tag(isc_tpb_wait);
     // Read committed: a connection that lives long still sees what other users committed.
     Tpb.Tag(isc_tpb_read_committed);

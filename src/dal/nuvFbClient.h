@@ -131,6 +131,7 @@ class TFbDatabase
     int SQLDialect = 3;
     std::string UserName;
     std::string Password;
+    bool ReadOnly = false; ///< transactions started from now on may only read
 
     bool Connected() const noexcept
     {

@@ -2,6 +2,7 @@
 
 #include "app/modMainCommon.h"
 #include "app/nuvAppServiceProviderDB.h"
+#include "dal/nuvDALConnectionFB_IB.h"
 #include "dal/nuvDALStandardConnections.h"
 #include "dataobject/nuvDataObject.h"
 #include "dataobject/nuvDataObjectFields.h"
@@ -11,12 +12,15 @@
 #include "foundation/nuvString.h"
 #include "foundation/nuvVariant.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -168,11 +172,21 @@ TnuvDODefDataType DataTypeOf(const TnuvDataObjectField& AField)
     return ViewField ? ViewField->GetDataType() : TnuvDODefDataType::dodtString;
 }
 
+/// Raises the error of an output that failed (a full disk, a closed pipe): lost rows are never a success.
+void CheckOutput(const std::ostream& AOut)
+{
+    if (!AOut)
+        throw std::runtime_error("Die Ausgabe kann nicht geschrieben werden" +
+                                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : std::string()));
+}
+
 void WriteRecord(std::ostream& AOut, const std::vector<std::string>& AFields)
 {
+    errno = 0; // the reason of a failing write, not of an earlier call
     for (std::size_t I = 0; I < AFields.size(); ++I)
         AOut << (I ? "," : "") << CsvField(AFields[I]);
     AOut << "\r\n";
+    CheckOutput(AOut);
 }
 
 void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::ostream& AOut)
@@ -193,7 +207,9 @@ void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::
         WriteRecord(AOut, Fields);
         ++Written;
     }
+    errno = 0;
     AOut.flush();
+    CheckOutput(AOut);
 }
 
 void Run(const TRunOptions& AOptions, std::ostream& AOut)
@@ -213,8 +229,14 @@ void Run(const TRunOptions& AOptions, std::ostream& AOut)
         Object->SelectActiveView(*AOptions.View);
     for (const std::string& Filter : AOptions.Filters)
         Object->FilterAdd(Filter);
+    // The filters are the user's SQL: a read-only transaction keeps an export from changing the database.
+    TnuvDALConnection& Connection = *Provider.Connection();
+    if (auto* Firebird = dynamic_cast<TnuvDALConnectionFB_IB*>(&Connection))
+        Firebird->SetReadOnly(true);
+    Connection.TranStart();
     Object->Refresh();
     WriteRows(*Object, AOptions, AOut);
+    Connection.TranRollback();
 }
 
 } // namespace
