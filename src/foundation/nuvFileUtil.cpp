@@ -68,6 +68,44 @@ void CreatePath(std::string_view APath)
     }
 }
 
+void CreatePrivateFolder(const std::string& AFolder)
+{
+    const auto Refuse = [&AFolder](std::string_view AReason) {
+        throw Exception("Verzeichnis '" + AFolder + "' kann nicht sicher verwendet werden: " + std::string(AReason));
+    };
+    if (::mkdir(AFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        Refuse(std::strerror(errno));
+    struct stat Info = {};
+    if (::lstat(AFolder.c_str(), &Info) != 0)
+        Refuse(std::strerror(errno));
+    if (!S_ISDIR(Info.st_mode))
+        Refuse(S_ISLNK(Info.st_mode) ? "ein symbolischer Verweis" : "kein Verzeichnis");
+    if (Info.st_uid != ::geteuid())
+        Refuse("gehört einem anderen Benutzer");
+    if ((Info.st_mode & 077) != 0 && ::chmod(AFolder.c_str(), Info.st_mode & 0700) != 0)
+        Refuse(std::strerror(errno));
+}
+
+int OpenPrivateFileForAppend(const std::string& AFileName)
+{
+    const int Handle = ::open(AFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (Handle < 0)
+        return -1;
+    struct stat Info = {};
+    int Error = 0;
+    if (::fstat(Handle, &Info) != 0)
+        Error = errno;
+    else if (!S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid())
+        Error = EPERM;
+    else if ((Info.st_mode & 077) != 0 && ::fchmod(Handle, Info.st_mode & 0700) != 0)
+        Error = errno;
+    if (Error == 0)
+        return Handle;
+    ::close(Handle);
+    errno = Error;
+    return -1;
+}
+
 std::string GetValidFilename(std::string_view AText)
 {
     return FilterString(AText, "\\/<>|:");

@@ -19,6 +19,18 @@ bool IsNetworkPath(std::string_view APath);
 /// not be created; the levels created before it stay. An empty path does nothing.
 void CreatePath(std::string_view APath);
 
+/// Makes AFolder a folder that only the user can use, for files that hold private data in a shared place
+/// such as the temporary folder: creates it with mode 0700 when missing (its parent must exist), and
+/// takes away the rights of others from a folder of the user's own. Raises Exception
+/// "Verzeichnis '<folder>' kann nicht sicher verwendet werden: <reason>" for a symbolic link, something
+/// that is no folder, or a folder that belongs to another user (who could swap the files in it).
+void CreatePrivateFolder(const std::string& AFolder);
+
+/// Opens AFileName for appending without following a symbolic link, creating it with mode 0600 when
+/// missing; an existing file of the user's own loses the rights of others. Returns the handle, or -1 (errno
+/// set) for a link, something that is no regular file, or a file that belongs to another user.
+int OpenPrivateFileForAppend(const std::string& AFileName);
+
 /// The text without the characters "\", "/", "<", ">", "|" and ":".
 std::string GetValidFilename(std::string_view AText);
 

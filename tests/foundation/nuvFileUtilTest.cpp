@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -322,6 +323,53 @@ TEST_F(CreatePathTest, SaveTextFileAtomicallyRemovesTempFilesOfKilledSaves)
     EXPECT_TRUE(fs::exists(OtherTarget));
     EXPECT_TRUE(fs::exists(NotATempName));
     EXPECT_EQ(ReadWhole(FRoot / "Ziel.dod"), "neu");
+}
+
+TEST_F(CreatePathTest, PrivateFolderAndFileAreTheUsersAlone)
+{
+    const std::string Folder = (FRoot / "DOTrace").string();
+    CreatePrivateFolder(Folder);
+    EXPECT_EQ(fs::status(Folder).permissions(), fs::perms::owner_all);
+    fs::permissions(Folder, fs::perms::all); // a folder of our own that others could use: closed again
+    CreatePrivateFolder(Folder);
+    EXPECT_EQ(fs::status(Folder).permissions(), fs::perms::owner_all);
+
+    const std::string Trace = Folder + "/Objwright-Trace.sql";
+    const int Handle = OpenPrivateFileForAppend(Trace);
+    ASSERT_GE(Handle, 0);
+    ::close(Handle);
+    EXPECT_EQ(fs::status(Trace).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A link planted where the trace file goes is never followed: the file it names stays untouched.
+    std::ofstream(FRoot / "fremd.txt") << "fremd";
+    fs::create_symlink(FRoot / "fremd.txt", Folder + "/Codebench-Trace.sql");
+    EXPECT_EQ(OpenPrivateFileForAppend(Folder + "/Codebench-Trace.sql"), -1);
+    EXPECT_EQ(ReadWhole(FRoot / "fremd.txt"), "fremd");
+
+    // A link or a file in place of the folder, or a folder that belongs to another user, is refused.
+    fs::create_directory(FRoot / "anderswo");
+    fs::create_directory_symlink(FRoot / "anderswo", FRoot / "Verweis");
+    fs::create_directory(FRoot / "Fremd");
+    std::vector<std::pair<std::string, std::string>> Refused = {
+        {(FRoot / "Verweis").string(), "ein symbolischer Verweis"},
+        {(FRoot / "fremd.txt").string(), "kein Verzeichnis"}};
+    if (geteuid() == 0) // only root can give a folder to another user
+    {
+        ASSERT_EQ(::chown((FRoot / "Fremd").c_str(), 65534, 65534), 0);
+        Refused.emplace_back((FRoot / "Fremd").string(), "gehört einem anderen Benutzer");
+    }
+    for (const auto& [Path, Reason] : Refused)
+    {
+        try
+        {
+            CreatePrivateFolder(Path);
+            ADD_FAILURE() << "no exception for " << Path;
+        }
+        catch (const Exception& E)
+        {
+            EXPECT_EQ(E.Message(), "Verzeichnis '" + Path + "' kann nicht sicher verwendet werden: " + Reason);
+        }
+    }
 }
 
 // Records, when destroyed, whether its owner had already been cleared.
