@@ -8,12 +8,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -637,6 +643,81 @@ TFbDatabase::~TFbDatabase()
     }
 }
 
+namespace
+{
+Firebird::IAttachment* Attach(const std::string& ADatabase, const std::vector<unsigned char>& AParameters)
+{
+    TFbStatus Status;
+    Firebird::IProvider* Provider = Master()->getDispatcher();
+    Firebird::IAttachment* Attachment = Provider->attachDatabase(
+        &Status, ADatabase.c_str(), static_cast<unsigned>(AParameters.size()), AParameters.data());
+    Provider->release();
+    Status.Check();
+    return Attachment;
+}
+
+/// Attaches on a thread of its own and waits at most ASeconds for it. The embedded engine can wait without
+/// end on its lock file after a process that had the database open was killed; such an attach is given up
+/// with a message that says what to do. Its thread stays blocked in the engine and detaches the attachment
+/// should it still come.
+Firebird::IAttachment* AttachWithin(const std::string& ADatabase, std::vector<unsigned char> AParameters, int ASeconds)
+{
+    struct TOutcome
+    {
+        std::mutex Mutex;
+        std::condition_variable Done;
+        bool Finished = false;
+        bool Abandoned = false;
+        Firebird::IAttachment* Attachment = nullptr;
+        std::exception_ptr Error;
+    };
+    // Shared: the thread may outlive this call.
+    auto Outcome = std::make_shared<TOutcome>();
+    std::thread([Outcome, ADatabase, Parameters = std::move(AParameters)] {
+        Firebird::IAttachment* Attachment = nullptr;
+        std::exception_ptr Error;
+        try
+        {
+            Attachment = Attach(ADatabase, Parameters);
+        }
+        catch (...)
+        {
+            Error = std::current_exception();
+        }
+        std::lock_guard Lock(Outcome->Mutex);
+        if (Outcome->Abandoned)
+        {
+            if (Attachment)
+            {
+                TFbStatus Status;
+                Attachment->detach(&Status);
+                if (Status.Failed())
+                    Attachment->release();
+            }
+            return;
+        }
+        Outcome->Attachment = Attachment;
+        Outcome->Error = Error;
+        Outcome->Finished = true;
+        Outcome->Done.notify_one();
+    }).detach();
+    std::unique_lock Lock(Outcome->Mutex);
+    if (!Outcome->Done.wait_for(Lock, std::chrono::seconds(ASeconds), [&] { return Outcome->Finished; }))
+    {
+        Outcome->Abandoned = true;
+        throw EnuvDALDatabaseError(
+            "Die Datenbank '" + ADatabase + "' antwortet nach " + std::to_string(ASeconds) +
+                " Sekunden nicht: vermutlich wurde ein Programm, das sie geöffnet hatte, abgebrochen. Beenden Sie "
+                "alle Programme, die diese Datenbank verwenden, und starten Sie sie neu. Wird die Datenbank von "
+                "mehreren Programmen zugleich verwendet, legen Sie sie auf einen Firebird-Server.",
+            "08001", 0);
+    }
+    if (Outcome->Error)
+        std::rethrow_exception(Outcome->Error);
+    return Outcome->Attachment;
+}
+} // namespace
+
 void TFbDatabase::Connect()
 {
     if (FAttachment)
@@ -647,13 +728,9 @@ void TFbDatabase::Connect()
         Dpb.String(isc_dpb_password, Password);
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
-    TFbStatus Status;
-    Firebird::IProvider* Provider = Master()->getDispatcher();
-    Firebird::IAttachment* Attachment =
-        Provider->attachDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
-    Provider->release();
-    Status.Check();
-    FAttachment.reset(Attachment);
+    std::vector<unsigned char> Parameters(Dpb.Buffer(), Dpb.Buffer() + Dpb.Length());
+    FAttachment.reset(AttachTimeout > 0 ? AttachWithin(DatabaseName, std::move(Parameters), AttachTimeout)
+                                        : Attach(DatabaseName, Parameters));
 }
 
 void TFbDatabase::Disconnect()

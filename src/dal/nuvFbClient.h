@@ -132,6 +132,7 @@ class TFbDatabase
     std::string UserName;
     std::string Password;
     bool ReadOnly = false; ///< transactions started from now on may only read
+    int AttachTimeout = 0; ///< seconds an attach may wait before it fails (0: no limit)
 
     bool Connected() const noexcept
     {
