@@ -20,8 +20,10 @@ TfrmDODViewTestSQL::TfrmDODViewTestSQL(QWidget* AOwner) : TfrmCommon(AOwner)
     auto* LMainLayout = new QVBoxLayout(pnlMain);
     LMainLayout->setContentsMargins(0, 0, 0, 0);
     txtSQL = new QPlainTextEdit(pnlMain);
-    // Why the system's fixed font: "Courier New" is rarely installed here; the point is a fixed width.
+    // The system's fixed font, asked for a fixed pitch as well: "Courier New" is rarely installed here, and
+    // some monospaced fonts (Noto Sans Mono) do not declare their pitch, so the font match alone may miss it.
     QFont LFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    LFont.setFixedPitch(true);
     LFont.setPixelSize(13);
     txtSQL->setFont(LFont);
     txtSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
