@@ -68,9 +68,7 @@ inline void PrepareOdbcEnvironment()
             return false;
         const auto Folder = OdbcFolder();
         std::ofstream(Folder / "odbcinst.ini") << "[" << SqliteDriverName << "]\nDescription = SQLite3 for tests\n"
-                                               << "Driver = " << Driver.string() << "\n"
-                                               // kept loaded: the sanitizer build names its leaks at exit
-                                               << "DontDLClose = 1\n";
+                                               << "Driver = " << Driver.string() << "\n";
         std::ofstream(Folder / "odbc.ini") << "[" << SqliteDsnName << "]\nDriver = " << SqliteDriverName
                                            << "\nDatabase = " << OdbcDsnDatabase().string() << "\n";
         ::setenv("ODBCSYSINI", Folder.c_str(), 1);
