@@ -20,10 +20,6 @@ BuildDir="${NUV_BUILD_DIR:-build}"
 
 scripts/setup
 cmake -S . -B "$BuildDir" -G Ninja >/dev/null
-if ! cmake --build "$BuildDir" --target help | grep -q "^$Program:"; then
-  echo "Das Programm $Program ist in diesem Stand noch nicht enthalten (kein CMake-Ziel '$Program')." >&2
-  exit 1
-fi
 cmake --build "$BuildDir" --target "$Program" demo-builder
 scripts/prepare-demo "$BuildDir"
 

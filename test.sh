@@ -15,8 +15,11 @@ ctest --test-dir build --output-on-failure -j2
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUV_SANITIZE=ON -DNUV_BUILD_GUI=OFF \
   -DNUV_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan
-# Excluded until the parameter binding writes only into slots of the right length (a known heap overflow).
+# Not here: the examples (they install the library and build a project of their own against it, without the
+# sanitizers), and until the parameter binding writes only into slots of the right length, the test that
+# shows its heap overflow.
 ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1:strict_string_checks=1 \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j2 -LE fuzz -E '^FbQuery\.NamedParametersAreBoundAsValuesNeverAsText$'
+  ctest --test-dir build-asan --output-on-failure -j2 -LE fuzz \
+    -E '^(FbQuery\.NamedParametersAreBoundAsValuesNeverAsText|examples\..*)$'

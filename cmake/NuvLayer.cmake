@@ -1,13 +1,14 @@
 # nuv_add_layer(<layer> [PUBLIC deps...] [PRIVATE deps...])
 # One static library per layer folder, named nuv_<layer>, built from every .cpp in the folder.
-# Includes name the layer folder: #include "foundation/nuvString.h".
+# Includes name the layer folder: #include "foundation/nuvString.h", in the source tree as in an
+# installation (<prefix>/include/nuvdod/foundation/nuvString.h).
+include(GNUInstallDirs)
+
 function(nuv_add_layer Layer)
   file(GLOB Sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT Sources)
-    return() # a layer folder that has no code yet
-  endif()
   add_library(nuv_${Layer} STATIC ${Sources})
-  target_include_directories(nuv_${Layer} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(nuv_${Layer} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>
+                                                 $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/nuvdod>)
   target_link_libraries(nuv_${Layer} ${ARGN})
 endfunction()
 
@@ -15,9 +16,6 @@ endfunction()
 # One GoogleTest program per layer, test_<layer>, from every .cpp in tests/<layer>.
 function(nuv_add_layer_tests Layer)
   file(GLOB Sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT Sources OR NOT TARGET nuv_${Layer})
-    return()
-  endif()
   add_executable(test_${Layer} ${Sources})
   target_include_directories(test_${Layer} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${Layer} PRIVATE nuv_${Layer} GTest::gtest GTest::gtest_main GTest::gmock ${ARGN})

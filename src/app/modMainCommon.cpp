@@ -3,6 +3,8 @@
 #include "app/nuvAppServiceProviderDB.h"
 #include "dal/nuvDALConnection.h"
 
+#include <memory>
+
 TdmMainCommon::TdmMainCommon(void* AOwner) : FOwner(AOwner)
 {
 }
@@ -18,10 +20,12 @@ bool TdmMainCommon::ActionStartup()
 {
     const std::string ExeName = RetrieveApplicationExeName();
 
-    std::unique_ptr<TnuvAppServiceProviderDB> Provider = CreateServiceProvider();
+    auto Provider = std::make_unique<TnuvAppServiceProviderDB>();
     FServiceProvider = Provider.get();
     StoreASP(std::move(Provider));
 
+    if (!FAppConfigFile.empty())
+        FServiceProvider->SetAppConfigFile(FAppConfigFile);
     FServiceProvider->SetAppExeName(ExeName);
     FServiceProvider->SetOwner(this);
     FServiceProvider->InitMainConnection();
@@ -40,9 +44,4 @@ void TdmMainCommon::DoBeforeOpenConnectionMain()
 bool TdmMainCommon::InternalExecute()
 {
     return true;
-}
-
-std::unique_ptr<TnuvAppServiceProviderDB> TdmMainCommon::CreateServiceProvider()
-{
-    return std::make_unique<TnuvAppServiceProviderDB>();
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <memory>
 #include <string>
+#include <utility>
 
 class TnuvAppServiceProviderDB;
 
 /// The start-up part of a program's main data module, free of any GUI: it creates the process-wide
 /// service provider, derives the folders from the program file, reads "AppConfig.ini" and opens the main
-/// connection. The desktop programs subclass it (adding their image lists) and the command-line tools
-/// use it as it is. Create one per program, call ActionStartup once, and destroy it at program end,
+/// connection. The desktop programs subclass it (adding their image lists); other programs use TdmMain
+/// (app/modMain.h), which names the running program, and may give the configuration file by path with
+/// SetAppConfigFile. Create one per program, call ActionStartup once, and destroy it at program end,
 /// which frees the provider and with it the main connection.
 class TdmMainCommon
 {
@@ -21,9 +22,10 @@ class TdmMainCommon
     TdmMainCommon(const TdmMainCommon&) = delete;
     TdmMainCommon& operator=(const TdmMainCommon&) = delete;
 
-    /// The start-up sequence: program file name, a new provider stored process-wide, folders and
-    /// configuration, the main connection (opened when AutoConnect), then InternalExecute's result.
-    /// Nothing is caught: any failure leaves this function and the program is meant to end.
+    /// The start-up sequence: program file name, a new provider stored process-wide, the configuration
+    /// file given by SetAppConfigFile (if any), folders and configuration, the main connection (opened
+    /// when AutoConnect), then InternalExecute's result. Nothing is caught: any failure leaves this
+    /// function and the program is meant to end.
     bool ActionStartup();
 
     /// Whether ActionStartup opens the main connection; true after construction.
@@ -34,6 +36,16 @@ class TdmMainCommon
     void SetAutoConnect(bool AAutoConnect) noexcept
     {
         FAutoConnect = AAutoConnect;
+    }
+    /// The configuration file ActionStartup reads, given by path (the provider's SetAppConfigFile);
+    /// empty, as after construction: "AppConfig.ini" in the folder "Config" beside the program's folder.
+    const std::string& AppConfigFile() const noexcept
+    {
+        return FAppConfigFile;
+    }
+    void SetAppConfigFile(std::string AFileName)
+    {
+        FAppConfigFile = std::move(AFileName);
     }
     /// The provider created by ActionStartup (owned by the process-wide store), or nullptr before.
     TnuvAppServiceProviderDB* ServiceProvider() const noexcept
@@ -52,12 +64,10 @@ class TdmMainCommon
     virtual bool InternalExecute();
     /// The full file name of the running program, from which all folders are derived.
     virtual std::string RetrieveApplicationExeName() = 0;
-    /// The provider the start-up stores; a TnuvAppServiceProviderDB here. Tools that place their
-    /// configuration elsewhere return a subclass.
-    virtual std::unique_ptr<TnuvAppServiceProviderDB> CreateServiceProvider();
 
   private:
     void* FOwner = nullptr;
     bool FAutoConnect = true;
+    std::string FAppConfigFile;
     TnuvAppServiceProviderDB* FServiceProvider = nullptr; // owned through StoreASP, not by the module
 };

@@ -1,9 +1,13 @@
 #include "app/nuvAppServiceProvider.h"
 
+#include "app/nuvAppMessages.h"
 #include "dal/nuvIniFile.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -53,7 +57,7 @@ void TnuvAppServiceProvider::SetBinPath(const std::string& APath)
     SetDataPath(IncludeTrailingPathDelimiter(FProgPath) + "Data");
     // The configuration file is opened here, and the report folder lies inside the configuration folder:
     // so the configuration folder comes before the report folder.
-    SetCfgPath(IncludeTrailingPathDelimiter(FProgPath) + "Config");
+    SetCfgPath(FAppConfigFolder.empty() ? IncludeTrailingPathDelimiter(FProgPath) + "Config" : FAppConfigFolder);
     SetRptPath(IncludeTrailingPathDelimiter(FCfgPath) + "Report");
 }
 
@@ -77,6 +81,18 @@ void TnuvAppServiceProvider::SetDataPath(const std::string& APath)
 void TnuvAppServiceProvider::SetRptPath(const std::string& APath)
 {
     FRptPath = APath;
+}
+
+void TnuvAppServiceProvider::SetAppConfigFile(const std::string& AFileName)
+{
+    std::error_code Error;
+    const std::filesystem::path File = std::filesystem::absolute(AFileName, Error).lexically_normal();
+    if (AFileName.empty() || Error || !std::filesystem::is_regular_file(File, Error))
+        throw EnuvException(this, nuvFormat(SAppConfigFileMissing, {AFileName.empty() ? AFileName : File.string()}));
+    FAppConfigFileName = File.filename().string();
+    FAppConfigFolder = File.parent_path().string();
+    SetCfgPath(FAppConfigFolder);
+    SetRptPath(IncludeTrailingPathDelimiter(FCfgPath) + "Report");
 }
 
 void StoreASP(std::unique_ptr<TnuvAppServiceProvider> AProvider)

@@ -30,6 +30,13 @@ class TnuvAppServiceProvider
     virtual void SetDataPath(const std::string& APath);
     virtual void SetRptPath(const std::string& APath);
 
+    /// Reads the configuration from AFileName, wherever it lies, instead of "AppConfig.ini" in the folder
+    /// "Config" beside the program's folder: the configuration folder becomes the file's folder (with the
+    /// definitions in its "DOD" and the reports in its "Report") and stays so when SetAppExeName derives
+    /// the other folders from the program file. A relative name is taken from the current folder. Opens
+    /// the file at once; raises EnuvException when there is no such file.
+    void SetAppConfigFile(const std::string& AFileName);
+
     /// The configuration file's reader; nullptr until the configuration folder is set. The provider
     /// keeps ownership.
     const TnuvIniFile* AppConfig() const noexcept
@@ -85,6 +92,8 @@ class TnuvAppServiceProvider
     std::string FRptPath;
     std::string FDataPath;
     std::string FAppConfigFileName;
+    /// The configuration folder that SetAppConfigFile fixed; empty: derived from the program's folder.
+    std::string FAppConfigFolder;
 };
 
 /// APath with a trailing "/" added unless it ends in one already (an empty path gives "/").

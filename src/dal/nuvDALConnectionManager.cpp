@@ -2,6 +2,7 @@
 #include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
+#include "dal/nuvDALStandardConnections.h"
 
 #include "dal/nuvIniFile.h"
 
@@ -11,7 +12,10 @@ struct TnuvDALConnectionManager::TIniFile : TnuvIniFile
     using TnuvIniFile::TnuvIniFile;
 };
 
-TnuvDALConnectionManager::TnuvDALConnectionManager() = default;
+TnuvDALConnectionManager::TnuvDALConnectionManager()
+{
+    RegisterStandardConnections();
+}
 
 TnuvDALConnectionManager::~TnuvDALConnectionManager() = default;
 

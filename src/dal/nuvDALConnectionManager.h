@@ -25,6 +25,8 @@ class EnuvDALConnectionManager : public EnuvException
 class TnuvDALConnectionManager
 {
   public:
+    /// Registers the standard connection types ("ADO-MSSQL", "Firebird-IB") with the factory, so that a
+    /// configuration can name them without further start-up calls.
     TnuvDALConnectionManager();
     ~TnuvDALConnectionManager();
     TnuvDALConnectionManager(const TnuvDALConnectionManager&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 
 /// Registers the connection types that every program offers with the factory, in their fixed order
-/// ("ADO-MSSQL", then "Firebird-IB"). Each type is registered once however often this is called;
-/// programs and tests call it at start, before the first connection is created.
+/// ("ADO-MSSQL", then "Firebird-IB"). Each type is registered once however often this is called.
+/// Every connection manager calls it when created; call it yourself only to create connections through
+/// TnuvDALConnectionFactory without a manager.
 void RegisterStandardConnections();

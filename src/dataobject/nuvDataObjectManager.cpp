@@ -4,6 +4,7 @@
 #include "dataobject/nuvDataObjectMessages.h"
 #include "dod/nuvDODMessages.h"
 #include "dod/nuvDataObjectTypes.h"
+#include "foundation/nuvFileUtil.h"
 
 #include <mutex>
 #include <vector>
@@ -37,6 +38,14 @@ std::unique_ptr<TnuvCustomDataObject> TnuvDataObjectManager::CreateInstance(Tnuv
                                                                             std::string_view AClassName) const
 {
     return CreateInstance(AConnection, RetrieveClass(AClassName));
+}
+
+std::unique_ptr<TnuvCustomDataObject> TnuvDataObjectManager::CreateInstanceFromFile(TnuvDALConnection& AConnection,
+                                                                                    const std::string& AFileName) const
+{
+    std::unique_ptr<TnuvCustomDataObject> Result = CreateInstance(AConnection, TnuvCustomDataObject::ClassInfo());
+    Result->GetDODef().InitDefinition(ExtractFileJustName(AFileName), AFileName);
+    return Result;
 }
 
 void TnuvDataObjectManager::RegisterClass(const TnuvDataObjectClass& ADOClass)

@@ -3,6 +3,7 @@
 #include "dataobject/nuvDataObject.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class TnuvDALConnection;
@@ -22,6 +23,12 @@ class TnuvDataObjectManager
     /// EnuvDataObject when no class of that name is registered.
     std::unique_ptr<TnuvCustomDataObject> CreateInstance(TnuvDALConnection& AConnection,
                                                          std::string_view AClassName) const;
+    /// A new data object on AConnection whose definition is read from the .dod file AFileName, with no
+    /// class of its own: a TnuvCustomDataObject, whose data object class name in the definition is the
+    /// file's name without folder and extension. The caller owns it. Errors of the reader propagate
+    /// (EnuvDataObjectDefinition for a missing file).
+    std::unique_ptr<TnuvCustomDataObject> CreateInstanceFromFile(TnuvDALConnection& AConnection,
+                                                                 const std::string& AFileName) const;
 
     /// Registers ADOClass (which lives as long as the process) under its class name; a class registered
     /// again under the same name replaces the earlier one. TnuvCustomDataObject and TnuvDataObject are

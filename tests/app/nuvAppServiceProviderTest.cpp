@@ -341,4 +341,66 @@ TEST_F(StartupTest, StartupStepsAfterTheConnection)
     EXPECT_EQ(RetrieveASP(), nullptr);
 }
 
+TEST_F(StartupTest, ConfigurationFileGivenByPathWhereverItLies)
+{
+    // The program's own Config/AppConfig.ini names a database that does not exist: it must not be read.
+    WriteConfig("[Main]\nConnectionType=Firebird-IB\nDatabase=/nowhere/x.fdb\nSQLDialect=3\n");
+    const fs::path Elsewhere = FProgFolder / "elsewhere";
+    fs::create_directories(Elsewhere);
+    std::ofstream(Elsewhere / "Demo.ini") << "[App-Standard]\nConnectionMain=Demo\n\n" << Section("Demo");
+
+    TTestMainModule Module(ExeName());
+    Module.SetAppConfigFile((FProgFolder / "bin" / ".." / "elsewhere" / "Demo.ini").string());
+    ASSERT_TRUE(Module.ActionStartup());
+    TnuvAppServiceProviderDB* Provider = RetrieveASPDB();
+    EXPECT_EQ(Provider->CfgPath(), Elsewhere.string());
+    EXPECT_EQ(Provider->AppConfigFileName(), "Demo.ini");
+    EXPECT_EQ(Provider->AppConfig()->FileName(), (Elsewhere / "Demo.ini").string());
+    EXPECT_EQ(Provider->DOCfgPath(), (Elsewhere / "DOD").string());
+    EXPECT_EQ(Provider->RptPath(), (Elsewhere / "Report").string());
+    EXPECT_EQ(Provider->ProgPath(), FProgFolder.string() + "/") << "the other folders follow the program";
+    EXPECT_EQ(Provider->ConnectionName(), "Demo");
+    auto* Connection = dynamic_cast<TnuvDALConnectionFB_IB*>(Provider->Connection());
+    ASSERT_NE(Connection, nullptr);
+    EXPECT_TRUE(Connection->Connected());
+}
+
+TEST_F(StartupTest, ConfigurationFileGivenByPathMustExist)
+{
+    const struct
+    {
+        std::string Given;
+        std::string Shown;
+    } Cases[] = {
+        {(FProgFolder / "fehlt.ini").string(), (FProgFolder / "fehlt.ini").string()},
+        {(FProgFolder / "Config").string(), (FProgFolder / "Config").string()}, // a folder is no file
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Given);
+        TTestMainModule Module(ExeName());
+        Module.SetAppConfigFile(Case.Given);
+        try
+        {
+            Module.ActionStartup();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const EnuvException& Error)
+        {
+            EXPECT_STREQ(Error.what(), ("Konfigurationsdatei '" + Case.Shown + "' existiert nicht").c_str());
+        }
+        EXPECT_EQ(RetrieveASPDB()->Connection(), nullptr);
+    }
+    TnuvAppServiceProviderDB Provider;
+    try
+    {
+        Provider.SetAppConfigFile("");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const EnuvException& Error)
+    {
+        EXPECT_STREQ(Error.what(), "Konfigurationsdatei '' existiert nicht");
+    }
+}
+
 } // namespace

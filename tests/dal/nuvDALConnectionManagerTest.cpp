@@ -1,10 +1,10 @@
 #include "dal/nuvDALConnectionManager.h"
 
-#include "dal/nuvDALStandardConnections.h"
 #include "testsupport/FbTestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -16,7 +16,6 @@ class ConnectionManager : public ::testing::Test
   protected:
     ConnectionManager()
     {
-        RegisterStandardConnections();
         FFile = (nuvtest::ScratchFolder() / "AppConfig.ini").string();
     }
     ~ConnectionManager() override
@@ -43,6 +42,21 @@ class ConnectionManager : public ::testing::Test
     std::string FFile;
     TnuvDALConnectionManager FManager;
 };
+
+TEST(ConnectionManagerTypes, AManagerOffersTheStandardConnectionTypes)
+{
+    // Runs in a fresh process, where nothing has been registered yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool RegisteredBefore = TnuvDALConnectionFactory::IsRegistered("Firebird-IB");
+            const TnuvDALConnectionManager Manager;
+            const bool Offered = TnuvDALConnectionFactory::IsRegistered("Firebird-IB") &&
+                                 TnuvDALConnectionFactory::IsRegistered("ADO-MSSQL");
+            std::_Exit(!RegisteredBefore && Offered ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 const char* const Config = "[App-Standard]\n"
                            "ConnectionMain=Main\n"

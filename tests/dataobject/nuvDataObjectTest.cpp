@@ -682,4 +682,26 @@ TEST_F(DataObjectTest, DefinitionFileIsFoundByClassNameThroughTheAncestors)
     SetDODConfigFolderProvider(nullptr);
 }
 
+TEST_F(DataObjectTest, DefinitionLoadedFromAFilePathWithoutAClass)
+{
+    const auto Folder = nuvtest::ScratchFolder() / "anywhere";
+    std::filesystem::create_directories(Folder);
+    const std::string File = (Folder / "Artikelliste.dod").string();
+    std::ofstream(File) << ArtikelDod;
+    const TnuvDataObjectManager Manager;
+
+    const auto Object = Manager.CreateInstanceFromFile(FConnection, File);
+    EXPECT_EQ(Object->ClassName(), "TnuvCustomDataObject");
+    EXPECT_EQ(Object->GetDODef().GetDOClassName(), "Artikelliste");
+    Object->FilterAdd("ART_Nr", TVariant(2), ">=");
+    Object->Refresh();
+    EXPECT_EQ(Object->GetRecordCount(), 2);
+    EXPECT_EQ(Object->GetField("ART_Bez").GetValue().AsString(), "Mutter");
+
+    const std::string Missing = (Folder / "Fehlt.dod").string();
+    EXPECT_EQ(MessageOf<EnuvDataObjectDefinition>([&] { Manager.CreateInstanceFromFile(FConnection, Missing); }),
+              "Definition für Datenobjekt Fehlt kann nicht initialisiert werden. Definitionsdatei \"" + Missing +
+                  "\" existiert nicht.");
+}
+
 } // namespace

@@ -1,14 +1,12 @@
 #include "tools/dodtool/nuvDODToolRun.h"
 
-#include "app/modMainCommon.h"
+#include "app/modMain.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dal/nuvDALConnectionFB_IB.h"
-#include "dal/nuvDALStandardConnections.h"
 #include "dataobject/nuvDataObject.h"
 #include "dataobject/nuvDataObjectFields.h"
 #include "dataobject/nuvDataObjectManager.h"
 #include "dod/nuvDataObjectDefinition.h"
-#include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
 #include "foundation/nuvVariant.h"
 
@@ -17,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -25,8 +22,6 @@
 
 namespace
 {
-
-namespace fs = std::filesystem;
 
 struct TRunOptions
 {
@@ -75,45 +70,6 @@ std::optional<TRunOptions> ParseRunOptions(std::span<const std::string> AArgs)
         return std::nullopt;
     return Result;
 }
-
-/// A provider whose configuration is the given file in its own folder, whatever the folder is called.
-class TDODToolServiceProvider : public TnuvAppServiceProviderDB
-{
-  public:
-    explicit TDODToolServiceProvider(const fs::path& AConfigFile) : FConfigFolder(AConfigFile.parent_path().string())
-    {
-        FAppConfigFileName = AConfigFile.filename().string();
-    }
-    void SetCfgPath(const std::string& /*APath*/) override
-    {
-        TnuvAppServiceProviderDB::SetCfgPath(FConfigFolder);
-    }
-
-  private:
-    std::string FConfigFolder;
-};
-
-/// The start-up of dodtool: the program is taken to live in bin/ beside the configuration folder.
-class TDODToolMain : public TdmMainCommon
-{
-  public:
-    explicit TDODToolMain(fs::path AConfigFile) : FConfigFile(std::move(AConfigFile))
-    {
-    }
-
-  protected:
-    std::string RetrieveApplicationExeName() override
-    {
-        return (FConfigFile.parent_path().parent_path() / "bin" / "dodtool").string();
-    }
-    std::unique_ptr<TnuvAppServiceProviderDB> CreateServiceProvider() override
-    {
-        return std::make_unique<TDODToolServiceProvider>(FConfigFile);
-    }
-
-  private:
-    fs::path FConfigFile;
-};
 
 /// A currency value (units of 1/10,000) as an exact decimal without trailing zeros.
 std::string CurrencyText(std::int64_t AScaled)
@@ -214,17 +170,13 @@ void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::
 
 void Run(const TRunOptions& AOptions, std::ostream& AOut)
 {
-    const fs::path Config = fs::absolute(AOptions.Config).lexically_normal();
-    if (!fs::is_regular_file(Config))
-        throw std::runtime_error("Konfigurationsdatei '" + Config.string() + "' existiert nicht");
-    RegisterStandardConnections();
-    TDODToolMain Main(Config);
+    TdmMain Main;
+    Main.SetAppConfigFile(AOptions.Config);
     Main.ActionStartup();
     TnuvAppServiceProviderDB& Provider = *Main.ServiceProvider();
 
     std::unique_ptr<TnuvCustomDataObject> Object =
-        Provider.DataObjectManager().CreateInstance(*Provider.Connection(), TnuvCustomDataObject::ClassInfo());
-    Object->GetDODef().InitDefinition(ExtractFileJustName(AOptions.File), AOptions.File);
+        Provider.DataObjectManager().CreateInstanceFromFile(*Provider.Connection(), AOptions.File);
     if (AOptions.View)
         Object->SelectActiveView(*AOptions.View);
     for (const std::string& Filter : AOptions.Filters)
