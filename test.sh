@@ -7,3 +7,18 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUV_WERROR=ON >
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j2
+
+# The layers below the GUI and dodtool once more under AddressSanitizer and UBSan: a memory fault or undefined
+# behaviour fails the run. Leak detection is off here: at exit its tracer crashes now and then while the Firebird
+# engine's threads end, and leaks of unloaded ODBC drivers cannot be told apart; a run by hand with
+# detect_leaks=1 uses the suppressions of third-party leaks in scripts/lsan-suppressions.txt.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUV_SANITIZE=ON -DNUV_BUILD_GUI=OFF \
+  -DNUV_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan
+# Not here: the examples (they install the library and build a project of their own against it, without the
+# sanitizers).
+ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1:strict_string_checks=1 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j2 -LE fuzz \
+    -E '^examples\.'

@@ -32,4 +32,8 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/nuvdodConfigVersion.cmake C
 install(FILES ${CMAKE_BINARY_DIR}/nuvdodConfig.cmake ${CMAKE_BINARY_DIR}/nuvdodConfigVersion.cmake
         DESTINATION ${NuvPackageDir} COMPONENT Development)
 
-install(TARGETS Objwright Codebench dodtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+set(NuvPrograms dodtool)
+if(NUV_BUILD_GUI)
+  list(APPEND NuvPrograms Objwright Codebench)
+endif()
+install(TARGETS ${NuvPrograms} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)

@@ -53,6 +53,20 @@ grep -q 'die View mit Namen "Gibtsnicht" existiert im Datenobjekt "Artikel" nich
   Fail "unknown view: message missing"
 [[ ! -s "$Scratch/out" ]] || Fail "unknown view: rows were printed"
 
+# Output that cannot be written (a full disk) is an error, never a success with lost rows.
+if Run "$Scratch/Config/DOD/AuftragPos.dod" >/dev/full 2>"$Scratch/err"; then
+  Fail "an export to a full disk reported success"
+else
+  [[ $? -eq 1 ]] || Fail "full disk: wrong exit code"
+fi
+grep -qF "Die Ausgabe kann nicht geschrieben werden: No space left on device" "$Scratch/err" ||
+  Fail "full disk: message missing"
+
+# The export reads in a read-only transaction: the filter sees the server's own view of it.
+ReadOnly="exists(select 1 from mon\$transactions where mon\$transaction_id = current_transaction and mon\$read_only = 1)"
+Run "$Scratch/Config/DOD/Lieferant.dod" --filter "L.Nr = 3" --filter "$ReadOnly" | grep -q '^3,' ||
+  Fail "the export does not read in a read-only transaction"
+
 # A configuration without the main connection's section fails at start-up with the manager's message.
 printf '[App-Standard]\nConnectionMain=Fehlt\n' >"$Scratch/Config/Leer.ini"
 if "$Build/bin/dodtool" run --config "$Scratch/Config/Leer.ini" "$Scratch/Config/DOD/Artikel.dod" 2>"$Scratch/err"; then

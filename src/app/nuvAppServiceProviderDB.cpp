@@ -23,8 +23,12 @@ TnuvAppServiceProviderDB::~TnuvAppServiceProviderDB()
 void TnuvAppServiceProviderDB::SetAppExeName(const std::string& AExeName)
 {
     TnuvAppServiceProvider::SetAppExeName(AExeName);
-    const std::string TraceFolder = IncludeTrailingPathDelimiter(GetTempPath()) + "TARN/DOTrace/";
-    CreatePath(TraceFolder);
+    // The temporary folder is shared with other users: the trace's folders must be ours alone.
+    const std::string TempFolder = IncludeTrailingPathDelimiter(GetTempPath());
+    CreatePath(TempFolder);
+    CreatePrivateFolder(TempFolder + "TARN");
+    CreatePrivateFolder(TempFolder + "TARN/DOTrace");
+    const std::string TraceFolder = TempFolder + "TARN/DOTrace/";
     FDOTraceFileName = TraceFolder + FAppName + "-Trace.sql";
     TnuvDOTraceSettings::SetTraceFileName(FDOTraceFileName);
 }

@@ -110,6 +110,8 @@ constexpr TKeyMapping KeyMappings[] = {
     {"Integrated Security", ""},
 };
 
+constexpr int DefaultConnectTimeout = 15; // seconds
+
 bool IntegratedSecurityOn(std::string_view AValue)
 {
     if (AValue.empty() || SameText(AValue, "False") || SameText(AValue, "No"))
@@ -211,6 +213,8 @@ void TnuvDALConnectionADO::InternalSetup()
         throw EnuvDALConnection(this, SNoConnectionObject);
     FAdoDB->SetConnectionString(TranslateConnectionString(RetrieveConnectionString(), FParameters.Value("ODBC Driver"),
                                                           FParameters.Value("ODBC DSN")));
+    const std::string Timeout = FParameters.Value("Connect Timeout");
+    FAdoDB->SetConnectTimeout(Timeout.empty() ? DefaultConnectTimeout : StrToInt(Timeout));
 }
 
 void TnuvDALConnectionADO::Open()

@@ -68,7 +68,9 @@ class TnuvDALConnectionADO : public TnuvDALConnection
 
     /// Creates the connection object and Fq.
     void InternalCreate() override;
-    /// Gives the connection object the translated connection string.
+    /// Gives the connection object the translated connection string and the parameter "Connect Timeout"
+    /// (seconds a connect or a request may wait for the server; 15 when missing, 0 for no limit, not a
+    /// number raises EConvertError).
     void InternalSetup() override;
     /// DatasetInit with the query's dataset; a failure is wrapped in EnuvDALConnectionNotSupported.
     void InternalDAOQueryInit(TnuvDALQuery& AQuery) override;

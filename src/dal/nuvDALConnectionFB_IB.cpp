@@ -17,6 +17,10 @@ bool NamesServer(const std::string& AName)
     return AName.find(':') != std::string::npos;
 }
 
+// The embedded engine can wait without end on its lock file after a process that had the database open
+// was killed; an attach of a file that takes longer than this fails instead (a server answers itself).
+constexpr int EmbeddedAttachTimeout = 15; // seconds
+
 } // namespace
 
 TnuvDALConnectionFB_IB::TnuvDALConnectionFB_IB(void* AOwner) : TnuvDALConnectionFB(AOwner)
@@ -51,6 +55,7 @@ void TnuvDALConnectionFB_IB::InternalSetup()
         Database = std::filesystem::absolute(Database).lexically_normal().string();
     FParameters.SetValue("Database", Database);
     FDatabase->DatabaseName = Database;
+    FDatabase->AttachTimeout = NamesServer(Database) ? 0 : EmbeddedAttachTimeout;
     FDatabase->SQLDialect = StrToInt(FParameters.Value("SQLDialect"));
     FDatabase->UserName = FUserName;
     FDatabase->Password = FPassword;

@@ -6,19 +6,24 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -788,6 +793,87 @@ TFbDatabase::~TFbDatabase()
     }
 }
 
+namespace
+{
+/// The attachment, or nullptr when the file is missing and AMissingIsError is false; an error names the
+/// database and the user, never the password.
+Firebird::IAttachment* Attach(const std::string& ADatabase, const std::vector<unsigned char>& AParameters,
+                              const std::string& AUserName, bool AMissingIsError)
+{
+    TFbStatus Status;
+    Firebird::IProvider* Provider = Master()->getDispatcher();
+    Firebird::IAttachment* Attachment = Provider->attachDatabase(
+        &Status, ADatabase.c_str(), static_cast<unsigned>(AParameters.size()), AParameters.data());
+    Provider->release();
+    if (!AMissingIsError && Status.FileMissing())
+        return nullptr;
+    Status.CheckAttach(ADatabase, AUserName);
+    return Attachment;
+}
+
+/// Attaches on a thread of its own and waits at most ASeconds for it. The embedded engine can wait without
+/// end on its lock file after a process that had the database open was killed; such an attach is given up
+/// with a message that says what to do. Its thread stays blocked in the engine and detaches the attachment
+/// should it still come.
+Firebird::IAttachment* AttachWithin(const std::string& ADatabase, std::vector<unsigned char> AParameters,
+                                    const std::string& AUserName, bool AMissingIsError, int ASeconds)
+{
+    struct TOutcome
+    {
+        std::mutex Mutex;
+        std::condition_variable Done;
+        bool Finished = false;
+        bool Abandoned = false;
+        Firebird::IAttachment* Attachment = nullptr;
+        std::exception_ptr Error;
+    };
+    // Shared: the thread may outlive this call.
+    auto Outcome = std::make_shared<TOutcome>();
+    std::thread([Outcome, ADatabase, AUserName, AMissingIsError, Parameters = std::move(AParameters)] {
+        Firebird::IAttachment* Attachment = nullptr;
+        std::exception_ptr Error;
+        try
+        {
+            Attachment = Attach(ADatabase, Parameters, AUserName, AMissingIsError);
+        }
+        catch (...)
+        {
+            Error = std::current_exception();
+        }
+        std::lock_guard Lock(Outcome->Mutex);
+        if (Outcome->Abandoned)
+        {
+            if (Attachment)
+            {
+                TFbStatus Status;
+                Attachment->detach(&Status);
+                if (Status.Failed())
+                    Attachment->release();
+            }
+            return;
+        }
+        Outcome->Attachment = Attachment;
+        Outcome->Error = Error;
+        Outcome->Finished = true;
+        Outcome->Done.notify_one();
+    }).detach();
+    std::unique_lock Lock(Outcome->Mutex);
+    if (!Outcome->Done.wait_for(Lock, std::chrono::seconds(ASeconds), [&] { return Outcome->Finished; }))
+    {
+        Outcome->Abandoned = true;
+        throw EnuvDALDatabaseError(
+            "Die Datenbank '" + ADatabase + "' antwortet nach " + std::to_string(ASeconds) +
+                " Sekunden nicht: vermutlich wurde ein Programm, das sie geöffnet hatte, abgebrochen. Beenden Sie "
+                "alle Programme, die diese Datenbank verwenden, und starten Sie sie neu. Wird die Datenbank von "
+                "mehreren Programmen zugleich verwendet, legen Sie sie auf einen Firebird-Server.",
+            "08001", 0);
+    }
+    if (Outcome->Error)
+        std::rethrow_exception(Outcome->Error);
+    return Outcome->Attachment;
+}
+} // namespace
+
 void TFbDatabase::Connect()
 {
     Attach(true);
@@ -812,14 +898,13 @@ bool TFbDatabase::Attach(bool AMissingIsError)
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
     Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
     CheckServerAnswers(DatabaseName, UserName);
-    TFbStatus Status;
-    Firebird::IProvider* Provider = Master()->getDispatcher();
+    std::vector<unsigned char> Parameters(Dpb.Buffer(), Dpb.Buffer() + Dpb.Length());
     Firebird::IAttachment* Attachment =
-        Provider->attachDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
-    Provider->release();
-    if (!AMissingIsError && Status.FileMissing())
+        AttachTimeout > 0
+            ? AttachWithin(DatabaseName, std::move(Parameters), UserName, AMissingIsError, AttachTimeout)
+            : Attach(DatabaseName, Parameters, UserName, AMissingIsError);
+    if (!Attachment)
         return false;
-    Status.CheckAttach(DatabaseName, UserName);
     FAttachment.reset(Attachment);
     return true;
 }

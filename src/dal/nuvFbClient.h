@@ -137,6 +137,7 @@ class TFbDatabase
     int SQLDialect = 3;
     std::string UserName;
     std::string Password;
+    int AttachTimeout = 0; ///< seconds an attach may wait before it fails (0: no limit)
 
     bool Connected() const noexcept
     {

@@ -1,9 +1,7 @@
 #include "dal/nuvIniFile.h"
 #include "foundation/nuvString.h"
 
-#include <ini.h>
-
-#include <algorithm>
+#include <fstream>
 
 namespace
 {
@@ -25,6 +23,15 @@ template <class TSections> auto FindIn(TSections& ASections, std::string_view AN
     return nullptr;
 }
 
+/// The line up to a comment: a ";" at the start or after a blank or tab begins one.
+std::string_view WithoutComment(std::string_view ALine)
+{
+    for (std::size_t Pos = 0; Pos < ALine.size(); ++Pos)
+        if (ALine[Pos] == ';' && (Pos == 0 || ALine[Pos - 1] == ' ' || ALine[Pos - 1] == '\t'))
+            return ALine.substr(0, Pos);
+    return ALine;
+}
+
 } // namespace
 
 TnuvIniFile::TnuvIniFile(std::string AFileName) : FFileName(std::move(AFileName))
@@ -36,18 +43,44 @@ void TnuvIniFile::Reload()
 {
     FSections.clear();
     // A missing or unreadable file reads as empty, as the platform's INI reader does.
-    ini_parse(FFileName.c_str(), &TnuvIniFile::Handler, this);
+    std::ifstream File(FFileName, std::ios::binary);
+    std::string Line;
+    std::string Section;
+    bool AfterKey = false;
+    for (bool First = true; std::getline(File, Line); First = false)
+    {
+        std::string_view Text(Line);
+        if (First && Text.starts_with("\xEF\xBB\xBF")) // a UTF-8 byte order mark
+            Text.remove_prefix(3);
+        // An indented line right after a key continues that key's value, which keeps its first line.
+        const bool Continuation = AfterKey && !Text.empty() && (Text[0] == ' ' || Text[0] == '\t');
+        const std::string Trimmed = Trim(Text);
+        if (Continuation || Trimmed.empty() || Trimmed[0] == ';' || Trimmed[0] == '#')
+            continue;
+        AfterKey = ReadLine(Trimmed, Section);
+    }
 }
 
-int TnuvIniFile::Handler(void* AUser, const char* ASection, const char* AName, const char* AValue)
+bool TnuvIniFile::ReadLine(std::string_view ALine, std::string& ASection)
 {
-    auto& Self = *static_cast<TnuvIniFile*>(AUser);
-    TSection* Section = Self.Find(ASection);
+    if (ALine[0] == '[')
+    {
+        const std::size_t Close = WithoutComment(ALine).find(']');
+        if (Close != std::string_view::npos) // the section itself appears with its first key
+            ASection = std::string(ALine.substr(1, Close - 1));
+        return false;
+    }
+    ALine = WithoutComment(ALine);
+    const std::size_t Separator = ALine.find_first_of("=:");
+    if (Separator == std::string_view::npos) // a line without a value is no entry
+        return false;
+    TSection* Section = Find(ASection);
     if (!Section)
-        Section = &Self.FSections.emplace_back(TSection{ASection, {}});
-    if (AName && AValue && !FindKey(*Section, AName))
-        Section->Keys.emplace_back(AName, AValue);
-    return 1;
+        Section = &FSections.emplace_back(TSection{ASection, {}});
+    const std::string Name = Trim(ALine.substr(0, Separator));
+    if (!FindKey(*Section, Name))
+        Section->Keys.emplace_back(Name, Trim(ALine.substr(Separator + 1)));
+    return true;
 }
 
 TnuvIniFile::TSection* TnuvIniFile::Find(std::string_view AName)

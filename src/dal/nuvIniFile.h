@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-/// An INI file read whole through inih: sections in square brackets, one key=value per line, sections
-/// and keys kept in file order, names matched without regard to the case of A-Z. A section or key that
+/// An INI file read whole: sections in square brackets, one key=value (or key:value) per line, lines of
+/// any length, ";" or "#" at the start of a line and ";" after a blank begin a comment, sections and keys
+/// kept in file order, names matched without regard to the case of A-Z. A section or key that
 /// appears twice is one entry and its first value counts. A missing or unreadable file reads as empty.
 /// The reader only reads; it never writes the file.
 class TnuvIniFile
@@ -45,7 +46,9 @@ class TnuvIniFile
     static std::string ReadString(const TSection& ASection, std::string_view AKey, std::string_view ADefault);
 
   private:
-    static int Handler(void* AUser, const char* ASection, const char* AName, const char* AValue);
+    /// Takes one line that is neither empty nor a comment: a section header makes ASection the current
+    /// section; returns true for a key line.
+    bool ReadLine(std::string_view ALine, std::string& ASection);
     TSection* Find(std::string_view AName);
 
     std::string FFileName;

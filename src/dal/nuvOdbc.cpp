@@ -455,6 +455,7 @@ struct TOdbcConnection::TImpl
     THandle<SQL_HANDLE_DBC> Dbc;
     bool IsConnected = false;
     std::string ConnectionString;
+    int ConnectTimeout = 15;
     bool Keep = false;
     std::string DefaultDatabase;
     TStatementHook Hook;
@@ -519,6 +520,11 @@ void TOdbcConnection::TImpl::EnsureConnected()
               SQL_HANDLE_ENV, Env.Get(), "SQLSetEnvAttr");
     }
     Dbc.Allocate(Env.Get());
+    // A server that accepts the connection but never answers must not hold the program forever. A driver
+    // without timeouts (a local file database) refuses the attributes: nothing to wait for there.
+    const auto Timeout = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(ConnectTimeout));
+    SQLSetConnectAttr(Dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT, Timeout, SQL_IS_UINTEGER);
+    SQLSetConnectAttr(Dbc.Get(), SQL_ATTR_CONNECTION_TIMEOUT, Timeout, SQL_IS_UINTEGER);
     std::vector<SQLCHAR> Text(ConnectionString.begin(), ConnectionString.end());
     Text.push_back(0);
     SQLCHAR Out[1024];
@@ -590,6 +596,11 @@ TOdbcConnection::~TOdbcConnection()
 void TOdbcConnection::SetConnectionString(std::string AConnectionString)
 {
     FImpl->ConnectionString = std::move(AConnectionString);
+}
+
+void TOdbcConnection::SetConnectTimeout(int ASeconds) noexcept
+{
+    FImpl->ConnectTimeout = ASeconds;
 }
 
 const std::string& TOdbcConnection::ConnectionString() const noexcept

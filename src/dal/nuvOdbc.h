@@ -79,6 +79,10 @@ class TOdbcConnection final
     void SetConnectionString(std::string AConnectionString);
     const std::string& ConnectionString() const noexcept;
 
+    /// The seconds a connect may take, and a request on the connection wait for the server, before it
+    /// fails (0: no limit). 15 unless set.
+    void SetConnectTimeout(int ASeconds) noexcept;
+
     /// Connects (nothing when connected). Raises EnuvDALDatabaseError with the driver's message.
     void Open();
     /// Reads open cursors to their end, frees the statements' handles and disconnects. Open result

@@ -7,6 +7,7 @@
 #include "dataobject/nuvMemTable.h"
 #include "dataset/nuvDataSet.h"
 #include "dod/nuvDODMessages.h"
+#include "foundation/nuvFileUtil.h"
 
 #include <algorithm>
 #include <array>
@@ -207,7 +208,7 @@ bool LockExclusive(int AHandle)
 /// Appends ABytes at the end of AFileName, created when missing; false on any failure.
 bool AppendToFile(const std::string& AFileName, const std::string& ABytes)
 {
-    TFileHandle File(::open(AFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    TFileHandle File(OpenPrivateFileForAppend(AFileName)); // the trace holds filter values: the user's alone
     if (File.Get() < 0 || !LockExclusive(File.Get()))
         return false;
     std::size_t Written = 0;

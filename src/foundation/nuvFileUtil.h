@@ -19,12 +19,28 @@ bool IsNetworkPath(std::string_view APath);
 /// not be created; the levels created before it stay. An empty path does nothing.
 void CreatePath(std::string_view APath);
 
+/// Makes AFolder a folder that only the user can use, for files that hold private data in a shared place
+/// such as the temporary folder: creates it with mode 0700 when missing (its parent must exist), and
+/// takes away the rights of others from a folder of the user's own. Raises Exception
+/// "Verzeichnis '<folder>' kann nicht sicher verwendet werden: <reason>" for a symbolic link, something
+/// that is no folder, or a folder that belongs to another user (who could swap the files in it).
+void CreatePrivateFolder(const std::string& AFolder);
+
+/// Opens AFileName for appending without following a symbolic link, creating it with mode 0600 when
+/// missing; an existing file of the user's own loses the rights of others. Returns the handle, or -1 (errno
+/// set) for a link, something that is no regular file, or a file that belongs to another user.
+int OpenPrivateFileForAppend(const std::string& AFileName);
+
 /// The text without the characters "\", "/", "<", ">", "|" and ":".
 std::string GetValidFilename(std::string_view AText);
 
 /// Replaces the file AFileName by AContent as one step: the bytes go to a new temporary file in the same
-/// folder, which is flushed to disk and then renamed over the target (a symbolic link is followed, so the
-/// file it points to is replaced). An existing file keeps its permissions; a new one gets the usual ones
-/// (0666 less the umask). Raises EOSError "Datei '<name>' kann nicht gespeichert werden: <reason>" when
-/// any step fails; the previous file is then unchanged and no temporary file is left behind.
+/// folder, which is flushed to disk and then renamed over the target. Symbolic links are followed to the
+/// end of their chain, so the file they point to is replaced and every link stays. Only a regular file (or
+/// a new one) is written, and only one the user may write. An existing file keeps its permissions (and its
+/// owner where the user may set it); a new one gets the usual ones (0666 less the umask). A file with
+/// further hard links is rewritten in place, its space reserved first, so that every name keeps it.
+/// Temporary files of the same target left behind by a killed save (their process is gone) are removed.
+/// Raises EOSError "Datei '<name>' kann nicht gespeichert werden: <reason>" when any step fails; the
+/// previous file is then unchanged and no temporary file is left behind.
 void SaveTextFileAtomically(const std::string& AFileName, std::string_view AContent);

@@ -5,8 +5,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <istream>
+#include <optional>
+#include <utility>
 #include <ostream>
 #include <sstream>
 
@@ -99,6 +103,138 @@ bool IsSupportedEncoding(std::string_view AEncoding)
         if (Encoding == Known)
             return true;
     return false;
+}
+
+bool IsLatin1Name(std::string_view AEncoding)
+{
+    const std::string Encoding = LowerAscii(AEncoding);
+    return Encoding == "iso-8859-1" || Encoding == "iso8859-1" || Encoding == "latin1" || Encoding == "latin-1";
+}
+
+/// The encoding that the declaration at the start of AText names, or "" when there is none. Only text
+/// in an ASCII-compatible encoding has such a declaration to read here.
+std::string_view DeclaredEncoding(std::string_view AText)
+{
+    if (!AText.starts_with("<?xml"))
+        return {};
+    const std::string_view Declaration = AText.substr(0, AText.find("?>"));
+    std::size_t Pos = Declaration.find("encoding");
+    if (Pos == std::string_view::npos)
+        return {};
+    Pos = Declaration.find_first_of("\"'", Pos);
+    if (Pos == std::string_view::npos)
+        return {};
+    const std::size_t End = Declaration.find(Declaration[Pos], Pos + 1);
+    return End == std::string_view::npos ? std::string_view() : Declaration.substr(Pos + 1, End - Pos - 1);
+}
+
+/// True for text in UTF-16 or UTF-32 (a byte order mark, or a zero byte among the first four, which no
+/// other encoding has in front of the first tag); pugixml detects and converts those itself.
+bool IsWideText(std::string_view AText)
+{
+    return AText.starts_with("\xFE\xFF") || AText.starts_with("\xFF\xFE") ||
+           AText.substr(0, 4).find('\0') != std::string_view::npos;
+}
+
+/// True for the characters that XML 1.0 allows in a document.
+bool IsXMLChar(std::uint32_t ACode)
+{
+    return ACode == 0x9 || ACode == 0xA || ACode == 0xD || (ACode >= 0x20 && ACode <= 0xD7FF) ||
+           (ACode >= 0xE000 && ACode <= 0xFFFD) || (ACode >= 0x10000 && ACode <= 0x10FFFF);
+}
+
+/// The length of the well-formed UTF-8 sequence at the start of AText (no overlong forms, no surrogates,
+/// nothing beyond U+10FFFF), or 0.
+std::size_t Utf8SequenceLength(std::string_view AText)
+{
+    const auto Byte = [&](std::size_t AIndex) { return static_cast<unsigned char>(AText[AIndex]); };
+    const unsigned char Lead = Byte(0);
+    const std::size_t Length = Lead < 0x80                    ? 1
+                               : Lead >= 0xC2 && Lead <= 0xDF ? 2
+                               : Lead >= 0xE0 && Lead <= 0xEF ? 3
+                               : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+                                                              : 0;
+    if (Length == 0 || AText.size() < Length)
+        return 0;
+    for (std::size_t I = 1; I < Length; ++I)
+        if ((Byte(I) & 0xC0) != 0x80)
+            return 0;
+    // The second byte's range rules out overlong forms, surrogates and code points beyond U+10FFFF.
+    if ((Lead == 0xE0 && Byte(1) < 0xA0) || (Lead == 0xED && Byte(1) > 0x9F) || (Lead == 0xF0 && Byte(1) < 0x90) ||
+        (Lead == 0xF4 && Byte(1) > 0x8F))
+        return 0;
+    return Length;
+}
+
+/// The code point of the character reference at the start of AText ("&#123;" or "&#x7B;"), AText
+/// shortened past it; nullopt when AText holds no complete reference. Digits beyond any code point give
+/// a value that is no character.
+std::optional<std::uint32_t> ReadCharacterReference(std::string_view& AText)
+{
+    const bool Hex = AText.starts_with("&#x");
+    const std::size_t Start = Hex ? 3 : 2;
+    const std::size_t End = AText.find(';', Start);
+    if (!AText.starts_with("&#") || End == std::string_view::npos || End == Start)
+        return std::nullopt;
+    std::uint32_t Code = 0;
+    for (const char Char : AText.substr(Start, End - Start))
+    {
+        const int Digit = Char >= '0' && Char <= '9'          ? Char - '0'
+                          : Hex && Char >= 'a' && Char <= 'f' ? Char - 'a' + 10
+                          : Hex && Char >= 'A' && Char <= 'F' ? Char - 'A' + 10
+                                                              : -1;
+        if (Digit < 0)
+            return std::nullopt;
+        Code = std::min<std::uint32_t>(Code * (Hex ? 16 : 10) + static_cast<std::uint32_t>(Digit), 0x110000);
+    }
+    AText.remove_prefix(End + 1);
+    return Code;
+}
+
+/// Finds the first character that would be read wrongly or written back into a document that other XML
+/// tools reject: a byte sequence that is not UTF-8 (when AUtf8), a control character, or a reference to a
+/// character that XML 1.0 forbids (such as "&#0;", which would cut a value short). Returns its offset and
+/// the reason, or nullopt when the text is clean.
+std::optional<std::pair<std::size_t, const char*>> FindForbiddenCharacter(std::string_view AText, bool AUtf8)
+{
+    const std::size_t Size = AText.size();
+    while (!AText.empty())
+    {
+        const std::size_t Offset = Size - AText.size();
+        const auto Lead = static_cast<unsigned char>(AText.front());
+        if (Lead == '&')
+        {
+            std::string_view Rest = AText;
+            const std::optional<std::uint32_t> Code = ReadCharacterReference(Rest);
+            if (Code && !IsXMLChar(*Code))
+                return std::pair(Offset, SXMLForbiddenCharacterReference);
+            AText.remove_prefix(1);
+            continue;
+        }
+        if (!IsXMLChar(Lead) && Lead < 0x80)
+            return std::pair(Offset, SXMLForbiddenCharacter);
+        const std::size_t Length = AUtf8 ? Utf8SequenceLength(AText) : 1;
+        if (Length == 0)
+            return std::pair(Offset, SXMLInvalidUtf8);
+        AText.remove_prefix(Length);
+    }
+    return std::nullopt;
+}
+
+/// The whole file in AContent; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& AFileName, std::string& AContent, pugi::xml_parse_status& AStatus)
+{
+    std::ifstream File(AFileName, std::ios::binary);
+    if (!File)
+    {
+        AStatus = pugi::status_file_not_found;
+        return false;
+    }
+    std::ostringstream Content;
+    Content << File.rdbuf();
+    AStatus = File.bad() ? pugi::status_io_error : pugi::status_ok;
+    AContent = std::move(Content).str();
+    return AStatus == pugi::status_ok;
 }
 
 std::string NodeNameOf(pugi::xml_node ANode)
@@ -259,6 +395,26 @@ struct TnuvXMLBaseDocument::TImpl
             Encoding.set_value("UTF-8");
     }
 
+    /// Parses AText. Text that is not in UTF-16 or UTF-32 is read as its declaration says (ISO-8859-1
+    /// under any of its names, else UTF-8; always UTF-8 when AForceUtf8) and checked for forbidden
+    /// characters first.
+    void Load(std::string_view AText, std::string_view ASource, bool AForceUtf8)
+    {
+        pugi::xml_encoding Encoding = AForceUtf8 ? pugi::encoding_utf8 : pugi::encoding_auto;
+        if (AForceUtf8 || !IsWideText(AText))
+        {
+            const bool Latin1 = !AForceUtf8 && IsLatin1Name(DeclaredEncoding(AText));
+            Encoding = Latin1 ? pugi::encoding_latin1 : pugi::encoding_utf8;
+            if (const auto Fault = FindForbiddenCharacter(AText, !Latin1))
+            {
+                Document.reset();
+                throw EnuvXMLDocument(
+                    nullptr, XMLLoadFailedMessage(ASource, Fault->second, static_cast<long long>(Fault->first)));
+            }
+        }
+        CheckLoaded(Document.load_buffer(AText.data(), AText.size(), ParseOptions, Encoding), ASource);
+    }
+
     pugi::xml_node Declaration() const
     {
         const pugi::xml_node First = Document.first_child();
@@ -301,12 +457,18 @@ void TnuvXMLBaseDocument::CreateDocument(std::string_view ADocumentElementName, 
 
 void TnuvXMLBaseDocument::LoadFromFile(const std::string& AFileName)
 {
-    FImpl->CheckLoaded(FImpl->Document.load_file(AFileName.c_str(), ParseOptions, pugi::encoding_auto), AFileName);
+    std::string Content;
+    pugi::xml_parse_result Result;
+    if (!ReadWholeFile(AFileName, Content, Result.status))
+        return FImpl->CheckLoaded(Result, AFileName);
+    FImpl->Load(Content, AFileName, false);
 }
 
 void TnuvXMLBaseDocument::LoadFromStream(std::istream& AStream, std::string_view ASourceName)
 {
-    FImpl->CheckLoaded(FImpl->Document.load(AStream, ParseOptions, pugi::encoding_auto), ASourceName);
+    std::ostringstream Content;
+    Content << AStream.rdbuf();
+    FImpl->Load(Content.view(), ASourceName, false);
 }
 
 void TnuvXMLBaseDocument::SaveToFile(const std::string& AFileName) const
@@ -347,8 +509,7 @@ void TnuvXMLBaseDocument::SetxmlText(std::string_view AText)
         FImpl->Document.reset();
         return;
     }
-    FImpl->CheckLoaded(FImpl->Document.load_buffer(AText.data(), AText.size(), ParseOptions, pugi::encoding_utf8),
-                       "xmlText");
+    FImpl->Load(AText, "xmlText", true);
 }
 
 // ---- TnuvXMLBaseElement

@@ -25,6 +25,11 @@ inline std::string XMLLoadFailedMessage(std::string_view ASource, std::string_vi
            " (Zeichen " + std::to_string(AOffset) + ")";
 }
 
+// Reasons for XMLLoadFailedMessage found before parsing: the offset names the byte.
+inline constexpr const char* SXMLInvalidUtf8 = "ungültige UTF-8-Bytefolge";
+inline constexpr const char* SXMLForbiddenCharacter = "in XML nicht erlaubtes Zeichen";
+inline constexpr const char* SXMLForbiddenCharacterReference = "Verweis auf ein in XML nicht erlaubtes Zeichen";
+
 /// XML-Dokument '<source>': die Zeichenkodierung '<encoding>' wird nicht unterstützt
 inline std::string XMLEncodingNotSupportedMessage(std::string_view ASource, std::string_view AEncoding)
 {

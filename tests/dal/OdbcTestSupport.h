@@ -39,17 +39,23 @@ inline std::filesystem::path OdbcDsnDatabase()
     return OdbcFolder() / "dsn.db";
 }
 
-/// The SQLite ODBC driver library that scripts/setup installs (libsqliteodbc).
-inline std::filesystem::path SqliteDriverLibrary()
+/// The ODBC driver library of that file name in the usual folders, or an empty path.
+inline std::filesystem::path DriverLibrary(const char* AFileName)
 {
     for (const char* Folder :
          {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc", "/usr/local/lib/odbc"})
     {
-        const auto Path = std::filesystem::path(Folder) / "libsqlite3odbc.so";
+        const auto Path = std::filesystem::path(Folder) / AFileName;
         if (std::filesystem::exists(Path))
             return Path;
     }
     return {};
+}
+
+/// The SQLite ODBC driver library that scripts/setup installs (libsqliteodbc).
+inline std::filesystem::path SqliteDriverLibrary()
+{
+    return DriverLibrary("libsqlite3odbc.so");
 }
 
 /// Writes odbcinst.ini and odbc.ini into the test folder and points unixODBC at them; once per process,

@@ -13,8 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <locale>
 #include <map>
+#include <stdexcept>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -169,6 +180,84 @@ TEST(MssqlConnectionString, SetupGivesTheTranslationToTheConnectionObject)
     Connection->Setup();
     EXPECT_EQ(dynamic_cast<TnuvDALConnectionADO&>(*Connection).AdoDB()->ConnectionString(),
               "Driver=FreeTDS;Server=srv;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8");
+}
+
+// A server that accepts connections (the kernel queues them) but never answers a login.
+class TSilentServer
+{
+  public:
+    TSilentServer() : FSocket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t Length = sizeof Address;
+        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&Address), Length) != 0 || ::listen(FSocket, 8) != 0 ||
+            ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
+            throw std::runtime_error("silent server: no socket");
+        FPort = ntohs(Address.sin_port);
+    }
+    ~TSilentServer()
+    {
+        ::close(FSocket);
+    }
+    int Port() const noexcept
+    {
+        return FPort;
+    }
+
+  private:
+    int FSocket;
+    int FPort = 0;
+};
+
+TEST(MssqlConnectTimeout, AServerThatNeverAnswersFailsAfterTheConnectTimeout)
+{
+    const std::string FreeTds = nuvtest::DriverLibrary("libtdsodbc.so").string(); // tdsodbc of scripts/setup
+    ASSERT_FALSE(FreeTds.empty());
+    TSilentServer Server;
+    // The connect runs in a child process, so that a hang ends in a failure here instead of a stuck test.
+    const pid_t Child = ::fork();
+    if (Child == 0)
+    {
+        int Result = 1;
+        try
+        {
+            auto Connection = NewMssql();
+            Connection->Parameters().SetValue("Data Source", "127.0.0.1," + std::to_string(Server.Port()));
+            Connection->Parameters().SetValue("User ID", "sa");
+            Connection->Parameters().SetValue("ODBC Driver", FreeTds);
+            Connection->Parameters().SetValue("Connect Timeout", "2");
+            Connection->Setup();
+            Connection->Open();
+        }
+        catch (const EnuvDALDatabaseError&)
+        {
+            Result = 0;
+        }
+        catch (...)
+        {
+            Result = 2;
+        }
+        ::_exit(Result);
+    }
+    ASSERT_GT(Child, 0);
+    int Status = 0;
+    pid_t Done = 0;
+    for (int Waited = 0; Waited < 600 && Done == 0; ++Waited) // 60 s: far beyond the 2 s asked for
+    {
+        Done = ::waitpid(Child, &Status, WNOHANG);
+        if (Done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (Done == 0)
+    {
+        ::kill(Child, SIGKILL);
+        ::waitpid(Child, &Status, 0);
+        FAIL() << "the connect to a silent server still waits after 60 s";
+    }
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "the connect did not fail with EnuvDALDatabaseError";
 }
 
 TEST(MssqlLiterals, Formats)

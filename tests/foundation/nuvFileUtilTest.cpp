@@ -11,6 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -221,6 +226,150 @@ TEST_F(CreatePathTest, SaveTextFileAtomicallyKeepsPermissionsFollowsLinksAndName
         EXPECT_EQ(E.Message(), "Datei '" + Missing + "' kann nicht gespeichert werden: No such file or directory");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(FRoot), {}), 2);
+}
+
+std::string ReadWhole(const fs::path& AFile)
+{
+    std::ifstream Stream(AFile);
+    return std::string(std::istreambuf_iterator<char>(Stream), {});
+}
+
+TEST_F(CreatePathTest, SaveTextFileAtomicallyWritesOnlyRegularFilesAndKeepsLinks)
+{
+    // A FIFO and a folder are no files to replace: both stay what they are.
+    ASSERT_EQ(::mkfifo((FRoot / "Rohr").c_str(), 0600), 0);
+    fs::create_directory(FRoot / "Ordner");
+    const std::pair<const char*, std::string> Refused[] = {{"Rohr", "keine gewöhnliche Datei"},
+                                                           {"Ordner", std::strerror(EISDIR)}};
+    for (const auto& [Name, Reason] : Refused)
+    {
+        const std::string FileName = (FRoot / Name).string();
+        try
+        {
+            SaveTextFileAtomically(FileName, "x");
+            ADD_FAILURE() << "no exception for " << Name;
+        }
+        catch (const EOSError& E)
+        {
+            EXPECT_EQ(E.Message(), "Datei '" + FileName + "' kann nicht gespeichert werden: " + Reason);
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(FRoot / "Rohr"));
+    EXPECT_TRUE(fs::is_directory(FRoot / "Ordner"));
+
+    // A chain of links, the second in a subfolder and relative to it: every link stays, the file changes.
+    fs::create_directory(FRoot / "sub");
+    std::ofstream(FRoot / "Ziel.txt") << "alt";
+    fs::create_symlink("../Ziel.txt", FRoot / "sub" / "Mitte.txt");
+    fs::create_symlink("sub/Mitte.txt", FRoot / "Anfang.txt");
+    SaveTextFileAtomically((FRoot / "Anfang.txt").string(), "neu");
+    EXPECT_TRUE(fs::is_symlink(FRoot / "Anfang.txt"));
+    EXPECT_TRUE(fs::is_symlink(FRoot / "sub" / "Mitte.txt"));
+    EXPECT_EQ(ReadWhole(FRoot / "Ziel.txt"), "neu");
+
+    // A hard link keeps sharing the file with the saved name.
+    fs::create_hard_link(FRoot / "Ziel.txt", FRoot / "Zweitname.txt");
+    SaveTextFileAtomically((FRoot / "Ziel.txt").string(), "drittes");
+    EXPECT_EQ(ReadWhole(FRoot / "Zweitname.txt"), "drittes");
+    EXPECT_EQ(fs::hard_link_count(FRoot / "Ziel.txt"), 2u);
+    SaveTextFileAtomically((FRoot / "Zweitname.txt").string(), "kurz"); // shorter: the rest is cut off
+    EXPECT_EQ(ReadWhole(FRoot / "Ziel.txt"), "kurz");
+}
+
+TEST_F(CreatePathTest, SaveTextFileAtomicallyRefusesAReadOnlyFile)
+{
+    const fs::path Target = FRoot / "Schreibgeschuetzt.dod";
+    std::ofstream(Target) << "alt";
+    fs::permissions(Target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (geteuid() == 0)
+    {
+        // Root may write any file: the save goes through and the file keeps its mode.
+        SaveTextFileAtomically(Target.string(), "neu");
+        EXPECT_EQ(ReadWhole(Target), "neu");
+    }
+    else
+    {
+        try
+        {
+            SaveTextFileAtomically(Target.string(), "neu");
+            FAIL() << "no exception";
+        }
+        catch (const EOSError& E)
+        {
+            EXPECT_EQ(E.Message(), "Datei '" + Target.string() + "' kann nicht gespeichert werden: Permission denied");
+        }
+        EXPECT_EQ(ReadWhole(Target), "alt");
+    }
+    EXPECT_EQ(fs::status(Target).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(CreatePathTest, SaveTextFileAtomicallyRemovesTempFilesOfKilledSaves)
+{
+    const pid_t Gone = fork();
+    if (Gone == 0)
+        _exit(0);
+    ASSERT_GT(Gone, 0);
+    ASSERT_EQ(waitpid(Gone, nullptr, 0), Gone);
+    const fs::path Stale = FRoot / (".Ziel.dod.tmp-" + std::to_string(Gone) + "-0-12345");
+    const fs::path Running = FRoot / (".Ziel.dod.tmp-" + std::to_string(getpid()) + "-7-54321");
+    const fs::path OtherTarget = FRoot / (".Anders.dod.tmp-" + std::to_string(Gone) + "-0-1");
+    const fs::path NotATempName = FRoot / (".Ziel.dod.tmp-" + std::to_string(Gone) + "-x");
+    for (const fs::path& File : {Stale, Running, OtherTarget, NotATempName})
+        std::ofstream(File) << std::string(1000, 'x');
+
+    SaveTextFileAtomically((FRoot / "Ziel.dod").string(), "neu");
+    EXPECT_FALSE(fs::exists(Stale));
+    EXPECT_TRUE(fs::exists(Running)); // a save in progress in a running process
+    EXPECT_TRUE(fs::exists(OtherTarget));
+    EXPECT_TRUE(fs::exists(NotATempName));
+    EXPECT_EQ(ReadWhole(FRoot / "Ziel.dod"), "neu");
+}
+
+TEST_F(CreatePathTest, PrivateFolderAndFileAreTheUsersAlone)
+{
+    const std::string Folder = (FRoot / "DOTrace").string();
+    CreatePrivateFolder(Folder);
+    EXPECT_EQ(fs::status(Folder).permissions(), fs::perms::owner_all);
+    fs::permissions(Folder, fs::perms::all); // a folder of our own that others could use: closed again
+    CreatePrivateFolder(Folder);
+    EXPECT_EQ(fs::status(Folder).permissions(), fs::perms::owner_all);
+
+    const std::string Trace = Folder + "/Objwright-Trace.sql";
+    const int Handle = OpenPrivateFileForAppend(Trace);
+    ASSERT_GE(Handle, 0);
+    ::close(Handle);
+    EXPECT_EQ(fs::status(Trace).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A link planted where the trace file goes is never followed: the file it names stays untouched.
+    std::ofstream(FRoot / "fremd.txt") << "fremd";
+    fs::create_symlink(FRoot / "fremd.txt", Folder + "/Codebench-Trace.sql");
+    EXPECT_EQ(OpenPrivateFileForAppend(Folder + "/Codebench-Trace.sql"), -1);
+    EXPECT_EQ(ReadWhole(FRoot / "fremd.txt"), "fremd");
+
+    // A link or a file in place of the folder, or a folder that belongs to another user, is refused.
+    fs::create_directory(FRoot / "anderswo");
+    fs::create_directory_symlink(FRoot / "anderswo", FRoot / "Verweis");
+    fs::create_directory(FRoot / "Fremd");
+    std::vector<std::pair<std::string, std::string>> Refused = {
+        {(FRoot / "Verweis").string(), "ein symbolischer Verweis"},
+        {(FRoot / "fremd.txt").string(), "kein Verzeichnis"}};
+    if (geteuid() == 0) // only root can give a folder to another user
+    {
+        ASSERT_EQ(::chown((FRoot / "Fremd").c_str(), 65534, 65534), 0);
+        Refused.emplace_back((FRoot / "Fremd").string(), "gehört einem anderen Benutzer");
+    }
+    for (const auto& [Path, Reason] : Refused)
+    {
+        try
+        {
+            CreatePrivateFolder(Path);
+            ADD_FAILURE() << "no exception for " << Path;
+        }
+        catch (const Exception& E)
+        {
+            EXPECT_EQ(E.Message(), "Verzeichnis '" + Path + "' kann nicht sicher verwendet werden: " + Reason);
+        }
+    }
 }
 
 // Records, when destroyed, whether its owner had already been cleared.

@@ -392,6 +392,66 @@ TEST(XMLDocumentLoadTest, DetectsEncodings)
     EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "ä");
 }
 
+TEST(XMLDocumentLoadTest, EveryNameOfLatin1IsConverted)
+{
+    for (const char* Name : {"ISO-8859-1", "iso8859-1", "latin1", "Latin-1"})
+    {
+        std::istringstream Latin1(std::string("<?xml version=\"1.0\" encoding=\"") + Name +
+                                  "\"?><a t=\"Gr\xFC\xDF"
+                                  "e\"/>");
+        TnuvXMLDocument Document;
+        Document.LoadFromStream(Latin1);
+        EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "Grüße") << Name;
+    }
+}
+
+TEST(XMLDocumentLoadTest, RefusesCharactersThatXMLForbidsOrThatAreNoUTF8)
+{
+    struct TCase
+    {
+        std::string Text;
+        const char* Reason;
+        int Offset;
+    };
+    const std::string Start = "<a t=\"";
+    const TCase Cases[] = {
+        {Start + "Gr\xFC\xDF" + "e\"/>", "ungültige UTF-8-Bytefolge", 8}, // Latin-1 bytes without a declaration
+        {Start + "\xC0\xAF\"/>", "ungültige UTF-8-Bytefolge", 6},         // an overlong "/"
+        {Start + "\xED\xA0\x80\"/>", "ungültige UTF-8-Bytefolge", 6},     // a surrogate
+        {Start + "\xE4\xB8\"/>", "ungültige UTF-8-Bytefolge", 6},         // cut short
+        {Start + "Kunde&#0;Name\"/>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 11},
+        {"<a>&#x1B;</a>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 3},
+        {"<a>&#xFFFE;</a>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 3},
+        {"<a>&#55296;</a>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 3},
+        {"<a>&#99999999999;</a>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 3},
+        {"<a>x\x01</a>", "in XML nicht erlaubtes Zeichen", 4},
+    };
+    for (const TCase& Case : Cases)
+    {
+        const std::string Expected = "XML-Dokument 'Kunde.dod' kann nicht gelesen werden: " + std::string(Case.Reason) +
+                                     " (Zeichen " + std::to_string(Case.Offset) + ")";
+        std::istringstream Stream(Case.Text);
+        TnuvXMLDocument Document;
+        try
+        {
+            Document.LoadFromStream(Stream, "Kunde.dod");
+            ADD_FAILURE() << "no exception for " << Case.Text;
+        }
+        catch (const EnuvXMLDocument& E)
+        {
+            EXPECT_EQ(E.Message(), Expected);
+        }
+        EXPECT_FALSE(Document.GetDocumentElement());
+        EXPECT_THROW(Document.SetxmlText(Case.Text), EnuvXMLDocument) << Case.Text;
+    }
+
+    // The characters XML allows, by reference or as they are, stay as they are.
+    TnuvXMLDocument Document;
+    Document.SetxmlText("<a t=\"&#x10FFFF;&#xE000;&#65533;\xF0\x9F\x98\x80&amp;\"/>");
+    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(),
+              "\xF4\x8F\xBF\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x9F\x98\x80&");
+}
+
 TEST(XMLDocumentLoadTest, XmlTextAndMoves)
 {
     TnuvXMLDocument Document;

@@ -10,11 +10,14 @@
 #include "foundation/nuvString.h"
 #include "foundation/nuvVariant.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -68,6 +71,20 @@ std::optional<TRunOptions> ParseRunOptions(std::span<const std::string> AArgs)
     return Result;
 }
 
+/// Raises the error of an output that failed (a full disk, a closed pipe): lost rows are never a success.
+void CheckOutput(const std::ostream& AOut)
+{
+    if (!AOut)
+        throw std::runtime_error("Die Ausgabe kann nicht geschrieben werden" +
+                                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : std::string()));
+}
+
+void WriteRecord(std::ostream& AOut, const std::vector<std::string>& AFields)
+{
+    errno = 0; // the reason of a failing write, not of an earlier call
+    WriteCsvRecord(AOut, AFields);
+    CheckOutput(AOut);
+}
 
 void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::ostream& AOut)
 {
@@ -75,7 +92,7 @@ void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::
     std::vector<std::string> Fields(static_cast<std::size_t>(Count));
     for (int I = 0; I < Count; ++I)
         Fields[static_cast<std::size_t>(I)] = AObject.GetFieldByIndex(I).GetFieldName();
-    WriteCsvRecord(AOut, Fields);
+    WriteRecord(AOut, Fields);
     long long Written = 0;
     for (bool OnRow = !AObject.Eof(); OnRow && (!AOptions.Limit || Written < *AOptions.Limit); OnRow = AObject.Next())
     {
@@ -84,10 +101,12 @@ void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::
             const TnuvDataObjectField Field = AObject.GetFieldByIndex(I);
             Fields[static_cast<std::size_t>(I)] = DataObjectValueText(Field.GetValue(), DataObjectFieldDataType(Field));
         }
-        WriteCsvRecord(AOut, Fields);
+        WriteRecord(AOut, Fields);
         ++Written;
     }
+    errno = 0;
     AOut.flush();
+    CheckOutput(AOut);
 }
 
 void Run(const TRunOptions& AOptions, std::ostream& AOut)
@@ -103,8 +122,12 @@ void Run(const TRunOptions& AOptions, std::ostream& AOut)
         Object->SelectActiveView(*AOptions.View);
     for (const std::string& Filter : AOptions.Filters)
         Object->FilterAdd(Filter);
+    // The filters are the user's SQL: a read-only transaction keeps an export from changing the database.
+    TnuvDALConnection& Connection = *Provider.Connection();
+    Connection.TranStartReadOnly();
     Object->Refresh();
     WriteRows(*Object, AOptions, AOut);
+    Connection.TranRollback();
 }
 
 } // namespace
