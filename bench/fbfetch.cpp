@@ -1,18 +1,32 @@
 // Fetching a one-million-row, seven-column join through the Firebird query dataset, beside a bare fetch
-// loop over the client library's own result set on the same statement and database. Both read every
-// value of every row. The database is built once per run in a scratch folder (embedded engine).
+// loop over the client library's own result set on the same statement and database, and beside two
+// other libraries on the same statement: Qt's Firebird driver (a forward-only QSqlQuery) and SOCI's
+// Firebird backend (a rowset of dynamic rows). Each reads every value of every row. The database is
+// built once per run in a scratch folder (embedded engine). The ratio of each to the bare loop is
+// printed after the table.
 
 #include "BenchSupport.h"
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
 
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
+#include <soci/firebird/soci-firebird.h>
+#include <soci/soci.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -135,9 +149,129 @@ void BM_BareClientLoop(benchmark::State& AState)
     Bare.Detach();
 }
 
+void BM_QtFirebirdDriver(benchmark::State& AState)
+{
+    Database();
+    const QString ConnectionName = QStringLiteral("bench");
+    {
+        QSqlDatabase Qt = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), ConnectionName);
+        Qt.setDatabaseName(QString::fromStdString(Database().Path()));
+        Qt.setUserName(QStringLiteral("SYSDBA"));
+        Qt.setPassword(QStringLiteral("masterkey"));
+        Qt.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!Qt.open())
+            throw std::runtime_error(Qt.lastError().text().toStdString());
+        for (auto _ : AState)
+        {
+            QSqlQuery Query(Qt);
+            Query.setForwardOnly(true);
+            if (!Query.exec(QString::fromLatin1(JoinSQL)))
+                throw std::runtime_error(Query.lastError().text().toStdString());
+            std::int64_t Rows = 0;
+            std::size_t Check = 0;
+            while (Query.next())
+            {
+                for (int I = 0; I < 7; ++I)
+                    Check += static_cast<std::size_t>(Query.value(I).typeId());
+                ++Rows;
+            }
+            if (Rows != RowCount)
+                throw std::runtime_error("wrong row count");
+            benchmark::DoNotOptimize(Check);
+        }
+        Qt.close();
+    }
+    QSqlDatabase::removeDatabase(ConnectionName);
+    AState.SetItemsProcessed(AState.iterations() * RowCount);
+}
+
+/// One value of a dynamic row, read as the type the backend reports for its column.
+std::size_t SociValueCheck(const soci::row& ARow, std::size_t AColumn)
+{
+    if (ARow.get_indicator(AColumn) == soci::i_null)
+        return 0;
+    switch (ARow.get_properties(AColumn).get_data_type())
+    {
+    case soci::dt_string:
+        return ARow.get<std::string>(AColumn).size();
+    case soci::dt_date:
+        return static_cast<std::size_t>(ARow.get<std::tm>(AColumn).tm_mday);
+    case soci::dt_double:
+        return ARow.get<double>(AColumn) > 0;
+    case soci::dt_integer:
+        return static_cast<std::size_t>(ARow.get<int>(AColumn));
+    case soci::dt_long_long:
+        return static_cast<std::size_t>(ARow.get<long long>(AColumn));
+    default:
+        throw std::runtime_error("unexpected column type");
+    }
+}
+
+void BM_SociFirebirdBackend(benchmark::State& AState)
+{
+    Database();
+    soci::session Session(*soci::factory_firebird(),
+                          "service=" + Database().Path() + " user=SYSDBA password=masterkey charset=UTF8");
+    for (auto _ : AState)
+    {
+        soci::rowset<soci::row> Rows = (Session.prepare << JoinSQL);
+        std::int64_t Count = 0;
+        std::size_t Check = 0;
+        for (const soci::row& Row : Rows)
+        {
+            for (std::size_t I = 0; I < Row.size(); ++I)
+                Check += SociValueCheck(Row, I);
+            ++Count;
+        }
+        if (Count != RowCount)
+            throw std::runtime_error("wrong row count");
+        benchmark::DoNotOptimize(Check);
+    }
+    AState.SetItemsProcessed(AState.iterations() * RowCount);
+}
+
+/// Prints the table as usual and keeps each benchmark's CPU time per iteration for the ratios.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+  public:
+    void ReportRuns(const std::vector<Run>& ARuns) override
+    {
+        ConsoleReporter::ReportRuns(ARuns);
+        for (const Run& R : ARuns)
+            if (R.run_type == Run::RT_Iteration && !R.error_occurred)
+                FCpuTimes[R.run_name.function_name] = R.GetAdjustedCPUTime();
+    }
+    /// Each benchmark's CPU time against the bare loop's.
+    void PrintRatios() const
+    {
+        const auto Bare = FCpuTimes.find("BM_BareClientLoop");
+        if (Bare == FCpuTimes.end() || Bare->second <= 0)
+            return;
+        std::printf("\nCPU time as a ratio to the bare client loop:\n");
+        for (const auto& [Name, Time] : FCpuTimes)
+            std::printf("  %-26s %.2fx\n", Name.c_str(), Time / Bare->second);
+    }
+
+  private:
+    std::map<std::string, double> FCpuTimes;
+};
+
 } // namespace
 
 BENCHMARK(BM_BareClientLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QtFirebirdDriver)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SociFirebirdBackend)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication Application(argc, argv); // Qt finds its database drivers through the application
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
