@@ -1,9 +1,9 @@
 // Fetching a one-million-row, seven-column join through the Firebird query dataset, beside a bare fetch
 // loop over the client library's own result set on the same statement and database, and beside two
 // other libraries on the same statement: Qt's Firebird driver (a forward-only QSqlQuery) and SOCI's
-// Firebird backend (a rowset of dynamic rows). Each reads every value of every row. The database is
-// built once per run in a scratch folder (embedded engine). The ratio of each to the bare loop is
-// printed after the table.
+// Firebird backend (typed into() bindings; the BOOLEAN column cast to smallint). Each reads every value
+// of every row. The database is built once per run in a scratch folder (embedded engine). The ratio of
+// each to the bare loop is printed after the table.
 
 #include "BenchSupport.h"
 #include "dal/nuvDALConnection.h"
@@ -185,49 +185,52 @@ void BM_QtFirebirdDriver(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * RowCount);
 }
 
-/// One value of a dynamic row, read as the type the backend reports for its column.
-std::size_t SociValueCheck(const soci::row& ARow, std::size_t AColumn)
-{
-    if (ARow.get_indicator(AColumn) == soci::i_null)
-        return 0;
-    switch (ARow.get_properties(AColumn).get_data_type())
-    {
-    case soci::dt_string:
-        return ARow.get<std::string>(AColumn).size();
-    case soci::dt_date:
-        return static_cast<std::size_t>(ARow.get<std::tm>(AColumn).tm_mday);
-    case soci::dt_double:
-        return ARow.get<double>(AColumn) > 0;
-    case soci::dt_integer:
-        return static_cast<std::size_t>(ARow.get<int>(AColumn));
-    case soci::dt_long_long:
-        return static_cast<std::size_t>(ARow.get<long long>(AColumn));
-    default:
-        throw std::runtime_error("unexpected column type");
-    }
-}
+/// The join for SOCI: its Firebird backend knows no BOOLEAN, neither in dynamic rows nor in typed
+/// bindings, so the flag is read as a smallint the engine casts it to.
+const char* const SociJoinSQL = "select A.ID, A.NAME, A.AMOUNT, B.CITY, B.SOLD_ON, B.PRICE,"
+                                " cast(B.ACTIVE as smallint) from A join B on B.ID = A.B_ID";
 
+/// SOCI reads into typed variables bound to the columns. A failure of the library is reported as the
+/// benchmark's error, so that the other figures still print.
 void BM_SociFirebirdBackend(benchmark::State& AState)
 {
     Database();
-    soci::session Session(*soci::factory_firebird(),
-                          "service=" + Database().Path() + " user=SYSDBA password=masterkey charset=UTF8");
-    for (auto _ : AState)
+    try
     {
-        soci::rowset<soci::row> Rows = (Session.prepare << JoinSQL);
-        std::int64_t Count = 0;
-        std::size_t Check = 0;
-        for (const soci::row& Row : Rows)
+        soci::session Session(*soci::factory_firebird(),
+                              "service=" + Database().Path() + " user=SYSDBA password=masterkey charset=UTF8");
+        for (auto _ : AState)
         {
-            for (std::size_t I = 0; I < Row.size(); ++I)
-                Check += SociValueCheck(Row, I);
-            ++Count;
+            int Id = 0, Active = 0;
+            std::string Name, City;
+            double Amount = 0, Price = 0;
+            std::tm SoldOn{};
+            soci::indicator Nulls[7];
+            soci::statement Statement =
+                (Session.prepare << SociJoinSQL, soci::into(Id, Nulls[0]), soci::into(Name, Nulls[1]),
+                 soci::into(Amount, Nulls[2]), soci::into(City, Nulls[3]), soci::into(SoldOn, Nulls[4]),
+                 soci::into(Price, Nulls[5]), soci::into(Active, Nulls[6]));
+            Statement.execute();
+            std::int64_t Rows = 0;
+            std::size_t Check = 0;
+            while (Statement.fetch())
+            {
+                for (const soci::indicator Null : Nulls)
+                    Check += Null == soci::i_null;
+                Check += static_cast<std::size_t>(Id + SoldOn.tm_mday + Active) + Name.size() + City.size() +
+                         (Amount > 0) + (Price > 0);
+                ++Rows;
+            }
+            if (Rows != RowCount)
+                throw std::runtime_error("wrong row count");
+            benchmark::DoNotOptimize(Check);
         }
-        if (Count != RowCount)
-            throw std::runtime_error("wrong row count");
-        benchmark::DoNotOptimize(Check);
+        AState.SetItemsProcessed(AState.iterations() * RowCount);
     }
-    AState.SetItemsProcessed(AState.iterations() * RowCount);
+    catch (const std::exception& Error)
+    {
+        AState.SkipWithError(Error.what());
+    }
 }
 
 /// Prints the table as usual and keeps each benchmark's CPU time per iteration for the ratios.
