@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -48,6 +49,7 @@ void TDODLibDataObjectDefinition::New()
     const std::int32_t ID = View->GetID();
     FViews.Add(std::move(View));
     FMainViewID = ID;
+    SetModified(false);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -62,17 +64,41 @@ void TDODLibDataObjectDefinition::LoadFromDODFile(const std::string& ADODFileNam
     std::ifstream File(ADODFileName, std::ios::binary);
     if (!File)
         throw EOSError(nuvFormat(SDODEditFileOpenFailed, {ADODFileName, std::strerror(errno)}));
-    LoadFromDODStream(File);
+    File.close();
+    try
+    {
+        // The reader opens the file itself, so that the XML layer's messages name the file.
+        LoadFromReader([&ADODFileName](TnuvDataObjectDefinition& ADefinition) {
+            ADefinition.InitDefinition(DODEditLoadClassName, ADODFileName);
+        });
+    }
+    catch (const std::exception& E)
+    {
+        // The definition reader names the data object class; the user needs to know which file failed.
+        if (std::string_view(E.what()).find(ADODFileName) != std::string_view::npos)
+            throw;
+        throw EnuvException(this, nuvFormat(SDODEditFileLoadFailed, {ADODFileName, E.what()}),
+                            std::current_exception());
+    }
     FDODFileName = ADODFileName;
 }
 
 void TDODLibDataObjectDefinition::LoadFromDODStream(std::istream& AStream)
 {
+    LoadFromReader([&AStream](TnuvDataObjectDefinition& ADefinition) {
+        ADefinition.InitDefinition(DODEditLoadClassName, AStream);
+    });
+}
+
+void TDODLibDataObjectDefinition::LoadFromReader(
+    const std::function<void(TnuvDataObjectDefinition& ADefinition)>& AReadDefinition)
+{
     Clear();
     TnuvDataObjectDefinition Loaded;
-    Loaded.InitDefinition(DODEditLoadClassName, AStream);
+    AReadDefinition(Loaded);
     FMainViewID = -1;
     CopyFromDefinition(Loaded);
+    SetModified(false);
 }
 
 void TDODLibDataObjectDefinition::CopyFromDefinition(const TnuvDataObjectDefinition& ASource)
@@ -122,6 +148,7 @@ void TDODLibDataObjectDefinition::SaveToDODFile(const std::string& ADODFileName)
     SaveToDODStream(Stream);
     SaveTextFileAtomically(ADODFileName, Stream.view());
     FDODFileName = ADODFileName;
+    SetModified(false);
 }
 
 void TDODLibDataObjectDefinition::SaveToDODStream(std::ostream& AStream) const
@@ -173,5 +200,17 @@ void TDODLibDataObjectDefinition::UnRegisterObserver(TDODObserverSenderOfEvent A
 void TDODLibDataObjectDefinition::NotifyObservers(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent,
                                                   std::int32_t AObjectID)
 {
+    // Why: the begin of a batch changes nothing yet; its end is always sent after the batch's changes.
+    if (AEvent != TDODObserverTypeOfEvent::doeBeginBatchUpdate)
+        SetModified(true);
     FObservers.NotifyObservers(ASender, AEvent, AObjectID);
+}
+
+void TDODLibDataObjectDefinition::SetModified(bool AValue)
+{
+    if (FModified == AValue)
+        return;
+    FModified = AValue;
+    if (OnModifiedChanged)
+        OnModifiedChanged();
 }

@@ -9,6 +9,7 @@
 #include "dodedit/DODLibObserver.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -25,20 +26,22 @@ class TDODLibDataObjectDefinition
     /// tables, without notifications. MainViewID and the observers stay.
     void Clear();
     /// Clear, then one view "Main" described "Standardansicht" without fields, which becomes the main view.
+    /// Not modified afterwards.
     void New();
 
-    /// Loads the .dod file ADODFileName (LoadFromDODStream); on success DODFileName := ADODFileName. A file
-    /// that cannot be opened raises EOSError before anything changes.
+    /// Loads the .dod file ADODFileName as LoadFromDODStream does; on success DODFileName := ADODFileName. A file
+    /// that cannot be opened raises EOSError before anything changes; every error message names the file.
     void LoadFromDODFile(const std::string& ADODFileName);
     /// Clear, then reads the document in AStream with the model's reader and copies it into new edit
-    /// objects (new IDs), sending the lists' add notifications. A reader error leaves the model empty with
-    /// MainViewID unchanged. The main view is the (last) view named like the reader's active view.
+    /// objects (new IDs), sending the lists' add notifications; not modified afterwards. A reader error leaves
+    /// the model empty with MainViewID unchanged. The main view is the (last) view named like the reader's
+    /// active view.
     void LoadFromDODStream(std::istream& AStream);
     /// SaveToDODFile(DODFileName).
     void SaveToDODFile();
     /// Serialises the whole definition first (SaveToDODStream), then replaces ADODFileName atomically (a
     /// temporary file beside it, renamed over it); a failure leaves the previous file as it was. On success
-    /// DODFileName := ADODFileName.
+    /// DODFileName := ADODFileName and the definition is no longer modified.
     void SaveToDODFile(const std::string& ADODFileName);
     /// Builds a temporary model definition from the edit objects and writes it with the model's writer.
     /// Raises the model's errors (a view field naming no table field, a group-by entry naming no view field
@@ -58,8 +61,19 @@ class TDODLibDataObjectDefinition
     void UnRegisterObserver(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID);
     /// Delivers a notification, synchronously and in registration order, to every registration of the
     /// sender kind and event whose object ID equals AObjectID, or when either ID is negative. The callback
-    /// of the three lists and their items.
+    /// of the three lists and their items. Every notification but the begin of a batch marks the definition
+    /// modified first.
     void NotifyObservers(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID);
+
+    /// True when a change was announced since the last New, successful load or successful save to a file.
+    bool GetModified() const noexcept
+    {
+        return FModified;
+    }
+    /// Sets the flag; OnModifiedChanged runs when the value changes.
+    void SetModified(bool AValue);
+    /// Called after the modified flag changed; may be empty.
+    std::function<void()> OnModifiedChanged;
 
     /// The file last loaded or saved by this class; informational.
     const std::string& GetDODFileName() const noexcept
@@ -144,6 +158,8 @@ class TDODLibDataObjectDefinition
     }
 
   private:
+    /// Clear, then AReadDefinition fills a temporary model definition, which is copied into edit objects.
+    void LoadFromReader(const std::function<void(TnuvDataObjectDefinition& ADefinition)>& AReadDefinition);
     void CopyFromDefinition(const TnuvDataObjectDefinition& ASource);
 
     std::string FDODFileName;
@@ -152,6 +168,7 @@ class TDODLibDataObjectDefinition
     TnuvDOPKValueMode FMainTableKKValueMode = TnuvDOPKValueMode::pkmCustom;
     std::string FMainTablePKSequenceName;
     std::int32_t FMainViewID = 0;
+    bool FModified = false;
     // Declared so that destruction frees the observers, views, table fields and tables, in this order.
     TDODLibEditTableList FTables;
     TDODLibEditTableFieldList FTableFields;

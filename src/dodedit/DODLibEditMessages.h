@@ -7,3 +7,5 @@ inline constexpr const char* SDODEditNextIDOverflow =
     "GenerateNextID: Integer-Überlauf, es sind keine Objekt-IDs mehr frei";
 /// A definition file that cannot be opened for reading: the file name and the system's reason.
 inline constexpr const char* SDODEditFileOpenFailed = "Datei \"%s\" kann nicht geöffnet werden. %s";
+/// A definition file whose content cannot be loaded: the file name and the reader's message.
+inline constexpr const char* SDODEditFileLoadFailed = "Datei \"%s\" kann nicht geladen werden. %s";

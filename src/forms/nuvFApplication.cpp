@@ -9,12 +9,15 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTranslator>
 #include <QLocale>
 #include <QLibraryInfo>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -29,6 +32,23 @@ TnuvFileDialogProc& FileDialogProc(bool ASave)
 {
     static TnuvFileDialogProc Procs[2];
     return Procs[ASave ? 1 : 0];
+}
+
+/// A question box over the active window with the given buttons, each with its German caption; AEscape answers
+/// Escape and closing the box.
+QMessageBox::StandardButton AskQuestion(
+    const QString& AQuestion, std::initializer_list<std::pair<QMessageBox::StandardButton, const char*>> AButtons,
+    QMessageBox::StandardButton ADefault, QMessageBox::StandardButton AEscape)
+{
+    QMessageBox LBox(QMessageBox::Question, QApplication::applicationName(), AQuestion, QMessageBox::NoButton,
+                     QApplication::activeWindow());
+    for (const auto& [LButton, LCaption] : AButtons)
+        LBox.addButton(LButton)->setText(QString::fromUtf8(LCaption));
+    LBox.setDefaultButton(ADefault);
+    LBox.setEscapeButton(AEscape);
+    LBox.exec();
+    const auto LAnswer = LBox.standardButton(LBox.clickedButton());
+    return LAnswer == QMessageBox::NoButton ? AEscape : LAnswer;
 }
 
 /// "A (*.a)|*.a|B (*.*)|*.*" becomes Qt's "A (*.a);;B (*.*)": the captions already name the patterns.
@@ -85,6 +105,28 @@ void nuvShowInformation(const QString& AMessage)
     else
         QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), AMessage,
                                  QMessageBox::Ok);
+}
+
+TnuvSaveAnswer nuvAskSaveChanges(const QString& AQuestion)
+{
+    switch (AskQuestion(
+        AQuestion,
+        {{QMessageBox::Save, "&Speichern"}, {QMessageBox::Discard, "&Verwerfen"}, {QMessageBox::Cancel, "&Abbrechen"}},
+        QMessageBox::Save, QMessageBox::Cancel))
+    {
+    case QMessageBox::Save:
+        return TnuvSaveAnswer::saSave;
+    case QMessageBox::Discard:
+        return TnuvSaveAnswer::saDiscard;
+    default:
+        return TnuvSaveAnswer::saCancel;
+    }
+}
+
+bool nuvConfirm(const QString& AQuestion, bool ADefaultYes)
+{
+    return AskQuestion(AQuestion, {{QMessageBox::Yes, "&Ja"}, {QMessageBox::No, "&Nein"}},
+                       ADefaultYes ? QMessageBox::Yes : QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void nuvSetOpenFileProc(TnuvFileDialogProc AProc)

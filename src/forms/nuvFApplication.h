@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -19,6 +20,20 @@ using TnuvShowInformationProc = std::function<void(const QString& AMessage)>;
 /// Replaces the information box; an empty function restores the message box.
 void nuvSetShowInformationProc(TnuvShowInformationProc AProc);
 void nuvShowInformation(const QString& AMessage);
+
+/// The answers to the question whether unsaved changes are to be saved.
+enum class TnuvSaveAnswer : std::uint8_t
+{
+    saSave,
+    saDiscard,
+    saCancel
+};
+/// Asks AQuestion in a message box with the buttons "Speichern" (the default), "Verwerfen" and "Abbrechen";
+/// Escape and closing the box answer "Abbrechen".
+TnuvSaveAnswer nuvAskSaveChanges(const QString& AQuestion);
+/// Asks AQuestion in a message box with the buttons "Ja" and "Nein"; true for "Ja". ADefaultYes decides which
+/// button Enter presses; Escape and closing the box answer "Nein".
+bool nuvConfirm(const QString& AQuestion, bool ADefaultYes);
 
 /// What a file dialog is asked: its parent, title, folder, filter and the extension added to a name
 /// typed without one.

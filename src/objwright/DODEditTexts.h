@@ -26,6 +26,15 @@ inline constexpr const char* SDODCategoryDOD = "DOD";
 inline constexpr const char* SDODViewPageCaptionPrefix = "View #";
 inline constexpr const char* SDODDeleteViewQuestion1 = "Wollen Sie die View \"";
 inline constexpr const char* SDODDeleteViewQuestion2 = "\" wirklich löschen?";
+// Questions before a delete: prefix, quoted name, suffix
+inline constexpr const char* SDODDeleteQuestionEnd = "\" wirklich löschen?";
+inline constexpr const char* SDODDeleteTableQuestion = "Wollen Sie die Tabelle \"";
+inline constexpr const char* SDODDeleteTableFieldQuestion = "Wollen Sie das Tabellenfeld \"";
+inline constexpr const char* SDODDeleteViewFieldQuestion = "Wollen Sie das View-Feld \"";
+inline constexpr const char* SDODDeleteOrderByQuestion = "Wollen Sie den Order-By-Eintrag \"";
+inline constexpr const char* SDODDeleteGroupByQuestion = "Wollen Sie den Group-By-Eintrag \"";
+// Added to the table field question when views show the field: the quoted view names, comma-separated
+inline constexpr const char* SDODTableFieldUsedByViews = " Das Feld wird in diesen Views verwendet: ";
 inline constexpr const char* SDODValidateMessage1 = "Eine Exception der Klasse ";
 inline constexpr const char* SDODValidateMessage2 = " ist aufgetreten. Text der Fehlermeldung: ";
 inline constexpr const char* SDODValidateTempClass = "DODTemp";
@@ -44,4 +53,11 @@ inline constexpr const char* SDODOpenFilter =
     "DataObject Definitionsdatei (*.dod)|*.dod|XML Dateien (*.xml *.dod)|*.xml;*.dod|Alle Dateien (*)|*.*";
 inline constexpr const char* SDODSaveFilter = "DataObject Definitionsdatei (*.dod)|*.dod|XML Datei (*.xml)|*.xml";
 inline constexpr const char* SDODDefaultExt = "dod";
-
+// The mark after the title while the definition has unsaved changes
+inline constexpr const char* SDODModifiedMark = " *";
+inline constexpr const char* SDODSaveChangesQuestion1 = "Die Definition \"";
+inline constexpr const char* SDODSaveChangesQuestion2 = "\" wurde geändert. Sollen die Änderungen gespeichert werden?";
+inline constexpr const char* SDODSaveNewChangesQuestion =
+    "Die neue Definition wurde geändert. Sollen die Änderungen gespeichert werden?";
+inline constexpr const char* SDODOverwriteQuestion1 = "Die Datei \"";
+inline constexpr const char* SDODOverwriteQuestion2 = "\" existiert bereits. Soll sie ersetzt werden?";

@@ -2,6 +2,7 @@
 
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
+#include "objwright/DODEditTexts.h"
 #include "objwright/FDODViewFieldEdit.h"
 #include "objwright/FDODViewGroupByList.h"
 #include "objwright/FDODViewOrderByList.h"
@@ -266,8 +267,11 @@ void TfrmDODViewFieldList::InternalActionDelete()
     if (!FDODView || !DODKeyToID(GetPKValue(), LID))
         return;
     const int LIndex = FDODView->GetFields().GetIndexByID(LID);
-    if (LIndex >= 0)
-        FDODView->GetFields().Delete(LIndex);
+    if (LIndex < 0 ||
+        !DODConfirmDelete(SDODDeleteViewFieldQuestion, FDODView->GetFields().GetItem(LIndex).GetData().GetFieldName()))
+        return;
+    FDODView->GetFields().Delete(LIndex);
+    DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosViewField, TDODObserverTypeOfEvent::doeObjectDelete, LID);
 }
 
 void TfrmDODViewFieldList::DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMode AEditMode)

@@ -2,6 +2,7 @@
 
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "forms/libFCommonEditHost.h"
+#include "forms/nuvFApplication.h"
 #include "foundation/nuvException.h"
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODDataEdit.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -82,7 +82,18 @@ void TfrmDODEditor::FormCreate()
 {
     TfrmCommonContainer::FormCreate();
     FFrmPersistance = AddForm<TfrmDODPersistanceEdit>(false);
+    AttachDODMain();
+}
+
+void TfrmDODEditor::AttachDODMain()
+{
     FFrmPersistance->SetDODMain(FDODMain.get());
+    FDODMain->OnModifiedChanged = [this] { emit ModifiedChanged(); };
+}
+
+bool TfrmDODEditor::IsModified() const noexcept
+{
+    return FDODMain->GetModified();
 }
 
 void TfrmDODEditor::UnregisterObservers() noexcept
@@ -140,9 +151,15 @@ void TfrmDODEditor::NewDOD()
 
 void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
 {
+    // Read into a fresh definition first: a file that cannot be loaded leaves the document and its pages.
+    auto LLoaded = std::make_unique<TDODLibDataObjectDefinition>();
+    LLoaded->LoadFromDODFile(ADODFileName);
     UnloadDODMain();
-    FDODMain->LoadFromDODFile(ADODFileName);
+    FDODMain.swap(LLoaded);
+    AttachDODMain();
     LoadFromDODMain();
+    emit ModifiedChanged();
+    // LLoaded, now the previous definition, goes here: no page and no observer refers to it any more.
 }
 
 bool TfrmDODEditor::Validate(std::string& AMessage)
@@ -223,8 +240,7 @@ void TfrmDODEditor::actDeleteViewExecute()
     if (LIndex < 0)
         return;
     const std::string LQuestion = SDODDeleteViewQuestion1 + LViews.GetItem(LIndex).GetName() + SDODDeleteViewQuestion2;
-    if (QMessageBox::question(this, QApplication::applicationName(), ToQt(LQuestion),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+    if (!nuvConfirm(ToQt(LQuestion), true))
         return;
     LViews.Delete(LIndex);
     DeleteContainerForm(RetrieveContainerForm(LPage));

@@ -30,15 +30,17 @@ class TfrmDODEditor : public TfrmCommonContainer
 
     /// A new definition with one view "Main".
     void NewDOD();
-    /// Loads the file. On an error the workspace holds no definition (no view pages, FDODIsLoaded false)
-    /// and the error propagates.
+    /// Loads the file into a fresh definition and shows that one in place of the current one. On an error the
+    /// error propagates and the current definition, its pages and FDODIsLoaded stay as they were.
     void LoadFromFile(const std::string& ADODFileName);
     /// True when the definition serialises and reads back; false with AMessage naming the reader's error.
     /// Errors of serialising propagate.
     bool Validate(std::string& AMessage);
     /// Serialises the definition first, then replaces the file atomically; on any error the file stays as
-    /// it was and the error propagates.
+    /// it was and the error propagates. On success the definition is no longer modified.
     void SaveToFile(const std::string& ADODFileName);
+    /// True when the definition has changes that no save or load has ended.
+    bool IsModified() const noexcept;
 
     TDODLibDataObjectDefinition& DODMain() const noexcept
     {
@@ -58,6 +60,11 @@ class TfrmDODEditor : public TfrmCommonContainer
     void actDeleteViewExecute();
     void actEditDODExecute();
 
+  signals:
+    /// The definition became modified or was saved, loaded or replaced by a new one.
+    void ModifiedChanged();
+
+  public:
     QLabel* lblMainView = nullptr;
     QLineEdit* txtMainViewName = nullptr;
     QPushButton* Button1 = nullptr;
@@ -79,6 +86,8 @@ class TfrmDODEditor : public TfrmCommonContainer
     void LoadFromDODMain();
 
   private:
+    /// Hands the current definition to the persistence page and follows its modified flag.
+    void AttachDODMain();
     TfrmDODViewFieldList* AddViewPage(TDODLibEditView& AView);
     void UnregisterObservers() noexcept;
 

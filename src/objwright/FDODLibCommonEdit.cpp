@@ -3,6 +3,9 @@
 
 #include "app/nuvAppServiceProviderDB.h"
 #include "dod/nuvDataObjectTypes.h"
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "forms/nuvFApplication.h"
+#include "objwright/DODEditTexts.h"
 
 #include <QComboBox>
 
@@ -53,4 +56,21 @@ int DODFindComboText(const QComboBox* ACombo, std::string_view AText)
         if (SameText(FromQt(ACombo->itemText(LIndex)), AText))
             return LIndex;
     return -1;
+}
+
+void DODNotifyChange(TDODLibDataObjectDefinition* ADODMain, TDODObserverSenderOfEvent ASender,
+                     TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID)
+{
+    if (ADODMain)
+        ADODMain->NotifyObservers(ASender, AEvent, AObjectID);
+}
+
+std::string DODKeepLetterCase(const std::string& ACurrent, const std::string& ANew)
+{
+    return SameText(ACurrent, ANew) ? ACurrent : ANew;
+}
+
+bool DODConfirmDelete(const char* AQuestionStart, const std::string& AName, const std::string& AAddition)
+{
+    return nuvConfirm(ToQt(AQuestionStart + AName + SDODDeleteQuestionEnd + AAddition), true);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "dodedit/DODLibObserver.h"
 #include "forms/nuvFCommonEdit.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class QComboBox;
@@ -37,3 +39,15 @@ class TfrmDODLibCommonEdit : public TnuvFrmCommonEdit
 bool DODKeyToID(const TVariant& AKey, std::int32_t& AID);
 /// The index of the first entry of ACombo whose text equals AText ignoring ASCII case; -1 when none does.
 int DODFindComboText(const QComboBox* ACombo, std::string_view AText);
+/// Announces a change that no list of the definition announces itself (a working copy written back, an entry
+/// of a view's own lists added or deleted), so that the definition is marked modified. Nothing without a
+/// definition.
+void DODNotifyChange(TDODLibDataObjectDefinition* ADODMain, TDODObserverSenderOfEvent ASender,
+                     TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID);
+/// ACurrent when it equals ANew ignoring case, otherwise ANew. Why: the database reports unquoted names in
+/// upper case; a field named KD_Name must not become KD_NAME (and change every view that shows it) merely
+/// because a dialog was confirmed.
+std::string DODKeepLetterCase(const std::string& ACurrent, const std::string& ANew);
+/// Asks "<AQuestionStart><AName>\" wirklich löschen?" followed by AAddition, with "Ja" as the default answer;
+/// true for "Ja".
+bool DODConfirmDelete(const char* AQuestionStart, const std::string& AName, const std::string& AAddition = {});

@@ -167,7 +167,7 @@ void TfrmDODTableFieldEdit::DataStore()
     if (optFieldTypeExpression->isChecked())
         LField.SetExpression(FromQt(txtExpression->toPlainText()));
     else
-        LField.SetName(FromQt(cboTableField->currentText()));
+        LField.SetName(DODKeepLetterCase(LField.GetName(), FromQt(cboTableField->currentText())));
 }
 
 void TfrmDODTableFieldEdit::DataSave()
@@ -178,7 +178,11 @@ void TfrmDODTableFieldEdit::DataSave()
     if (FEditMode == emEdit)
     {
         if (TDODLibEditTableField* LField = FDODMain->GetTableFields().GetItemByID(FDODTableField->GetID()))
+        {
             LField->Assign(*FDODTableField);
+            DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosTableField,
+                            TDODObserverTypeOfEvent::doeObjectUpdate, LField->GetID());
+        }
     }
     else if (FEditMode == emNew)
     {

@@ -2,7 +2,28 @@
 
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "objwright/DODEditTexts.h"
+#include "foundation/nuvString.h"
 #include "objwright/FDODTableFieldEdit.h"
+
+#include <algorithm>
+
+namespace
+{
+/// The sentence that names the views whose fields show the table field AAlias; empty when no view does.
+std::string ViewsUsingText(const TDODLibDataObjectDefinition& ADODMain, const std::string& AAlias)
+{
+    std::string LNames;
+    for (const auto& LView : ADODMain.GetViews())
+    {
+        const auto& LFields = LView->GetFields();
+        if (std::any_of(LFields.begin(), LFields.end(), [&AAlias](const auto& AField) {
+                return SameText(AField->GetData().GetTblFieldAlias(), AAlias);
+            }))
+            LNames += (LNames.empty() ? "\"" : ", \"") + LView->GetName() + "\"";
+    }
+    return LNames.empty() ? std::string() : SDODTableFieldUsedByViews + LNames;
+}
+} // namespace
 
 TfrmDODTableFieldList::TfrmDODTableFieldList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
 {
@@ -118,7 +139,10 @@ void TfrmDODTableFieldList::InternalActionDelete()
     if (!FDODMain || !DODKeyToID(GetPKValue(), LID))
         return;
     const int LIndex = FDODMain->GetTableFields().GetIndexByID(LID);
-    if (LIndex >= 0)
+    if (LIndex < 0)
+        return;
+    const std::string& LAlias = FDODMain->GetTableFields().GetItem(LIndex).GetData().GetAlias();
+    if (DODConfirmDelete(SDODDeleteTableFieldQuestion, LAlias, ViewsUsingText(*FDODMain, LAlias)))
         FDODMain->GetTableFields().Delete(LIndex);
 }
 

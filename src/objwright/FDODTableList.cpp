@@ -75,7 +75,8 @@ void TfrmDODTableList::InternalActionDelete()
     if (!FDODMain || !DODKeyToID(GetPKValue(), LID))
         return;
     const int LIndex = FDODMain->GetTables().GetIndexByID(LID);
-    if (LIndex >= 0)
+    if (LIndex >= 0 &&
+        DODConfirmDelete(SDODDeleteTableQuestion, FDODMain->GetTables().GetItem(LIndex).GetData().GetAlias()))
         FDODMain->GetTables().Delete(LIndex);
 }
 

@@ -211,9 +211,9 @@ void TfrmDODTableNativeFieldList::UpdateTableFieldProperties(TDODLibEditTableFie
                                                              const TDatabaseField& AColumn) const
 {
     TnuvDODefTableField& LField = ATableField.GetData();
-    LField.SetTblAlias(FTableAlias);
-    LField.SetName(AColumn.FieldName());
-    LField.SetAlias(FTableFieldPrefix + "_" + AColumn.FieldName());
+    LField.SetTblAlias(DODKeepLetterCase(LField.GetTblAlias(), FTableAlias));
+    LField.SetName(DODKeepLetterCase(LField.GetName(), AColumn.FieldName()));
+    LField.SetAlias(DODKeepLetterCase(LField.GetAlias(), FTableFieldPrefix + "_" + AColumn.FieldName()));
     const TnuvDODefDataType LDataType = DODefDataTypeFromDBFieldType(AColumn.DataType());
     LField.SetDataType(LDataType);
     LField.SetWidth(AColumn.Width());

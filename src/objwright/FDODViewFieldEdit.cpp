@@ -118,6 +118,10 @@ void TfrmDODViewFieldEdit::DataSave()
         LField->Assign(*FDODViewField, LTableFields);
         LFields.Add(std::move(LField));
     }
+    DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosViewField,
+                    FEditMode == emNew ? TDODObserverTypeOfEvent::doeObjectAdd
+                                       : TDODObserverTypeOfEvent::doeObjectUpdate,
+                    FDODViewField->GetID());
 }
 
 namespace

@@ -62,6 +62,8 @@ void TfrmDODViewGroupByEdit::DataSave()
         LEntry->Assign(*FDODViewGroupField);
         LEntries.Add(std::move(LEntry));
     }
+    DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeObjectUpdate,
+                    FDODView->GetID());
 }
 
 namespace

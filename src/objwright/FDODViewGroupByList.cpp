@@ -63,8 +63,12 @@ void TfrmDODViewGroupByList::InternalActionDelete()
     if (!LView || !DODKeyToID(GetPKValue(), LID))
         return;
     const int LIndex = LView->GetGroupByFields().GetIndexByID(LID);
-    if (LIndex >= 0)
-        LView->GetGroupByFields().Delete(LIndex);
+    if (LIndex < 0 || !DODConfirmDelete(SDODDeleteGroupByQuestion,
+                                        LView->GetGroupByFields().GetItem(LIndex).GetData().GetTblFieldAlias()))
+        return;
+    LView->GetGroupByFields().Delete(LIndex);
+    DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeObjectUpdate,
+                    LView->GetID());
 }
 
 void TfrmDODViewGroupByList::DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMode AEditMode)

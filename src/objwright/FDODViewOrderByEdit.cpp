@@ -69,6 +69,8 @@ void TfrmDODViewOrderByEdit::DataSave()
         LEntry->Assign(*FDODViewOrderField);
         LEntries.Add(std::move(LEntry));
     }
+    DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeObjectUpdate,
+                    FDODView->GetID());
 }
 
 namespace

@@ -68,8 +68,12 @@ void TfrmDODViewOrderByList::InternalActionDelete()
     if (!LView || !DODKeyToID(GetPKValue(), LID))
         return;
     const int LIndex = LView->GetOrderByFields().GetIndexByID(LID);
-    if (LIndex >= 0)
-        LView->GetOrderByFields().Delete(LIndex);
+    if (LIndex < 0 || !DODConfirmDelete(SDODDeleteOrderByQuestion,
+                                        LView->GetOrderByFields().GetItem(LIndex).GetData().GetTblFieldAlias()))
+        return;
+    LView->GetOrderByFields().Delete(LIndex);
+    DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeObjectUpdate,
+                    LView->GetID());
 }
 
 void TfrmDODViewOrderByList::DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMode AEditMode)

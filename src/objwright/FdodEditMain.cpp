@@ -6,6 +6,7 @@
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODEditor.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QTimer>
@@ -60,6 +61,7 @@ TfrmDODEditMain::TfrmDODEditMain(QWidget* AParent)
     setCentralWidget(LClient);
     FFrmEditor = nuvCreateForm<TfrmDODEditor>(this);
     FFrmEditor->DisplayInContainer(LClient);
+    connect(FFrmEditor, &TfrmDODEditor::ModifiedChanged, this, [this] { UpdateTitle(); });
     tiStartupDelay->start();
 }
 
@@ -72,28 +74,74 @@ TfrmDODEditMain::~TfrmDODEditMain()
 void TfrmDODEditMain::tiStartupDelayTimer()
 {
     tiStartupDelay->stop();
-    actDODOpen->Execute();
+    // A file that cannot be opened is reported, and the program starts with a new definition all the same.
+    nuvRunGuarded([this] { actDODOpen->Execute(); });
     if (!FFrmEditor->FDODIsLoaded)
         FFrmEditor->NewDOD();
+    UpdateTitle();
+}
+
+void TfrmDODEditMain::closeEvent(QCloseEvent* AEvent)
+{
+    bool LCanClose = false;
+    nuvRunGuarded([this, &LCanClose] { LCanClose = CanReplaceDocument(); });
+    if (LCanClose)
+        AEvent->accept();
+    else
+        AEvent->ignore();
+}
+
+void TfrmDODEditMain::UpdateTitle()
+{
+    QString LTitle = ToQt(SDODMainCaption);
+    if (!dlgOpenDOD.FileName.isEmpty())
+        LTitle += QStringLiteral(" [") + QFileInfo(dlgOpenDOD.FileName).fileName() + QStringLiteral("]");
+    if (FFrmEditor->FDODIsLoaded && FFrmEditor->IsModified())
+        LTitle += ToQt(SDODModifiedMark);
+    setWindowTitle(LTitle);
+}
+
+bool TfrmDODEditMain::CanReplaceDocument()
+{
+    if (!FFrmEditor->FDODIsLoaded || !FFrmEditor->IsModified())
+        return true;
+    const QString LQuestion = dlgOpenDOD.FileName.isEmpty()
+                                  ? ToQt(SDODSaveNewChangesQuestion)
+                                  : ToQt(SDODSaveChangesQuestion1) + QFileInfo(dlgOpenDOD.FileName).fileName() +
+                                        ToQt(SDODSaveChangesQuestion2);
+    switch (nuvAskSaveChanges(LQuestion))
+    {
+    case TnuvSaveAnswer::saSave:
+        return SaveDocument();
+    case TnuvSaveAnswer::saDiscard:
+        return true;
+    case TnuvSaveAnswer::saCancel:
+        break;
+    }
+    return false;
 }
 
 void TfrmDODEditMain::actDODNewExecute()
 {
+    if (!CanReplaceDocument())
+        return;
     dlgOpenDOD.FileName.clear();
     dlgSaveDODAs.FileName.clear();
     FFrmEditor->NewDOD();
+    UpdateTitle();
 }
 
 void TfrmDODEditMain::actDODOpenExecute()
 {
+    if (!CanReplaceDocument())
+        return;
     QString LFileName = dlgOpenDOD.FileName;
     if (!nuvExecuteOpenFile(Request(this, dlgOpenDOD), LFileName))
         return;
-    dlgOpenDOD.FileName = LFileName;
-    setWindowTitle(ToQt(SDODMainCaption));
+    // An error propagates from here with the document, its current file and the title unchanged.
     FFrmEditor->LoadFromFile(FromQt(LFileName));
-    setWindowTitle(ToQt(SDODMainCaption) + QStringLiteral(" [") + QFileInfo(LFileName).fileName() +
-                   QStringLiteral("]"));
+    dlgOpenDOD.FileName = LFileName;
+    UpdateTitle();
 }
 
 bool TfrmDODEditMain::ValidateOrShow()
@@ -107,24 +155,41 @@ bool TfrmDODEditMain::ValidateOrShow()
 
 void TfrmDODEditMain::actDODSaveExecute()
 {
-    if (!ValidateOrShow())
-        return;
-    if (!dlgOpenDOD.FileName.isEmpty())
-        FFrmEditor->SaveToFile(FromQt(dlgOpenDOD.FileName));
-    else
-        actDODSaveAs->Execute();
+    SaveDocument();
 }
 
 void TfrmDODEditMain::actDODSaveAsExecute()
 {
+    SaveDocumentAs();
+}
+
+bool TfrmDODEditMain::SaveDocument()
+{
     if (!ValidateOrShow())
-        return;
-    if (dlgSaveDODAs.FileName.isEmpty())
-        dlgSaveDODAs.FileName = QFileInfo(dlgOpenDOD.FileName).fileName();
+        return false;
+    if (dlgOpenDOD.FileName.isEmpty())
+        return SaveDocumentAs();
+    FFrmEditor->SaveToFile(FromQt(dlgOpenDOD.FileName));
+    UpdateTitle();
+    return true;
+}
+
+bool TfrmDODEditMain::SaveDocumentAs()
+{
+    if (!ValidateOrShow())
+        return false;
+    // The dialog proposes the current file itself, in its own folder; after new it proposes no name.
+    dlgSaveDODAs.FileName = dlgOpenDOD.FileName;
+    if (!dlgOpenDOD.FileName.isEmpty())
+        dlgSaveDODAs.InitialDir = QFileInfo(dlgOpenDOD.FileName).absolutePath();
     QString LFileName = dlgSaveDODAs.FileName;
     if (!nuvExecuteSaveFile(Request(this, dlgSaveDODAs), LFileName))
-        return;
-    dlgSaveDODAs.FileName = LFileName;
+        return false;
+    if (QFileInfo::exists(LFileName) &&
+        !nuvConfirm(ToQt(SDODOverwriteQuestion1) + LFileName + ToQt(SDODOverwriteQuestion2), false))
+        return false;
     FFrmEditor->SaveToFile(FromQt(LFileName));
-    dlgOpenDOD.FileName = LFileName;
+    dlgSaveDODAs.FileName = dlgOpenDOD.FileName = LFileName;
+    UpdateTitle();
+    return true;
 }

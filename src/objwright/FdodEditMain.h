@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QCloseEvent;
 class QMenu;
 class QTimer;
 class TfrmDODEditor;
@@ -24,7 +25,9 @@ struct TDODFileDialog
 };
 
 /// The main window of the definition editor: the "&Datei" menu with new, open, save and save as, the
-/// workspace in the whole client area, and the start-up timer that shows the open dialog once.
+/// workspace in the whole client area, and the start-up timer that shows the open dialog once. New, open and
+/// closing ask whether unsaved changes are saved first; the title names the current file and marks unsaved
+/// changes.
 class TfrmDODEditMain : public QMainWindow
 {
     Q_OBJECT
@@ -54,9 +57,23 @@ class TfrmDODEditMain : public QMainWindow
     TDODFileDialog dlgSaveDODAs;
     QTimer* tiStartupDelay = nullptr;
 
+  protected:
+    /// Closes only when the definition has no unsaved changes or the user saved or discarded them.
+    void closeEvent(QCloseEvent* AEvent) override;
+
   private:
     /// Validates the definition; shows the refusal in an error box and returns false.
     bool ValidateOrShow();
+    /// Saves to the current file, or asks for a file when there is none; true when the file was written.
+    bool SaveDocument();
+    /// Asks for a file, proposing the current one, and for permission to replace an existing file; true
+    /// when the file was written, which then is the current file.
+    bool SaveDocumentAs();
+    /// True when the definition may be replaced or closed: it has no unsaved changes, or the user saved
+    /// them or chose to discard them. Errors of saving propagate.
+    bool CanReplaceDocument();
+    /// "DOD Editor", the current file's name in brackets and the mark for unsaved changes.
+    void UpdateTitle();
 
     TfrmDODEditor* FFrmEditor = nullptr;
 };

@@ -279,3 +279,58 @@ TEST(DODLibDataObjectDefinitionTest, AFailedSaveLeavesThePreviousFileAsItWas)
         ++Files;
     EXPECT_EQ(Files, 1); // no temporary file left behind
 }
+
+TEST(DODLibDataObjectDefinitionTest, ChangeNotificationsMarkTheModelModifiedUntilNewLoadOrSave)
+{
+    TTempFolder Folder;
+    TDODLibDataObjectDefinition DOD;
+    int Changes = 0;
+    DOD.OnModifiedChanged = [&Changes] { ++Changes; };
+    DOD.New();
+    EXPECT_FALSE(DOD.GetModified());
+
+    DOD.NotifyObservers(dosTableField, doeBeginBatchUpdate, -1); // nothing has changed yet
+    EXPECT_FALSE(DOD.GetModified());
+    for (const TDODObserverTypeOfEvent Event : {doeEndBatchUpdate, doeObjectAdd, doeObjectUpdate, doeObjectDelete})
+    {
+        DOD.New();
+        DOD.NotifyObservers(dosView, Event, 7);
+        EXPECT_TRUE(DOD.GetModified()) << static_cast<int>(Event);
+    }
+    DOD.GetViews().Delete(0); // the lists notify themselves
+    EXPECT_TRUE(DOD.GetModified());
+
+    // A save that fails leaves the mark; a save that succeeds and a load remove it.
+    EXPECT_THROW(DOD.SaveToDODFile(Folder.File("fehlt/Ziel.dod")), EOSError);
+    EXPECT_TRUE(DOD.GetModified());
+    LoadText(DOD, SmallDOD);
+    EXPECT_FALSE(DOD.GetModified());
+    DOD.NotifyObservers(dosDOD, doeObjectUpdate, -1);
+    DOD.SaveToDODFile(Folder.File("Ziel.dod"));
+    EXPECT_FALSE(DOD.GetModified());
+    DOD.NotifyObservers(dosDOD, doeObjectUpdate, -1);
+    DOD.LoadFromDODFile(Folder.File("Ziel.dod"));
+    EXPECT_FALSE(DOD.GetModified());
+    EXPECT_EQ(Changes, 16); // each change of the value once
+}
+
+TEST(DODLibDataObjectDefinitionTest, ErrorsOfLoadingAFileNameTheFile)
+{
+    TTempFolder Folder;
+    for (const char* Text : {"<DataObject><Tables>", "", "<DataObject><Tables/><Fields/></DataObject>"})
+    {
+        SCOPED_TRACE(Text);
+        const std::string File = Folder.File("Kaputt.dod");
+        WriteFile(File, Text);
+        TDODLibDataObjectDefinition DOD;
+        try
+        {
+            DOD.LoadFromDODFile(File);
+            FAIL() << "no exception";
+        }
+        catch (const std::exception& E)
+        {
+            EXPECT_NE(std::string(E.what()).find(File), std::string::npos) << E.what();
+        }
+    }
+}

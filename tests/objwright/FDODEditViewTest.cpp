@@ -135,13 +135,23 @@ TEST_F(ViewPageTest, EditedFieldKeepsItsPlaceAndANonNumericWidthKeepsTheDialogOp
     });
     EXPECT_EQ(GShownErrors.size(), 1u);
     EXPECT_EQ(Row(1), (std::vector<QString>{"K_NAME", "Kundenname", "150", "String", "nein", "", "K_NAME"}));
+    EXPECT_TRUE(FDOD.GetModified());
 }
 
-TEST_F(ViewPageTest, DeletingAFieldLeavesItsOrderByEntry)
+TEST_F(ViewPageTest, DeletingAFieldAsksFirstAndLeavesItsOrderByEntry)
 {
     FPage->ActionRefresh();
     FPage->SetPKValue(TVariant(View(0).GetFields().GetItem(1).GetID()));
+    std::string LQuestion;
+    AnswerWithKey(Qt::Key_Escape, &LQuestion);
     FPage->ActionDelete();
+    EXPECT_EQ(LQuestion, "Wollen Sie das View-Feld \"K_NAME\" wirklich löschen?");
+    EXPECT_EQ(View(0).GetFields().GetCount(), 3);
+    EXPECT_FALSE(FDOD.GetModified());
+
+    AnswerWithKey(Qt::Key_J);
+    FPage->ActionDelete();
+    EXPECT_TRUE(FDOD.GetModified());
     ASSERT_EQ(View(0).GetFields().GetCount(), 2);
     EXPECT_EQ(Cell(1, 0), "K_ORT");
     EXPECT_EQ(View(0).GetOrderByFields().GetCount(), 1);
@@ -169,6 +179,7 @@ TEST_F(ViewPageTest, FieldWhoseTableFieldIsGoneFailsThePageAndCanBeDeletedFromIt
     ASSERT_EQ(FPage->grdMain()->RootNodeCount(), 3);
     EXPECT_EQ(Row(2), (std::vector<QString>{"K_ORT", "K_ORT", "120", "String", "nein", "", "K_ORT"}));
     FPage->SetPKValue(TVariant(View(0).GetFields().GetItem(2).GetID()));
+    AnswerWithKey(Qt::Key_Return);
     ASSERT_NO_THROW(FPage->ActionDelete());
     EXPECT_EQ(View(0).GetFields().GetCount(), 2);
     EXPECT_EQ(FPage->grdMain()->RootNodeCount(), 2);

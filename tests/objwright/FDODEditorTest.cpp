@@ -227,16 +227,108 @@ TEST_F(WorkspaceTest, TableDialogRowLooksAndBooleanColumnAndUncheckedFieldIsDele
     EXPECT_EQ(FieldByAlias("A_BRUTTO")->GetExpression(), "A.PREIS * 1.2"); // expressions stay untouched
 }
 
-TEST_F(WorkspaceTest, DeletingATableAsksNothingAndLeavesItsFields)
+TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
 {
     FEditor->ActivateForm(FEditor->FFrmPersistance);
     TfrmDODTableList& LTables = *Persistance().FFrmTables;
     LTables.SelectNode(LTables.grdMain()->GetFirst());
+    std::string LQuestion;
+    AnswerWithKey(Qt::Key_N, &LQuestion);
+    LTables.actDelete->trigger();
+    EXPECT_EQ(LQuestion, "Wollen Sie die Tabelle \"A\" wirklich löschen?");
+    EXPECT_EQ(DOD().GetTables().GetCount(), 1);
+    EXPECT_FALSE(FEditor->IsModified());
+
+    AnswerWithKey(Qt::Key_Return); // "Ja" is the default
     LTables.actDelete->trigger();
     EXPECT_EQ(DOD().GetTables().GetCount(), 0);
     EXPECT_EQ(LTables.grdMain()->RootNodeCount(), 0);
+    EXPECT_TRUE(FEditor->IsModified());
     Persistance().ActionRefresh();
     EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO"}));
+}
+
+TEST_F(WorkspaceTest, DeletingATableFieldAsksFirstNamingTheViewsThatShowIt)
+{
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    struct TCase
+    {
+        int Row;
+        const char* Question;
+    };
+    for (const TCase& LCase :
+         {TCase{1, "Wollen Sie das Tabellenfeld \"A_NAME\" wirklich löschen? Das Feld wird in diesen Views "
+                   "verwendet: \"Main\", \"Namen\""},
+          TCase{2, "Wollen Sie das Tabellenfeld \"A_BRUTTO\" wirklich löschen?"}})
+    {
+        SCOPED_TRACE(LCase.Row);
+        TnuvVirtualNode* LNode = LFields.grdMain()->GetFirst();
+        for (int I = 0; I < LCase.Row; ++I)
+            LNode = LFields.grdMain()->GetNext(LNode);
+        LFields.SelectNode(LNode);
+        std::string LQuestion;
+        AnswerWithKey(Qt::Key_Escape, &LQuestion);
+        LFields.actDelete->trigger();
+        EXPECT_EQ(LQuestion, LCase.Question);
+        EXPECT_EQ(DOD().GetTableFields().GetCount(), 3);
+    }
+    AnswerWithKey(Qt::Key_J);
+    LFields.actDelete->trigger();
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME"}));
+    EXPECT_TRUE(FEditor->IsModified());
+}
+
+TEST_F(WorkspaceTest, ConfirmingTheTableAndTableFieldDialogsKeepsTheLetterCaseOfExistingFieldNames)
+{
+    std::string LMixed = ArtikelDOD;
+    for (const auto& [LOld, LNew] : {std::pair<std::string, std::string>{"A_NAME", "A_Name"},
+                                     std::pair<std::string, std::string>{"Name=\"NAME\"", "Name=\"Name\""}})
+        for (std::size_t LPos = LMixed.find(LOld); LPos != std::string::npos; LPos = LMixed.find(LOld, LPos))
+            LMixed.replace(LPos, LOld.size(), LNew);
+    FEditor->LoadFromFile(WriteFile("Gemischt.dod", LMixed));
+    std::ostringstream LBefore;
+    DOD().SaveToDODStream(LBefore);
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableList& LTables = *Persistance().FFrmTables;
+    LTables.SelectNode(LTables.grdMain()->GetFirst());
+    WhenModal([](QWidget* AModal) { ClickOK(AModal); });
+    LTables.actEdit->trigger();
+    EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
+    EXPECT_NE(FieldByAlias("A_Name"), nullptr);
+    EXPECT_EQ(FieldByAlias("A_Name")->GetName(), "Name");
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    LFields.SelectNode(LFields.grdMain()->GetNext(LFields.grdMain()->GetFirst()));
+    WhenModal([](QWidget* AModal) { ClickOK(AModal); });
+    LFields.actEdit->trigger();
+    EXPECT_EQ(FieldByAlias("A_Name")->GetName(), "Name");
+    std::ostringstream LAfter;
+    DOD().SaveToDODStream(LAfter);
+    EXPECT_EQ(LAfter.str(), LBefore.str());
+}
+
+// Every demo definition opened and saved without changes is the library's own writing of it, byte for byte.
+TEST_F(WorkspaceTest, DemoDefinitionsOpenedAndSavedAreTheLibrarysOwnWriting)
+{
+    int LCount = 0;
+    for (const auto& LEntry : std::filesystem::directory_iterator(NUV_DEMO_DOD_DIR))
+    {
+        if (LEntry.path().extension() != ".dod")
+            continue;
+        SCOPED_TRACE(LEntry.path().string());
+        ++LCount;
+        TnuvDataObjectDefinition LLibrary;
+        LLibrary.InitDefinition("TDemo", LEntry.path().string());
+        std::ostringstream LExpected;
+        LLibrary.SaveToStream(LExpected);
+
+        const std::string LCopy = WriteFile(LEntry.path().filename().string(), ReadFile(LEntry.path().string()));
+        FEditor->LoadFromFile(LCopy);
+        EXPECT_FALSE(FEditor->IsModified());
+        FEditor->SaveToFile(LCopy);
+        EXPECT_EQ(ReadFile(LCopy), LExpected.str());
+    }
+    EXPECT_GE(LCount, 8);
 }
 
 TEST_F(WorkspaceTest, TableFieldDialogProposesAliasAndWidthFromTheChosenColumn)
@@ -267,6 +359,20 @@ TEST_F(WorkspaceTest, TableFieldDialogProposesAliasAndWidthFromTheChosenColumn)
     EXPECT_EQ(FieldByAlias("A_KURZ")->GetName(), "KURZ");
     EXPECT_EQ(FieldByAlias("A_KURZ")->GetCaption(), "A_KURZ");
     EXPECT_EQ(FieldAliases().back(), "A_KURZ");
+}
+
+TEST_F(WorkspaceTest, ConfirmingATableFieldDialogMarksTheDefinitionModifiedAndCancellingDoesNot)
+{
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    LFields.SelectNode(LFields.grdMain()->GetFirst());
+    WhenModal([](QWidget* AModal) { ClickCancel(AModal); });
+    LFields.actEdit->trigger();
+    EXPECT_FALSE(FEditor->IsModified());
+    WhenModal([](QWidget* AModal) { ClickOK(AModal); });
+    LFields.actEdit->trigger();
+    EXPECT_TRUE(FEditor->IsModified());
+    EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
 }
 
 TEST_F(WorkspaceTest, OrderByAndGroupByDialogsAppendEntriesAndGroupByRefusesAnEmptyChoice)
@@ -314,7 +420,30 @@ TEST_F(WorkspaceTest, OrderByAndGroupByDialogsAppendEntriesAndGroupByRefusesAnEm
     ASSERT_EQ(LMain.GetGroupByFields().GetCount(), 1);
     EXPECT_EQ(ColumnTexts(LGroupBy->grdMain(), 0), (std::vector<std::string>{"A_ID"}));
 
-    LGroupBy->SelectNode(LGroupBy->grdMain()->GetFirst());
-    LGroupBy->actDelete->trigger();
+    EXPECT_TRUE(FEditor->IsModified());
+
+    // Deleting an entry asks first; each answer by key.
+    struct TCase
+    {
+        TfrmDODLibCommonList* List;
+        const char* Question;
+    };
+    for (const TCase& LCase : {TCase{LOrderBy, "Wollen Sie den Order-By-Eintrag \"A_NAME\" wirklich löschen?"},
+                               TCase{LGroupBy, "Wollen Sie den Group-By-Eintrag \"A_ID\" wirklich löschen?"}})
+    {
+        SCOPED_TRACE(LCase.Question);
+        LCase.List->SelectNode(LCase.List->grdMain()->GetFirst());
+        std::string LQuestion;
+        AnswerWithKey(Qt::Key_N, &LQuestion);
+        LCase.List->actDelete->trigger();
+        EXPECT_EQ(LQuestion, LCase.Question);
+        EXPECT_EQ(LCase.List->grdMain()->RootNodeCount(), 1);
+        FEditor->SaveToFile(WriteFile("Zwischen.dod", ""));
+        AnswerWithKey(Qt::Key_Return);
+        LCase.List->actDelete->trigger();
+        EXPECT_EQ(LCase.List->grdMain()->RootNodeCount(), 0);
+        EXPECT_TRUE(FEditor->IsModified());
+    }
+    EXPECT_EQ(LMain.GetOrderByFields().GetCount(), 0);
     EXPECT_EQ(LMain.GetGroupByFields().GetCount(), 0);
 }

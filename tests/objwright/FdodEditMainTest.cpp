@@ -1,9 +1,13 @@
-// The main window: start-up, open, title, save, save as and the validation before every write.
+// The main window: start-up, open, title, save, save as, the validation before every write, and the questions
+// that keep unsaved changes and existing files from being lost.
 
 #include "ObjwrightTestSupport.h"
 
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "objwright/FDODEditor.h"
+#include "objwright/FDODPersistanceEdit.h"
+#include "objwright/FDODTableFieldList.h"
+#include "objwright/FDODTableList.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +37,19 @@ class MainWindowTest : public EditorFixture
         QApplication::processEvents();
         return LMain;
     }
+    /// Changes the first table's description as the dialogs do: the change, then its notification.
+    static void ChangeDescription(TfrmDODEditMain& AMain, const std::string& AText)
+    {
+        TDODLibDataObjectDefinition& LDOD = AMain.FrmEditor()->DODMain();
+        TDODLibEditTable& LTable = LDOD.GetTables().GetItem(0);
+        LTable.GetData().SetDescription(AText);
+        LDOD.NotifyObservers(TDODObserverSenderOfEvent::dosTable, TDODObserverTypeOfEvent::doeObjectUpdate,
+                             LTable.GetID());
+    }
+    static std::string Description(TfrmDODEditMain& AMain)
+    {
+        return AMain.FrmEditor()->DODMain().GetTables().GetItem(0).GetData().GetDescription();
+    }
 };
 } // namespace
 
@@ -61,40 +78,206 @@ TEST_F(MainWindowTest, OpenSetsTheTitleAndNumbersViewPagesOnAcrossLoads)
 
     LMain->actDODOpen->Execute();
     EXPECT_EQ(TabTexts(*LEditor), (std::vector<std::string>{"Datenpersistenz", "View #3 Main", "View #4 Namen"}));
-
-    // A file that cannot be read: the error is shown, the workspace holds no definition, the title stays plain.
-    FOpenAnswer = WriteFile("Kaputt.dod", "<DataObject><Tables>");
-    LMain->actDODOpen->trigger();
-    ASSERT_EQ(GShownErrors.size(), 1u);
-    EXPECT_FALSE(LEditor->FDODIsLoaded);
-    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor");
-    EXPECT_EQ(TabTexts(*LEditor), (std::vector<std::string>{"Datenpersistenz"}));
 }
 
-TEST_F(MainWindowTest, SaveWritesBackToTheOpenedFileAndSaveAsMovesTheCurrentFile)
+TEST_F(MainWindowTest, FailedOpenKeepsTheDocumentItsPagesAndTitleAndNamesTheFile)
+{
+    FOpenAnswer = WriteFile("Artikel.dod", ArtikelDOD);
+    auto LMain = StartMain();
+    TfrmDODEditor* LEditor = LMain->FrmEditor();
+    ChangeDescription(*LMain, "Geändert");
+    const std::vector<std::string> LTabs = TabTexts(*LEditor);
+    struct TCase
+    {
+        const char* Name;
+        const char* Text;
+    };
+    for (const TCase& LCase : {TCase{"Kaputt.dod", "<DataObject><Tables>"}, TCase{"Leer.dod", ""},
+                               TCase{"OhneViews.dod", "<DataObject><Tables/><Fields/></DataObject>"}})
+    {
+        SCOPED_TRACE(LCase.Name);
+        GShownErrors.clear();
+        FOpenAnswer = WriteFile(LCase.Name, LCase.Text);
+        AnswerWithKey(Qt::Key_V); // the changes are discarded only when the other file is loaded
+        LMain->actDODOpen->trigger();
+        ASSERT_EQ(GShownErrors.size(), 1u);
+        EXPECT_NE(GShownErrors[0].find(LCase.Name), std::string::npos) << GShownErrors[0];
+        EXPECT_TRUE(LEditor->FDODIsLoaded);
+        EXPECT_EQ(TabTexts(*LEditor), LTabs);
+        EXPECT_EQ(Description(*LMain), "Geändert");
+        EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod] *");
+        // The persistence page still lists the definition's tables and fields, and its dialogs find them.
+        LEditor->ActivateForm(LEditor->FFrmPersistance);
+        EXPECT_EQ(ColumnTexts(LEditor->FFrmPersistance->FFrmTables->grdMain(), 0), (std::vector<std::string>{"A"}));
+        EXPECT_EQ(ColumnTexts(LEditor->FFrmPersistance->FFrmTableFields->grdMain(), 0),
+                  (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO"}));
+    }
+    // Ctrl+S still writes the file that is open.
+    LMain->actDODSave->trigger();
+    EXPECT_NE(ReadFile((FFolder / "Artikel.dod").string()).find("Geändert"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, FileThatCannotBeOpenedAtStartGivesANewDefinition)
+{
+    FOpenAnswer = WriteFile("Kaputt.dod", "<DataObject>");
+    auto LMain = StartMain();
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_TRUE(LMain->FrmEditor()->FDODIsLoaded);
+    EXPECT_EQ(TabTexts(*LMain->FrmEditor()).size(), 2u);
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor");
+}
+
+TEST_F(MainWindowTest, SaveWritesBackToTheOpenedFileAndSaveAsMovesTheCurrentFileAndTheTitle)
 {
     const std::string LOpened = WriteFile("Artikel.dod", ArtikelDOD);
     FOpenAnswer = LOpened;
     auto LMain = StartMain();
-    TDODLibDataObjectDefinition& LDOD = LMain->FrmEditor()->DODMain();
-    LDOD.GetTables().GetItem(0).GetData().SetDescription("Geändert");
+    ChangeDescription(*LMain, "Geändert");
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod] *");
 
-    LMain->actDODSave->Execute();
+    FocusOn(LMain->FrmEditor());
+    PressKey(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(FSaveProposals.empty());
     EXPECT_NE(ReadFile(LOpened).find("Geändert"), std::string::npos);
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod]");
 
+    // Save as proposes the current file itself, in its own folder.
     const std::string LOther = (FFolder / "Kopie.dod").string();
     FSaveAnswer = LOther;
-    LMain->actDODSaveAs->Execute();
-    LDOD.GetTables().GetItem(0).GetData().SetDescription("Zweimal");
-    LMain->actDODSave->Execute();
-    LMain->actDODSaveAs->Execute();
+    LMain->actDODSaveAs->trigger();
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Kopie.dod]");
+    ChangeDescription(*LMain, "Zweimal");
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Kopie.dod] *");
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    FSaveAnswer.clear();
+    LMain->actDODSaveAs->trigger(); // cancelled
     ASSERT_EQ(FSaveProposals.size(), 2u);
-    EXPECT_EQ(FSaveProposals[0], "Artikel.dod");
+    EXPECT_EQ(FSaveProposals[0], LOpened);
     EXPECT_EQ(FSaveProposals[1], LOther);
     EXPECT_NE(ReadFile(LOther).find("Zweimal"), std::string::npos);
     EXPECT_EQ(ReadFile(LOpened).find("Zweimal"), std::string::npos);
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Kopie.dod]");
+
+    LMain->actDODNew->trigger();
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor");
     EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(MainWindowTest, SaveAsOntoAnExistingFileAsksAndReplacesItOnlyOnYes)
+{
+    FOpenAnswer = WriteFile("Artikel.dod", ArtikelDOD);
+    auto LMain = StartMain();
+    FSaveAnswer = WriteFile("Vorhanden.dod", "alt");
+    std::string LQuestion;
+    AnswerWithKey(Qt::Key_Return, &LQuestion); // "Nein" is the default
+    LMain->actDODSaveAs->trigger();
+    EXPECT_EQ(LQuestion, "Die Datei \"" + FSaveAnswer + "\" existiert bereits. Soll sie ersetzt werden?");
+    EXPECT_EQ(ReadFile(FSaveAnswer), "alt");
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod]");
+    for (int LKey : {Qt::Key_N, Qt::Key_Escape})
+    {
+        AnswerWithKey(LKey);
+        LMain->actDODSaveAs->trigger();
+        EXPECT_EQ(ReadFile(FSaveAnswer), "alt");
+    }
+
+    AnswerWithKey(Qt::Key_J);
+    LMain->actDODSaveAs->trigger();
+    EXPECT_NE(ReadFile(FSaveAnswer).find("<Table Name=\"ARTIKEL\""), std::string::npos);
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Vorhanden.dod]");
+}
+
+namespace
+{
+/// A document command that replaces or closes the document, and how a user answers its question.
+struct TReplaceCase
+{
+    const char* Command; // "close", "new", "open"
+    int Key;
+    bool Saved;    // the changes were written to the open file
+    bool Replaced; // the command went on
+};
+
+class ReplaceQuestionTest : public MainWindowTest, public ::testing::WithParamInterface<TReplaceCase>
+{
+};
+} // namespace
+
+TEST_P(ReplaceQuestionTest, UnsavedChangesAreSavedDiscardedOrKeptAsAnswered)
+{
+    const TReplaceCase& LCase = GetParam();
+    const std::string LOpened = WriteFile("Artikel.dod", ArtikelDOD);
+    FOpenAnswer = LOpened;
+    auto LMain = StartMain();
+    ChangeDescription(*LMain, "Geändert");
+    FOpenAnswer = WriteFile("Anderes.dod", CustomerDOD);
+
+    std::string LQuestion;
+    AnswerWithKey(LCase.Key, &LQuestion);
+    const std::string LCommand = LCase.Command;
+    if (LCommand == "close")
+        LMain->close();
+    else if (LCommand == "new")
+        LMain->actDODNew->trigger();
+    else
+        LMain->actDODOpen->trigger();
+
+    EXPECT_EQ(LQuestion, "Die Definition \"Artikel.dod\" wurde geändert. Sollen die Änderungen gespeichert werden?");
+    EXPECT_EQ(ReadFile(LOpened) != ArtikelDOD, LCase.Saved);
+    EXPECT_TRUE(GShownErrors.empty());
+    if (!LCase.Replaced)
+    {
+        EXPECT_TRUE(LMain->isVisible());
+        EXPECT_EQ(Description(*LMain), "Geändert");
+        EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod] *");
+        return;
+    }
+    if (LCommand == "close")
+        EXPECT_FALSE(LMain->isVisible());
+    else if (LCommand == "new")
+        EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor");
+    else
+        EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Anderes.dod]");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReplaceQuestionTest,
+    ::testing::Values(TReplaceCase{"close", Qt::Key_Escape, false, false},
+                      TReplaceCase{"close", Qt::Key_A, false, false}, TReplaceCase{"close", Qt::Key_V, false, true},
+                      TReplaceCase{"close", Qt::Key_Return, true, true},
+                      TReplaceCase{"new", Qt::Key_Escape, false, false}, TReplaceCase{"new", Qt::Key_V, false, true},
+                      TReplaceCase{"new", Qt::Key_S, true, true}, TReplaceCase{"open", Qt::Key_A, false, false},
+                      TReplaceCase{"open", Qt::Key_V, false, true}, TReplaceCase{"open", Qt::Key_Return, true, true}));
+
+TEST_F(MainWindowTest, UnchangedDocumentIsReplacedAndClosedWithoutAQuestion)
+{
+    FOpenAnswer = WriteFile("Artikel.dod", ArtikelDOD);
+    auto LMain = StartMain();
+    LMain->actDODNew->trigger(); // a question would block here
+    EXPECT_FALSE(LMain->FrmEditor()->IsModified());
+    LMain->actDODOpen->trigger();
+    EXPECT_TRUE(LMain->close());
+}
+
+TEST_F(MainWindowTest, ClosingWithSaveKeepsTheWindowOpenUntilTheFileIsWritten)
+{
+    auto LMain = StartMain(); // a new definition
+    TDODLibDataObjectDefinition& LDOD = LMain->FrmEditor()->DODMain();
+    LDOD.SetMainTablePKSequenceName("GEN_ARTIKEL");
+    LDOD.NotifyObservers(TDODObserverSenderOfEvent::dosDOD, TDODObserverTypeOfEvent::doeObjectUpdate, -1);
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor *");
+
+    std::string LQuestion;
+    AnswerWithKey(Qt::Key_Return, &LQuestion);
+    EXPECT_FALSE(LMain->close()); // the save dialog is cancelled
+    EXPECT_EQ(LQuestion, "Die neue Definition wurde geändert. Sollen die Änderungen gespeichert werden?");
+    ASSERT_EQ(FSaveProposals.size(), 1u);
+    EXPECT_EQ(FSaveProposals[0], "");
+
+    FSaveAnswer = (FFolder / "Neu.dod").string();
+    AnswerWithKey(Qt::Key_Return);
+    EXPECT_TRUE(LMain->close());
+    EXPECT_NE(ReadFile(FSaveAnswer).find("GEN_ARTIKEL"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, AfterNewSaveAsksForAFileNameProposingNothing)

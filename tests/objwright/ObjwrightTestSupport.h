@@ -241,6 +241,18 @@ inline void ClickMessageButton(QWidget* AModal, QMessageBox::StandardButton ABut
     QTest::mouseClick(LBox->button(AButton), Qt::LeftButton);
 }
 
+/// Answers the next message box with a key press, as a user does; its text goes to AText when given.
+inline void AnswerWithKey(int AKey, std::string* AText = nullptr)
+{
+    WhenModal([AKey, AText](QWidget* AModal) {
+        auto* LBox = qobject_cast<QMessageBox*>(AModal);
+        ASSERT_NE(LBox, nullptr);
+        if (AText)
+            *AText = LBox->text().toStdString();
+        PressKey(AKey);
+    });
+}
+
 /// The texts of one column of a grid, row by row.
 inline std::vector<std::string> ColumnTexts(TnuvVirtualTreeview* AGrid, int AColumn)
 {
