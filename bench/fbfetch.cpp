@@ -1,7 +1,7 @@
 // Fetching a one-million-row, seven-column join through the Firebird query dataset, beside a bare fetch
 // loop over the client library's own result set on the same statement and database, and beside two
 // other libraries on the same statement: Qt's Firebird driver (a forward-only QSqlQuery) and SOCI's
-// Firebird backend (typed into() bindings; the BOOLEAN column cast to smallint). Each reads every value
+// Firebird backend (typed into() bindings; the BOOLEAN column read as 1 or 0). Each reads every value
 // of every row. The database is built once per run in a scratch folder (embedded engine). The ratio of
 // each to the bare loop is printed after the table.
 
@@ -186,9 +186,9 @@ void BM_QtFirebirdDriver(benchmark::State& AState)
 }
 
 /// The join for SOCI: its Firebird backend knows no BOOLEAN, neither in dynamic rows nor in typed
-/// bindings, so the flag is read as a smallint the engine casts it to.
+/// bindings, so the flag is read as the integer 1 or 0.
 const char* const SociJoinSQL = "select A.ID, A.NAME, A.AMOUNT, B.CITY, B.SOLD_ON, B.PRICE,"
-                                " cast(B.ACTIVE as smallint) from A join B on B.ID = A.B_ID";
+                                " iif(B.ACTIVE, 1, 0) from A join B on B.ID = A.B_ID";
 
 /// SOCI reads into typed variables bound to the columns. A failure of the library is reported as the
 /// benchmark's error, so that the other figures still print.
