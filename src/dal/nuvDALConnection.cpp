@@ -12,6 +12,19 @@
 namespace
 {
 
+// The exact decimal text of a currency value (four decimals, trailing zeros dropped): a double would keep
+// only 15 of its up to 19 digits.
+std::string CurrencyLiteral(std::int64_t AScaled)
+{
+    const std::uint64_t Magnitude = AScaled < 0 ? 0 - static_cast<std::uint64_t>(AScaled) : AScaled;
+    std::string Result = (AScaled < 0 ? "-" : "") + std::to_string(Magnitude / 10000);
+    std::string Fraction = std::to_string(Magnitude % 10000);
+    Fraction.insert(0, 4 - Fraction.size(), '0');
+    while (!Fraction.empty() && Fraction.back() == '0')
+        Fraction.pop_back();
+    return Fraction.empty() ? Result : Result + "." + Fraction;
+}
+
 bool IsTrueText(std::string_view AValue)
 {
     return SameText(AValue, "True");
@@ -280,6 +293,12 @@ void TnuvDALConnection::RetrieveTableFieldList(const std::string& ATableName, Tn
     }
 }
 
+std::string TnuvDALConnection::RetrieveInsertReturningKeySQL(const std::string& /*AInsertSQL*/,
+                                                             const std::string& /*AKeyColumn*/)
+{
+    return {};
+}
+
 std::string TnuvDALConnection::CVToString(const TVariant& AValue)
 {
     switch (AValue.VarType())
@@ -289,8 +308,9 @@ std::string TnuvDALConnection::CVToString(const TVariant& AValue)
         return "null";
     case varSingle:
     case varDouble:
-    case varCurrency:
         return CVFloat(AValue.AsDouble());
+    case varCurrency:
+        return CurrencyLiteral(AValue.AsCurrencyScaled());
     case varDate:
         return "'" + CVDateTime(AValue.AsDateTime()) + "'";
     case varOleStr:

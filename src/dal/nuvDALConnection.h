@@ -290,12 +290,18 @@ class TnuvDALConnection
     /// Appends one entry per column of ATableName, in column order (the list is not cleared).
     virtual void RetrieveTableFieldList(const std::string& ATableName,
                                         TnuvNativeDatabaseFieldList& AFieldList); // 28
-    /// The value as an SQL literal of this server: null, numbers, 'quoted text', 'date time', booleans.
+    /// The value as an SQL literal of this server: null, numbers, 'quoted text', 'date time', booleans;
+    /// currency exactly with up to four decimals.
     virtual std::string CVToString(const TVariant& AValue);  // 29
     virtual std::string CVBoole(bool AValue) = 0;            // 30
     virtual std::string CVDate(TDateTime ADate) = 0;         // 31
     virtual std::string CVDateTime(TDateTime ADateTime) = 0; // 32
     virtual std::string CVFloat(double AValue) = 0;          // 33
+    /// The statement that runs AInsertSQL and returns, as the one column of its one row (read with Open),
+    /// the key that this very insert produced in AKeyColumn: a serial key set by a generator, trigger or
+    /// identity. Never a value read afterwards from a counter other sessions share. Empty when the
+    /// connection has no such form (the caller then uses RetrieveIdentityValueAfterInsert).
+    virtual std::string RetrieveInsertReturningKeySQL(const std::string& AInsertSQL, const std::string& AKeyColumn);
 
   protected:
     explicit TnuvDALConnection(void* AOwner);

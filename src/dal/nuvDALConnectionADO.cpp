@@ -222,8 +222,11 @@ void TnuvDALConnectionADO::Open()
 
 void TnuvDALConnectionADO::Close()
 {
+    const bool InTransaction = TranActive();
     if (FAdoDB)
-        FAdoDB->Close();
+        FAdoDB->Close(); // the server rolls back what the connection left open
+    if (InTransaction)
+        throw EnuvDALConnection(this, nuvFormat(nuvdal::SCloseInTransaction, {ClassName()}));
 }
 
 TnuvDALQueryClass TnuvDALConnectionADO::GetDAOClass() const

@@ -30,7 +30,9 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     ~TnuvDALConnectionADO() override;
     const char* ClassName() const noexcept override;
 
-    /// Connects / disconnects the connection object. Closing keeps the rows of open result sets.
+    /// Connects / disconnects the connection object. Closing keeps the rows of open result sets. Closing
+    /// inside a transaction (TranActive) leaves it to the server to roll back and raises EnuvDALConnection
+    /// saying so; the later commit fails at the server.
     void Open() override;
     void Close() override;
     /// Binds a TnuvOdbcQueryDataSet to the connection object; raises EnuvDALConnectionNotSupported for

@@ -238,6 +238,12 @@ TVariant TnuvDALConnectionADO_MSSQL::RetrieveIdentityValueAfterInsert(const std:
     return Result;
 }
 
+std::string TnuvDALConnectionADO_MSSQL::RetrieveInsertReturningKeySQL(const std::string& AInsertSQL,
+                                                                      const std::string& /*AKeyColumn*/)
+{
+    return AInsertSQL + ";\r\nselect cast(scope_identity() as bigint) as IdentityValue";
+}
+
 TVariant TnuvDALConnectionADO_MSSQL::RetrieveSequenceValue(const std::string& AName)
 {
     // The name becomes part of the statement: only an object name may, never more SQL.

@@ -26,6 +26,9 @@ class TnuvDALConnectionADO_MSSQL : public TnuvDALConnectionADO
 
     /// "select @@identity as IdentityValue"; AName is not used.
     TVariant RetrieveIdentityValueAfterInsert(const std::string& AName) override;
+    /// AInsertSQL, ";", CR LF and "select cast(scope_identity() as bigint) as IdentityValue": one batch, so
+    /// the identity is the one of this insert's scope (not one a trigger or another session produced).
+    std::string RetrieveInsertReturningKeySQL(const std::string& AInsertSQL, const std::string& AKeyColumn) override;
     /// "select next value for <AName> as sequenceValue"; raises EnuvDALConnection for a name that is not
     /// an identifier.
     TVariant RetrieveSequenceValue(const std::string& AName) override;

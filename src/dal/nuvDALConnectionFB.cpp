@@ -34,6 +34,12 @@ TVariant TnuvDALConnectionFB::RetrieveIdentityValueAfterInsert(const std::string
     return Fq->DataSet().FieldByName("Last_ID").AsVariant();
 }
 
+std::string TnuvDALConnectionFB::RetrieveInsertReturningKeySQL(const std::string& AInsertSQL,
+                                                               const std::string& AKeyColumn)
+{
+    return AInsertSQL + "\r\nreturning " + AKeyColumn;
+}
+
 TVariant TnuvDALConnectionFB::RetrieveSequenceValue(const std::string& AName)
 {
     Fq->Close();

@@ -13,6 +13,8 @@ class TnuvDALConnectionFB : public TnuvDALConnection
 
     /// The generator's current value ("Last_ID"), read without advancing it; AName is the generator.
     TVariant RetrieveIdentityValueAfterInsert(const std::string& AName) override;
+    /// AInsertSQL + CR LF + "returning " + AKeyColumn: the key after the triggers ran.
+    std::string RetrieveInsertReturningKeySQL(const std::string& AInsertSQL, const std::string& AKeyColumn) override;
     /// The sequence's next value ("New_ID"); advances it.
     TVariant RetrieveSequenceValue(const std::string& AName) override;
     /// Appends the names of the user tables without the blanks the system table pads them with; views

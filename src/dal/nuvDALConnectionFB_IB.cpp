@@ -63,7 +63,10 @@ void TnuvDALConnectionFB_IB::Open()
 
 void TnuvDALConnectionFB_IB::Close()
 {
-    FDatabase->Disconnect();
+    const bool InTransaction = TranActive();
+    FDatabase->Disconnect(); // rolls back work of an explicit transaction
+    if (InTransaction)
+        throw EnuvDALConnection(this, nuvFormat(nuvdal::SCloseInTransaction, {ClassName()}));
 }
 
 bool TnuvDALConnectionFB_IB::Connected() const noexcept
@@ -80,6 +83,9 @@ void TnuvDALConnectionFB_IB::InternalTranStart()
 
 void TnuvDALConnectionFB_IB::InternalTranCommit()
 {
+    // Closing or switching the database ended the transaction: a quiet commit would report lost work as saved.
+    if (!FDatabase->InExplicitTransaction())
+        throw EnuvDALConnection(this, nuvFormat(nuvdal::SCommitWithoutTransaction, {ClassName()}));
     FDatabase->Commit();
 }
 
@@ -127,12 +133,16 @@ void TnuvDALConnectionFB_IB::InternalDatabaseCreate(const std::string& AName)
 
 void TnuvDALConnectionFB_IB::InternalDatabaseDrop(const std::string& AName)
 {
-    if (!InternalDatabaseExists(AName))
+    // A file on a server cannot be looked up here: the server says whether it exists.
+    const bool OnServer = NamesServer(AName);
+    if (!OnServer && !InternalDatabaseExists(AName))
         return;
     FDatabase->Disconnect();
     FDatabase->DatabaseName = AName;
     FDatabase->UserName = FUserName;
     FDatabase->Password = FPassword;
+    if (OnServer && !FDatabase->ConnectIfExists())
+        return;
     FDatabase->Connect();
     FDatabase->DropDatabase();
 }

@@ -26,6 +26,8 @@ class TnuvDALConnectionFB_IB : public TnuvDALConnectionFB
     const char* ClassName() const noexcept override;
 
     void Open() override;
+    /// Disconnects. Inside a transaction (TranActive) its work is rolled back and EnuvDALConnection says
+    /// so; the transaction still counts as open, and its TranCommit raises.
     void Close() override;
     /// Gives a TnuvFbQueryDataSet this connection's database and default transaction; raises
     /// EnuvDALConnectionNotSupported for datasets of other classes.
@@ -43,6 +45,7 @@ class TnuvDALConnectionFB_IB : public TnuvDALConnectionFB
     void InternalSetup() override;
     /// Commits a transaction the client started implicitly for earlier reads, then starts one.
     void InternalTranStart() override;
+    /// Raises EnuvDALConnection when the transaction no longer runs (the connection was closed meanwhile).
     void InternalTranCommit() override;
     void InternalTranRollback(const std::exception* ACause) override;
     void InternalDAOQueryInit(TnuvDALQuery& AQuery) override;

@@ -25,6 +25,14 @@ inline constexpr const char* SManagerNotConfigured =
 inline constexpr const char* SManagerWrapped = "ConnectionManager.RetriveConnection('%s'): es ist eine Ausnahme der "
                                                "Klasse %s aufgetreten. Text der Ausnahme: \"%s\"";
 
+/// Our own wording: Close() while a transaction was open; the server rolled it back.
+inline constexpr const char* SCloseInTransaction =
+    "%s.Close(): die Verbindung wurde bei offener Transaktion geschlossen, die Transaktion wurde zurückgerollt";
+/// Our own wording: the commit of a transaction that no longer exists at the server.
+inline constexpr const char* SCommitWithoutTransaction =
+    "%s.TranCommit(): die Transaktion besteht nicht mehr (die Verbindung wurde geschlossen), die Änderungen "
+    "wurden nicht gespeichert";
+
 inline constexpr const char* SIBQueryDataset =
     "Interbase Query Dataset: das Dataset ist von der Klasse %s und kann nicht als TIBQuery angesprochen werden";
 inline constexpr const char* SIBDatasetInit = "IB DatasetInit: die Methode darf nur für Datasets der Klasse %s "

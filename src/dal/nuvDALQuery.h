@@ -29,6 +29,10 @@ class TnuvDALParamValues
     /// Sets the value of AName, replacing the one set before.
     void Set(std::string_view AName, const TVariant& AValue);
     void Clear() noexcept;
+    bool IsEmpty() const noexcept
+    {
+        return FValues.empty();
+    }
     /// The values of the placeholders ANames in order; Null for a name that has no value set.
     std::vector<TVariant> ValuesFor(const std::vector<std::string>& ANames) const;
 

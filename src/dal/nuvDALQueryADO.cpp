@@ -226,7 +226,7 @@ void TnuvOdbcQueryDataSet::OpenCursor()
     for (const TOdbcColumn& Column : Statement.Columns())
     {
         const TFieldDef Def = DefOf(Column);
-        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size);
+        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size, Column.NotNull);
         Added.Precision = Def.Precision;
     }
     // One dataset batch takes one block of the cursor.

@@ -310,7 +310,37 @@ void TnuvFbQueryDataSet::ExecSQL()
 {
     Close();
     FImpl->Prepare();
-    FImpl->Statement->Execute(FImpl->ParamValues());
+    nuvfb::TFbDatabase& Database = *FImpl->Database;
+    // Outside an explicit transaction a command is committed at once, as a script's statements are.
+    const bool Explicit = Database.InExplicitTransaction();
+    try
+    {
+        FImpl->Statement->Execute(FImpl->ParamValues());
+        if (!Explicit)
+            Database.CommitRetaining();
+    }
+    catch (...)
+    {
+        if (!Explicit)
+        {
+            try
+            {
+                Database.RollbackRetaining();
+            }
+            catch (...)
+            {
+                // The statement's own error is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+bool TnuvFbQueryDataSet::HasParamValuesToBind() const
+{
+    if (FImpl->Params.IsEmpty())
+        return false;
+    return !nuvfb::TranslateNamedParams(FImpl->SQL).Names.empty() && nuvfb::SplitScript(FImpl->SQL).size() == 1;
 }
 
 void TnuvFbQueryDataSet::SetFetchBatchRows(int ARows) noexcept
@@ -328,7 +358,7 @@ void TnuvFbQueryDataSet::InternalOpen()
     for (const TFbColumn& Column : Impl.Statement->Columns())
     {
         const TFieldDef Def = DefOf(Column);
-        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size);
+        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size, Column.NotNull);
         Added.Precision = Def.Precision;
     }
     Impl.Layout(Impl.Statement->Columns(), Impl.Statement->MessageLength());
@@ -408,7 +438,10 @@ void TnuvDALQueryFB_IB::InternalExecute()
     nuvfb::TFbDatabase* Database = Data.Database();
     if (!Database)
         throw EDatabaseError("Datenbank nicht zugewiesen");
-    nuvfb::RunScript(*Database, Data.SQL());
+    if (Data.HasParamValuesToBind())
+        Data.ExecSQL();
+    else
+        nuvfb::RunScript(*Database, Data.SQL());
 }
 
 void TnuvDALQueryFB_IB::InternalSetParameterValue(std::string_view AName, const TVariant& AValue)

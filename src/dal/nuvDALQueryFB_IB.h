@@ -54,8 +54,12 @@ class TnuvFbQueryDataSet : public TDataSet
     /// Sets the value of the named parameter for the next Open; names are matched without regard to
     /// case. Values travel as real parameters, never as SQL text.
     void SetParamValue(std::string_view AName, const TVariant& AValue);
-    /// Runs the statement with its parameters as a command without result set.
+    /// Runs the statement with its parameters as a command without result set; outside an explicit
+    /// transaction it is committed at once (undone when it fails).
     void ExecSQL();
+    /// True when the text is one statement with named placeholders and values were set for it: then
+    /// Execute binds them (ExecSQL) instead of running the text as a script.
+    bool HasParamValuesToBind() const;
 
     /// Rows fetched per batch; 0 (the default) picks about 4 MB of rows per batch.
     void SetFetchBatchRows(int ARows) noexcept;
@@ -73,8 +77,9 @@ class TnuvFbQueryDataSet : public TDataSet
     std::unique_ptr<TImpl> FImpl;
 };
 
-/// The query of the "Firebird-IB" connection: its dataset is a TnuvFbQueryDataSet; Execute runs the
-/// statement text as a script (statements separated by ";", SET TERM understood).
+/// The query of the "Firebird-IB" connection: its dataset is a TnuvFbQueryDataSet. Execute runs one
+/// statement with named placeholders and values set for them as a prepared statement with the values
+/// bound; any other text runs as a script (statements separated by ";", SET TERM understood).
 class TnuvDALQueryFB_IB : public TnuvDALQueryFB
 {
   public:
@@ -91,7 +96,8 @@ class TnuvDALQueryFB_IB : public TnuvDALQueryFB
 
     int GetRecordCount() override;
     bool GetActive() const override;
-    /// Runs the statement text through the script path; values set with SetParameterValue are not used.
+    /// Binds the values set with SetParameterValue when the text is one statement with placeholders
+    /// (HasParamValuesToBind), else runs the text as a script.
     void InternalExecute() override;
     void InternalSetParameterValue(std::string_view AName, const TVariant& AValue) override;
     std::unique_ptr<TDataSet> CreateDataset() override;

@@ -6,6 +6,7 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <netdb.h>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,15 +107,17 @@ void CopyIfChanged(const fs::path& ASource, const fs::path& ATarget)
     fs::rename(Temp, ATarget);
 }
 
-void BuildConfigRoot(const std::string& ARoot)
+constexpr const char* EmbeddedConfig = "# Written by the nuv data access layer.\n"
+                                       "# SuperClassic lets several processes open one database file\n"
+                                       "# with the embedded engine at the same time.\n"
+                                       "ServerMode = SuperClassic\n";
+
+void BuildConfigRoot(const std::string& ARoot, const std::string& AConfig)
 {
     CheckPrivateFolder(ARoot);
     const fs::path Root(ARoot);
     const fs::path System(SystemFirebirdRoot());
-    WriteFileAtomically(Root / "firebird.conf", "# Written by the nuv data access layer.\n"
-                                                "# SuperClassic lets several processes open one database file\n"
-                                                "# with the embedded engine at the same time.\n"
-                                                "ServerMode = SuperClassic\n");
+    WriteFileAtomically(Root / "firebird.conf", AConfig);
     for (const char* Name : {"plugins.conf", "firebird.msg", "plugins"})
         LinkAtomically(Root / Name, System / Name);
     // The character set module is looked up as $(root)/intl/fbintl, and the engine does not accept it
@@ -130,15 +137,133 @@ Firebird::IMaster* Master()
     return MasterInterface;
 }
 
-[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus)
+// Seconds a server may take to answer a connection request: a host that is down, or a firewall that
+// swallows the request, would otherwise keep the caller waiting for the system's TCP timeout.
+constexpr int ConnectTimeoutSeconds = 5;
+
+std::string StatusText(const Firebird::IStatus* AStatus)
 {
-    const ISC_STATUS* Errors = AStatus->getErrors();
     char Text[2048] = {};
     Master()->getUtilInterface()->formatStatus(Text, sizeof Text - 1, const_cast<Firebird::IStatus*>(AStatus));
+    return Text;
+}
+
+long StatusCode(const Firebird::IStatus* AStatus)
+{
+    const ISC_STATUS* Errors = AStatus->getErrors();
+    return (Errors[0] == isc_arg_gds) ? static_cast<long>(Errors[1]) : 0;
+}
+
+std::string StatusSQLState(const Firebird::IStatus* AStatus)
+{
     char SQLState[6] = {};
-    fb_sqlstate(SQLState, Errors);
-    const long Code = (Errors[0] == isc_arg_gds) ? static_cast<long>(Errors[1]) : 0;
-    throw EnuvDALDatabaseError(Text, SQLState, Code);
+    fb_sqlstate(SQLState, AStatus->getErrors());
+    return SQLState;
+}
+
+[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus)
+{
+    throw EnuvDALDatabaseError(StatusText(AStatus), StatusSQLState(AStatus), StatusCode(AStatus));
+}
+
+std::string UnreachableReason()
+{
+    return " (Server nicht erreichbar oder keine Antwort innerhalb von " + std::to_string(ConnectTimeoutSeconds) +
+           " Sekunden)";
+}
+
+std::string LoginName(const std::string& AUserName)
+{
+    const char* FromEnvironment = std::getenv("ISC_USER");
+    return !AUserName.empty() ? AUserName : FromEnvironment ? FromEnvironment : "";
+}
+
+struct TServerAddress
+{
+    std::string Host;
+    std::string Port;
+};
+
+// The server part of "host:path" or "host/port:path"; none for a local file and for the other forms.
+std::optional<TServerAddress> ServerAddressOf(const std::string& ADatabase)
+{
+    const std::size_t Colon = ADatabase.find(':');
+    if (Colon == std::string::npos || Colon == 0 || ADatabase.front() == '[' || ADatabase.find("://") == Colon)
+        return std::nullopt;
+    const std::string Server = ADatabase.substr(0, Colon);
+    const std::size_t Slash = Server.find('/');
+    if (Slash == std::string::npos)
+        return TServerAddress{Server, "3050"};
+    return TServerAddress{Server.substr(0, Slash), Server.substr(Slash + 1)};
+}
+
+// Whether a TCP connection to the address can be made before ADeadline.
+bool Answers(const addrinfo& AAddress, std::chrono::steady_clock::time_point ADeadline)
+{
+    const int Socket = socket(AAddress.ai_family, AAddress.ai_socktype | SOCK_NONBLOCK, AAddress.ai_protocol);
+    if (Socket < 0)
+        return false;
+    bool Connected = connect(Socket, AAddress.ai_addr, AAddress.ai_addrlen) == 0;
+    if (!Connected && errno == EINPROGRESS)
+    {
+        const auto Left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ADeadline - std::chrono::steady_clock::now());
+        pollfd Wait{Socket, POLLOUT, 0};
+        int Error = 0;
+        socklen_t Length = sizeof Error;
+        Connected = Left.count() > 0 && poll(&Wait, 1, static_cast<int>(Left.count())) == 1 &&
+                    getsockopt(Socket, SOL_SOCKET, SO_ERROR, &Error, &Length) == 0 && Error == 0;
+    }
+    close(Socket);
+    return Connected;
+}
+
+// The client library waits for the system's TCP timeout (minutes) when a host does not answer at all;
+// a connection of our own, with a deadline, finds that out first.
+void CheckServerAnswers(const std::string& ADatabase, const std::string& AUserName)
+{
+    const std::optional<TServerAddress> Server = ServerAddressOf(ADatabase);
+    if (!Server)
+        return;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ConnectTimeoutSeconds);
+    addrinfo Hints{};
+    Hints.ai_socktype = SOCK_STREAM;
+    addrinfo* Addresses = nullptr;
+    std::string Problem;
+    if (const int Error = getaddrinfo(Server->Host.c_str(), Server->Port.c_str(), &Hints, &Addresses); Error != 0)
+        Problem = "Rechner " + Server->Host + " unbekannt (" + gai_strerror(Error) + ")";
+    else
+    {
+        bool Answered = false;
+        for (const addrinfo* Address = Addresses; Address && !Answered; Address = Address->ai_next)
+            Answered = Answers(*Address, Deadline);
+        freeaddrinfo(Addresses);
+        if (!Answered)
+            Problem = Server->Host + ", Port " + Server->Port + " antwortet nicht";
+    }
+    if (!Problem.empty())
+        throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" +
+                                       LoginName(AUserName) + "' fehlgeschlagen" + UnreachableReason() + ": " + Problem,
+                                   "08001", isc_network_error);
+}
+
+// A failed attach names the database (with its server) and the user it tried, never the password, and
+// says in plain words what a refused login and an unreachable server mean.
+[[noreturn]] void RaiseAttachFailure(const Firebird::IStatus* AStatus, const std::string& ADatabase,
+                                     const std::string& AUserName)
+{
+    const long Code = StatusCode(AStatus);
+    std::string Reason;
+    if (Code == isc_login)
+        Reason = " (Benutzername oder Passwort ungültig)";
+    else if (Code == isc_network_error)
+        Reason = UnreachableReason();
+    else if (Code == isc_connect_reject)
+        Reason = " (Server lehnt die Verbindung ab oder antwortet nicht innerhalb von " +
+                 std::to_string(ConnectTimeoutSeconds) + " Sekunden)";
+    throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" + LoginName(AUserName) +
+                                   "' fehlgeschlagen" + Reason + ": " + StatusText(AStatus),
+                               StatusSQLState(AStatus), Code);
 }
 
 // One status per call site: the wrapper goes into the client call, Check() is the only place that
@@ -168,6 +293,27 @@ class TFbStatus
     {
         if (Failed())
             RaiseStatus(FStatus);
+    }
+    void CheckAttach(const std::string& ADatabase, const std::string& AUserName)
+    {
+        if (Failed())
+            RaiseAttachFailure(FStatus, ADatabase, AUserName);
+    }
+    /// True when the failure says that the database file does not exist: the engine gives the system's
+    /// error number, a server the system's text for it.
+    bool FileMissing() const
+    {
+        bool OpenFailed = false;
+        bool NoSuchFile = false;
+        const ISC_STATUS* Arg = FStatus->getErrors();
+        for (; *Arg != isc_arg_end; Arg += (*Arg == isc_arg_cstring ? 3 : 2))
+        {
+            OpenFailed = OpenFailed || (*Arg == isc_arg_gds && Arg[1] == isc_io_open_err);
+            NoSuchFile = NoSuchFile || (*Arg == isc_arg_unix && Arg[1] == ENOENT) ||
+                         (*Arg == isc_arg_interpreted &&
+                          std::strcmp(reinterpret_cast<const char*>(Arg[1]), "No such file or directory") == 0);
+        }
+        return OpenFailed && NoSuchFile;
     }
 
   private:
@@ -475,9 +621,14 @@ void EnsureClientConfigured()
         if (const char* Own = std::getenv("FIREBIRD"); Own && *Own)
             return; // the user chose a configuration; we leave it alone
         const std::string Root = ConfigRootPath();
-        BuildConfigRoot(Root);
+        BuildConfigRoot(Root, EmbeddedConfig);
         setenv("FIREBIRD", Root.c_str(), 1);
     });
+}
+
+void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig)
+{
+    BuildConfigRoot(ARoot, AConfig);
 }
 
 std::string ClientConfigRoot()
@@ -639,21 +790,38 @@ TFbDatabase::~TFbDatabase()
 
 void TFbDatabase::Connect()
 {
+    Attach(true);
+}
+
+bool TFbDatabase::ConnectIfExists()
+{
+    return Attach(false);
+}
+
+bool TFbDatabase::Attach(bool AMissingIsError)
+{
     if (FAttachment)
-        return;
+        return true;
     TXpb Dpb(Firebird::IXpbBuilder::DPB);
-    Dpb.String(isc_dpb_user_name, UserName);
+    // A login left out is taken by the client library from ISC_USER / ISC_PASSWORD.
+    if (!UserName.empty())
+        Dpb.String(isc_dpb_user_name, UserName);
     if (!Password.empty())
         Dpb.String(isc_dpb_password, Password);
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
+    CheckServerAnswers(DatabaseName, UserName);
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
     Firebird::IAttachment* Attachment =
         Provider->attachDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
     Provider->release();
-    Status.Check();
+    if (!AMissingIsError && Status.FileMissing())
+        return false;
+    Status.CheckAttach(DatabaseName, UserName);
     FAttachment.reset(Attachment);
+    return true;
 }
 
 void TFbDatabase::Disconnect()
@@ -706,19 +874,22 @@ void TFbDatabase::CreateDatabase(const std::string& AUserName, const std::string
     if (FAttachment)
         Disconnect();
     TXpb Dpb(Firebird::IXpbBuilder::DPB);
-    Dpb.String(isc_dpb_user_name, AUserName);
+    if (!AUserName.empty())
+        Dpb.String(isc_dpb_user_name, AUserName);
     if (!APassword.empty())
         Dpb.String(isc_dpb_password, APassword);
     Dpb.Int(isc_dpb_page_size, APageSize);
     Dpb.String(isc_dpb_set_db_charset, ACharSet);
     Dpb.String(isc_dpb_lc_ctype, "UTF8");
     Dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    Dpb.Int(isc_dpb_connect_timeout, ConnectTimeoutSeconds);
+    CheckServerAnswers(DatabaseName, AUserName);
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
     Firebird::IAttachment* Attachment =
         Provider->createDatabase(&Status, DatabaseName.c_str(), Dpb.Length(), Dpb.Buffer());
     Provider->release();
-    Status.Check();
+    Status.CheckAttach(DatabaseName, AUserName);
     FAttachment.reset(Attachment);
 }
 
@@ -939,6 +1110,7 @@ TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL) : FDat
         Column.Offset = FOutput->getOffset(&Status, I);
         Column.NullOffset = FOutput->getNullOffset(&Status, I);
         const int SubType = FOutput->getSubType(&Status, I);
+        Column.NotNull = !FOutput->isNullable(&Status, I);
         Status.Check();
         Column.Kind = KindOf(Column.SqlType, Column.Scale, SubType);
         Column.CharLength = Column.Length / BytesPerChar(Column.CharSet);
@@ -950,6 +1122,154 @@ TFbStatement::~TFbStatement()
     CloseCursor();
 }
 
+namespace
+{
+
+// How one value travels in the input message. The server converts it to the parameter's declared type,
+// exactly as for a typed literal, but without any SQL text being built.
+enum class TFbParamKind
+{
+    Null,      // the declared type, with the null flag set
+    Boolean,   // SQL_BOOLEAN, one byte
+    Int64,     // SQL_INT64, scale 0
+    Currency,  // SQL_INT64, scale -4: four decimals without rounding through a double
+    Double,    // SQL_DOUBLE
+    Timestamp, // SQL_TIMESTAMP (date and time with 1/10000 s)
+    Text,      // SQL_VARYING in UTF-8
+    TextBlob   // a text blob written before the statement runs, for blob parameters and long texts
+};
+
+// A VARYING parameter holds at most this many bytes; longer texts travel as blobs.
+constexpr std::size_t MaxVaryingBytes = 32765;
+
+TFbParamKind ParamKindOf(const TVariant& AValue, unsigned ADeclaredType)
+{
+    if (AValue.IsNull() || AValue.IsEmpty())
+        return TFbParamKind::Null;
+    if (ADeclaredType == SQL_BLOB)
+        return TFbParamKind::TextBlob;
+    if (AValue.VarType() == varBoolean)
+        // A boolean into a numeric or text column goes as 1 or 0, which the server can convert.
+        return ADeclaredType == SQL_BOOLEAN ? TFbParamKind::Boolean : TFbParamKind::Int64;
+    if (AValue.IsOrdinal())
+        return TFbParamKind::Int64;
+    if (AValue.VarType() == varCurrency)
+        return TFbParamKind::Currency;
+    if (AValue.IsNumeric())
+        return TFbParamKind::Double;
+    if (AValue.VarType() == varDate)
+        return TFbParamKind::Timestamp;
+    return AValue.AsString().size() > MaxVaryingBytes ? TFbParamKind::TextBlob : TFbParamKind::Text;
+}
+
+// Describes the parameter AIndex as the kind is sent; type, scale and length always change together,
+// so the message has room for what is written into it.
+void DescribeParam(Firebird::IMetadataBuilder* ABuilder, unsigned AIndex, TFbParamKind AKind, std::size_t ATextBytes)
+{
+    struct TLayout
+    {
+        unsigned SqlType;
+        int Scale;
+        unsigned Length;
+    };
+    TLayout Layout{};
+    switch (AKind)
+    {
+    case TFbParamKind::Null:
+        return;
+    case TFbParamKind::Boolean:
+        Layout = {SQL_BOOLEAN, 0, 1};
+        break;
+    case TFbParamKind::Int64:
+        Layout = {SQL_INT64, 0, 8};
+        break;
+    case TFbParamKind::Currency:
+        Layout = {SQL_INT64, -4, 8};
+        break;
+    case TFbParamKind::Double:
+        Layout = {SQL_DOUBLE, 0, 8};
+        break;
+    case TFbParamKind::Timestamp:
+        Layout = {SQL_TIMESTAMP, 0, 8};
+        break;
+    case TFbParamKind::Text:
+        Layout = {SQL_VARYING, 0, static_cast<unsigned>(std::max<std::size_t>(ATextBytes, 1))};
+        break;
+    case TFbParamKind::TextBlob:
+        Layout = {SQL_BLOB, 0, 8};
+        break;
+    }
+    TFbStatus Status;
+    ABuilder->setType(&Status, AIndex, Layout.SqlType + 1);
+    ABuilder->setScale(&Status, AIndex, Layout.Scale);
+    ABuilder->setLength(&Status, AIndex, Layout.Length);
+    if (AKind == TFbParamKind::Text || AKind == TFbParamKind::TextBlob)
+    {
+        ABuilder->setSubType(&Status, AIndex, AKind == TFbParamKind::TextBlob ? 1 : 0);
+        ABuilder->setCharSet(&Status, AIndex, 4); // UTF8, the connection's character set
+    }
+    Status.Check();
+}
+
+// Writes AText into a new blob of the database's default transaction and stores its id at AAt.
+void WriteTextBlob(TFbDatabase& ADatabase, const std::string& AText, unsigned char* AAt)
+{
+    ISC_QUAD Id{};
+    TFbStatus Status;
+    Firebird::IBlob* Blob = ADatabase.Attachment()->createBlob(&Status, ADatabase.Transaction(), &Id, 0, nullptr);
+    Status.Check();
+    constexpr std::size_t SegmentBytes = 32768;
+    for (std::size_t At = 0; At < AText.size() && !Status.Failed(); At += SegmentBytes)
+        Blob->putSegment(&Status, static_cast<unsigned>(std::min(SegmentBytes, AText.size() - At)), AText.data() + At);
+    if (!Status.Failed())
+        Blob->close(&Status);
+    if (Status.Failed())
+    {
+        Blob->release();
+        Status.Check();
+    }
+    Store<ISC_QUAD>(AAt, Id); // close freed the interface
+}
+
+void WriteParam(TFbDatabase& ADatabase, unsigned char* AAt, TFbParamKind AKind, const TVariant& AValue,
+                const std::string& AText)
+{
+    switch (AKind)
+    {
+    case TFbParamKind::Null:
+        break;
+    case TFbParamKind::Boolean:
+        *AAt = AValue.AsBoolean() ? 1 : 0;
+        break;
+    case TFbParamKind::Int64:
+        Store<std::int64_t>(AAt, AValue.VarType() == varBoolean ? (AValue.AsBoolean() ? 1 : 0) : AValue.AsInt64());
+        break;
+    case TFbParamKind::Currency:
+        Store<std::int64_t>(AAt, AValue.AsCurrencyScaled());
+        break;
+    case TFbParamKind::Double:
+        Store<double>(AAt, AValue.AsDouble());
+        break;
+    case TFbParamKind::Timestamp: {
+        int Date = 0;
+        unsigned Time = 0;
+        ToIscDateTime(AValue.AsDateTime(), Date, Time);
+        Store<int>(AAt, Date);
+        Store<unsigned>(AAt + 4, Time);
+        break;
+    }
+    case TFbParamKind::Text:
+        Store<std::uint16_t>(AAt, static_cast<std::uint16_t>(AText.size()));
+        std::memcpy(AAt + 2, AText.data(), AText.size());
+        break;
+    case TFbParamKind::TextBlob:
+        WriteTextBlob(ADatabase, AText, AAt);
+        break;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector<TVariant>& AParams)
 {
     auto Input = std::make_unique<TInput>();
@@ -960,81 +1280,40 @@ std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector
     TFbStatus Status;
     TFbRef<Firebird::IMessageMetadata> Declared(FStatement->getInputMetadata(&Status));
     Status.Check();
+    std::vector<TFbParamKind> Kinds(FParamCount);
+    std::vector<std::string> Texts(FParamCount);
     Firebird::IMetadataBuilder* Builder = Declared->getBuilder(&Status);
     Status.Check();
-    // The message carries each value in the type the value has; the server converts it to the
-    // parameter's declared type, exactly as for a typed literal but without any SQL text being built.
-    for (unsigned I = 0; I < FParamCount; ++I)
+    try
     {
-        const TVariant& Value = AParams[I];
-        if (Value.IsNull() || Value.IsEmpty())
-            continue; // keep the declared type and send NULL
-        if (Value.VarType() == varBoolean)
-            Builder->setType(&Status, I, SQL_BOOLEAN + 1);
-        else if (Value.IsOrdinal())
+        for (unsigned I = 0; I < FParamCount; ++I)
         {
-            Builder->setType(&Status, I, SQL_INT64 + 1);
-            Builder->setScale(&Status, I, 0);
+            const unsigned DeclaredType = Declared->getType(&Status, I) & ~1u;
+            Status.Check();
+            Kinds[I] = ParamKindOf(AParams[I], DeclaredType);
+            if (Kinds[I] == TFbParamKind::Text || Kinds[I] == TFbParamKind::TextBlob)
+                Texts[I] = AParams[I].AsString();
+            DescribeParam(Builder, I, Kinds[I], Texts[I].size());
         }
-        else if (Value.VarType() == varCurrency)
-        {
-            Builder->setType(&Status, I, SQL_INT64 + 1);
-            Builder->setScale(&Status, I, -4);
-        }
-        else if (Value.IsNumeric())
-            Builder->setType(&Status, I, SQL_DOUBLE + 1);
-        else if (Value.VarType() == varDate)
-            Builder->setType(&Status, I, SQL_TIMESTAMP + 1);
-        else
-        {
-            const std::string Text = Value.AsString();
-            Builder->setType(&Status, I, SQL_VARYING + 1);
-            Builder->setCharSet(&Status, I, 4); // UTF8
-            Builder->setLength(&Status, I, static_cast<unsigned>(std::max<std::size_t>(Text.size(), 1)));
-        }
+        Input->Metadata.reset(Builder->getMetadata(&Status));
         Status.Check();
     }
-    Input->Metadata.reset(Builder->getMetadata(&Status));
+    catch (...)
+    {
+        Builder->release();
+        throw;
+    }
     Builder->release();
-    Status.Check();
     Firebird::IMessageMetadata* Meta = Input->Metadata.get();
     Input->Buffer.assign(Meta->getMessageLength(&Status), 0);
     Status.Check();
-    unsigned char* Buffer = Input->Buffer.data();
     for (unsigned I = 0; I < FParamCount; ++I)
     {
-        const TVariant& Value = AParams[I];
-        unsigned char* At = Buffer + Meta->getOffset(&Status, I);
-        const unsigned NullOffset = Meta->getNullOffset(&Status, I);
+        unsigned char* At = Input->Buffer.data() + Meta->getOffset(&Status, I);
+        unsigned char* Null = Input->Buffer.data() + Meta->getNullOffset(&Status, I);
         Status.Check();
-        if (Value.IsNull() || Value.IsEmpty())
-        {
-            Store<short>(Buffer + NullOffset, -1);
-            continue;
-        }
-        Store<short>(Buffer + NullOffset, 0);
-        if (Value.VarType() == varBoolean)
-            *At = Value.AsBoolean() ? 1 : 0;
-        else if (Value.IsOrdinal())
-            Store<std::int64_t>(At, Value.AsInt64());
-        else if (Value.VarType() == varCurrency)
-            Store<std::int64_t>(At, Value.AsCurrencyScaled());
-        else if (Value.IsNumeric())
-            Store<double>(At, Value.AsDouble());
-        else if (Value.VarType() == varDate)
-        {
-            int Date = 0;
-            unsigned Time = 0;
-            ToIscDateTime(Value.AsDateTime(), Date, Time);
-            Store<int>(At, Date);
-            Store<unsigned>(At + 4, Time);
-        }
-        else
-        {
-            const std::string Text = Value.AsString();
-            Store<std::uint16_t>(At, static_cast<std::uint16_t>(Text.size()));
-            std::memcpy(At + 2, Text.data(), Text.size());
-        }
+        Store<short>(Null, Kinds[I] == TFbParamKind::Null ? -1 : 0);
+        WriteParam(FDatabase, At, Kinds[I], AParams[I], Texts[I]);
     }
     return Input;
 }
@@ -1044,6 +1323,19 @@ void TFbStatement::Open(const std::vector<TVariant>& AParams)
     CloseCursor();
     const auto Input = BuildInput(AParams);
     TFbStatus Status;
+    const unsigned Flags = FStatement->getFlags(&Status);
+    Status.Check();
+    if ((Flags & Firebird::IStatement::FLAG_HAS_CURSOR) == 0)
+    {
+        // A statement with one row of output and no cursor ("insert ... returning", "execute procedure"):
+        // it runs now and its row is handed out by the first FetchNext.
+        FSingleRow.assign(FMessageLength, 0);
+        FStatement->execute(&Status, FDatabase.Transaction(), Input->Metadata.get(),
+                            Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), FSingleRow.data());
+        Status.Check();
+        FSingleRowPending = true;
+        return;
+    }
     Firebird::IResultSet* Cursor =
         FStatement->openCursor(&Status, FDatabase.Transaction(), Input->Metadata.get(),
                                Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), 0);
@@ -1053,15 +1345,23 @@ void TFbStatement::Open(const std::vector<TVariant>& AParams)
 
 bool TFbStatement::FetchNext(unsigned char* ABuffer, std::vector<std::string>& ABlobs)
 {
-    if (!FCursor)
-        return false;
-    TFbStatus Status;
-    const int Result = FCursor->fetchNext(&Status, ABuffer);
-    Status.Check();
-    if (Result != Firebird::IStatus::RESULT_OK)
+    if (FSingleRowPending)
     {
-        CloseCursor();
-        return false;
+        std::memcpy(ABuffer, FSingleRow.data(), FMessageLength);
+        FSingleRowPending = false;
+    }
+    else
+    {
+        if (!FCursor)
+            return false;
+        TFbStatus Status;
+        const int Result = FCursor->fetchNext(&Status, ABuffer);
+        Status.Check();
+        if (Result != Firebird::IStatus::RESULT_OK)
+        {
+            CloseCursor();
+            return false;
+        }
     }
     for (const TFbColumn& Column : FColumns)
     {
@@ -1104,6 +1404,7 @@ std::string TFbStatement::ReadBlob(const unsigned char* ABlobId)
 
 void TFbStatement::CloseCursor() noexcept
 {
+    FSingleRowPending = false;
     if (!FCursor)
         return;
     TFbStatus Status;

@@ -39,6 +39,11 @@ template <class T> using TFbRef = std::unique_ptr<T, TFbRelease<T>>;
 /// Safe to call any number of times; the work happens once per process.
 void EnsureClientConfigured();
 
+/// Lays out a configuration root of the same kind at ARoot (a folder of the user's own, created when
+/// missing) with AConfig as its firebird.conf: for a process that runs the engine with settings of its
+/// own, such as a Firebird server started for the tests.
+void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig);
+
 /// The configuration root this process uses (the value of FIREBIRD after EnsureClientConfigured).
 std::string ClientConfigRoot();
 
@@ -77,6 +82,7 @@ struct TFbColumn
     unsigned CharLength = 0; ///< length in characters of text columns
     unsigned Offset = 0;     ///< of the value in the message
     unsigned NullOffset = 0; ///< of the 16-bit null flag in the message
+    bool NotNull = false;    ///< the column is declared NOT NULL
 };
 
 /// Decodes one column of a fetched message. Blobs were replaced by an index into ABlobs at fetch time.
@@ -136,7 +142,12 @@ class TFbDatabase
     {
         return FAttachment != nullptr;
     }
+    /// Attaches; a failure names the database and the user. A server that does not answer within a
+    /// few seconds counts as unreachable.
     void Connect();
+    /// Connects as Connect does; false, without error, when the database file does not exist (on this
+    /// machine or on the server the name points to).
+    bool ConnectIfExists();
     /// Ends the default transaction as the destructor does and detaches; errors are raised.
     void Disconnect();
     /// Creates the database file DatabaseName with the given page size and default character set,
@@ -174,6 +185,7 @@ class TFbDatabase
     void ExecuteImmediate(std::string_view ASQL);
 
   private:
+    bool Attach(bool AMissingIsError);
     void NotifyTransactionEnd();
     void NotifyDisconnect() noexcept;
     void EndTransactionQuietly() noexcept;
@@ -212,14 +224,15 @@ class TFbStatement
         return !FColumns.empty();
     }
 
-    /// Opens the cursor with one value per placeholder, bound as real parameters.
+    /// Opens the cursor with one value per placeholder, bound as real parameters. A statement without
+    /// cursor that returns one row ("insert ... returning") runs here; FetchNext then yields its row.
     void Open(const std::vector<TVariant>& AParams);
     /// Fetches the next row into ABuffer (MessageLength bytes); blobs are read at once, stored in
     /// ABlobs and replaced in the message by their index. False at the end (the cursor is then closed).
     bool FetchNext(unsigned char* ABuffer, std::vector<std::string>& ABlobs);
     bool CursorOpen() const noexcept
     {
-        return FCursor != nullptr;
+        return FCursor != nullptr || FSingleRowPending;
     }
     void CloseCursor() noexcept;
     /// Runs a statement without result set.
@@ -237,6 +250,8 @@ class TFbStatement
     std::vector<TFbColumn> FColumns;
     unsigned FMessageLength = 0;
     unsigned FParamCount = 0;
+    std::vector<unsigned char> FSingleRow; // the output of a statement without cursor
+    bool FSingleRowPending = false;
 };
 
 } // namespace nuvfb

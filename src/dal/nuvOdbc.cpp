@@ -189,7 +189,8 @@ TCBinding BindingOf(const TOdbcColumn& AColumn)
     case TOdbcValueKind::Date:
         return {SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT)};
     case TOdbcValueKind::Time:
-        return {SQL_C_TYPE_TIME, sizeof(SQL_TIME_STRUCT)};
+        // As text: SQL_TIME_STRUCT has no fractions of a second, the text form keeps them.
+        return {SQL_C_CHAR, 40};
     case TOdbcValueKind::Timestamp:
         return {SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)};
     case TOdbcValueKind::Binary:
@@ -226,6 +227,30 @@ TDateTime TimestampOf(const SQL_TIMESTAMP_STRUCT& AValue)
     const int Millisecond = std::min<int>(static_cast<int>(AValue.fraction / 1000000u), 999);
     return ComposeDateTime(EncodeDate(AValue.year, AValue.month, AValue.day),
                            TimeOf(AValue.hour, AValue.minute, AValue.second, Millisecond));
+}
+
+// A time as the driver writes it: "hh:mm:ss", optionally followed by "." and fractions of a second
+// (rounded to milliseconds). A driver that keeps a date before the time (SQLite's stores what it was
+// given) has it skipped.
+TDateTime TimeFromText(std::string_view AFullText)
+{
+    const auto Blank = AFullText.find_last_of(" T");
+    const std::string_view AText = Blank == std::string_view::npos ? AFullText : AFullText.substr(Blank + 1);
+    int Parts[3] = {};
+    std::size_t At = 0;
+    for (int I = 0; I < 3; ++I)
+    {
+        const auto Result = std::from_chars(AText.data() + At, AText.data() + AText.size(), Parts[I]);
+        const bool Separated = I == 2 || (Result.ptr < AText.data() + AText.size() && *Result.ptr == ':');
+        if (Result.ec != std::errc() || !Separated)
+            throw EConvertError("'" + std::string(AText) + "' ist keine gültige Uhrzeit");
+        At = static_cast<std::size_t>(Result.ptr - AText.data()) + (I < 2 ? 1 : 0);
+    }
+    double Fraction = 0;
+    if (At < AText.size() && AText[At] == '.')
+        Fraction = std::stod("0" + std::string(AText.substr(At)));
+    const int Millisecond = std::min(static_cast<int>(std::lround(Fraction * 1000)), 999);
+    return TimeOf(Parts[0], Parts[1], Parts[2], Millisecond);
 }
 
 // A decimal text as the driver writes it ("-123.4500", ".5") as a currency value when it fits the
@@ -304,11 +329,8 @@ TVariant ValueOf(const TOdbcColumn& AColumn, const unsigned char* AData, SQLLEN 
         std::memcpy(&Value, AData, sizeof Value);
         return TVariant::FromDateTime(DateOf(Value));
     }
-    case TOdbcValueKind::Time: {
-        SQL_TIME_STRUCT Value;
-        std::memcpy(&Value, AData, sizeof Value);
-        return TVariant::FromDateTime(TimeOf(Value.hour, Value.minute, Value.second, 0));
-    }
+    case TOdbcValueKind::Time:
+        return TVariant::FromDateTime(TimeFromText(reinterpret_cast<const char*>(AData)));
     case TOdbcValueKind::Timestamp: {
         SQL_TIMESTAMP_STRUCT Value;
         std::memcpy(&Value, AData, sizeof Value);
@@ -742,6 +764,7 @@ void TOdbcStatement::TImpl::Describe()
         Column.Size = Size;
         Column.DecimalDigits = Digits;
         Column.Kind = KindOf(Type, Size);
+        Column.NotNull = Nullable == SQL_NO_NULLS;
         Columns.push_back(std::move(Column));
     }
 }

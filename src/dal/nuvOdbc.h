@@ -46,6 +46,8 @@ struct TOdbcColumn
     /// Decimal digits (scale) of numeric columns.
     int DecimalDigits = 0;
     TOdbcValueKind Kind = TOdbcValueKind::Text;
+    /// The driver reports the column as NOT NULL.
+    bool NotNull = false;
 };
 
 /// Sees every statement text just before it goes to the driver and may replace it. The connection

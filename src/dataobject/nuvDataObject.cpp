@@ -8,7 +8,9 @@
 #include "dataset/nuvDataSet.h"
 #include "dod/nuvDODMessages.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -217,6 +219,23 @@ bool AppendToFile(const std::string& AFileName, const std::string& ABytes)
         Written += static_cast<std::size_t>(Count);
     }
     return true; // closing the file releases the lock
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Placeholders
+
+/// Whether ":AName" stands in ASQL as a whole placeholder (not as the start of a longer name).
+bool ContainsPlaceholder(std::string_view ASQL, std::string_view AName)
+{
+    const std::string Placeholder = ":" + std::string(AName);
+    for (auto At = ASQL.find(Placeholder); At != std::string_view::npos; At = ASQL.find(Placeholder, At + 1))
+    {
+        const std::size_t End = At + Placeholder.size();
+        const char Next = End < ASQL.size() ? ASQL[End] : ' ';
+        if (!std::isalnum(static_cast<unsigned char>(Next)) && Next != '_')
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -431,7 +450,8 @@ void TnuvCustomDataObject::InitQuery(TnuvDALQuery& AQuery)
     DetachFieldsFrom(AQuery.DataSet());
     AQuery.Close();
     AQuery.SetSQL(FDODef->GetSQLSelect());
-    AppendToTrace(AQuery.SQL());
+    ApplyParams(AQuery, FFilterParams);
+    AppendToTrace(TraceText(AQuery.SQL(), FFilterParams));
     InitFieldList();
 }
 
@@ -527,6 +547,7 @@ int TnuvCustomDataObject::GetRecordCount() const
 void TnuvCustomDataObject::FilterClear()
 {
     FDODef->FilterClear();
+    FFilterParams.clear();
 }
 
 void TnuvCustomDataObject::FilterAdd(std::string ACondition)
@@ -536,27 +557,84 @@ void TnuvCustomDataObject::FilterAdd(std::string ACondition)
 
 void TnuvCustomDataObject::FilterAdd(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator)
 {
-    FDODef->FilterAdd(FilterBuild(AFieldName, AValue, AOperator));
+    // The value travels as a bound parameter; the condition holds its placeholder.
+    FDODef->FilterAdd(
+        BuildFilter(AFieldName, AValue, AOperator, [this](std::string_view AName, const TVariant& AStored) {
+            return AddParam(FFilterParams, AName, AStored);
+        }));
 }
 
 std::string TnuvCustomDataObject::FilterBuild(std::string_view AFieldName, const TVariant& AValue,
                                               std::string_view AOperator)
 {
+    return BuildFilter(AFieldName, AValue, AOperator,
+                       [this](std::string_view, const TVariant& AStored) { return FConnection.CVToString(AStored); });
+}
+
+std::string TnuvCustomDataObject::BuildFilter(std::string_view AFieldName, const TVariant& AValue,
+                                              std::string_view AOperator, const TValueText& AValueText)
+{
     if (AFieldName.empty())
         throw EnuvDataObject(nuvFormat(SDOFilterBuildEmptyName, {FDOClassName}));
-    TVariant FilterValue = TVariant::Null();
-    if (VarHasValue(AValue))
+    if (!VarHasValue(AValue))
+        return NullFilter(AFieldName, AOperator);
+    const TnuvDODefTableField* TblField = FDODef->GetFieldByName(AFieldName);
+    if (!TblField)
     {
-        std::string Literal;
-        if (!RetrieveSQLTextForFieldValue(AFieldName, AValue, Literal))
-        {
-            const TnuvDODefView* View = FDODef->GetActiveView();
-            throw EnuvDataObject(
-                nuvFormat(SDOFilterBuildFieldUnknown, {FDOClassName, AFieldName, View ? View->GetName() : ""}));
-        }
-        FilterValue = TVariant(std::move(Literal));
+        const TnuvDODefView* View = FDODef->GetActiveView();
+        throw EnuvDataObject(
+            nuvFormat(SDOFilterBuildFieldUnknown, {FDOClassName, AFieldName, View ? View->GetName() : ""}));
     }
-    return FDODef->FilterBuild(AFieldName, FilterValue, AOperator);
+    const std::string ValueText = AValueText(AFieldName, TblField->ConvertToTableFieldValue(AValue));
+    return FDODef->FilterBuild(AFieldName, TVariant(ValueText), AOperator);
+}
+
+std::string TnuvCustomDataObject::NullFilter(std::string_view AFieldName, std::string_view AOperator)
+{
+    const std::string Operator = Trim(std::string(AOperator));
+    if (Operator == "=")
+        return FDODef->FilterBuild(AFieldName, TVariant::Null());
+    const TnuvDODefTableField* TblField = FDODef->GetFieldByName(AFieldName);
+    if (!TblField)
+        return FDODef->FilterBuild(AFieldName, TVariant::Null()); // raises the definition's unknown-field error
+    if (Operator == "<>" || Operator == "!=")
+        return TblField->GetQualifiedTblFieldName() + " is not null";
+    // "x < null" and the like are never true in SQL: a caller who writes them meant something else.
+    throw EnuvDataObject(nuvFormat(SDOFilterNullOperator, {FDOClassName, AFieldName, Operator}));
+}
+
+std::string TnuvCustomDataObject::AddParam(TParamList& AParams, std::string_view AFieldName, const TVariant& AValue)
+{
+    // Placeholders are named after the field so that a traced statement reads well: letters, digits and
+    // "_" only, with a number appended when the name is taken.
+    std::string Base;
+    for (const char C : AFieldName)
+        Base += ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_') ? C : '_';
+    if (Base.empty() || (Base.front() >= '0' && Base.front() <= '9'))
+        Base.insert(0, "P_");
+    std::string Name = Base;
+    for (int Number = 2;
+         std::any_of(AParams.begin(), AParams.end(), [&](const auto& AParam) { return SameText(AParam.first, Name); });
+         ++Number)
+        Name = Base + "_" + std::to_string(Number);
+    AParams.emplace_back(Name, AValue);
+    return ":" + Name;
+}
+
+void TnuvCustomDataObject::ApplyParams(TnuvDALQuery& AQuery, const TParamList& AParams)
+{
+    for (const auto& [Name, Value] : AParams)
+        AQuery.SetParameterValue(Name, Value);
+}
+
+std::string TnuvCustomDataObject::TraceText(const std::string& ASQL, const TParamList& AParams)
+{
+    // The statement, then one line per value as the server's literal, so that it can be read and run by hand.
+    std::string Result = ASQL;
+    for (const auto& [Name, Value] : AParams)
+        if (ContainsPlaceholder(ASQL, Name))
+            Result += "\r\n-- :" + Name + " = " + FConnection.CVToString(Value);
+    return Result;
 }
 
 bool TnuvCustomDataObject::RetrieveSQLTextForFieldValue(std::string_view AFieldName, const TVariant& AValue,
@@ -673,10 +751,7 @@ void TnuvCustomDataObject::Edit()
 
 void TnuvCustomDataObject::AddPostParam(const std::string& AFieldName, const TVariant& AValue)
 {
-    std::string Literal;
-    if (!RetrieveSQLTextForFieldValue(AFieldName, AValue, Literal))
-        throw EnuvDataObject(nuvFormat(SDOPostParamFieldNotFound, {FDOClassName, AFieldName}));
-    FDODef->AddPostParam(AFieldName, TVariant(std::move(Literal)));
+    FDODef->AddPostParam(AFieldName, TVariant(RenderParam(AFieldName, AValue)));
 }
 
 void TnuvCustomDataObject::AddPostParams()
@@ -693,12 +768,26 @@ void TnuvCustomDataObject::AddPostParams()
     }
 }
 
-std::string TnuvCustomDataObject::RenderPKValue(const TVariant& APKValue)
+std::string TnuvCustomDataObject::RenderParam(const std::string& AFieldName, const TVariant& AValue)
 {
-    std::string Literal;
-    if (!RetrieveSQLTextForFieldValue(GetPKName(), APKValue, Literal))
-        throw EnuvDataObject(nuvFormat(SDOPostParamFieldNotFound, {FDOClassName, GetPKName()}));
-    return Literal;
+    const TnuvDODefTableField* TblField = FDODef->GetFieldByName(AFieldName);
+    if (!TblField)
+        throw EnuvDataObject(nuvFormat(SDOPostParamFieldNotFound, {FDOClassName, AFieldName}));
+    TVariant Stored = TblField->ConvertToTableFieldValue(AValue);
+    if (Stored.IsNull() && NeedsNoDateZero(*TblField))
+        Stored = TVariant(0);
+    return AddParam(FWriteParams, AFieldName, Stored);
+}
+
+bool TnuvCustomDataObject::NeedsNoDateZero(const TnuvDODefTableField& ATblField) const
+{
+    // An integer-coded date or time without value is written as 0 ("no date") only where the column
+    // takes no null; elsewhere it stays null. The result of the select tells which columns are NOT NULL.
+    const TnuvDODefDataType Type = ATblField.GetDataType();
+    if (Type != TnuvDODefDataType::dodtIntDate && Type != TnuvDODefDataType::dodtIntTime)
+        return false;
+    const TField* Column = FQuery->Active() ? FQuery->DataSet().FindField(ATblField.GetAlias()) : nullptr;
+    return Column && Column->Required();
 }
 
 TVariant TnuvCustomDataObject::RetrieveNewPKValue()
@@ -717,14 +806,32 @@ TVariant TnuvCustomDataObject::RetrieveNewPKValue()
     }
 }
 
+std::string TnuvCustomDataObject::InsertReturningKeySQL(const std::string& AInsertSQL)
+{
+    const TnuvDODefTableField* KeyField = FDODef->GetFieldByName(FDODef->GetMainTablePKName());
+    if (!KeyField || KeyField->GetIsExpression() || KeyField->GetName().empty())
+        return {};
+    return FConnection.RetrieveInsertReturningKeySQL(AInsertSQL, KeyField->GetName());
+}
+
+TVariant TnuvCustomDataObject::OpenForKey()
+{
+    FQuery->Open();
+    TVariant Key = FQuery->DataSet().Fields()[0].AsVariant();
+    FQuery->Close();
+    return Key;
+}
+
 bool TnuvCustomDataObject::InternalPost(bool APosted)
 {
+    FWriteParams.clear();
     AddPostParams();
     const bool WasInsert = FState == TnuvDataObjectState::dosInsert;
     if (!WasInsert && FDODef->GetPostParamCount() == 0)
         return APosted;
     const TnuvDOPKValueMode Mode = FDODef->GetMainTablePKValueMode();
     TVariant Key;
+    bool ReturnsKey = false;
     if (WasInsert)
     {
         if (Mode == TnuvDOPKValueMode::pkmCustom)
@@ -736,25 +843,34 @@ bool TnuvCustomDataObject::InternalPost(bool APosted)
         else if (Mode == TnuvDOPKValueMode::pkmUIDString || Mode == TnuvDOPKValueMode::pkmUIDBin)
             Key = RetrieveNewPKValue();
         if (VarHasValue(Key))
-            FDODef->AddPostParam(GetPKName(), TVariant(RenderPKValue(Key)));
-        SetQuerySQL(FDODef->GetSQLInsert());
+            FDODef->AddPostParam(GetPKName(), TVariant(RenderParam(GetPKName(), Key)));
+        const std::string Insert = FDODef->GetSQLInsert();
+        const std::string Returning = Mode == TnuvDOPKValueMode::pkmSerial ? InsertReturningKeySQL(Insert) : "";
+        ReturnsKey = !Returning.empty();
+        SetQuerySQL(ReturnsKey ? Returning : Insert);
     }
     else
     {
         // The record is identified by the key it was read with.
         const TnuvDataObjectInternalField* PKField = FindPKField();
         Key = PKField ? PKField->ConvertFromTableFieldValue(PKField->GetValueOrig()) : GetPKValue();
-        const std::string Literal = RenderPKValue(Key);
+        const std::string Placeholder = RenderParam(GetPKName(), Key);
         FilterClear();
-        FDODef->PKFilterAdd(Literal, true);
+        FDODef->PKFilterAdd(Placeholder, true);
         SetQuerySQL(FDODef->GetSQLUpdate());
     }
-    AppendToTrace(FQuery->SQL());
+    ApplyParams(*FQuery, FWriteParams);
+    AppendToTrace(TraceText(FQuery->SQL(), FWriteParams));
 
     TStateReset ResetState(FState, TnuvDataObjectState::dosNone);
-    FQuery->Execute();
-    if (WasInsert && Mode == TnuvDOPKValueMode::pkmSerial)
-        Key = FConnection.RetrieveIdentityValueAfterInsert(FDODef->GetMainTablePKSequenceName());
+    if (ReturnsKey)
+        Key = OpenForKey();
+    else
+    {
+        FQuery->Execute();
+        if (WasInsert && Mode == TnuvDOPKValueMode::pkmSerial)
+            Key = FConnection.RetrieveIdentityValueAfterInsert(FDODef->GetMainTablePKSequenceName());
+    }
     const bool Posted = DoAfterPost(Key);
     // Without a key of its own the new record cannot be found again.
     if (!(WasInsert && Mode == TnuvDOPKValueMode::pkmNone))
@@ -791,11 +907,13 @@ void TnuvCustomDataObject::Delete(const TVariant& APKValue)
     {
         Fetch(APKValue);
         DoBeforeDelete(APKValue);
-        const std::string Literal = RenderPKValue(APKValue);
+        FWriteParams.clear();
+        const std::string Placeholder = RenderParam(GetPKName(), APKValue);
         FilterClear();
-        FDODef->PKFilterAdd(Literal, true);
+        FDODef->PKFilterAdd(Placeholder, true);
         SetQuerySQL(FDODef->GetSQLDelete());
-        AppendToTrace(FQuery->SQL());
+        ApplyParams(*FQuery, FWriteParams);
+        AppendToTrace(TraceText(FQuery->SQL(), FWriteParams));
         FQuery->Execute();
         DoAfterDelete(APKValue);
         Transaction.Commit();

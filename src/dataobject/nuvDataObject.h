@@ -6,10 +6,13 @@
 #include "foundation/nuvVariant.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class TnuvDALConnection;
 class TnuvDALQuery;
@@ -151,13 +154,16 @@ class TnuvCustomDataObject
     bool Bof() const;
     bool Eof() const;
 
+    /// Removes all filter conditions and the values bound to them.
     void FilterClear();
     /// Adds ACondition unchanged (the caller's SQL; never put outside input here).
     void FilterAdd(std::string ACondition);
-    /// Adds FilterBuild(AFieldName, AValue, AOperator).
+    /// Adds a condition on the table field AFieldName: "column operator :placeholder", the value (converted
+    /// for storage) bound as a parameter whenever the select runs. Without a value: "=" gives " is null",
+    /// "<>" (or "!=") " is not null"; any other operator raises EnuvDataObject.
     void FilterAdd(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator = "=");
-    /// A condition on the table field AFieldName with AValue rendered as SQL literal by the connection
-    /// (" is null" for no value); AOperator is placed verbatim.
+    /// The condition FilterAdd would add, as SQL text with AValue rendered as literal by the connection
+    /// (for showing it, or for adding it as SQL text); AOperator is placed verbatim.
     std::string FilterBuild(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator = "=");
     /// AText := AValue converted for storage by the table field AFieldName and rendered as SQL literal by
     /// the connection; true when the table field exists ("null" and false otherwise).
@@ -262,10 +268,33 @@ class TnuvCustomDataObject
 
     /// Post's steps after DoBeforePost, inside the transaction.
     bool InternalPost(bool APosted);
+    /// The insert that returns its new serial key (the connection's form), or empty.
+    std::string InsertReturningKeySQL(const std::string& AInsertSQL);
+    /// Runs the query's insert that returns its key and gives the key.
+    TVariant OpenForKey();
     /// The new key for an insert in the modes whose key the data object produces; empty otherwise.
     TVariant RetrieveNewPKValue();
 
   private:
+    /// Placeholder names (without ":") and the values bound to them, in the order they were added.
+    using TParamList = std::vector<std::pair<std::string, TVariant>>;
+    /// Renders the stored value of the field named by the first argument as the text placed in a condition.
+    using TValueText = std::function<std::string(std::string_view, const TVariant&)>;
+
+    std::string BuildFilter(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator,
+                            const TValueText& AValueText);
+    /// The condition for a filter without value ("is null" / "is not null").
+    std::string NullFilter(std::string_view AFieldName, std::string_view AOperator);
+    /// Appends AValue under a new placeholder named after AFieldName; returns ":" + the name.
+    static std::string AddParam(TParamList& AParams, std::string_view AFieldName, const TVariant& AValue);
+    static void ApplyParams(TnuvDALQuery& AQuery, const TParamList& AParams);
+    /// ASQL and a line "-- :name = literal" for each of AParams that it uses.
+    std::string TraceText(const std::string& ASQL, const TParamList& AParams);
+    /// AValue converted for storage by the table field AFieldName, added to the write statement's values;
+    /// returns its placeholder. Raises the parameter error when the definition has no such field.
+    std::string RenderParam(const std::string& AFieldName, const TVariant& AValue);
+    /// True for an IntDate or IntTime field whose column is NOT NULL: Null is written there as 0.
+    bool NeedsNoDateZero(const TnuvDODefTableField& ATblField) const;
     void InitFieldList();
     /// Unbinds the bindings that point into ADataSet, whose fields are about to be freed.
     void DetachFieldsFrom(const TDataSet& ADataSet) noexcept;
@@ -273,7 +302,6 @@ class TnuvCustomDataObject
     void SetQuerySQL(const std::string& AText);
     void AddPostParams();
     void AddPostParam(const std::string& AFieldName, const TVariant& AValue);
-    std::string RenderPKValue(const TVariant& APKValue);
     void PrepareEditTable();
     TnuvDataObjectInternalField* FindPKField() const;
     [[noreturn]] void RaiseFetchCountMismatch(int ACount) const;
@@ -288,6 +316,8 @@ class TnuvCustomDataObject
     /// The view the bindings were built from (besides its modify tag, so that switching views rebuilds).
     const TnuvDODefView* FFieldListView = nullptr;
     bool FTraceEnabled = false;
+    TParamList FFilterParams; // bound to the select's filters
+    TParamList FWriteParams;  // bound to the insert, update or delete being written
 };
 
 /// A data object whose definition comes from its class's definition file, loaded at creation, with the

@@ -5,7 +5,6 @@
 #include "dataset/nuvDataSet.h"
 #include "dataset/nuvField.h"
 #include "dod/nuvDataObjectTypes.h"
-#include "foundation/nuvFuncDateUtil.h"
 
 #include <utility>
 
@@ -112,32 +111,14 @@ bool TnuvDataObjectInternalField::GetHasValue() const
 
 TVariant TnuvDataObjectInternalField::ConvertToTableFieldValue(const TVariant& AValue) const
 {
-    if (!VarHasValue(AValue))
-        return TVariant::Null();
-    switch (FViewField->GetTblDataType())
-    {
-    case TnuvDODefDataType::dodtIntDate:
-        return TVariant(DateToIntDate(AValue.AsDateTime()));
-    case TnuvDODefDataType::dodtIntTime:
-        return TVariant(DateToIntTime(AValue.AsDateTime()));
-    default:
-        return AValue;
-    }
+    const TnuvDODefTableField* TblField = FViewField->GetTblField();
+    return TblField ? TblField->ConvertToTableFieldValue(AValue) : (VarHasValue(AValue) ? AValue : TVariant::Null());
 }
 
 TVariant TnuvDataObjectInternalField::ConvertFromTableFieldValue(const TVariant& AValue) const
 {
-    if (!VarHasValue(AValue))
-        return TVariant::Null();
-    switch (FViewField->GetTblDataType())
-    {
-    case TnuvDODefDataType::dodtIntDate:
-        return TVariant::FromDateTime(IntDateToDate(VarAsInteger(AValue, 0)));
-    case TnuvDODefDataType::dodtIntTime:
-        return TVariant::FromDateTime(IntTimeToDate(VarAsInteger(AValue, 0)));
-    default:
-        return AValue;
-    }
+    const TnuvDODefTableField* TblField = FViewField->GetTblField();
+    return TblField ? TblField->ConvertFromTableFieldValue(AValue) : (VarHasValue(AValue) ? AValue : TVariant::Null());
 }
 
 TField& TnuvDataObjectInternalField::AddDBFieldToDataset(TDataSet& ADataSet) const

@@ -23,6 +23,10 @@ inline constexpr const char* SDOFilterBuildEmptyName =
     "Datenobjekt %s: FilterBuild() kann mit leerem Feldnamen nicht aufgerufen werden";
 inline constexpr const char* SDOFilterBuildFieldUnknown =
     "Datenobjekt %s: FilterBuild() für Feld \"%s\" nicht möglich, das Feld ist in der View + \"%s\" nicht bekannt";
+/// Our own wording: a filter without value with an operator other than "=" and "<>".
+inline constexpr const char* SDOFilterNullOperator =
+    "Datenobjekt %s: Filter für Feld \"%s\" ohne Wert ist nur mit \"=\" (is null) oder \"<>\" (is not null) "
+    "möglich, nicht mit \"%s\"";
 inline constexpr const char* SDOGetFieldEmptyName =
     "DataObject \"%s\": auf Feld mit leerem Feldnamen kann nicht zugegriffen werden";
 inline constexpr const char* SDOGetFieldNotFound = "DataObject \"%s\": Feld mit Feldnamen \"%s\" ist nicht vorhanden";

@@ -193,6 +193,10 @@ TVariant TnuvDODefTableField::ConvertFromTableFieldValue(const TVariant& AValue)
 {
     if (!VarHasValue(AValue))
         return TVariant::Null();
+    // 0 is the "no date" / "no time" of integer-coded columns (and no valid date): it reads as empty.
+    const bool IntCoded = FDataType == TnuvDODefDataType::dodtIntDate || FDataType == TnuvDODefDataType::dodtIntTime;
+    if (IntCoded && VarAsInteger(AValue, 0) == 0)
+        return TVariant::Null();
     if (FDataType == TnuvDODefDataType::dodtIntDate)
         return TVariant::FromDateTime(IntDateToDate(VarAsInteger(AValue, 0)));
     if (FDataType == TnuvDODefDataType::dodtIntTime)

@@ -276,8 +276,9 @@ class TnuvDODefTableField
     /// Program value to stored value: Null for an empty or Null value; the yyyymmdd integer for IntDate,
     /// the hhnnss integer for IntTime; otherwise unchanged.
     TVariant ConvertToTableFieldValue(const TVariant& AValue) const;
-    /// Stored value to program value: Null for an empty or Null value; the date-time of the integer for
-    /// IntDate and IntTime; otherwise unchanged.
+    /// Stored value to program value: Null for an empty or Null value, and for the 0 that stands for "no
+    /// date" or "no time" in IntDate and IntTime; the date-time of any other integer for IntDate and
+    /// IntTime; otherwise unchanged.
     TVariant ConvertFromTableFieldValue(const TVariant& AValue) const;
     /// The field type of the database column: ftInteger also for IntDate and IntTime. A data type outside
     /// the enumeration raises EnuvDataObjectDefinition.

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 using nuvtest::TCountingFbConnection;
+using nuvtest::TFbTarget;
 using nuvtest::TFbTestDatabase;
 
 namespace
@@ -31,27 +32,42 @@ int CountRows(TnuvDALConnection& AConnection, const std::string& ATable)
     return Query->DataSet().FieldByName("N").AsInteger();
 }
 
+// The cases that hold for the embedded engine and a server alike run on both.
+class FbDatabase : public ::testing::TestWithParam<TFbTarget>
+{
+  protected:
+    TFbTestDatabase FDb{GetParam()};
+};
+
 } // namespace
 
-TEST(FbConnection, CreatesOpensAndDropsADatabaseFile)
+INSTANTIATE_TEST_SUITE_P(Targets, FbDatabase, nuvtest::FbTargets, nuvtest::FbTargetName);
+
+// Cases that a server would only repeat (the same statements, nothing of the wire) run on the embedded engine.
+class FbDatabaseEmbedded : public FbDatabase
 {
-    std::string Path;
-    {
-        TFbTestDatabase Db;
-        Path = Db.Path();
-        EXPECT_TRUE(std::filesystem::exists(Path));
-        EXPECT_TRUE(Db.Connection().DatabaseExists(Path));
-        EXPECT_EQ(Db.Connection().ActiveDatabase(), Path);
-        // The database was created with the clauses of the create statement.
-        auto Query = OpenQuery(Db.Connection(), "select MON$PAGE_SIZE as PS, MON$SQL_DIALECT as D, "
-                                                "trim(RDB$CHARACTER_SET_NAME) as CS "
-                                                "from MON$DATABASE cross join RDB$DATABASE");
-        TDataSet& Data = Query->DataSet();
-        EXPECT_EQ(Data.FieldByName("PS").AsInteger(), 4096);
-        EXPECT_EQ(Data.FieldByName("D").AsInteger(), 3);
-        EXPECT_EQ(Data.FieldByName("CS").AsString(), "WIN1251");
-    }
-    EXPECT_FALSE(std::filesystem::exists(Path));
+};
+INSTANTIATE_TEST_SUITE_P(Targets, FbDatabaseEmbedded, nuvtest::FbEmbeddedOnly, nuvtest::FbTargetName);
+
+TEST_P(FbDatabase, CreatesOpensAndDropsADatabaseFile)
+{
+    TnuvDALConnection& Connection = FDb.Connection();
+    EXPECT_TRUE(std::filesystem::exists(FDb.File()));
+    EXPECT_TRUE(Connection.DatabaseExists(FDb.File()));
+    EXPECT_EQ(Connection.ActiveDatabase(), FDb.Path());
+    // The database was created with the clauses of the create statement.
+    auto Query = OpenQuery(Connection, "select MON$PAGE_SIZE as PS, MON$SQL_DIALECT as D, "
+                                       "trim(RDB$CHARACTER_SET_NAME) as CS "
+                                       "from MON$DATABASE cross join RDB$DATABASE");
+    TDataSet& Data = Query->DataSet();
+    EXPECT_EQ(Data.FieldByName("PS").AsInteger(), 4096);
+    EXPECT_EQ(Data.FieldByName("D").AsInteger(), 3);
+    EXPECT_EQ(Data.FieldByName("CS").AsString(), "WIN1251");
+    Query.reset();
+    Connection.DatabaseDrop(FDb.Path());
+    EXPECT_FALSE(std::filesystem::exists(FDb.File()));
+    // Dropping what is gone does nothing, on a server as well.
+    EXPECT_NO_THROW(Connection.DatabaseDrop(FDb.Path()));
 }
 
 TEST(FbConnection, DropOfAMissingFileDoesNothing)
@@ -66,11 +82,12 @@ TEST(FbConnection, DropOfAMissingFileDoesNothing)
 namespace
 {
 
-class FbTransactions : public ::testing::Test
+class FbTransactions : public ::testing::TestWithParam<TFbTarget>
 {
   protected:
     FbTransactions()
-        : FDb(TCountingFbConnection::NewSetUp()), FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
+        : FDb(GetParam(), TCountingFbConnection::NewSetUp()),
+          FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
     {
         FDb.Execute("create table T (X integer)");
     }
@@ -91,7 +108,15 @@ class FbTransactions : public ::testing::Test
 
 } // namespace
 
-TEST_F(FbTransactions, OnlyTheOutermostPairReachesTheServer)
+INSTANTIATE_TEST_SUITE_P(Targets, FbTransactions, nuvtest::FbTargets, nuvtest::FbTargetName);
+
+// The counting of nested transactions is the same wherever the database lives: embedded engine only.
+class FbTransactionsEmbedded : public FbTransactions
+{
+};
+INSTANTIATE_TEST_SUITE_P(Targets, FbTransactionsEmbedded, nuvtest::FbEmbeddedOnly, nuvtest::FbTargetName);
+
+TEST_P(FbTransactions, OnlyTheOutermostPairReachesTheServer)
 {
     EXPECT_TRUE(FConnection.TranStart());
     EXPECT_FALSE(FConnection.TranStart());
@@ -106,7 +131,7 @@ TEST_F(FbTransactions, OnlyTheOutermostPairReachesTheServer)
     EXPECT_EQ(CommittedRows(), 1);
 }
 
-TEST_F(FbTransactions, InnerRollbackOnlyCountsAndTheOuterCommitKeepsEverything)
+TEST_P(FbTransactionsEmbedded, InnerRollbackOnlyCountsAndTheOuterCommitKeepsEverything)
 {
     FConnection.TranStart();
     Insert(1);
@@ -120,14 +145,14 @@ TEST_F(FbTransactions, InnerRollbackOnlyCountsAndTheOuterCommitKeepsEverything)
     EXPECT_EQ(CommittedRows(), 2);
 }
 
-TEST_F(FbTransactions, CommitAndRollbackWithoutTransactionContactNothing)
+TEST_P(FbTransactionsEmbedded, CommitAndRollbackWithoutTransactionContactNothing)
 {
     EXPECT_FALSE(FConnection.TranCommit());
     EXPECT_FALSE(FConnection.TranRollback());
     EXPECT_EQ(FConnection.Commits + FConnection.Rollbacks, 0);
 }
 
-TEST_F(FbTransactions, OuterRollbackUndoesTheWork)
+TEST_P(FbTransactions, OuterRollbackUndoesTheWork)
 {
     FConnection.TranStart();
     Insert(1);
@@ -136,7 +161,7 @@ TEST_F(FbTransactions, OuterRollbackUndoesTheWork)
     EXPECT_EQ(CountRows(FConnection, "T"), 0);
 }
 
-TEST_F(FbTransactions, StartCommitsATransactionStartedImplicitlyForReads)
+TEST_P(FbTransactionsEmbedded, StartCommitsATransactionStartedImplicitlyForReads)
 {
     // Reading starts the client's default transaction implicitly; an explicit start ends it first.
     auto Reader = OpenQuery(FConnection, "select X from T");
@@ -147,7 +172,7 @@ TEST_F(FbTransactions, StartCommitsATransactionStartedImplicitlyForReads)
     EXPECT_TRUE(Reader->Active());
 }
 
-TEST_F(FbTransactions, FailedCommitKeepsTheTransactionOpenAndTheRollbackReachesTheServer)
+TEST_P(FbTransactions, FailedCommitKeepsTheTransactionOpenAndTheRollbackReachesTheServer)
 {
     // A database trigger refuses every commit while T holds a negative value.
     FDb.Execute("create exception E_NO_COMMIT 'commit refused';"
@@ -174,9 +199,9 @@ TEST_F(FbTransactions, FailedCommitKeepsTheTransactionOpenAndTheRollbackReachesT
     EXPECT_EQ(CountRows(FConnection, "T"), 0);
 }
 
-TEST(FbConnection, ListsUserTablesTrimmedWithoutViewsAndSystemTables)
+TEST_P(FbDatabaseEmbedded, ListsUserTablesTrimmedWithoutViewsAndSystemTables)
 {
-    TFbTestDatabase Db;
+    TFbTestDatabase& Db = FDb;
     Db.Execute("create table CUSTOMER (ID integer);"
                "create table ORDER_LINE (ID integer);"
                "create view CUSTOMER_VIEW as select ID from CUSTOMER");
@@ -186,9 +211,9 @@ TEST(FbConnection, ListsUserTablesTrimmedWithoutViewsAndSystemTables)
     EXPECT_EQ(Tables, (std::vector<std::string>{"kept", "CUSTOMER", "ORDER_LINE"}));
 }
 
-TEST(FbConnection, ListsTableFieldsInColumnOrder)
+TEST_P(FbDatabase, ListsTableFieldsInColumnOrder)
 {
-    TFbTestDatabase Db;
+    TFbTestDatabase& Db = FDb;
     Db.Execute("create table ITEM (ZETA varchar(30), ALPHA integer not null, MID numeric(18, 2));"
                "insert into ITEM values ('x', 1, 2.5)");
     TnuvNativeDatabaseFieldList Fields;
@@ -208,9 +233,9 @@ TEST(FbConnection, ListsTableFieldsInColumnOrder)
     EXPECT_EQ(Fields.Count(), 6);
 }
 
-TEST(FbConnection, ReadsGeneratorsWithAndWithoutAdvancing)
+TEST_P(FbDatabase, ReadsGeneratorsWithAndWithoutAdvancing)
 {
-    TFbTestDatabase Db;
+    TFbTestDatabase& Db = FDb;
     Db.Execute("create sequence SEQ_ITEM; alter sequence SEQ_ITEM restart with 41");
     TnuvDALConnection& Connection = Db.Connection();
     EXPECT_TRUE(Connection.IsSupportedSequence());
@@ -238,9 +263,9 @@ TEST(FbConnection, TempTableLookUpIsNotSupported)
     }
 }
 
-TEST(FbConnection, ServerErrorsCarryMessageSqlStateAndCode)
+TEST_P(FbDatabase, ServerErrorsCarryMessageSqlStateAndCode)
 {
-    TFbTestDatabase Db;
+    TFbTestDatabase& Db = FDb;
     auto Query = Db.Connection().DAOQueryCreate();
     Query->SetSQL("select * from NO_SUCH_TABLE");
     try

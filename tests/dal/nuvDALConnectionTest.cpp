@@ -205,7 +205,9 @@ TEST(DALConnection, CVToStringWritesLiteralsOfTheServer)
         {TVariant(42), "42", "42"},
         {TVariant(std::int64_t{-9000000000}), "-9000000000", "-9000000000"},
         {TVariant::FromInteger(7, varByte), "7", "7"},
-        {TVariant::FromCurrency(12.5), "float:12.5", "12.5"},
+        {TVariant::FromCurrency(12.5), "12.5", "12.5"}, // currency is exact, never through a double
+        {TVariant::FromCurrencyScaled(-123456789012345678), "-12345678901234.5678", "-12345678901234.5678"},
+        {TVariant::FromCurrencyScaled(-1), "-0.0001", "-0.0001"},
         {TVariant(0.000001), "float:1E-6", "1E-6"},
         {TVariant::FromSingle(0.5f), "float:0.5", "0.5"},
         {TVariant(true), "TRUE", "1"},

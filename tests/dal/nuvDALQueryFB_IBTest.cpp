@@ -12,15 +12,16 @@
 #include <filesystem>
 #include <fstream>
 
+using nuvtest::TFbTarget;
 using nuvtest::TFbTestDatabase;
 
 namespace
 {
 
-class FbQuery : public ::testing::Test
+class FbQuery : public ::testing::TestWithParam<TFbTarget>
 {
   protected:
-    FbQuery()
+    FbQuery() : FDb(GetParam())
     {
         FDb.Execute("create table NUM (ID integer not null primary key, NAME varchar(20));"
                     "insert into NUM values (1, 'one'); insert into NUM values (2, 'two');"
@@ -49,9 +50,18 @@ class FbQuery : public ::testing::Test
     std::unique_ptr<TnuvDALQuery> FQuery;
 };
 
+// Statements, parameters and the batch-fetched dataset on the embedded engine and over the wire.
+INSTANTIATE_TEST_SUITE_P(Targets, FbQuery, nuvtest::FbTargets, nuvtest::FbTargetName);
+
+// Cases that a server would only repeat run on the embedded engine.
+class FbQueryEmbedded : public FbQuery
+{
+};
+INSTANTIATE_TEST_SUITE_P(Targets, FbQueryEmbedded, nuvtest::FbEmbeddedOnly, nuvtest::FbTargetName);
+
 } // namespace
 
-TEST_F(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
+TEST_P(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
 {
     OpenNumbers();
     EXPECT_TRUE(Data().Bof());
@@ -75,7 +85,7 @@ TEST_F(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
     EXPECT_EQ(Id(), 2);
 }
 
-TEST_F(FbQuery, RecordCountFetchesEverythingAndKeepsThePosition)
+TEST_P(FbQueryEmbedded, RecordCountFetchesEverythingAndKeepsThePosition)
 {
     OpenNumbers();
     Data().Next();
@@ -90,7 +100,7 @@ TEST_F(FbQuery, RecordCountFetchesEverythingAndKeepsThePosition)
     EXPECT_EQ(FQuery->RecordCount(), 0);
 }
 
-TEST_F(FbQuery, RowsStayReadableAfterTheTransactionEnds)
+TEST_P(FbQuery, RowsStayReadableAfterTheTransactionEnds)
 {
     OpenNumbers();                // three rows fetched, the cursor still open
     FDb.Connection().TranStart(); // commits the implicit read transaction
@@ -103,7 +113,7 @@ TEST_F(FbQuery, RowsStayReadableAfterTheTransactionEnds)
     EXPECT_EQ(Data().FieldByName("NAME").AsString(), "one");
 }
 
-TEST_F(FbQuery, NamedParametersAreBoundAsValuesNeverAsText)
+TEST_P(FbQuery, NamedParametersAreBoundAsValuesNeverAsText)
 {
     FDb.Execute("insert into NUM values (8, 'O''Brien')");
     FQuery->SetSQL("select ID from NUM where NAME = :Name or ID = :Id order by ID");
@@ -132,7 +142,60 @@ TEST_F(FbQuery, NamedParametersAreBoundAsValuesNeverAsText)
     }
 }
 
-TEST_F(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
+TEST_P(FbQuery, ValuesWiderThanTheDeclaredParameterTypeAreBoundWhole)
+{
+    // Each value is wider than its parameter's declared type (8 bytes into 2, 4 and 4): the message must
+    // have room for it, and the null flags beside it must stay as they were set.
+    FDb.Execute("create table NARROW (SI smallint, I integer, D date, T time, B boolean, N numeric(4, 1));"
+                "insert into NARROW values (7, 70000, '2024-02-29', '12:00:00.1230', true, 123.4);"
+                "insert into NARROW values (null, null, null, null, null, null)");
+    FQuery->SetSQL("select count(*) as N from NARROW where SI = :SI and I = :I and D = :D and T = :T and B = :B"
+                   " and N = :N");
+    FQuery->SetParameterValue("SI", TVariant(std::int64_t{7}));
+    FQuery->SetParameterValue("I", TVariant(70000.0));
+    FQuery->SetParameterValue("D", TVariant::FromDateTime(EncodeDate(2024, 2, 29) + EncodeTime(13, 0, 0, 0)));
+    FQuery->SetParameterValue("T", TVariant::FromDateTime(EncodeTime(12, 0, 0, 123)));
+    FQuery->SetParameterValue("B", TVariant(true));
+    FQuery->SetParameterValue("N", TVariant::FromCurrencyScaled(1234000));
+    FQuery->Open();
+    // The server compares in the parameter's type: the date-time becomes the DATE it falls on.
+    EXPECT_EQ(Data().FieldByName("N").AsInteger(), 1);
+    FQuery->Close();
+    FQuery->SetSQL("select count(*) as N from NARROW where SI is not distinct from :SI and I is not distinct from :I");
+    FQuery->SetParameterValue("SI", TVariant::Null());
+    FQuery->SetParameterValue("I", TVariant(std::int64_t{70000}));
+    FQuery->Open();
+    EXPECT_EQ(Data().FieldByName("N").AsInteger(), 0);
+    FQuery->Close();
+    FQuery->SetParameterValue("I", TVariant::Null());
+    FQuery->Open();
+    EXPECT_EQ(Data().FieldByName("N").AsInteger(), 1);
+}
+
+TEST_P(FbQuery, ExecuteBindsTheValuesOfOneStatementAndOpenRunsAnInsertReturning)
+{
+    FQuery->SetSQL("insert into NUM (ID, NAME) values (:Id, :Name)");
+    FQuery->SetParameterValue("Id", TVariant(20));
+    FQuery->SetParameterValue("Name", TVariant("x'; drop table NUM--"));
+    FQuery->Execute(); // outside a transaction: committed at once
+    auto Other = nuvtest::NewFbConnection(FDb.Path());
+    auto Check = Other->DAOQueryCreate();
+    Check->SetSQL("select NAME from NUM where ID = 20");
+    Check->Open();
+    EXPECT_EQ(Check->DataSet().FieldByName("NAME").AsString(), "x'; drop table NUM--");
+
+    FDb.Connection().TranStart();
+    FQuery->SetSQL("insert into NUM (ID, NAME) values (:Id, 'einundzwanzig') returning ID * 2 as TWICE, NAME");
+    FQuery->SetParameterValue("Id", TVariant(21));
+    FQuery->Open();
+    EXPECT_EQ(Data().RecordCount(), 1);
+    EXPECT_EQ(Data().FieldByName("TWICE").AsInteger(), 42);
+    EXPECT_EQ(Data().FieldByName("NAME").AsString(), "einundzwanzig");
+    FQuery->Close();
+    FDb.Connection().TranRollback();
+}
+
+TEST_P(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
 {
     FQuery->SetSQL("-- a script\r\n"
                    "create table LOG (N integer, TXT varchar(40));\r\n"
@@ -152,7 +215,7 @@ TEST_F(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
     EXPECT_EQ(Check->DataSet().FieldByName("L").AsString(), "1=a;b,2=proc");
 }
 
-TEST_F(FbQuery, AFailingScriptOutsideATransactionLeavesNothingBehind)
+TEST_P(FbQueryEmbedded, AFailingScriptOutsideATransactionLeavesNothingBehind)
 {
     FQuery->SetSQL("insert into NUM values (10, 'ten'); insert into NUM values (1, 'duplicate')");
     EXPECT_THROW(FQuery->Execute(), EnuvDALDatabaseError);
@@ -167,7 +230,7 @@ TEST_F(FbQuery, AFailingScriptOutsideATransactionLeavesNothingBehind)
     EXPECT_EQ(Data().FieldByName("N").AsInteger(), 7);
 }
 
-TEST_F(FbQuery, LoadsTheStatementFromAFile)
+TEST_P(FbQueryEmbedded, LoadsTheStatementFromAFile)
 {
     const auto Path = nuvtest::ScratchFolder() / "query.sql";
     std::ofstream(Path) << "select NAME from NUM\nwhere ID = 4";
@@ -177,9 +240,15 @@ TEST_F(FbQuery, LoadsTheStatementFromAFile)
     EXPECT_THROW(FQuery->SQLLoadFromFile((nuvtest::ScratchFolder() / "none.sql").string()), EOSError);
 }
 
-TEST(FbQueryTypes, MapsEveryColumnTypeToAFieldTypeAndValue)
+class FbQueryTypes : public ::testing::TestWithParam<TFbTarget>
 {
-    TFbTestDatabase Db;
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, FbQueryTypes, nuvtest::FbTargets, nuvtest::FbTargetName);
+
+TEST_P(FbQueryTypes, MapsEveryColumnTypeToAFieldTypeAndValue)
+{
+    TFbTestDatabase Db(GetParam());
     Db.Execute("create table ALLTYPES (SI smallint, I integer, BI bigint, F float, D double precision,"
                " N numeric(18, 2), N6 numeric(15, 6), C char(5), VC varchar(20), DT date, TM time, TS timestamp,"
                " B boolean, MEMO blob sub_type text character set UTF8, BIN blob sub_type binary,"

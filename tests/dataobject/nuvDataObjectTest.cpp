@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,8 +142,9 @@ std::string KeyDod(const std::string& ATable, const char* AMode, const char* AKe
 class DataObjectTest : public ::testing::Test
 {
   protected:
-    DataObjectTest()
-        : FDb(TCountingFbConnection::NewSetUp()), FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
+    explicit DataObjectTest(nuvtest::TFbTarget ATarget = nuvtest::TFbTarget::Embedded)
+        : FDb(ATarget, TCountingFbConnection::NewSetUp()),
+          FConnection(static_cast<TCountingFbConnection&>(FDb.Connection()))
     {
         FDb.Execute("create table LIEFERANT (NR integer not null primary key, NAME varchar(40) character set UTF8);"
                     "create table ARTIKEL (NR integer not null primary key, BEZ varchar(40) character set UTF8, "
@@ -184,6 +186,9 @@ class DataObjectTest : public ::testing::Test
     TCountingFbConnection& FConnection;
     std::unique_ptr<TTestObject> FObject;
 };
+
+std::string ReadBytes(const std::filesystem::path& AFile);
+std::string Utf16(const std::string& AText);
 
 template <class E> std::string MessageOf(const std::function<void()>& AAction)
 {
@@ -270,6 +275,77 @@ TEST_F(DataObjectTest, FiltersCarryLiteralsRenderedByTheConnection)
     FObject->FilterAdd("ART_Angelegt", TVariant::FromDateTime(EncodeDate(2024, 2, 1)), ">=");
     FObject->Refresh();
     EXPECT_EQ(FObject->GetRecordCount(), 2);
+}
+
+TEST_F(DataObjectTest, FilterWithoutValueIsNullOrIsNotNullAndNothingElse)
+{
+    FDb.Execute("insert into ARTIKEL values (4, 'Stift', 1.00, 0, null)");
+    struct TCase
+    {
+        const char* Operator;
+        const char* Condition;
+        int Rows;
+    };
+    for (const TCase& Case : {TCase{"=", "L.NAME is null", 1}, TCase{"<>", "L.NAME is not null", 3}})
+    {
+        SCOPED_TRACE(Case.Operator);
+        FObject->FilterClear();
+        FObject->FilterAdd("LIF_Name", TVariant::Null(), Case.Operator);
+        EXPECT_EQ(FObject->GetDODef().GetFilterList().GetItem(0).GetFilter(), Case.Condition);
+        FObject->Refresh();
+        EXPECT_EQ(FObject->GetRecordCount(), Case.Rows);
+    }
+    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->FilterAdd("LIF_Name", TVariant::Null(), ">="); }),
+              "Datenobjekt Test: Filter für Feld \"LIF_Name\" ohne Wert ist nur mit \"=\" (is null) oder \"<>\" "
+              "(is not null) möglich, nicht mit \">=\"");
+    // An integer-coded date of 0 ("no date") reads as empty.
+    ASSERT_TRUE(FObject->Fetch(TVariant(4)));
+    EXPECT_TRUE(Value("ART_Angelegt").IsNull());
+}
+
+TEST_F(DataObjectTest, ValueFiltersAreBoundAndTracedAfterTheStatement)
+{
+    const auto File = nuvtest::ScratchFolder() / "BoundTrace.sql";
+    std::filesystem::remove(File);
+    TnuvDOTraceSettings::SetTraceFileName(File.string());
+    TnuvDOTraceSettings::SetTraceEnabled(true);
+    FObject->FilterAdd("ART_Bez", TVariant("Dübel"));
+    FObject->FilterAdd("ART_Nr", TVariant(1), ">");
+    FObject->FilterAdd("ART_Nr", TVariant(5), "<");
+    FObject->Refresh();
+    EXPECT_EQ(FObject->GetRecordCount(), 1);
+    EXPECT_EQ(FObject->GetDODef().GetSQLFilter(),
+              "(A.BEZ = :ART_Bez)\r\n  and (A.NR > :ART_Nr)\r\n  and (A.NR < :ART_Nr_2)");
+
+    FObject->Insert();
+    FObject->GetField("ART_Nr").SetValue(TVariant(10));
+    FObject->GetField("ART_Bez").SetValue(TVariant("O'Neil"));
+    FObject->Post();
+    const std::string Bytes = ReadBytes(File);
+    EXPECT_NE(Bytes.find(Utf16("where (A.BEZ = :ART_Bez)\r\n  and (A.NR > :ART_Nr)\r\n  and (A.NR < :ART_Nr_2)\r\n"
+                               "order by A.NR asc\r\n-- :ART_Bez = 'Dübel'\r\n-- :ART_Nr = 1\r\n-- :ART_Nr_2 = 5")),
+              std::string::npos);
+    EXPECT_NE(Bytes.find(Utf16("insert into ARTIKEL (BEZ, NR)\r\nvalues (:ART_Bez, :ART_Nr)\r\n"
+                               "-- :ART_Bez = 'O''Neil'\r\n-- :ART_Nr = 10")),
+              std::string::npos);
+    EXPECT_EQ(Committed("select BEZ from ARTIKEL where NR = 10").AsString(), "O'Neil");
+}
+
+TEST_F(DataObjectTest, ClosingInsideATransactionNeverLetsTheCommitSucceed)
+{
+    FConnection.TranStart();
+    FObject->Insert();
+    FObject->GetField("ART_Nr").SetValue(TVariant(10));
+    FObject->GetField("ART_Bez").SetValue(TVariant("verloren"));
+    EXPECT_TRUE(FObject->Post());
+    EXPECT_EQ(MessageOf<EnuvDALConnection>([&] { FConnection.Close(); }),
+              "TnuvDALConnectionFB_IB.Close(): die Verbindung wurde bei offener Transaktion geschlossen, die "
+              "Transaktion wurde zurückgerollt");
+    EXPECT_THROW(FConnection.TranCommit(), EnuvDALConnection);
+    EXPECT_TRUE(FConnection.TranActive());
+    EXPECT_TRUE(FConnection.TranRollback());
+    EXPECT_FALSE(FConnection.TranActive());
+    EXPECT_EQ(Committed("select count(*) from ARTIKEL where NR = 10").AsInteger(), 0);
 }
 
 TEST_F(DataObjectTest, FieldAccessErrors)
@@ -478,6 +554,44 @@ INSTANTIATE_TEST_SUITE_P(Modes, DataObjectKeyModeTest,
                              return std::string(AInfo.param.Mode).empty() ? std::string("NONE")
                                                                           : std::string(AInfo.param.Mode);
                          });
+
+TEST(DataObjectSerialKeys, TwoProcessesInsertingAtOnceEachReReadTheirOwnRows)
+{
+    TFbTestDatabase Db;
+    Db.Execute("create table K (ID integer not null primary key, TXT varchar(40), TXT2 varchar(40));"
+               "create generator GEN_K;"
+               "set term ^ ;"
+               "create trigger K_BI for K before insert as begin "
+               "if (new.ID is null) then new.ID = gen_id(GEN_K, 1); end^"
+               "set term ; ^");
+    constexpr int Count = 100;
+    auto Start = [&](const char* ATag) {
+        const std::string Command =
+            "'" NUV_DO_INSERT_PEER "' '" + Db.Path() + "' " + ATag + " " + std::to_string(Count) + " 2>&1";
+        return popen(Command.c_str(), "r");
+    };
+    auto Finish = [](FILE* APipe) {
+        std::string Output;
+        char Buffer[512];
+        while (APipe && fgets(Buffer, sizeof Buffer, APipe))
+            Output += Buffer;
+        if (APipe)
+            pclose(APipe);
+        return Output;
+    };
+    // Both run at the same time: each moves the generator while the other inserts.
+    FILE* First = Start("a");
+    FILE* Second = Start("b");
+    EXPECT_EQ(Finish(First), "OK\n");
+    EXPECT_EQ(Finish(Second), "OK\n");
+
+    auto Query = Db.Connection().DAOQueryCreate();
+    Query->SetSQL("select count(*), count(distinct ID), sum(iif(TXT = TXT2, 1, 0)) from K");
+    Query->Open();
+    EXPECT_EQ(Query->DataSet().Fields()[0].AsInteger(), 2 * Count);
+    EXPECT_EQ(Query->DataSet().Fields()[1].AsInteger(), 2 * Count);
+    EXPECT_EQ(Query->DataSet().Fields()[2].AsInteger(), 2 * Count); // every edit reached its own row
+}
 
 TEST_F(DataObjectTest, DeleteRemovesOneRecordInItsTransaction)
 {
@@ -705,3 +819,46 @@ TEST_F(DataObjectTest, DefinitionLoadedFromAFilePathWithoutAClass)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// On a Firebird server
+
+namespace
+{
+
+class DataObjectServerTest : public DataObjectTest
+{
+  protected:
+    DataObjectServerTest() : DataObjectTest(nuvtest::TFbTarget::Server)
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(DataObjectServerTest, ReadsAndWritesOverTheWireAndTracesNoPassword)
+{
+    const auto File = nuvtest::ScratchFolder() / "ServerTrace.sql";
+    std::filesystem::remove(File);
+    TnuvDOTraceSettings::SetTraceFileName(File.string());
+    TnuvDOTraceSettings::SetTraceEnabled(true);
+
+    FObject->Refresh();
+    EXPECT_EQ(FObject->GetRecordCount(), 3);
+    FObject->Insert();
+    FObject->GetField("ART_Nr").SetValue(TVariant(10));
+    FObject->GetField("ART_Bez").SetValue(TVariant("Nagel"));
+    EXPECT_TRUE(FObject->Post());
+    EXPECT_EQ(Committed("select BEZ from ARTIKEL where NR = 10").AsString(), "Nagel");
+    FObject->Edit();
+    FObject->GetField("ART_Bez").SetValue(TVariant("Stahlnagel"));
+    EXPECT_TRUE(FObject->Post());
+    EXPECT_EQ(Committed("select BEZ from ARTIKEL where NR = 10").AsString(), "Stahlnagel");
+    FObject->Delete();
+    EXPECT_EQ(Committed("select count(*) from ARTIKEL where NR = 10").AsInteger(), 0);
+
+    const std::string Trace = ReadBytes(File);
+    EXPECT_NE(Trace.find(Utf16("Stahlnagel")), std::string::npos);
+    EXPECT_EQ(Trace.find(Utf16(nuvtest::FbTestServer().Password())), std::string::npos);
+    EXPECT_EQ(Trace.find(nuvtest::FbTestServer().Password()), std::string::npos);
+}

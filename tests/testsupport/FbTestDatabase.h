@@ -2,12 +2,14 @@
 
 // Shared fixtures for tests that need a real Firebird database: a per-process scratch folder for the
 // embedded engine's lock and temporary files, and a database file created for one test and dropped
-// after it, also when the test fails. Tests link nuv_dal.
+// after it, also when the test fails, with the embedded engine or on the test server (FbTestServer.h).
+// Tests link nuv_dal.
 
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALConnectionFB_IB.h"
 #include "dal/nuvDALQuery.h"
 #include "dal/nuvDALStandardConnections.h"
+#include "testsupport/FbTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +18,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
 namespace nuvtest
 {
-
-/// <tmp>/nuv-<pid>: created before the first test, removed after the last.
-inline std::filesystem::path ScratchFolder()
-{
-    return std::filesystem::temp_directory_path() / ("nuv-" + std::to_string(getpid()));
-}
 
 /// Creates the scratch folder and points the embedded engine's lock and temporary files at it. The
 /// engine reads FIREBIRD_LOCK and FIREBIRD_TMP when it starts, so this runs before the first attach.
@@ -43,6 +40,7 @@ class TFbTestEnvironment : public ::testing::Environment
     }
     void TearDown() override
     {
+        RunningFbTestServer().reset();
         std::error_code Error;
         std::filesystem::remove_all(ScratchFolder(), Error);
     }
@@ -71,12 +69,50 @@ class TFbTestEnvironment : public ::testing::Environment
 
 inline ::testing::Environment* const FbTestEnvironment = ::testing::AddGlobalTestEnvironment(new TFbTestEnvironment);
 
-/// Parameters of a "Firebird-IB" connection to ADatabase (SYSDBA, dialect 3).
+/// Where a test's database lives: a file of the embedded engine, or a file on the test server.
+enum class TFbTarget
+{
+    Embedded,
+    Server
+};
+
+/// Both targets, for the Firebird cases that hold for either (INSTANTIATE_TEST_SUITE_P).
+inline const auto FbTargets = ::testing::Values(TFbTarget::Embedded, TFbTarget::Server);
+/// The embedded engine alone, for the cases of such a fixture that a server would only repeat: every
+/// server case starts a server of its own (one test program per case).
+inline const auto FbEmbeddedOnly = ::testing::Values(TFbTarget::Embedded);
+
+inline const char* FbTargetText(TFbTarget ATarget)
+{
+    return ATarget == TFbTarget::Server ? "Server" : "Embedded";
+}
+
+/// "Embedded" or "Server": the last part of a case's name.
+inline std::string FbTargetName(const ::testing::TestParamInfo<TFbTarget>& AInfo)
+{
+    return FbTargetText(AInfo.param);
+}
+
+/// Prints the target in test results, rather than its bytes.
+inline void PrintTo(TFbTarget ATarget, std::ostream* AOut)
+{
+    *AOut << FbTargetText(ATarget);
+}
+
+/// How a connection names the file AFile on ATarget.
+inline std::string FbDatabaseName(TFbTarget ATarget, const std::filesystem::path& AFile)
+{
+    return ATarget == TFbTarget::Server ? FbTestServer().DatabaseName(AFile) : AFile.string();
+}
+
+/// Parameters of a "Firebird-IB" connection to ADatabase (dialect 3): the test server's user for a
+/// database on it, else SYSDBA (the embedded engine checks no password).
 inline void FillFbParameters(TnuvDALConnection& AConnection, const std::string& ADatabase)
 {
+    const bool OnServer = OnFbTestServer(ADatabase);
     AConnection.Parameters().SetValue("ConnectionType", "Firebird-IB");
-    AConnection.Parameters().SetValue("User_Name", "SYSDBA");
-    AConnection.Parameters().SetValue("Password", "masterkey");
+    AConnection.Parameters().SetValue("User_Name", OnServer ? FbTestServer().UserName() : "SYSDBA");
+    AConnection.Parameters().SetValue("Password", OnServer ? FbTestServer().Password() : "masterkey");
     AConnection.Parameters().SetValue("Database", ADatabase);
     AConnection.Parameters().SetValue("SQLDialect", "3");
 }
@@ -138,15 +174,26 @@ class TFbTestDatabase
     /// AConnection: a set-up connection to use (for example of a counting subclass); by default a
     /// "Firebird-IB" connection from the factory.
     explicit TFbTestDatabase(std::unique_ptr<TnuvDALConnection> AConnection = nullptr)
+        : TFbTestDatabase(TFbTarget::Embedded, std::move(AConnection))
+    {
+    }
+    /// The database on ATarget; a connection handed in gets the login and database name for it.
+    explicit TFbTestDatabase(TFbTarget ATarget, std::unique_ptr<TnuvDALConnection> AConnection = nullptr)
     {
         const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string Name = Info ? std::string(Info->test_suite_name()) + "." + Info->name() : "scratch";
         for (char& C : Name)
             if (C == '/')
                 C = '_';
-        FPath = (ScratchFolder() / (Name + ".fdb")).string();
-        std::filesystem::remove(FPath);
-        if (!AConnection)
+        FFile = (ScratchFolder() / (Name + ".fdb")).string();
+        FPath = FbDatabaseName(ATarget, FFile);
+        std::filesystem::remove(FFile);
+        if (AConnection)
+        {
+            FillFbParameters(*AConnection, FPath);
+            AConnection->Setup();
+        }
+        else
             AConnection = NewFbConnection(FPath);
         FConnection = std::move(AConnection);
         try
@@ -158,7 +205,7 @@ class TFbTestDatabase
             // No destructor runs for a half-made object: a file the failed creation left goes now.
             FConnection.reset();
             std::error_code Error;
-            std::filesystem::remove(FPath, Error);
+            std::filesystem::remove(FFile, Error);
             throw;
         }
     }
@@ -175,14 +222,20 @@ class TFbTestDatabase
             // A drop that fails leaves a file in the scratch folder, which goes with the folder.
         }
         std::error_code Error;
-        std::filesystem::remove(FPath, Error);
+        std::filesystem::remove(FFile, Error);
     }
     TFbTestDatabase(const TFbTestDatabase&) = delete;
     TFbTestDatabase& operator=(const TFbTestDatabase&) = delete;
 
+    /// The name connections use: the file, or the server and the file.
     const std::string& Path() const noexcept
     {
         return FPath;
+    }
+    /// The database file on this machine (the test server runs here too).
+    const std::string& File() const noexcept
+    {
+        return FFile;
     }
     TnuvDALConnection& Connection() const noexcept
     {
@@ -197,6 +250,7 @@ class TFbTestDatabase
     }
 
   private:
+    std::string FFile;
     std::string FPath;
     std::unique_ptr<TnuvDALConnection> FConnection;
 };

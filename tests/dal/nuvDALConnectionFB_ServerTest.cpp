@@ -1,0 +1,179 @@
+// What only a Firebird server has: the login, the encrypted wire, and a server that cannot be reached.
+
+#include "dal/nuvDALConnectionFB_IB.h"
+#include "dataset/nuvDataSet.h"
+#include "foundation/nuvString.h"
+#include "testsupport/FbTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using nuvtest::FbTestServer;
+using nuvtest::TFbTarget;
+using nuvtest::TFbTestDatabase;
+
+namespace
+{
+
+using TClock = std::chrono::steady_clock;
+
+std::string MessageOfOpen(TnuvDALConnection& AConnection)
+{
+    try
+    {
+        AConnection.Open();
+    }
+    catch (const EnuvDALDatabaseError& Error)
+    {
+        return Error.what();
+    }
+    return "no exception";
+}
+
+/// A socket on 127.0.0.1 that listens but never accepts: a server that takes connections and then says
+/// nothing. With AFull its queue of waiting connections is full as well, so that the system drops further
+/// connection requests unanswered, as a host that is down or behind a firewall does.
+class TSilentListener
+{
+  public:
+    explicit TSilentListener(bool AFull)
+    {
+        FSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t Length = sizeof Address;
+        if (bind(FSocket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0 ||
+            listen(FSocket, AFull ? 0 : 16) != 0 ||
+            getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
+            throw std::runtime_error("listener");
+        FPort = ntohs(Address.sin_port);
+        for (int I = 0; AFull && I < 2; ++I)
+        {
+            FFillers[I] = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(FFillers[I], reinterpret_cast<sockaddr*>(&Address), sizeof Address);
+        }
+    }
+    ~TSilentListener()
+    {
+        for (const int Filler : FFillers)
+            if (Filler >= 0)
+                close(Filler);
+        close(FSocket);
+    }
+    TSilentListener(const TSilentListener&) = delete;
+    TSilentListener& operator=(const TSilentListener&) = delete;
+
+    int Port() const noexcept
+    {
+        return FPort;
+    }
+
+  private:
+    int FSocket = -1;
+    int FFillers[2] = {-1, -1};
+    int FPort = 0;
+};
+
+} // namespace
+
+TEST(FbServer, LogsInWithSrpOverTheEncryptedWire)
+{
+    TFbTestDatabase Db(TFbTarget::Server);
+    auto Query = Db.Connection().DAOQueryCreate();
+    Query->SetSQL("select MON$REMOTE_PROTOCOL as PROTOCOL, MON$AUTH_METHOD as AUTH, MON$USER as LOGIN "
+                  "from MON$ATTACHMENTS where MON$ATTACHMENT_ID = current_connection");
+    Query->Open();
+    TDataSet& Data = Query->DataSet();
+    EXPECT_EQ(Data.FieldByName("PROTOCOL").AsString(), "TCPv4");
+    EXPECT_EQ(Data.FieldByName("AUTH").AsString(), "Srp");
+    EXPECT_EQ(Trim(Data.FieldByName("LOGIN").AsString()), FbTestServer().UserName());
+    // The test server refuses every connection without wire encryption (WireCrypt = Required), so this
+    // connection is encrypted.
+}
+
+TEST(FbServer, AWrongPasswordNamesUserAndServerButNotThePassword)
+{
+    TFbTestDatabase Db(TFbTarget::Server);
+    const std::string Wrong = "falsch-" + FbTestServer().Password().substr(0, 6);
+    auto Connection = nuvtest::NewFbConnection(Db.Path());
+    Connection->Parameters().SetValue("Password", Wrong);
+    Connection->Setup();
+    try
+    {
+        Connection->Open();
+        FAIL() << "no exception";
+    }
+    catch (const EnuvDALDatabaseError& Error)
+    {
+        const std::string Text = Error.what();
+        EXPECT_EQ(Text.rfind("Verbindung zur Datenbank '" + Db.Path() + "' als Benutzer '" + FbTestServer().UserName() +
+                                 "' fehlgeschlagen (Benutzername oder Passwort ungültig): ",
+                             0),
+                  0u)
+            << Text;
+        EXPECT_EQ(Text.find(Wrong), std::string::npos) << Text;
+        EXPECT_EQ(Text.find(FbTestServer().Password()), std::string::npos) << Text;
+        EXPECT_EQ(Error.ErrorCode(), 335544472L); // isc_login
+    }
+}
+
+TEST(FbServer, TheLoginMayComeFromTheEnvironment)
+{
+    TFbTestDatabase Db(TFbTarget::Server);
+    auto Connection = nuvtest::NewFbConnection(Db.Path());
+    Connection->Parameters().SetValue("User_Name", "");
+    Connection->Parameters().SetValue("Password", "");
+    Connection->Setup();
+    setenv("ISC_USER", FbTestServer().UserName().c_str(), 1);
+    setenv("ISC_PASSWORD", FbTestServer().Password().c_str(), 1);
+    EXPECT_NO_THROW(Connection->Open());
+    Connection->Close();
+    // A wrong one from the environment is named like one from the configuration.
+    setenv("ISC_PASSWORD", "falsch", 1);
+    const std::string Text = MessageOfOpen(*Connection);
+    unsetenv("ISC_USER");
+    unsetenv("ISC_PASSWORD");
+    EXPECT_NE(Text.find("als Benutzer '" + FbTestServer().UserName() + "' fehlgeschlagen"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("falsch"), std::string::npos) << Text;
+}
+
+TEST(FbServer, AServerThatCannotBeReachedFailsWithinSecondsWithAClearMessage)
+{
+    // No Firebird server behind these names: nothing listening, a host that drops the connection request
+    // (a full queue), a server that takes the connection and then says nothing.
+    const std::string File = (nuvtest::ScratchFolder() / "none.fdb").string();
+    const int Closed = nuvtest::fbserver::FreePort();
+    TSilentListener Dropping(true);
+    TSilentListener Silent(false);
+    const std::string Unreachable = "(Server nicht erreichbar oder keine Antwort innerhalb von 5 Sekunden): ";
+    const struct
+    {
+        int Port;
+        std::string Reason;
+    } Cases[] = {
+        {Closed, Unreachable},
+        {Dropping.Port(), Unreachable},
+        {Silent.Port(), "(Server lehnt die Verbindung ab oder antwortet nicht innerhalb von 5 Sekunden): "},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Port);
+        const std::string Name = "127.0.0.1/" + std::to_string(Case.Port) + ":" + File;
+        auto Connection = nuvtest::NewFbConnection(Name);
+        const TClock::time_point Start = TClock::now();
+        const std::string Text = MessageOfOpen(*Connection);
+        EXPECT_LT(TClock::now() - Start, std::chrono::seconds(8));
+        EXPECT_EQ(Text.rfind(
+                      "Verbindung zur Datenbank '" + Name + "' als Benutzer 'SYSDBA' fehlgeschlagen " + Case.Reason, 0),
+                  0u)
+            << Text;
+    }
+}
