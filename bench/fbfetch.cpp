@@ -1,18 +1,32 @@
 // Fetching a one-million-row, seven-column join through the Firebird query dataset, beside a bare fetch
-// loop over the client library's own result set on the same statement and database. Both read every
-// value of every row. The database is built once per run in a scratch folder (embedded engine).
+// loop over the client library's own result set on the same statement and database, and beside two
+// other libraries on the same statement: Qt's Firebird driver (a forward-only QSqlQuery) and SOCI's
+// Firebird backend (typed into() bindings; the BOOLEAN column read as 1 or 0). Each reads every value
+// of every row. The database is built once per run in a scratch folder (embedded engine). The ratio of
+// each to the bare loop is printed after the table.
 
 #include "BenchSupport.h"
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
 
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
+#include <soci/firebird/soci-firebird.h>
+#include <soci/soci.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -135,9 +149,132 @@ void BM_BareClientLoop(benchmark::State& AState)
     Bare.Detach();
 }
 
+void BM_QtFirebirdDriver(benchmark::State& AState)
+{
+    Database();
+    const QString ConnectionName = QStringLiteral("bench");
+    {
+        QSqlDatabase Qt = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), ConnectionName);
+        Qt.setDatabaseName(QString::fromStdString(Database().Path()));
+        Qt.setUserName(QStringLiteral("SYSDBA"));
+        Qt.setPassword(QStringLiteral("masterkey"));
+        Qt.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!Qt.open())
+            throw std::runtime_error(Qt.lastError().text().toStdString());
+        for (auto _ : AState)
+        {
+            QSqlQuery Query(Qt);
+            Query.setForwardOnly(true);
+            if (!Query.exec(QString::fromLatin1(JoinSQL)))
+                throw std::runtime_error(Query.lastError().text().toStdString());
+            std::int64_t Rows = 0;
+            std::size_t Check = 0;
+            while (Query.next())
+            {
+                for (int I = 0; I < 7; ++I)
+                    Check += static_cast<std::size_t>(Query.value(I).typeId());
+                ++Rows;
+            }
+            if (Rows != RowCount)
+                throw std::runtime_error("wrong row count");
+            benchmark::DoNotOptimize(Check);
+        }
+        Qt.close();
+    }
+    QSqlDatabase::removeDatabase(ConnectionName);
+    AState.SetItemsProcessed(AState.iterations() * RowCount);
+}
+
+/// The join for SOCI: its Firebird backend knows no BOOLEAN, neither in dynamic rows nor in typed
+/// bindings, so the flag is read as the integer 1 or 0.
+const char* const SociJoinSQL = "select A.ID, A.NAME, A.AMOUNT, B.CITY, B.SOLD_ON, B.PRICE,"
+                                " iif(B.ACTIVE, 1, 0) from A join B on B.ID = A.B_ID";
+
+/// SOCI reads into typed variables bound to the columns. A failure of the library is reported as the
+/// benchmark's error, so that the other figures still print.
+void BM_SociFirebirdBackend(benchmark::State& AState)
+{
+    Database();
+    try
+    {
+        soci::session Session(*soci::factory_firebird(),
+                              "service=" + Database().Path() + " user=SYSDBA password=masterkey charset=UTF8");
+        for (auto _ : AState)
+        {
+            int Id = 0, Active = 0;
+            std::string Name, City;
+            double Amount = 0, Price = 0;
+            std::tm SoldOn{};
+            soci::indicator Nulls[7];
+            soci::statement Statement =
+                (Session.prepare << SociJoinSQL, soci::into(Id, Nulls[0]), soci::into(Name, Nulls[1]),
+                 soci::into(Amount, Nulls[2]), soci::into(City, Nulls[3]), soci::into(SoldOn, Nulls[4]),
+                 soci::into(Price, Nulls[5]), soci::into(Active, Nulls[6]));
+            Statement.execute();
+            std::int64_t Rows = 0;
+            std::size_t Check = 0;
+            while (Statement.fetch())
+            {
+                for (const soci::indicator Null : Nulls)
+                    Check += Null == soci::i_null;
+                Check += static_cast<std::size_t>(Id + SoldOn.tm_mday + Active) + Name.size() + City.size() +
+                         (Amount > 0) + (Price > 0);
+                ++Rows;
+            }
+            if (Rows != RowCount)
+                throw std::runtime_error("wrong row count");
+            benchmark::DoNotOptimize(Check);
+        }
+        AState.SetItemsProcessed(AState.iterations() * RowCount);
+    }
+    catch (const std::exception& Error)
+    {
+        AState.SkipWithError(Error.what());
+    }
+}
+
+/// Prints the table as usual and keeps each benchmark's CPU time per iteration for the ratios.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+  public:
+    void ReportRuns(const std::vector<Run>& ARuns) override
+    {
+        ConsoleReporter::ReportRuns(ARuns);
+        for (const Run& R : ARuns)
+            if (R.run_type == Run::RT_Iteration && !R.error_occurred)
+                FCpuTimes[R.run_name.function_name] = R.GetAdjustedCPUTime();
+    }
+    /// Each benchmark's CPU time against the bare loop's.
+    void PrintRatios() const
+    {
+        const auto Bare = FCpuTimes.find("BM_BareClientLoop");
+        if (Bare == FCpuTimes.end() || Bare->second <= 0)
+            return;
+        std::printf("\nCPU time as a ratio to the bare client loop:\n");
+        for (const auto& [Name, Time] : FCpuTimes)
+            std::printf("  %-26s %.2fx\n", Name.c_str(), Time / Bare->second);
+    }
+
+  private:
+    std::map<std::string, double> FCpuTimes;
+};
+
 } // namespace
 
 BENCHMARK(BM_BareClientLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QtFirebirdDriver)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SociFirebirdBackend)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication Application(argc, argv); // Qt finds its database drivers through the application
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
 #include "xml/nuvXMLDocument.h"
+#include "xml/nuvXMLWriter.h"
 
 #include <array>
 #include <cerrno>
@@ -119,8 +120,28 @@ class TAttributeReader
     std::size_t FCount;
 };
 
-/// Writes attributes of one element. Texts store each CR LF as a single LF, which the XML writer keeps
-/// as a character reference and the reader turns back into CR LF.
+/// Each CR LF as a single LF. A CR LF that follows another CR stays as it is: the reader leaves an LF after a
+/// CR alone, so only then does the text read back unchanged.
+std::string CrLfToLf(std::string_view AText)
+{
+    std::string Result;
+    Result.reserve(AText.size());
+    for (std::size_t I = 0; I < AText.size(); ++I)
+    {
+        const bool CrLf = AText[I] == '\r' && I + 1 < AText.size() && AText[I + 1] == '\n';
+        if (!CrLf || (I > 0 && AText[I - 1] == '\r'))
+            Result += AText[I];
+    }
+    return Result;
+}
+
+// The items are written through one of two writers with the same operations, so that each item's
+// attributes are listed once: into a node of a document (SaveToXMLNode), or straight into the text of a
+// whole definition (SaveToFile, SaveToStream), which builds no document. Texts store each CR LF as a
+// single LF, which the XML writer keeps as a character reference and the reader turns back into CR LF.
+// Element(AName, AWrite) writes a child element whose attributes and children AWrite writes.
+
+/// Writes the attributes and child elements of one element of a document.
 class TAttributeWriter
 {
   public:
@@ -139,29 +160,52 @@ class TAttributeWriter
     {
         FElement.CreateAttribute(AName, TVariant(AValue), FNode);
     }
-    TnuvXMLNode Element(std::string_view AName) const
+    template <class TWrite> void Element(std::string_view AName, TWrite AWrite) const
     {
-        return FElement.CreateElement(AName, FNode);
+        AWrite(TAttributeWriter(FElement.CreateElement(AName, FNode)));
+    }
+    TnuvXMLNode Node() const noexcept
+    {
+        return FNode;
     }
 
   private:
-    /// Each CR LF as a single LF. A CR LF that follows another CR stays as it is: the reader leaves an LF
-    /// after a CR alone, so only then does the text read back unchanged.
-    static std::string CrLfToLf(std::string_view AText)
-    {
-        std::string Result;
-        Result.reserve(AText.size());
-        for (std::size_t I = 0; I < AText.size(); ++I)
-        {
-            const bool CrLf = AText[I] == '\r' && I + 1 < AText.size() && AText[I + 1] == '\n';
-            if (!CrLf || (I > 0 && AText[I - 1] == '\r'))
-                Result += AText[I];
-        }
-        return Result;
-    }
-
     TnuvXMLElement FElement;
     TnuvXMLNode FNode;
+};
+
+/// Writes the attributes and child elements of the element opened last in a text writer, with the value
+/// texts a document's attributes get.
+class TTextAttributeWriter
+{
+  public:
+    explicit TTextAttributeWriter(TnuvXMLWriter& AWriter) : FWriter(AWriter)
+    {
+    }
+    void Text(std::string_view AName, std::string_view AValue) const
+    {
+        if (AValue.find('\r') == std::string_view::npos)
+            FWriter.Attribute(AName, AValue);
+        else
+            FWriter.Attribute(AName, CrLfToLf(AValue));
+    }
+    void Integer(std::string_view AName, std::int32_t AValue) const
+    {
+        FWriter.Attribute(AName, VarAsXMLString(TVariant(AValue)));
+    }
+    void Boolean(std::string_view AName, bool AValue) const
+    {
+        FWriter.Attribute(AName, VarAsXMLString(TVariant(AValue)));
+    }
+    template <class TWrite> void Element(std::string_view AName, TWrite AWrite) const
+    {
+        FWriter.StartElement(AName);
+        AWrite(*this);
+        FWriter.EndElement();
+    }
+
+  private:
+    TnuvXMLWriter& FWriter;
 };
 
 /// Finds the items of a list (tables or table fields) by alias as the list's own look-up does (the first
@@ -324,28 +368,100 @@ void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& AD
     ADefinition.SetSQLText(SQLText);
 }
 
-/// Builds the document of ADefinition.
-TnuvXMLDocument BuildDocument(const TnuvDataObjectDefinition& ADefinition)
+template <class TWriter> void WriteTable(const TnuvDODefTable& ATable, const TWriter& AWriter)
 {
-    TnuvXMLDocument Document;
-    Document.CreateDocument(RootElementName);
-    const TAttributeWriter Root(Document.GetDocumentElement());
+    AWriter.Text("Name", ATable.GetName());
+    AWriter.Text("Alias", ATable.GetAlias());
+    AWriter.Text("FieldPrefix", ATable.GetFieldPrefix());
+    AWriter.Text("JoinType", ATable.GetJoinType());
+    AWriter.Text("JoinCondition", ATable.GetJoinCondition());
+    AWriter.Text("Description", ATable.GetDescription());
+}
+
+template <class TWriter> void WriteTableField(const TnuvDODefTableField& AField, const TWriter& AWriter)
+{
+    AWriter.Text("FieldAlias", AField.GetAlias());
+    AWriter.Text("TblAlias", AField.GetTblAlias());
+    AWriter.Text("Name", AField.GetName());
+    AWriter.Text("Caption", AField.GetCaption());
+    AWriter.Text("Expression", AField.GetExpression());
+    AWriter.Text("DataType", DODefDataTypeID(AField.GetDataType()));
+    AWriter.Integer("Width", AField.GetWidth());
+    AWriter.Text("DisplayOption", AField.GetDisplayOption());
+}
+
+template <class TWriter> void WriteViewField(const TnuvDODefViewField& AField, const TWriter& AWriter)
+{
+    AWriter.Text("TblFieldAlias", AField.GetTblFieldAlias());
+    AWriter.Text("Aggregat", DODefAggFuncID(AField.GetAggFunc()));
+    AWriter.Text("DataType", DODefDataTypeID(AField.GetTblDataType()));
+    AWriter.Integer("ColumnWidth", AField.GetColumnWidth());
+    AWriter.Boolean("VisibleInList", AField.GetVisibleInList());
+    AWriter.Text("Caption", AField.GetCaption());
+}
+
+template <class TWriter> void WriteOrderByField(const TnuvDODefViewOrderByField& AField, const TWriter& AWriter)
+{
+    AWriter.Text("TblFieldAlias", AField.GetTblFieldAlias());
+    AWriter.Text("Direction", DODefOrderByID(AField.GetDirection()));
+}
+
+template <class TWriter> void WriteGroupByField(const TnuvDODefViewGroupByField& AField, const TWriter& AWriter)
+{
+    AWriter.Text("TblFieldAlias", AField.GetTblFieldAlias());
+}
+
+/// One Field child element of AWriter's element per item, in list order.
+template <class TList, class TWriter, class TWriteItem>
+void WriteFieldElements(const TList& AList, const TWriter& AWriter, TWriteItem AWriteItem)
+{
+    for (const auto& Item : AList)
+        AWriter.Element(FieldElementName, [&Item, &AWriteItem](const TWriter& AChild) { AWriteItem(*Item, AChild); });
+}
+
+template <class TWriter> void WriteView(const TnuvDODefView& AView, const TWriter& AWriter)
+{
+    AWriter.Text("Name", AView.GetName());
+    AWriter.Text("Description", AView.GetDescription());
+    AWriter.Text("ViewPKName", AView.GetViewPKName());
+    const auto WriteList = [&AWriter](std::string_view AName, const auto& AList, auto AWriteItem) {
+        if (AList.GetCount() > 0)
+            AWriter.Element(AName, [&](const TWriter& AChild) { WriteFieldElements(AList, AChild, AWriteItem); });
+    };
+    WriteList(FieldsElementName, AView.GetFieldList(), WriteViewField<TWriter>);
+    WriteList(OrderByElementName, AView.GetOrderByFieldList(), WriteOrderByField<TWriter>);
+    WriteList(GroupByElementName, AView.GetGroupByFieldList(), WriteGroupByField<TWriter>);
+}
+
+/// One child element AItemName of a section element ASectionName per item of AList.
+template <class TList, class TWriter, class TWriteItem>
+void WriteSection(std::string_view ASectionName, std::string_view AItemName, const TList& AList, const TWriter& AWriter,
+                  TWriteItem AWriteItem)
+{
+    AWriter.Element(ASectionName, [&](const TWriter& ASection) {
+        for (const auto& Item : AList)
+            ASection.Element(AItemName, [&](const TWriter& AChild) { AWriteItem(*Item, AChild); });
+    });
+}
+
+/// The text of ADefinition's document, written in one pass.
+TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition)
+{
+    TnuvXMLWriter Writer;
+    Writer.StartElement(RootElementName);
+    const TTextAttributeWriter Root(Writer);
     Root.Text("MainTableAlias", ADefinition.GetMainTableAlias());
     Root.Text("MainTablePKName", ADefinition.GetMainTablePKName());
     Root.Text("MainTablePKValueMode", PKValueModeID(ADefinition.GetMainTablePKValueMode()));
     Root.Text("MainTablePKSequenceName", ADefinition.GetMainTablePKSequenceName());
     Root.Text("MainViewName", ADefinition.GetMainViewName());
-
-    const TnuvXMLNode Tables = Root.Element(TablesElementName);
-    for (const auto& Table : ADefinition.GetTableList())
-        Table->SaveToXMLNode(TAttributeWriter(Tables).Element(TableElementName));
-    const TnuvXMLNode Fields = Root.Element(FieldsElementName);
-    for (const auto& Field : ADefinition.GetFieldList())
-        Field->SaveToXMLNode(TAttributeWriter(Fields).Element(FieldElementName));
-    const TnuvXMLNode Views = Root.Element(ViewsElementName);
-    for (const auto& View : ADefinition.GetViewList())
-        View->SaveToXMLNode(TAttributeWriter(Views).Element(ViewElementName));
-    return Document;
+    WriteSection(TablesElementName, TableElementName, ADefinition.GetTableList(), Root,
+                 WriteTable<TTextAttributeWriter>);
+    WriteSection(FieldsElementName, FieldElementName, ADefinition.GetFieldList(), Root,
+                 WriteTableField<TTextAttributeWriter>);
+    WriteSection(ViewsElementName, ViewElementName, ADefinition.GetViewList(), Root, WriteView<TTextAttributeWriter>);
+    Writer.EndElement();
+    return Writer;
 }
 } // namespace
 
@@ -365,13 +481,7 @@ void TnuvDODefTable::LoadFromXMLNode(TnuvXMLNode ANode)
 
 void TnuvDODefTable::SaveToXMLNode(TnuvXMLNode ANode) const
 {
-    const TAttributeWriter Attributes(ANode);
-    Attributes.Text("Name", FName);
-    Attributes.Text("Alias", FAlias);
-    Attributes.Text("FieldPrefix", FFieldPrefix);
-    Attributes.Text("JoinType", FJoinType);
-    Attributes.Text("JoinCondition", FJoinCondition);
-    Attributes.Text("Description", FDescription);
+    WriteTable(*this, TAttributeWriter(ANode));
 }
 
 void TnuvDODefTableList::LoadFromXMLNode(TnuvXMLNode ANode)
@@ -407,15 +517,7 @@ void TnuvDODefTableField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList&
 
 void TnuvDODefTableField::SaveToXMLNode(TnuvXMLNode ANode) const
 {
-    const TAttributeWriter Attributes(ANode);
-    Attributes.Text("FieldAlias", FAlias);
-    Attributes.Text("TblAlias", FTblAlias);
-    Attributes.Text("Name", FName);
-    Attributes.Text("Caption", GetCaption());
-    Attributes.Text("Expression", FExpression);
-    Attributes.Text("DataType", DODefDataTypeID(FDataType));
-    Attributes.Integer("Width", FWidth);
-    Attributes.Text("DisplayOption", FDisplayOption);
+    WriteTableField(*this, TAttributeWriter(ANode));
 }
 
 void TnuvDODefTableFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList)
@@ -459,13 +561,7 @@ void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldL
 
 void TnuvDODefViewField::SaveToXMLNode(TnuvXMLNode ANode) const
 {
-    const TAttributeWriter Attributes(ANode);
-    Attributes.Text("TblFieldAlias", FTblFieldAlias);
-    Attributes.Text("Aggregat", DODefAggFuncID(FAggFunc));
-    Attributes.Text("DataType", DODefDataTypeID(GetTblDataType()));
-    Attributes.Integer("ColumnWidth", FColumnWidth);
-    Attributes.Boolean("VisibleInList", FVisibleInList);
-    Attributes.Text("Caption", FCaption);
+    WriteViewField(*this, TAttributeWriter(ANode));
 }
 
 void TnuvDODefViewFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
@@ -478,9 +574,7 @@ void TnuvDODefViewFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFi
 
 void TnuvDODefViewFieldList::SaveToXMLNode(TnuvXMLNode AParent) const
 {
-    const TAttributeWriter Parent(AParent);
-    for (const auto& Field : *this)
-        Field->SaveToXMLNode(Parent.Element(FieldElementName));
+    WriteFieldElements(*this, TAttributeWriter(AParent), WriteViewField<TAttributeWriter>);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -498,9 +592,7 @@ void TnuvDODefViewOrderByField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefView
 
 void TnuvDODefViewOrderByField::SaveToXMLNode(TnuvXMLNode ANode) const
 {
-    const TAttributeWriter Attributes(ANode);
-    Attributes.Text("TblFieldAlias", FTblFieldAlias);
-    Attributes.Text("Direction", DODefOrderByID(FDirection));
+    WriteOrderByField(*this, TAttributeWriter(ANode));
 }
 
 void TnuvDODefViewGroupByField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList)
@@ -510,7 +602,7 @@ void TnuvDODefViewGroupByField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefView
 
 void TnuvDODefViewGroupByField::SaveToXMLNode(TnuvXMLNode ANode) const
 {
-    TAttributeWriter(ANode).Text("TblFieldAlias", FTblFieldAlias);
+    WriteGroupByField(*this, TAttributeWriter(ANode));
 }
 
 template <class T>
@@ -525,9 +617,8 @@ void TnuvDODefFieldListCommon<T>::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefVi
 
 template <class T> void TnuvDODefFieldListCommon<T>::SaveToXMLNode(TnuvXMLNode AParent) const
 {
-    const TAttributeWriter Parent(AParent);
-    for (const auto& Item : *this)
-        Item->SaveToXMLNode(Parent.Element(FieldElementName));
+    WriteFieldElements(*this, TAttributeWriter(AParent),
+                       [](const T& AItem, const TAttributeWriter& AChild) { AItem.SaveToXMLNode(AChild.Node()); });
 }
 
 template class TnuvDODefFieldListCommon<TnuvDODefViewOrderByField>;
@@ -556,16 +647,7 @@ void TnuvDODefView::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& 
 
 void TnuvDODefView::SaveToXMLNode(TnuvXMLNode ANode) const
 {
-    const TAttributeWriter Attributes(ANode);
-    Attributes.Text("Name", FName);
-    Attributes.Text("Description", FDescription);
-    Attributes.Text("ViewPKName", FViewPKName);
-    if (FFieldList.GetCount() > 0)
-        FFieldList.SaveToXMLNode(Attributes.Element(FieldsElementName));
-    if (FOrderByFieldList.GetCount() > 0)
-        FOrderByFieldList.SaveToXMLNode(Attributes.Element(OrderByElementName));
-    if (FGroupByFieldList.GetCount() > 0)
-        FGroupByFieldList.SaveToXMLNode(Attributes.Element(GroupByElementName));
+    WriteView(*this, TAttributeWriter(ANode));
 }
 
 void TnuvDODefViewList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
@@ -602,11 +684,11 @@ void TnuvDataObjectDefinition::InitDefinition(const std::string& ADOClassName, s
 
 void TnuvDataObjectDefinition::SaveToFile(const std::string& AFileName) const
 {
-    // The whole document is built before the file is touched, and the file is replaced in one step.
-    SaveTextFileAtomically(AFileName, BuildDocument(*this).xmlText());
+    // The whole text is written before the file is touched, and the file is replaced in one step.
+    SaveTextFileAtomically(AFileName, WriteDefinition(*this).Text());
 }
 
 void TnuvDataObjectDefinition::SaveToStream(std::ostream& AStream) const
 {
-    BuildDocument(*this).SaveToStream(AStream);
+    WriteDefinition(*this).SaveToStream(AStream);
 }

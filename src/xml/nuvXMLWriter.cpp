@@ -1,0 +1,93 @@
+#include "xml/nuvXMLWriter.h"
+
+#include "xml/nuvXMLDocument.h"
+#include "xml/nuvXMLMessages.h"
+
+#include <ostream>
+#include <utility>
+
+TnuvXMLWriter::TnuvXMLWriter() : FText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+{
+}
+
+void TnuvXMLWriter::StartElement(std::string_view AName)
+{
+    CloseStartTag();
+    Indent();
+    FText += '<';
+    FText += AName;
+    FOpen.emplace_back(AName);
+    FStartTagOpen = true;
+}
+
+void TnuvXMLWriter::Attribute(std::string_view AName, std::string_view AValue)
+{
+    FText += ' ';
+    FText += AName;
+    FText += "=\"";
+    AppendEscaped(AValue.substr(0, AValue.find('\0')));
+    FText += '"';
+}
+
+void TnuvXMLWriter::EndElement()
+{
+    if (FStartTagOpen)
+    {
+        FText += " />\n";
+        FStartTagOpen = false;
+        FOpen.pop_back();
+        return;
+    }
+    const std::string Name = std::move(FOpen.back());
+    FOpen.pop_back();
+    Indent();
+    FText += "</";
+    FText += Name;
+    FText += ">\n";
+}
+
+void TnuvXMLWriter::SaveToStream(std::ostream& AStream) const
+{
+    AStream.write(FText.data(), static_cast<std::streamsize>(FText.size()));
+    if (!AStream)
+        throw EnuvXMLDocument(nullptr, XMLSaveFailedMessage("Stream"));
+}
+
+void TnuvXMLWriter::CloseStartTag()
+{
+    if (!FStartTagOpen)
+        return;
+    FText += ">\n";
+    FStartTagOpen = false;
+}
+
+void TnuvXMLWriter::Indent()
+{
+    FText.append(2 * FOpen.size(), ' ');
+}
+
+void TnuvXMLWriter::AppendEscaped(std::string_view AValue)
+{
+    std::size_t Plain = 0; // start of the characters not yet copied
+    for (std::size_t I = 0; I < AValue.size(); ++I)
+    {
+        const auto Char = static_cast<unsigned char>(AValue[I]);
+        if (Char >= 32 && Char != '&' && Char != '<' && Char != '"')
+            continue;
+        FText.append(AValue, Plain, I - Plain);
+        Plain = I + 1;
+        if (Char == '&')
+            FText += "&amp;";
+        else if (Char == '<')
+            FText += "&lt;";
+        else if (Char == '"')
+            FText += "&quot;";
+        else
+        {
+            const char Reference[] = {'&', '#', static_cast<char>('0' + Char / 10), static_cast<char>('0' + Char % 10),
+                                      ';'};
+            FText.append(Reference, sizeof Reference);
+        }
+    }
+    FText.append(AValue, Plain, AValue.size() - Plain);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Writes an XML document in one pass into a text, formatted exactly as TnuvXMLBaseDocument::SaveToStream
+/// formats the same document built node by node: the UTF-8 declaration, one element a line indented by
+/// two spaces, an element without children closed by " />", attribute values escaped (&, <, " and every
+/// character below 32 as a reference; a value ends at its first NUL, as node values do). For large
+/// documents that are only written: nothing is built in between. Names are written as given; callers
+/// pass XML names.
+class TnuvXMLWriter
+{
+  public:
+    /// Starts the text with the declaration.
+    TnuvXMLWriter();
+
+    /// Opens an element inside the one opened last (the first one is the document element).
+    void StartElement(std::string_view AName);
+    /// Adds an attribute to the element opened last, before any element inside it.
+    void Attribute(std::string_view AName, std::string_view AValue);
+    /// Closes the element opened last.
+    void EndElement();
+
+    /// The text written so far; complete once every element is closed.
+    const std::string& Text() const noexcept
+    {
+        return FText;
+    }
+    /// Writes the text into AStream; raises EnuvXMLDocument when the stream fails.
+    void SaveToStream(std::ostream& AStream) const;
+
+  private:
+    void CloseStartTag();
+    void Indent();
+    void AppendEscaped(std::string_view AValue);
+
+    std::string FText;
+    std::vector<std::string> FOpen; // names of the open elements, innermost last
+    bool FStartTagOpen = false;     // the innermost element's start tag still takes attributes
+};
