@@ -797,8 +797,8 @@ namespace
 {
 /// The attachment, or nullptr when the file is missing and AMissingIsError is false; an error names the
 /// database and the user, never the password.
-Firebird::IAttachment* Attach(const std::string& ADatabase, const std::vector<unsigned char>& AParameters,
-                              const std::string& AUserName, bool AMissingIsError)
+Firebird::IAttachment* AttachDatabase(const std::string& ADatabase, const std::vector<unsigned char>& AParameters,
+                                      const std::string& AUserName, bool AMissingIsError)
 {
     TFbStatus Status;
     Firebird::IProvider* Provider = Master()->getDispatcher();
@@ -834,7 +834,7 @@ Firebird::IAttachment* AttachWithin(const std::string& ADatabase, std::vector<un
         std::exception_ptr Error;
         try
         {
-            Attachment = Attach(ADatabase, Parameters, AUserName, AMissingIsError);
+            Attachment = AttachDatabase(ADatabase, Parameters, AUserName, AMissingIsError);
         }
         catch (...)
         {
@@ -902,7 +902,7 @@ bool TFbDatabase::Attach(bool AMissingIsError)
     Firebird::IAttachment* Attachment =
         AttachTimeout > 0
             ? AttachWithin(DatabaseName, std::move(Parameters), UserName, AMissingIsError, AttachTimeout)
-            : Attach(DatabaseName, Parameters, UserName, AMissingIsError);
+            : AttachDatabase(DatabaseName, Parameters, UserName, AMissingIsError);
     if (!Attachment)
         return false;
     FAttachment.reset(Attachment);

@@ -247,7 +247,7 @@ TEST_P(FbDatabase, ReadsGeneratorsWithAndWithoutAdvancing)
     EXPECT_EQ(Connection.RetrieveIdentityValueAfterInsert("SEQ_ITEM").AsInt64(), 43);
 }
 
-TEST_F(FbTransactions, ReadOnlyTransactionReadsAndRefusesEveryWrite)
+TEST_P(FbTransactions, ReadOnlyTransactionReadsAndRefusesEveryWrite)
 {
     Insert(1);
     EXPECT_TRUE(FConnection.TranStartReadOnly());
