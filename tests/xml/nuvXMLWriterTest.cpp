@@ -9,11 +9,12 @@
 
 namespace
 {
-/// Every character below 128 but NUL, the escaped ones among them, and a non-ASCII one.
+/// Every character below 128 that XML 1.0 allows (tab, line feed, carriage return and from the blank on), the
+/// escaped ones among them, and a non-ASCII one.
 std::string AwkwardValue()
 {
-    std::string Result;
-    for (int Char = 1; Char < 128; ++Char)
+    std::string Result = "\t\n\r";
+    for (int Char = 0x20; Char < 128; ++Char)
         Result += static_cast<char>(Char);
     return Result + "\xC3\xA4 \r\n end";
 }
