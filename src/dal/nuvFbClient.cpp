@@ -1,6 +1,7 @@
 #include "dal/nuvFbClient.h"
 
 #include "dal/nuvDALConnection.h"
+#include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 
 #include <firebird/Interface.h>
@@ -488,49 +489,6 @@ void ToIscDateTime(TDateTime AValue, int& ADate, unsigned& ATime)
     ATime = static_cast<unsigned>(Units);
 }
 
-bool IsIdentStart(char C)
-{
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-}
-bool IsIdentChar(char C)
-{
-    return IsIdentStart(C) || (C >= '0' && C <= '9') || C == '$';
-}
-
-// Length of a quoted text, comment or identifier starting at APos, or 0 if none starts there.
-// Raises for an unterminated one.
-std::size_t SkipQuotedOrComment(std::string_view AText, std::size_t APos)
-{
-    const char C = AText[APos];
-    if (C == '\'' || C == '"')
-    {
-        std::size_t End = APos + 1;
-        while (true)
-        {
-            End = AText.find(C, End);
-            if (End == std::string_view::npos)
-                throw EnuvDALDatabaseError("Unterminated string in SQL text", "42000", 0);
-            if (End + 1 < AText.size() && AText[End + 1] == C)
-                End += 2;
-            else
-                return End + 1 - APos;
-        }
-    }
-    if (C == '-' && APos + 1 < AText.size() && AText[APos + 1] == '-')
-    {
-        const std::size_t End = AText.find('\n', APos);
-        return (End == std::string_view::npos ? AText.size() : End + 1) - APos;
-    }
-    if (C == '/' && APos + 1 < AText.size() && AText[APos + 1] == '*')
-    {
-        const std::size_t End = AText.find("*/", APos + 2);
-        if (End == std::string_view::npos)
-            throw EnuvDALDatabaseError("Unterminated comment in SQL text", "42000", 0);
-        return End + 2 - APos;
-    }
-    return 0;
-}
-
 std::string Trimmed(std::string_view AText)
 {
     const auto First = AText.find_first_not_of(" \t\r\n");
@@ -580,27 +538,6 @@ bool SameWords(std::string_view AText, std::string_view AWords)
         }
         return Folded == AWords;
     }();
-}
-
-// The statement from its first word on: blanks and comments before it skipped.
-std::string_view WithoutLeadingComments(std::string_view AStatement)
-{
-    std::size_t I = 0;
-    while (I < AStatement.size())
-    {
-        if (std::isspace(static_cast<unsigned char>(AStatement[I])))
-            ++I;
-        else if (AStatement[I] != '\'' && AStatement[I] != '"')
-        {
-            const std::size_t Skip = SkipQuotedOrComment(AStatement, I);
-            if (!Skip)
-                break;
-            I += Skip;
-        }
-        else
-            break;
-    }
-    return AStatement.substr(I);
 }
 
 bool IsDDL(std::string_view AStatement)
@@ -692,36 +629,6 @@ TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, con
     return TVariant::Null();
 }
 
-TFbParamText TranslateNamedParams(std::string_view ASQL)
-{
-    TFbParamText Result;
-    Result.SQL.reserve(ASQL.size());
-    std::size_t I = 0;
-    while (I < ASQL.size())
-    {
-        if (const std::size_t Skip = SkipQuotedOrComment(ASQL, I))
-        {
-            Result.SQL.append(ASQL.substr(I, Skip));
-            I += Skip;
-            continue;
-        }
-        // ":Name" is a placeholder; "::" and a colon after an identifier character are not.
-        const bool AfterIdent = I > 0 && IsIdentChar(ASQL[I - 1]);
-        if (ASQL[I] == ':' && !AfterIdent && I + 1 < ASQL.size() && IsIdentStart(ASQL[I + 1]))
-        {
-            std::size_t End = I + 1;
-            while (End < ASQL.size() && IsIdentChar(ASQL[End]))
-                ++End;
-            Result.Names.emplace_back(ASQL.substr(I + 1, End - I - 1));
-            Result.SQL += '?';
-            I = End;
-            continue;
-        }
-        Result.SQL += ASQL[I++];
-    }
-    return Result;
-}
-
 std::vector<std::string> SplitScript(std::string_view AScript)
 {
     std::vector<std::string> Result;
@@ -743,35 +650,20 @@ std::vector<std::string> SplitScript(std::string_view AScript)
     };
     while (I < AScript.size())
     {
-        if (const std::size_t Skip = SkipQuotedOrComment(AScript, I))
-        {
-            I += Skip;
-            continue;
-        }
-        if (AScript.compare(I, Terminator.size(), Terminator) == 0)
+        const nuvdal::TSQLPart Part = nuvdal::SQLPartAt(AScript, I, nuvdal::FirebirdSQL);
+        if (Part.Kind == nuvdal::TSQLPartKind::Statement && AScript.compare(I, Terminator.size(), Terminator) == 0)
         {
             Flush(I);
             I += Terminator.size();
             Start = I;
             continue;
         }
-        ++I;
+        I += Part.Length;
     }
     Flush(AScript.size());
     // Statements that are nothing but comments are not statements.
     std::erase_if(Result, [](const std::string& AStatement) {
-        std::size_t I = 0;
-        while (I < AStatement.size())
-        {
-            if (std::isspace(static_cast<unsigned char>(AStatement[I])))
-                ++I;
-            else if (const std::size_t Skip = SkipQuotedOrComment(AStatement, I);
-                     Skip && AStatement[I] != '\'' && AStatement[I] != '"')
-                I += Skip;
-            else
-                return false;
-        }
-        return true;
+        return nuvdal::SkipBlanksAndComments(AStatement, 0) == AStatement.size();
     });
     return Result;
 }
@@ -1114,7 +1006,8 @@ void RunScript(TFbDatabase& ADatabase, std::string_view AScript)
     {
         for (const std::string& Text : Statements)
         {
-            const std::string_view Statement = WithoutLeadingComments(Text);
+            // The statement from its first word on: blanks and comments before it skipped.
+            const std::string_view Statement = std::string_view(Text).substr(nuvdal::SkipBlanksAndComments(Text, 0));
             if (StartsWithWordsCI(Statement, "SET SQL DIALECT "))
                 ADatabase.SQLDialect =
                     std::atoi(std::string(Statement.substr(Statement.find_last_of(" \t\r\n") + 1)).c_str());

@@ -88,15 +88,6 @@ struct TFbColumn
 /// Decodes one column of a fetched message. Blobs were replaced by an index into ABlobs at fetch time.
 TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, const std::vector<std::string>& ABlobs);
 
-/// Turns the named placeholders ":Name" of a statement into the client's "?" and lists the names in
-/// order of appearance (a name used twice is listed twice). Text in quotes and comments is left alone.
-struct TFbParamText
-{
-    std::string SQL;
-    std::vector<std::string> Names;
-};
-TFbParamText TranslateNamedParams(std::string_view ASQL);
-
 /// Splits a script into statements at the terminator (";" unless changed with SET TERM), outside
 /// quotes and comments. Raises EnuvDALDatabaseError for an unterminated string or comment.
 std::vector<std::string> SplitScript(std::string_view AScript);
