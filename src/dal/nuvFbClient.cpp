@@ -1,6 +1,7 @@
 #include "dal/nuvFbClient.h"
 
 #include "dal/nuvDALConnection.h"
+#include "dal/nuvFbConfigRoot.h"
 #include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 
@@ -15,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
@@ -25,12 +24,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <vector>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef NUV_FIREBIRD_SYSTEM_ROOT
-#define NUV_FIREBIRD_SYSTEM_ROOT "/usr/lib/x86_64-linux-gnu/firebird/3.0"
-#endif
 
 namespace nuvfb
 {
@@ -48,93 +42,9 @@ template struct TFbRelease<Firebird::IMessageMetadata>;
 namespace
 {
 
-namespace fs = std::filesystem;
-
 // Days between the client's day zero (1858-11-17) and ours (1899-12-30).
 constexpr int DateOffset = 15018;
 constexpr double TimeUnitsPerDay = 86400.0 * 10000.0;
-
-std::string ConfigRootPath()
-{
-    const char* Tmp = std::getenv("TMPDIR");
-    const std::string Base = (Tmp && *Tmp) ? Tmp : "/tmp";
-    return Base + "/nuv-firebird-" + std::to_string(geteuid());
-}
-
-// The root must be ours alone: whoever can write firebird.conf or plugins.conf decides which code the
-// client library loads into our process.
-void CheckPrivateFolder(const std::string& APath)
-{
-    if (mkdir(APath.c_str(), 0700) != 0 && errno != EEXIST)
-        throw EOSError("Firebird-Konfiguration: Ordner " + APath +
-                       " kann nicht angelegt werden: " + std::strerror(errno));
-    struct stat Info
-    {
-    };
-    if (lstat(APath.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != geteuid() ||
-        (Info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        throw EOSError("Firebird-Konfiguration: Ordner " + APath +
-                       " gehört nicht dem Benutzer oder ist für andere beschreibbar");
-}
-
-// Writes a file or link under a temporary name and renames it into place, so that a process starting at
-// the same moment never sees a half-written configuration.
-void WriteFileAtomically(const fs::path& ATarget, const std::string& AContent)
-{
-    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream Out(Temp, std::ios::binary | std::ios::trunc);
-        Out << AContent;
-        if (!Out)
-            throw EOSError("Firebird-Konfiguration: " + Temp.string() + " kann nicht geschrieben werden");
-    }
-    fs::rename(Temp, ATarget);
-}
-
-void LinkAtomically(const fs::path& ATarget, const fs::path& ALinkTo)
-{
-    std::error_code Error;
-    if (fs::is_symlink(ATarget, Error) && fs::read_symlink(ATarget, Error) == ALinkTo)
-        return;
-    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
-    fs::remove(Temp, Error);
-    fs::create_symlink(ALinkTo, Temp);
-    fs::rename(Temp, ATarget);
-}
-
-void CopyIfChanged(const fs::path& ASource, const fs::path& ATarget)
-{
-    std::error_code Error;
-    if (fs::exists(ATarget, Error) && fs::file_size(ATarget, Error) == fs::file_size(ASource) &&
-        fs::last_write_time(ATarget, Error) >= fs::last_write_time(ASource))
-        return;
-    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
-    fs::copy_file(ASource, Temp, fs::copy_options::overwrite_existing);
-    fs::rename(Temp, ATarget);
-}
-
-constexpr const char* EmbeddedConfig = "# Written by the nuv data access layer.\n"
-                                       "# SuperClassic lets several processes open one database file\n"
-                                       "# with the embedded engine at the same time.\n"
-                                       "ServerMode = SuperClassic\n";
-
-void BuildConfigRoot(const std::string& ARoot, const std::string& AConfig)
-{
-    CheckPrivateFolder(ARoot);
-    const fs::path Root(ARoot);
-    const fs::path System(SystemFirebirdRoot());
-    WriteFileAtomically(Root / "firebird.conf", AConfig);
-    for (const char* Name : {"plugins.conf", "firebird.msg", "plugins"})
-        LinkAtomically(Root / Name, System / Name);
-    // The character set module is looked up as $(root)/intl/fbintl, and the engine does not accept it
-    // through a link that leads out of the root: the module is copied (once; again when it changed).
-    std::error_code Error;
-    if (fs::is_symlink(Root / "intl", Error))
-        fs::remove(Root / "intl", Error);
-    fs::create_directories(Root / "intl");
-    LinkAtomically(Root / "intl" / "fbintl.conf", System / "intl" / "fbintl.conf");
-    CopyIfChanged(System / "intl" / "libfbintl.so", Root / "intl" / "libfbintl.so");
-}
 
 Firebird::IMaster* Master()
 {
@@ -550,35 +460,6 @@ bool IsDDL(std::string_view AStatement)
 }
 
 } // namespace
-
-std::string SystemFirebirdRoot()
-{
-    return NUV_FIREBIRD_SYSTEM_ROOT;
-}
-
-void EnsureClientConfigured()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        if (const char* Own = std::getenv("FIREBIRD"); Own && *Own)
-            return; // the user chose a configuration; we leave it alone
-        const std::string Root = ConfigRootPath();
-        BuildConfigRoot(Root, EmbeddedConfig);
-        setenv("FIREBIRD", Root.c_str(), 1);
-    });
-}
-
-void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig)
-{
-    BuildConfigRoot(ARoot, AConfig);
-}
-
-std::string ClientConfigRoot()
-{
-    EnsureClientConfigured();
-    const char* Root = std::getenv("FIREBIRD");
-    return Root ? Root : "";
-}
 
 // ---------------------------------------------------------------------------------------------
 // Values
