@@ -531,15 +531,15 @@ std::vector<std::string> SplitScript(std::string_view AScript)
     };
     while (I < AScript.size())
     {
-        const nuvdal::TSQLPart Part = nuvdal::SQLPartAt(AScript, I, nuvdal::FirebirdSQL);
-        if (Part.Kind == nuvdal::TSQLPartKind::Statement && AScript.compare(I, Terminator.size(), Terminator) == 0)
+        const nuvdal::TSQLPart LPart = nuvdal::SQLPartAt(AScript, I, nuvdal::FirebirdSQL);
+        if (LPart.Kind == nuvdal::TSQLPartKind::Statement && AScript.compare(I, Terminator.size(), Terminator) == 0)
         {
             Flush(I);
             I += Terminator.size();
             Start = I;
             continue;
         }
-        I += Part.Length;
+        I += LPart.Length;
     }
     Flush(AScript.size());
     // Statements that are nothing but comments are not statements.

@@ -25,33 +25,33 @@ const fs::path SystemRoot(NUV_FIREBIRD_SYSTEM_ROOT);
 
 std::string ConfigRootPath()
 {
-    const char* Tmp = std::getenv("TMPDIR");
-    const std::string Base = (Tmp && *Tmp) ? Tmp : "/tmp";
-    return Base + "/nuv-firebird-" + std::to_string(geteuid());
+    const char* LTmp = std::getenv("TMPDIR");
+    const std::string LBase = (LTmp && *LTmp) ? LTmp : "/tmp";
+    return LBase + "/nuv-firebird-" + std::to_string(geteuid());
 }
 
 // A link or file is made under a temporary name and renamed into place, so that a process starting at
 // the same moment never sees a half-made configuration.
 void LinkAtomically(const fs::path& ATarget, const fs::path& ALinkTo)
 {
-    std::error_code Error;
-    if (fs::is_symlink(ATarget, Error) && fs::read_symlink(ATarget, Error) == ALinkTo)
+    std::error_code LError;
+    if (fs::is_symlink(ATarget, LError) && fs::read_symlink(ATarget, LError) == ALinkTo)
         return;
-    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
-    fs::remove(Temp, Error);
-    fs::create_symlink(ALinkTo, Temp);
-    fs::rename(Temp, ATarget);
+    const fs::path LTemp = ATarget.string() + ".tmp" + std::to_string(getpid());
+    fs::remove(LTemp, LError);
+    fs::create_symlink(ALinkTo, LTemp);
+    fs::rename(LTemp, ATarget);
 }
 
 void CopyIfChanged(const fs::path& ASource, const fs::path& ATarget)
 {
-    std::error_code Error;
-    if (fs::exists(ATarget, Error) && fs::file_size(ATarget, Error) == fs::file_size(ASource) &&
-        fs::last_write_time(ATarget, Error) >= fs::last_write_time(ASource))
+    std::error_code LError;
+    if (fs::exists(ATarget, LError) && fs::file_size(ATarget, LError) == fs::file_size(ASource) &&
+        fs::last_write_time(ATarget, LError) >= fs::last_write_time(ASource))
         return;
-    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
-    fs::copy_file(ASource, Temp, fs::copy_options::overwrite_existing);
-    fs::rename(Temp, ATarget);
+    const fs::path LTemp = ATarget.string() + ".tmp" + std::to_string(getpid());
+    fs::copy_file(ASource, LTemp, fs::copy_options::overwrite_existing);
+    fs::rename(LTemp, ATarget);
 }
 
 constexpr const char* EmbeddedConfig = "# Written by the nuv data access layer.\n"
@@ -64,18 +64,18 @@ void BuildConfigRoot(const std::string& ARoot, const std::string& AConfig)
     // The root must be ours alone: whoever can write firebird.conf or plugins.conf decides which code the
     // client library loads into our process.
     CreatePrivateFolder(ARoot);
-    const fs::path Root(ARoot);
-    SaveTextFileAtomically((Root / "firebird.conf").string(), AConfig);
-    for (const char* Name : {"plugins.conf", "firebird.msg", "plugins"})
-        LinkAtomically(Root / Name, SystemRoot / Name);
+    const fs::path LRoot(ARoot);
+    SaveTextFileAtomically((LRoot / "firebird.conf").string(), AConfig);
+    for (const char* LName : {"plugins.conf", "firebird.msg", "plugins"})
+        LinkAtomically(LRoot / LName, SystemRoot / LName);
     // The character set module is looked up as $(root)/intl/fbintl, and the engine does not accept it
     // through a link that leads out of the root: the module is copied (once; again when it changed).
-    std::error_code Error;
-    if (fs::is_symlink(Root / "intl", Error))
-        fs::remove(Root / "intl", Error);
-    fs::create_directories(Root / "intl");
-    LinkAtomically(Root / "intl" / "fbintl.conf", SystemRoot / "intl" / "fbintl.conf");
-    CopyIfChanged(SystemRoot / "intl" / "libfbintl.so", Root / "intl" / "libfbintl.so");
+    std::error_code LError;
+    if (fs::is_symlink(LRoot / "intl", LError))
+        fs::remove(LRoot / "intl", LError);
+    fs::create_directories(LRoot / "intl");
+    LinkAtomically(LRoot / "intl" / "fbintl.conf", SystemRoot / "intl" / "fbintl.conf");
+    CopyIfChanged(SystemRoot / "intl" / "libfbintl.so", LRoot / "intl" / "libfbintl.so");
 }
 
 } // namespace
@@ -84,11 +84,11 @@ void EnsureClientConfigured()
 {
     static std::once_flag Once;
     std::call_once(Once, [] {
-        if (const char* Own = std::getenv("FIREBIRD"); Own && *Own)
+        if (const char* LOwn = std::getenv("FIREBIRD"); LOwn && *LOwn)
             return; // the user chose a configuration; we leave it alone
-        const std::string Root = ConfigRootPath();
-        BuildConfigRoot(Root, EmbeddedConfig);
-        setenv("FIREBIRD", Root.c_str(), 1);
+        const std::string LRoot = ConfigRootPath();
+        BuildConfigRoot(LRoot, EmbeddedConfig);
+        setenv("FIREBIRD", LRoot.c_str(), 1);
     });
 }
 

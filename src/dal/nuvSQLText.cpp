@@ -33,8 +33,8 @@ bool IsBlank(char AChar)
 // a parameter after the cut, would silently become part of the text.
 [[noreturn]] void RaiseUnterminated(const char* AMessage, std::string_view ASQL, std::size_t APos)
 {
-    const auto Line = 1 + std::count(ASQL.begin(), ASQL.begin() + static_cast<std::ptrdiff_t>(APos), '\n');
-    throw EnuvDALDatabaseError(nuvFormat(AMessage, {std::to_string(Line)}), "42000", 0);
+    const auto LLine = 1 + std::count(ASQL.begin(), ASQL.begin() + static_cast<std::ptrdiff_t>(APos), '\n');
+    throw EnuvDALDatabaseError(nuvFormat(AMessage, {std::to_string(LLine)}), "42000", 0);
 }
 
 // The quoted part from APos up to its closing AClose; a doubled AClose inside stands for itself.
@@ -54,21 +54,21 @@ TSQLPart QuotedPart(std::string_view ASQL, std::size_t APos, char AClose, TSQLPa
 
 bool IsCommentStart(std::string_view ASQL, std::size_t APos)
 {
-    const std::string_view Pair = ASQL.substr(APos, 2);
-    return Pair == "--" || Pair == "/*";
+    const std::string_view LPair = ASQL.substr(APos, 2);
+    return LPair == "--" || LPair == "/*";
 }
 
 TSQLPart CommentPart(std::string_view ASQL, std::size_t APos)
 {
     if (ASQL[APos + 1] == '-')
     {
-        const std::size_t End = ASQL.find('\n', APos);
-        return {TSQLPartKind::Comment, (End == std::string_view::npos ? ASQL.size() : End) - APos};
+        const std::size_t LEnd = ASQL.find('\n', APos);
+        return {TSQLPartKind::Comment, (LEnd == std::string_view::npos ? ASQL.size() : LEnd) - APos};
     }
-    const std::size_t End = ASQL.find("*/", APos + 2);
-    if (End == std::string_view::npos)
+    const std::size_t LEnd = ASQL.find("*/", APos + 2);
+    if (LEnd == std::string_view::npos)
         RaiseUnterminated(SUnterminatedComment, ASQL, APos);
-    return {TSQLPartKind::Comment, End + 2 - APos};
+    return {TSQLPartKind::Comment, LEnd + 2 - APos};
 }
 
 // The length of the parameter name after the colon at APos; 0 when no parameter starts there.
@@ -78,22 +78,22 @@ std::size_t ParamNameLength(std::string_view ASQL, std::size_t APos, const TSQLD
         return 0;
     if (APos > 0 && (ASQL[APos - 1] == ':' || IsNameChar(ASQL[APos - 1], ADialect)))
         return 0;
-    std::size_t End = APos + 2;
-    while (End < ASQL.size() && IsNameChar(ASQL[End], ADialect))
-        ++End;
-    return End - APos - 1;
+    std::size_t LEnd = APos + 2;
+    while (LEnd < ASQL.size() && IsNameChar(ASQL[LEnd], ADialect))
+        ++LEnd;
+    return LEnd - APos - 1;
 }
 
 } // namespace
 
 TSQLPart SQLPartAt(std::string_view ASQL, std::size_t APos, const TSQLDialect& ADialect)
 {
-    const char C = ASQL[APos];
-    if (C == '\'')
-        return QuotedPart(ASQL, APos, C, TSQLPartKind::QuotedText);
-    if (ADialect.NameQuotes.find(C) != std::string_view::npos)
-        return QuotedPart(ASQL, APos, C, TSQLPartKind::QuotedName);
-    if (C == '[' && ADialect.BracketNames)
+    const char LChar = ASQL[APos];
+    if (LChar == '\'')
+        return QuotedPart(ASQL, APos, LChar, TSQLPartKind::QuotedText);
+    if (ADialect.NameQuotes.find(LChar) != std::string_view::npos)
+        return QuotedPart(ASQL, APos, LChar, TSQLPartKind::QuotedName);
+    if (LChar == '[' && ADialect.BracketNames)
         return QuotedPart(ASQL, APos, ']', TSQLPartKind::QuotedName);
     if (IsCommentStart(ASQL, APos))
         return CommentPart(ASQL, APos);
@@ -116,23 +116,23 @@ std::size_t SkipBlanksAndComments(std::string_view ASQL, std::size_t APos)
 
 TSQLParamText TranslateNamedParams(std::string_view ASQL, const TSQLDialect& ADialect)
 {
-    TSQLParamText Result;
-    Result.SQL.reserve(ASQL.size());
+    TSQLParamText LResult;
+    LResult.SQL.reserve(ASQL.size());
     std::size_t I = 0;
     while (I < ASQL.size())
     {
-        if (const std::size_t NameLength = ParamNameLength(ASQL, I, ADialect))
+        if (const std::size_t LNameLength = ParamNameLength(ASQL, I, ADialect))
         {
-            Result.Names.emplace_back(ASQL.substr(I + 1, NameLength));
-            Result.SQL += '?';
-            I += 1 + NameLength;
+            LResult.Names.emplace_back(ASQL.substr(I + 1, LNameLength));
+            LResult.SQL += '?';
+            I += 1 + LNameLength;
             continue;
         }
-        const TSQLPart Part = SQLPartAt(ASQL, I, ADialect);
-        Result.SQL.append(ASQL.substr(I, Part.Length));
-        I += Part.Length;
+        const TSQLPart LPart = SQLPartAt(ASQL, I, ADialect);
+        LResult.SQL.append(ASQL.substr(I, LPart.Length));
+        I += LPart.Length;
     }
-    return Result;
+    return LResult;
 }
 
 } // namespace nuvdal
