@@ -92,6 +92,9 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         std::string Texts;
     };
     std::vector<TBatch> Batches;
+    /// Batches before this one were let go by forward-only reading (their entries stay, empty, so that
+    /// a row's batch is still found by its position).
+    std::size_t FirstHeldBatch = 0;
     std::size_t BatchRows = 0;
     std::size_t RequestedBatchRows = 0;
     std::int64_t RowCount = 0;
@@ -192,6 +195,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     void ClearRows() noexcept
     {
         Batches.clear();
+        FirstHeldBatch = 0;
         Blobs.clear();
         RowCount = 0;
         AllFetched = true;
@@ -230,6 +234,15 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         Batches.push_back(std::move(Batch));
         RowCount += static_cast<std::int64_t>(Rows);
         return true;
+    }
+
+    /// Lets go of the batches that lie wholly before ARow; returns the first row still held.
+    std::int64_t ReleaseRows(std::int64_t ARow) noexcept
+    {
+        const std::size_t Before = std::min(static_cast<std::size_t>(ARow) / BatchRows, Batches.size());
+        for (; FirstHeldBatch < Before; ++FirstHeldBatch)
+            Batches[FirstHeldBatch] = TBatch{};
+        return static_cast<std::int64_t>(FirstHeldBatch * BatchRows);
     }
 
     TVariant Value(std::int64_t ARow, int AFieldNo) const
@@ -394,6 +407,11 @@ bool TnuvFbQueryDataSet::InternalFetchMore()
 bool TnuvFbQueryDataSet::InternalAllFetched() const
 {
     return FImpl->AllFetched;
+}
+
+std::int64_t TnuvFbQueryDataSet::InternalReleaseRows(std::int64_t ARow)
+{
+    return FImpl->ReleaseRows(ARow);
 }
 
 TVariant TnuvFbQueryDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const

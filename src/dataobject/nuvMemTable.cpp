@@ -41,33 +41,6 @@ struct TColumn
     std::vector<TVariant> Variants;
     std::vector<bool> Nulls;
 
-    void Reserve(std::size_t ASlots)
-    {
-        Nulls.reserve(ASlots);
-        switch (Kind)
-        {
-        case TColumnKind::Int32:
-            Int32s.reserve(ASlots);
-            break;
-        case TColumnKind::Int64:
-            Int64s.reserve(ASlots);
-            break;
-        case TColumnKind::Float:
-            Floats.reserve(ASlots);
-            break;
-        case TColumnKind::Bool:
-            Bools.reserve(ASlots);
-            break;
-        case TColumnKind::Text:
-            TextStarts.reserve(ASlots);
-            TextLengths.reserve(ASlots);
-            break;
-        case TColumnKind::Variant:
-            Variants.reserve(ASlots);
-            break;
-        }
-    }
-
     void Grow()
     {
         Nulls.push_back(true);
@@ -408,15 +381,24 @@ TnuvMemTable::TnuvMemTable() : FImpl(std::make_unique<TImpl>())
 {
 }
 
-void TnuvMemTable::ReserveRows(std::int64_t ARows)
+void TnuvMemTable::TakeRowsFrom(TnuvMemTable& ASource)
 {
+    CheckBrowseMode();
+    ASource.CheckBrowseMode();
     TImpl& Impl = *FImpl;
-    if (!Active() || ARows <= 0)
-        return;
-    const std::size_t Slots = Impl.Slots + static_cast<std::size_t>(ARows);
-    for (TColumn& Column : Impl.Columns)
-        Column.Reserve(Slots);
-    Impl.Order.reserve(Impl.Order.size() + static_cast<std::size_t>(ARows));
+    TImpl& Source = *ASource.FImpl;
+    const auto SameKind = [](const TColumn& A, const TColumn& B) { return A.Kind == B.Kind && A.VarType == B.VarType; };
+    if (!std::equal(Impl.Columns.begin(), Impl.Columns.end(), Source.Columns.begin(), Source.Columns.end(), SameKind))
+        throw EDatabaseError("Die Zeilen einer Speichertabelle anderer Struktur können nicht übernommen werden");
+    std::swap(Impl.Columns, Source.Columns);
+    std::swap(Impl.Order, Source.Order);
+    std::swap(Impl.Slots, Source.Slots);
+    std::swap(Impl.OrderBySlot, Source.OrderBySlot);
+    Source.Reset();
+    if (Impl.IndexColumn >= 0)
+        Impl.Sort();
+    ASource.SetCurrentRow(-1);
+    SetCurrentRow(InternalRowCount() - 1);
 }
 
 TnuvMemTable::~TnuvMemTable()
