@@ -95,6 +95,9 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     /// Batches before this one were let go by forward-only reading (their entries stay, empty, so that
     /// a row's batch is still found by its position).
     std::size_t FirstHeldBatch = 0;
+    /// The last batch let go, kept for the next fetch: reading forward-only then reuses one buffer
+    /// instead of handing a batch back to the allocator and asking for the next.
+    TBatch Spare;
     std::size_t BatchRows = 0;
     std::size_t RequestedBatchRows = 0;
     std::int64_t RowCount = 0;
@@ -196,9 +199,21 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     {
         Batches.clear();
         FirstHeldBatch = 0;
+        Spare = TBatch{};
         Blobs.clear();
         RowCount = 0;
         AllFetched = true;
+    }
+
+    /// An empty batch: the spare one when there is one, else a new one.
+    TBatch TakeSpareBatch()
+    {
+        TBatch Batch = std::move(Spare);
+        Spare = TBatch{};
+        if (!Batch.Rows)
+            Batch.Rows.reset(new unsigned char[BatchRows * RowLength]);
+        Batch.Texts.clear();
+        return Batch;
     }
 
     bool FetchBatch()
@@ -210,8 +225,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             AllFetched = true; // the cursor went with its transaction or attachment
             return false;
         }
-        TBatch Batch;
-        Batch.Rows.reset(new unsigned char[BatchRows * RowLength]);
+        TBatch Batch = TakeSpareBatch();
         // Batches hold texts of similar length: room for the previous batch's texts and an eighth more
         // spares growing the buffer step by step.
         if (!Batches.empty())
@@ -241,7 +255,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     {
         const std::size_t Before = std::min(static_cast<std::size_t>(ARow) / BatchRows, Batches.size());
         for (; FirstHeldBatch < Before; ++FirstHeldBatch)
-            Batches[FirstHeldBatch] = TBatch{};
+            Spare = std::move(Batches[FirstHeldBatch]);
         return static_cast<std::int64_t>(FirstHeldBatch * BatchRows);
     }
 
