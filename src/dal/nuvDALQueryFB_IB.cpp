@@ -93,6 +93,12 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         std::string Texts;
     };
     std::vector<TBatch> Batches;
+    /// Batches before this one were let go by forward-only reading (their entries stay, empty, so that
+    /// a row's batch is still found by its position).
+    std::size_t FirstHeldBatch = 0;
+    /// The last batch let go, kept for the next fetch: reading forward-only then reuses one buffer
+    /// instead of handing a batch back to the allocator and asking for the next.
+    TBatch Spare;
     std::size_t BatchRows = 0;
     std::size_t RequestedBatchRows = 0;
     std::int64_t RowCount = 0;
@@ -193,9 +199,22 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     void ClearRows() noexcept
     {
         Batches.clear();
+        FirstHeldBatch = 0;
+        Spare = TBatch{};
         Blobs.clear();
         RowCount = 0;
         AllFetched = true;
+    }
+
+    /// An empty batch: the spare one when there is one, else a new one.
+    TBatch TakeSpareBatch()
+    {
+        TBatch Batch = std::move(Spare);
+        Spare = TBatch{};
+        if (!Batch.Rows)
+            Batch.Rows.reset(new unsigned char[BatchRows * RowLength]);
+        Batch.Texts.clear();
+        return Batch;
     }
 
     bool FetchBatch()
@@ -207,8 +226,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             AllFetched = true; // the cursor went with its transaction or attachment
             return false;
         }
-        TBatch Batch;
-        Batch.Rows.reset(new unsigned char[BatchRows * RowLength]);
+        TBatch Batch = TakeSpareBatch();
         // Batches hold texts of similar length: room for the previous batch's texts and an eighth more
         // spares growing the buffer step by step.
         if (!Batches.empty())
@@ -231,6 +249,15 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         Batches.push_back(std::move(Batch));
         RowCount += static_cast<std::int64_t>(Rows);
         return true;
+    }
+
+    /// Lets go of the batches that lie wholly before ARow; returns the first row still held.
+    std::int64_t ReleaseRows(std::int64_t ARow) noexcept
+    {
+        const std::size_t Before = std::min(static_cast<std::size_t>(ARow) / BatchRows, Batches.size());
+        for (; FirstHeldBatch < Before; ++FirstHeldBatch)
+            Spare = std::move(Batches[FirstHeldBatch]);
+        return static_cast<std::int64_t>(FirstHeldBatch * BatchRows);
     }
 
     TVariant Value(std::int64_t ARow, int AFieldNo) const
@@ -396,6 +423,11 @@ bool TnuvFbQueryDataSet::InternalFetchMore()
 bool TnuvFbQueryDataSet::InternalAllFetched() const
 {
     return FImpl->AllFetched;
+}
+
+std::int64_t TnuvFbQueryDataSet::InternalReleaseRows(std::int64_t ARow)
+{
+    return FImpl->ReleaseRows(ARow);
 }
 
 TVariant TnuvFbQueryDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const

@@ -94,6 +94,25 @@ class TTransactionGuard
     bool FOpen = true;
 };
 
+/// Reads a dataset forward-only while the scope lasts.
+class TForwardOnlyPass
+{
+  public:
+    explicit TForwardOnlyPass(TDataSet& ADataSet) noexcept : FDataSet(ADataSet)
+    {
+        FDataSet.SetForwardOnly(true);
+    }
+    ~TForwardOnlyPass()
+    {
+        FDataSet.SetForwardOnly(false);
+    }
+    TForwardOnlyPass(const TForwardOnlyPass&) = delete;
+    TForwardOnlyPass& operator=(const TForwardOnlyPass&) = delete;
+
+  private:
+    TDataSet& FDataSet;
+};
+
 /// Sets a state when the scope ends, however it ends.
 class TStateReset
 {
@@ -977,25 +996,36 @@ void TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat)
 bool TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat,
                                              const std::function<bool(std::int64_t ARowsCopied)>& AProgress)
 {
+    // The rows go into a table of their own, so that a copy that fails or is cancelled part-way leaves
+    // ADat as it was; ADat takes them over only once all are there.
+    TnuvMemTable Rows;
+    DataCreateDatasetStructure(Rows);
+    if (!ADat.IndexFieldNames().empty())
+        Rows.FieldByName(ADat.IndexFieldNames()); // the structure ADat gets must hold its index field
+    if (!CopyRows(Rows, AProgress))
+        return false;
     DataCreateDatasetStructure(ADat);
+    ADat.TakeRowsFrom(Rows);
+    return true;
+}
+
+bool TnuvCustomDataObject::CopyRows(TnuvMemTable& ARows, const std::function<bool(std::int64_t ARowsCopied)>& AProgress)
+{
     // The rows are read, not edited: moving the result directly spares resetting every binding per row.
     TDataSet& Data = FQuery->DataSet();
     std::vector<std::pair<TField*, const TnuvDataObjectInternalField*>> Targets;
     for (const auto& Field : *FFieldList)
-        Targets.emplace_back(&ADat.Fields()[Field->GetDBFieldIndex()], Field.get());
+        Targets.emplace_back(&ARows.Fields()[Field->GetDBFieldIndex()], Field.get());
     First();
-    // Without progress every row is copied, so the query reads them all now anyway and the table takes
-    // them without growing its arrays row by row. With progress, counting first would read every row
-    // before the first report.
-    if (!AProgress && Data.Active())
-        ADat.ReserveRows(Data.RecordCount());
+    // One pass: the result lets go of each batch of rows once copied, so the rows are never held twice.
+    TForwardOnlyPass Pass(Data);
     constexpr std::int64_t ReportEvery = 1000;
     for (std::int64_t Copied = 1; !Data.Eof(); Data.Next(), ++Copied)
     {
-        ADat.Append();
+        ARows.Append();
         for (const auto& [Target, Field] : Targets)
             Target->SetAsVariant(Field->GetValue());
-        ADat.Post();
+        ARows.Post();
         if (AProgress && Copied % ReportEvery == 0 && !AProgress(Copied))
             return false;
     }

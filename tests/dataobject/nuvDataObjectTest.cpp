@@ -1,6 +1,7 @@
 #include "dataobject/nuvDataObject.h"
 
 #include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/nuvDALQueryFB_IB.h"
 #include "dataobject/nuvDataObjectManager.h"
 #include "dataobject/nuvMemTable.h"
 #include "dataset/nuvDataSet.h"
@@ -374,6 +375,44 @@ TEST_F(DataObjectTest, DataCopyToDatasetCopiesEveryRowWithProgramValues)
     EXPECT_EQ(Table.FieldByName("ART_Bez").AsString(), "Dübel");
     EXPECT_EQ(Table.FieldByName("LIF_Name").AsString(), "Beta");
     EXPECT_DOUBLE_EQ(Table.FieldByName("ART_Preis").AsFloat(), 0.20);
+}
+
+TEST_F(DataObjectTest, CopyFailingPartWayLeavesThePreviousRowsAndTheResultIsReadOnce)
+{
+    // TXT is computed by the server from ROH; a ROH that is no number fails the fetch of its row only.
+    FDb.Execute("create table ZAHL (ID integer not null primary key, ROH varchar(20), "
+                "TXT computed by (cast(cast(ROH as integer) * 2 as varchar(20))));"
+                "set term ^ ;\nexecute block as declare I integer = 1; begin "
+                "while (I <= 50) do begin insert into ZAHL (ID, ROH) values (:I, :I); I = I + 1; end end^");
+    auto Object = TnuvCustomDataObject::Create<TTestObject>(FConnection);
+    Object->Load(KeyDod("ZAHL", "CUSTM", "Int", ""));
+    // Small batches, so that the copy lets go of some before it reaches the faulty row.
+    dynamic_cast<TnuvFbQueryDataSet&>(Object->GetQuery().DataSet()).SetFetchBatchRows(10);
+    TnuvMemTable Table;
+    Object->Refresh();
+    Object->DataCopyToDataset(Table);
+    ASSERT_EQ(Table.RecordCount(), 50);
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { Object->First(); }),
+              "Operation nicht möglich: die Datenmenge wurde nur vorwärts gelesen, die Zeile ist nicht mehr vorhanden");
+    EXPECT_EQ(Object->GetRecordCount(), 50);
+
+    FDb.Execute("update ZAHL set ROH = 'kein Wert' where ID = 35");
+    Object->Refresh();
+    const std::string Message = MessageOf<EnuvDALDatabaseError>([&] { Object->DataCopyToDataset(Table); });
+    EXPECT_NE(Message.find("conversion error from string \"kein Wert\""), std::string::npos) << Message;
+    ASSERT_TRUE(Table.Active());
+    EXPECT_EQ(Table.RecordCount(), 50);
+    ASSERT_TRUE(Table.Locate("K_Id", TVariant(35)));
+    EXPECT_EQ(Table.FieldByName("K_Txt").AsString(), "70");
+    Table.Last();
+    EXPECT_EQ(Table.FieldByName("K_Txt").AsString(), "100");
+
+    FDb.Execute("update ZAHL set ROH = '7' where ID = 35");
+    Object->Refresh();
+    Object->DataCopyToDataset(Table);
+    ASSERT_EQ(Table.RecordCount(), 50);
+    ASSERT_TRUE(Table.Locate("K_Id", TVariant(35)));
+    EXPECT_EQ(Table.FieldByName("K_Txt").AsString(), "14");
 }
 
 // ---------------------------------------------------------------------------------------------------------

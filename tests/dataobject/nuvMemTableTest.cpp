@@ -138,6 +138,29 @@ TEST_F(MemTableTest, AValueTheTableCannotHoldStopsTheCopyAndKeepsEarlierRows)
     EXPECT_EQ(Ids(FTable), std::vector<int>{1});
 }
 
+TEST_F(MemTableTest, TakeRowsFromMovesTheRowsInTheTargetsIndexOrder)
+{
+    Fill(FSource, {{3, "drei, ein längerer Text", 3}, {1, "eins", 1}, {2, "", 2}});
+    Fill(FTable, {{9, "alt", 9}});
+    FTable.SetIndexFieldNames("ID");
+    FTable.TakeRowsFrom(FSource);
+    EXPECT_EQ(Ids(FTable), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(FTable.FindKey(TVariant(3)));
+    EXPECT_EQ(FTable.FieldByName("Name").AsString(), "drei, ein längerer Text");
+    FTable.Edit(); // texts taken over can still be changed in place and grow
+    FTable.FieldByName("Name").SetAsString("drei, noch länger als der Text zuvor");
+    FTable.Post();
+    EXPECT_EQ(FTable.FieldByName("Name").AsString(), "drei, noch länger als der Text zuvor");
+    EXPECT_TRUE(FSource.Active());
+    EXPECT_EQ(FSource.RecordCount(), 0);
+
+    TnuvMemTable Other;
+    Other.FieldDefs().Add("ID", TFieldType::ftString, 5);
+    Other.Open();
+    EXPECT_THROW(FTable.TakeRowsFrom(Other), EDatabaseError);
+    EXPECT_EQ(FTable.RecordCount(), 3);
+}
+
 TEST_F(MemTableTest, EmptyTableAndOpenDiscardRows)
 {
     TnuvMemTable Closed;
