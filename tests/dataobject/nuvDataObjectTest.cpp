@@ -3,6 +3,7 @@
 #include "dal/nuvDALConnectionFB_IB.h"
 #include "dataobject/nuvDataObjectManager.h"
 #include "dataobject/nuvMemTable.h"
+#include "dataobject/nuvSQLTrace.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
 #include "testsupport/FbTestDatabase.h"
