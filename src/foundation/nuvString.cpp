@@ -266,6 +266,14 @@ bool IsBlank(std::string_view AText) noexcept
     return TrimBlanks(AText).empty();
 }
 
+std::string_view TrimSpaces(std::string_view AText) noexcept
+{
+    const std::size_t LFirst = AText.find_first_not_of(' ');
+    if (LFirst == std::string_view::npos)
+        return {};
+    return AText.substr(LFirst, AText.find_last_not_of(' ') - LFirst + 1);
+}
+
 bool TryStrToInt64(std::string_view AText, std::int64_t& AResult)
 {
     std::string_view Text = AText;

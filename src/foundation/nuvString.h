@@ -59,6 +59,10 @@ std::string FilterString(std::string_view AText, std::string_view AChars);
 std::string Trim(std::string_view AText);
 /// True when the text holds nothing but blanks and control characters: Trim(AText).empty() without a copy.
 bool IsBlank(std::string_view AText) noexcept;
+/// AText without the blanks (U+0020 only) at both ends, as a view into AText. For readers of numbers, dates
+/// and key-value texts, which allow blanks around a value but keep every other character: a text of only
+/// line breaks is a value, not an empty text.
+std::string_view TrimSpaces(std::string_view AText) noexcept;
 
 // Letter case of the ASCII letters only, whatever the locale: every other byte, and so every character
 // of a UTF-8 text beyond ASCII, stays as it is.

@@ -69,26 +69,31 @@ TEST(nuvStringTest, RemoveLastWordAndCharacters)
     EXPECT_EQ(FilterString("äb", ""), "äb");
 }
 
-TEST(nuvStringTest, TrimDropsBlanksAndControlCharactersOnly)
+TEST(nuvStringTest, TrimDropsBlanksAndControlCharactersTrimSpacesOnlyBlanks)
 {
     struct TCase
     {
         std::string Text;
-        const char* Trimmed;
+        std::string Trimmed;
+        std::string SpacesTrimmed;
     };
     const TCase LCases[] = {
-        {"", ""},
-        {" \t\r\n\v\f", ""},
-        {std::string("\0\x01 a b \x1F", 7), "a b"},
-        {"\x7F", "\x7F"},                         // DEL is above the blank: kept
-        {" Grüße ", "Grüße"},                     // a text ending in a multi-byte character keeps its last byte
-        {"\xC3\xA4\xC2\xA0", "\xC3\xA4\xC2\xA0"}, // so does the no-break space, which is no ASCII blank
+        {"", "", ""},
+        {"   ", "", ""},
+        {" \t\r\n\v\f", "", "\t\r\n\v\f"},
+        {std::string("\0\x01 a b \x1F", 8), "a b", std::string("\0\x01 a b \x1F", 8)},
+        {" \t a b\r\n ", "a b", "\t a b\r\n"},
+        {"\x7F", "\x7F", "\x7F"}, // DEL is above the blank: kept
+        // A text ending in a multi-byte character keeps its last byte; the no-break space is no ASCII blank.
+        {" Grüße ", "Grüße", "Grüße"},
+        {"\xC3\xA4\xC2\xA0", "\xC3\xA4\xC2\xA0", "\xC3\xA4\xC2\xA0"},
     };
     for (const TCase& LCase : LCases)
     {
         SCOPED_TRACE(LCase.Text);
         EXPECT_EQ(Trim(LCase.Text), LCase.Trimmed);
-        EXPECT_EQ(IsBlank(LCase.Text), std::string_view(LCase.Trimmed).empty());
+        EXPECT_EQ(IsBlank(LCase.Text), LCase.Trimmed.empty());
+        EXPECT_EQ(TrimSpaces(LCase.Text), LCase.SpacesTrimmed);
     }
 }
 
