@@ -4,6 +4,7 @@
 #include "dal/nuvFbConfigRoot.h"
 #include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
+#include "foundation/nuvString.h"
 
 #include <firebird/Interface.h>
 
@@ -399,15 +400,6 @@ void ToIscDateTime(TDateTime AValue, int& ADate, unsigned& ATime)
     ATime = static_cast<unsigned>(Units);
 }
 
-std::string Trimmed(std::string_view AText)
-{
-    const auto First = AText.find_first_not_of(" \t\r\n");
-    if (First == std::string_view::npos)
-        return {};
-    const auto Last = AText.find_last_not_of(" \t\r\n");
-    return std::string(AText.substr(First, Last - First + 1));
-}
-
 bool StartsWithWordsCI(std::string_view AText, std::string_view AWords)
 {
     std::size_t I = 0;
@@ -421,7 +413,7 @@ bool StartsWithWordsCI(std::string_view AText, std::string_view AWords)
                 ++I;
             continue;
         }
-        if (I >= AText.size() || std::toupper(static_cast<unsigned char>(AText[I])) != W)
+        if (I >= AText.size() || UpperCase(AText[I]) != W)
             return false;
         ++I;
     }
@@ -430,11 +422,11 @@ bool StartsWithWordsCI(std::string_view AText, std::string_view AWords)
 
 bool SameWords(std::string_view AText, std::string_view AWords)
 {
-    return StartsWithWordsCI(AText, AWords) && Trimmed(AText).size() >= AWords.size() && [&] {
+    return StartsWithWordsCI(AText, AWords) && Trim(AText).size() >= AWords.size() && [&] {
         // Equal apart from the amount of blank between the words.
         std::string Folded;
         bool Blank = false;
-        for (const char C : Trimmed(AText))
+        for (const char C : Trim(AText))
         {
             if (std::isspace(static_cast<unsigned char>(C)))
                 Blank = true;
@@ -443,7 +435,7 @@ bool SameWords(std::string_view AText, std::string_view AWords)
                 if (Blank && !Folded.empty())
                     Folded += ' ';
                 Blank = false;
-                Folded += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+                Folded += UpperCase(C);
             }
         }
         return Folded == AWords;
@@ -517,11 +509,11 @@ std::vector<std::string> SplitScript(std::string_view AScript)
     std::size_t Start = 0;
     std::size_t I = 0;
     auto Flush = [&](std::size_t AEnd) {
-        std::string Statement = Trimmed(AScript.substr(Start, AEnd - Start));
+        std::string Statement = Trim(AScript.substr(Start, AEnd - Start));
         if (StartsWithWordsCI(Statement, "SET TERM "))
         {
             // "SET TERM <new> <old>": the new terminator is the first word after TERM.
-            std::string Rest = Trimmed(std::string_view(Statement).substr(8));
+            std::string Rest = Trim(std::string_view(Statement).substr(8));
             Terminator = Rest.substr(0, Rest.find_first_of(" \t\r\n"));
             if (Terminator.empty())
                 throw EnuvDALDatabaseError("SET TERM without terminator", "42000", 0);

@@ -3,6 +3,7 @@
 #include "dal/nuvDALConnection.h"
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
+#include "foundation/nuvString.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -257,11 +258,7 @@ TDateTime TimeFromText(std::string_view AFullText)
 // four decimals of currency exactly, else as a double.
 TVariant DecimalOf(std::string_view AText, int AScale)
 {
-    std::string_view Text = AText;
-    while (!Text.empty() && Text.back() == ' ')
-        Text.remove_suffix(1);
-    while (!Text.empty() && Text.front() == ' ')
-        Text.remove_prefix(1);
+    std::string_view Text = TrimSpaces(AText);
     if (AScale <= 4)
     {
         const bool Negative = !Text.empty() && Text.front() == '-';

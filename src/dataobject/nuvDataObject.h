@@ -20,22 +20,6 @@ class TnuvMemTable;
 class TDataSet;
 class TnuvCustomDataObject;
 
-/// The process-wide SQL trace settings of data objects. The application service provider fills them at
-/// start-up (trace file name in the temporary folder; the switch stays off unless a program sets it);
-/// until then the file name is empty and nothing is traced except by objects whose connection traces, which
-/// then write nowhere.
-class TnuvDOTraceSettings
-{
-  public:
-    /// The full name of the trace file; empty: no trace file.
-    static std::string GetTraceFileName();
-    static void SetTraceFileName(std::string AFileName);
-    /// The process-wide trace switch (FDOTraceEnabled); a data object also traces when its connection
-    /// has "SQLTrace" set.
-    static bool GetTraceEnabled() noexcept;
-    static void SetTraceEnabled(bool AEnabled) noexcept;
-};
-
 /// A class reference of a data object class: its name, its parent's class reference and its virtual
 /// constructor. The name (with its leading T) names the class's definition file without that letter; the
 /// parent chain lets the definition file look-up fall back to the ancestors' files.

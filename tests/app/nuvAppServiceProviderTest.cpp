@@ -6,6 +6,7 @@
 #include "dal/nuvDALConnectionFB_IB.h"
 #include "dal/nuvIniFile.h"
 #include "dataobject/nuvDataObject.h"
+#include "dataobject/nuvSQLTrace.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvOSProcedures.h"
 #include "testsupport/FbTestDatabase.h"

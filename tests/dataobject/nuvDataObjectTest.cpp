@@ -4,6 +4,7 @@
 #include "dal/nuvDALQueryFB_IB.h"
 #include "dataobject/nuvDataObjectManager.h"
 #include "dataobject/nuvMemTable.h"
+#include "dataobject/nuvSQLTrace.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
 #include "testsupport/FbTestDatabase.h"
