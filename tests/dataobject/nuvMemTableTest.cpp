@@ -2,6 +2,7 @@
 
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -125,15 +126,8 @@ TEST_F(MemTableTest, AValueTheTableCannotHoldStopsTheCopyAndKeepsEarlierRows)
     FTable.AddField(CreateField(TFieldType::ftInteger)).SetFieldName("ID");
     FTable.AddField(CreateField(TFieldType::ftInteger)).SetFieldName("Zahl");
     FSource.First();
-    try
-    {
-        FTable.LoadFromDataset(FSource, false);
-        FAIL();
-    }
-    catch (const EConvertError& E)
-    {
-        EXPECT_STREQ(E.what(), "'acht' ist kein gültiger Wert für Feld 'Zahl'");
-    }
+    nuvtest::ExpectRaises<EConvertError>([&] { FTable.LoadFromDataset(FSource, false); }, "EConvertError",
+                                         "'acht' ist kein gültiger Wert für Feld 'Zahl'");
     EXPECT_EQ(FTable.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Ids(FTable), std::vector<int>{1});
 }
@@ -222,15 +216,7 @@ TEST_F(MemTableTest, RequiredFieldsMustHaveAValue)
     FTable.FieldDefs().Add("ID", TFieldType::ftInteger, 0, true);
     FTable.Open();
     FTable.Append();
-    try
-    {
-        FTable.Post();
-        FAIL();
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Feld 'ID' muss einen Wert haben");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>([&] { FTable.Post(); }, "EDatabaseError", "Feld 'ID' muss einen Wert haben");
     EXPECT_EQ(FTable.State(), TDataSetState::dsInsert);
     FTable.FieldByName("ID").SetAsInteger(1);
     FTable.Post();
@@ -298,15 +284,8 @@ TEST_F(MemTableTest, IndexOnTextAndLocateOnAnyField)
 TEST_F(MemTableTest, IndexNamesAreChecked)
 {
     Fill(FTable, {{1, "a", 1}});
-    try
-    {
-        FTable.SetIndexFieldNames("Menge");
-        FAIL();
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Feld 'Menge' nicht gefunden");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>([&] { FTable.SetIndexFieldNames("Menge"); }, "EDatabaseError",
+                                          "Feld 'Menge' nicht gefunden");
     EXPECT_EQ(FTable.IndexFieldNames(), "");
     EXPECT_THROW(FTable.SetIndexFieldNames("ID;Name"), EDatabaseError);
 

@@ -3,6 +3,7 @@
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
 #include "foundation/nuvVariant.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -170,15 +171,8 @@ TEST(nuvStringTest, IntegerTexts)
     EXPECT_EQ(StrToIntDef("2147483648", -1), -1);
     EXPECT_EQ(StrToIntDef("42 ", -1), -1);
     EXPECT_EQ(StrToIntDef("", -1), -1);
-    try
-    {
-        StrToInt("4x");
-        FAIL() << "no exception";
-    }
-    catch (const EConvertError& E)
-    {
-        EXPECT_STREQ(E.what(), "'4x' ist kein gültiger Integerwert");
-    }
+    nuvtest::ExpectRaises<EConvertError>([&] { StrToInt("4x"); }, "EConvertError",
+                                         "'4x' ist kein gültiger Integerwert");
 }
 
 struct TDateTimeTextCase
@@ -279,15 +273,8 @@ TEST(nuvStringTest, BooleanTexts)
     EXPECT_EQ(nBooleanToStr(false), "false");
     for (const char* Bad : {"yes", "", " true", "2"})
     {
-        try
-        {
-            nStrToBoolean(Bad);
-            ADD_FAILURE() << "no exception for '" << Bad << "'";
-        }
-        catch (const Exception& E)
-        {
-            EXPECT_EQ(E.Message(), std::string("Text '") + Bad + "' kann nicht als Boolean interpretiert werden.");
-        }
+        nuvtest::ExpectRaises([&] { nStrToBoolean(Bad); }, "Exception",
+                              std::string("Text '") + Bad + "' kann nicht als Boolean interpretiert werden.");
     }
 }
 
