@@ -374,14 +374,15 @@ TEST_F(DataObjectTest, CopyFailingPartWayLeavesThePreviousRowsAndTheResultIsRead
     Object->Refresh();
     Object->DataCopyToDataset(Table);
     ASSERT_EQ(Table.RecordCount(), 50);
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { Object->First(); }),
-              "Operation nicht möglich: die Datenmenge wurde nur vorwärts gelesen, die Zeile ist nicht mehr vorhanden");
+    nuvtest::ExpectRaises<EDatabaseError>(
+        [&] { Object->First(); }, "EDatabaseError",
+        "Operation nicht möglich: die Datenmenge wurde nur vorwärts gelesen, die Zeile ist nicht mehr vorhanden");
     EXPECT_EQ(Object->GetRecordCount(), 50);
 
     FDb.Execute("update ZAHL set ROH = 'kein Wert' where ID = 35");
     Object->Refresh();
-    const std::string Message = MessageOf<EnuvDALDatabaseError>([&] { Object->DataCopyToDataset(Table); });
-    EXPECT_NE(Message.find("conversion error from string \"kein Wert\""), std::string::npos) << Message;
+    nuvtest::ExpectRaises<EnuvDALDatabaseError>([&] { Object->DataCopyToDataset(Table); }, "EnuvDALDatabaseError",
+                                                ::testing::HasSubstr("conversion error from string \"kein Wert\""));
     ASSERT_TRUE(Table.Active());
     EXPECT_EQ(Table.RecordCount(), 50);
     ASSERT_TRUE(Table.Locate("K_Id", TVariant(35)));
