@@ -108,13 +108,13 @@ TDODLibEditViewField::~TDODLibEditViewField()
 {
     LiveObjects<TDODLibEditViewField>().erase(this);
     TDODLibViewFieldRefList::ForgetEverywhere(&FData);
-    for (TDODLibEditViewOrderByField* Entry : LiveObjects<TDODLibEditViewOrderByField>())
+    for (auto* Entry : LiveObjects<TDODLibEditViewClauseField<TnuvDODefViewOrderByField>>())
         if (Entry->FData.GetViewField() == &FData)
         {
             const std::string Name = Entry->FData.GetTblFieldAlias();
             Entry->FData.InitFieldAttributes(Name, EmptyViewFieldList(), Entry->FData.GetDirection());
         }
-    for (TDODLibEditViewGroupByField* Entry : LiveObjects<TDODLibEditViewGroupByField>())
+    for (auto* Entry : LiveObjects<TDODLibEditViewClauseField<TnuvDODefViewGroupByField>>())
         if (Entry->FData.GetViewField() == &FData)
         {
             TnuvDODefViewGroupByField Unlinked;
@@ -138,37 +138,25 @@ void TDODLibEditViewFieldList::AssignToDODViewFieldList(TDODLibViewFieldRefList&
         ADODViewFieldList.Append(*Item);
 }
 
-TDODLibEditViewOrderByField::TDODLibEditViewOrderByField()
+template <class TData> TDODLibEditViewClauseField<TData>::TDODLibEditViewClauseField()
 {
-    LiveObjects<TDODLibEditViewOrderByField>().insert(this);
+    LiveObjects<TDODLibEditViewClauseField>().insert(this);
 }
 
-TDODLibEditViewOrderByField::~TDODLibEditViewOrderByField()
+template <class TData> TDODLibEditViewClauseField<TData>::~TDODLibEditViewClauseField()
 {
-    LiveObjects<TDODLibEditViewOrderByField>().erase(this);
+    LiveObjects<TDODLibEditViewClauseField>().erase(this);
 }
 
-void TDODLibEditViewOrderByField::Assign(const TDODLibEditViewOrderByField& ADODViewOrderByField)
+template <class TData>
+void TDODLibEditViewClauseField<TData>::Assign(const TDODLibEditViewClauseField& ADODViewClauseField)
 {
-    FData.Assign(ADODViewOrderByField.FData);
-    TDODLibEditCommon::Assign(ADODViewOrderByField);
+    FData.Assign(ADODViewClauseField.FData);
+    TDODLibEditCommon::Assign(ADODViewClauseField);
 }
 
-TDODLibEditViewGroupByField::TDODLibEditViewGroupByField()
-{
-    LiveObjects<TDODLibEditViewGroupByField>().insert(this);
-}
-
-TDODLibEditViewGroupByField::~TDODLibEditViewGroupByField()
-{
-    LiveObjects<TDODLibEditViewGroupByField>().erase(this);
-}
-
-void TDODLibEditViewGroupByField::Assign(const TDODLibEditViewGroupByField& ADODViewGroupByField)
-{
-    FData.Assign(ADODViewGroupByField.FData);
-    TDODLibEditCommon::Assign(ADODViewGroupByField);
-}
+template class TDODLibEditViewClauseField<TnuvDODefViewOrderByField>;
+template class TDODLibEditViewClauseField<TnuvDODefViewGroupByField>;
 
 // ---------------------------------------------------------------------------------------------------------
 // Views

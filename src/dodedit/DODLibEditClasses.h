@@ -342,50 +342,38 @@ class TDODLibEditViewFieldList : public TDODLibEditCommonList<TDODLibEditViewFie
     void AssignToDODViewFieldList(TDODLibViewFieldRefList& ADODViewFieldList);
 };
 
-class TDODLibEditViewOrderByField : public TDODLibEditCommon
+/// An order-by or group-by entry of a view: the model's element TData (field name, for order-by also the
+/// direction), owned. Every live entry is known, so that destroying a view field unlinks the entries that
+/// point at it.
+template <class TData> class TDODLibEditViewClauseField : public TDODLibEditCommon
 {
   public:
-    TDODLibEditViewOrderByField();
-    ~TDODLibEditViewOrderByField() override;
+    TDODLibEditViewClauseField();
+    ~TDODLibEditViewClauseField() override;
 
-    /// Copies field name and direction, then the ID.
-    void Assign(const TDODLibEditViewOrderByField& ADODViewOrderByField);
+    /// Copies the element's content (field name, for order-by also the direction), then the ID.
+    void Assign(const TDODLibEditViewClauseField& ADODViewClauseField);
 
-    TnuvDODefViewOrderByField& GetData() noexcept
+    TData& GetData() noexcept
     {
         return FData;
     }
-    const TnuvDODefViewOrderByField& GetData() const noexcept
+    const TData& GetData() const noexcept
     {
         return FData;
     }
 
   private:
     friend class TDODLibEditViewField;
-    TnuvDODefViewOrderByField FData;
+    TData FData;
 };
 
-class TDODLibEditViewGroupByField : public TDODLibEditCommon
+class TDODLibEditViewOrderByField : public TDODLibEditViewClauseField<TnuvDODefViewOrderByField>
 {
-  public:
-    TDODLibEditViewGroupByField();
-    ~TDODLibEditViewGroupByField() override;
+};
 
-    /// Copies the field name, then the ID.
-    void Assign(const TDODLibEditViewGroupByField& ADODViewGroupByField);
-
-    TnuvDODefViewGroupByField& GetData() noexcept
-    {
-        return FData;
-    }
-    const TnuvDODefViewGroupByField& GetData() const noexcept
-    {
-        return FData;
-    }
-
-  private:
-    friend class TDODLibEditViewField;
-    TnuvDODefViewGroupByField FData;
+class TDODLibEditViewGroupByField : public TDODLibEditViewClauseField<TnuvDODefViewGroupByField>
+{
 };
 
 class TDODLibEditViewOrderByFieldList : public TDODLibEditCommonList<TDODLibEditViewOrderByField>

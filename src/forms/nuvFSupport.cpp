@@ -3,6 +3,7 @@
 #include "forms/nuvFormsConsts.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QShortcutEvent>
@@ -19,9 +20,20 @@ TnuvShowErrorProc& ShowErrorProc()
     return Proc;
 }
 
+// Room a window manager takes in the title bar beside the title: the icon and the window buttons.
+constexpr int TitleBarButtonsWidth = 160;
+
 void ShowErrorBox(const std::string& AMessage)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), ToQt(AMessage));
+    QMessageBox LBox(QMessageBox::Critical, QApplication::applicationDisplayName(), ToQt(AMessage), QMessageBox::Ok,
+                     QApplication::activeWindow());
+    // A box sized for a short message is narrower than its title, which the window manager then cuts; a
+    // spacer across the box's grid keeps it at least as wide as the title and its buttons.
+    const int LTitleWidth = LBox.fontMetrics().horizontalAdvance(LBox.windowTitle()) + TitleBarButtonsWidth;
+    if (auto* LGrid = qobject_cast<QGridLayout*>(LBox.layout()))
+        LGrid->addItem(new QSpacerItem(LTitleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), LGrid->rowCount(), 0,
+                       1, LGrid->columnCount());
+    LBox.exec();
 }
 
 // Every live TnuvAction in creation order; the oldest wins an ambiguous shortcut that no focused form claims.

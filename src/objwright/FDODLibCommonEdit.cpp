@@ -12,6 +12,26 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <sstream>
+
+namespace
+{
+/// ADODMain as a .dod file would hold it; empty when the definition cannot be written as it is.
+std::optional<std::string> SavedForm(const TDODLibDataObjectDefinition& ADODMain)
+{
+    try
+    {
+        std::ostringstream LStream;
+        ADODMain.SaveToDODStream(LStream);
+        return std::move(LStream).str();
+    }
+    catch (const Exception&)
+    {
+        return std::nullopt;
+    }
+}
+} // namespace
+
 TfrmDODLibCommonEdit::TfrmDODLibCommonEdit(QWidget* AOwner) : TnuvFrmCommonEdit(AOwner)
 {
 }
@@ -19,6 +39,22 @@ TfrmDODLibCommonEdit::TfrmDODLibCommonEdit(QWidget* AOwner) : TnuvFrmCommonEdit(
 TnuvAppServiceProviderDB* TfrmDODLibCommonEdit::GetASP() noexcept
 {
     return RetrieveASPDB();
+}
+
+void TfrmDODLibCommonEdit::DoBeforeDataSave()
+{
+    TnuvFrmCommonEdit::DoBeforeDataSave();
+    FUnmodifiedForm.reset();
+    if (FDODMain && !FDODMain->GetModified())
+        FUnmodifiedForm = SavedForm(*FDODMain);
+}
+
+void TfrmDODLibCommonEdit::DoAfterDataSave()
+{
+    TnuvFrmCommonEdit::DoAfterDataSave();
+    if (FDODMain && FUnmodifiedForm && SavedForm(*FDODMain) == FUnmodifiedForm)
+        FDODMain->SetModified(false);
+    FUnmodifiedForm.reset();
 }
 
 QLabel* TfrmDODLibCommonEdit::AddRow(QGridLayout* ALayout, int ARow, const char* ACaption, QWidget* AControl,

@@ -4,6 +4,7 @@
 #include "forms/nuvFCommonEdit.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,20 @@ class TfrmDODLibCommonEdit : public TnuvFrmCommonEdit
     TDODLibDataObjectDefinition* FDODMain = nullptr;
 
   protected:
+    /// Remembers the definition's saved form while it is not modified yet.
+    void DoBeforeDataSave() override;
+    /// Takes the modified mark back when the saved form is the same as before: a dialog confirmed without
+    /// a real change of a value leaves the definition unmodified, although saving announced an update.
+    void DoAfterDataSave() override;
+
     /// Adds a label with mnemonic ACaption in column 0 of ARow, AControl in column 1 and, when given, a hint
     /// label in column 2; the label's buddy is the control. Returns the label.
     static QLabel* AddRow(QGridLayout* ALayout, int ARow, const char* ACaption, QWidget* AControl,
                           const char* AHint = nullptr);
+
+  private:
+    /// The saved form of the definition before DataSave; empty when it was modified already.
+    std::optional<std::string> FUnmodifiedForm;
 };
 
 /// The integer ID in a key variant; false for an empty or Null key.

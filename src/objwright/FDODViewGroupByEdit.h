@@ -1,33 +1,20 @@
 #pragma once
 
-#include "objwright/FDODLibCommonEdit.h"
-
-#include <cstdint>
-#include <memory>
-
-class QComboBox;
-class TDODLibEditView;
-class TDODLibEditViewGroupByField;
+#include "objwright/FDODViewClauseEdit.h"
 
 /// The dialog of one group-by entry of a view: the view field (by name), which must exist in the view.
-class TfrmDODViewGroupByEdit : public TfrmDODLibCommonEdit
+class TfrmDODViewGroupByEdit : public TfrmDODViewClauseEditOf<TDODLibEditViewGroupByField>
 {
     Q_OBJECT
 
   public:
     explicit TfrmDODViewGroupByEdit(QWidget* AOwner = nullptr);
-    ~TfrmDODViewGroupByEdit() override;
-
-    /// The view whose entry is edited (the definition's object; borrowed), set by the list before opening.
-    TDODLibEditView* FDODView = nullptr;
-
-    QComboBox* cboViewFields = nullptr;
 
   protected:
-    void DataLoad() override;
-    void DataDisplay() override;
-    void DataStore() override;
-    void DataSave() override;
+    TEntries& Entries(TDODLibEditView& AView) const override;
+    /// Raises the model's error when the view has no field named AName (an empty choice included).
+    void StoreEntry(const std::string& AName, TnuvDODefViewFieldList& AViewFields) override;
 
-    std::unique_ptr<TDODLibEditViewGroupByField> FDODViewGroupField;
+    /// The working entry.
+    TDODLibEditViewGroupByField& FDODViewGroupField = *FDODViewEntry;
 };

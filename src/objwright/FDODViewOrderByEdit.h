@@ -1,34 +1,23 @@
 #pragma once
 
-#include "objwright/FDODLibCommonEdit.h"
-
-#include <cstdint>
-#include <memory>
-
-class QComboBox;
-class TDODLibEditView;
-class TDODLibEditViewOrderByField;
+#include "objwright/FDODViewClauseEdit.h"
 
 /// The dialog of one order-by entry of a view: the view field (by name) and the direction.
-class TfrmDODViewOrderByEdit : public TfrmDODLibCommonEdit
+class TfrmDODViewOrderByEdit : public TfrmDODViewClauseEditOf<TDODLibEditViewOrderByField>
 {
     Q_OBJECT
 
   public:
     explicit TfrmDODViewOrderByEdit(QWidget* AOwner = nullptr);
-    ~TfrmDODViewOrderByEdit() override;
 
-    /// The view whose entry is edited (the definition's object; borrowed), set by the list before opening.
-    TDODLibEditView* FDODView = nullptr;
-
-    QComboBox* cboViewFields = nullptr;
     QComboBox* cboDirection = nullptr;
 
   protected:
-    void DataLoad() override;
+    TEntries& Entries(TDODLibEditView& AView) const override;
     void DataDisplay() override;
-    void DataStore() override;
-    void DataSave() override;
+    /// An empty name, or one that no view field has, is stored unlinked.
+    void StoreEntry(const std::string& AName, TnuvDODefViewFieldList& AViewFields) override;
 
-    std::unique_ptr<TDODLibEditViewOrderByField> FDODViewOrderField;
+    /// The working entry.
+    TDODLibEditViewOrderByField& FDODViewOrderField = *FDODViewEntry;
 };

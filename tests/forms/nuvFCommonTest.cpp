@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -136,6 +137,34 @@ TEST_F(FormsTest, ExceptionFromAnEventHandlerIsShownAndTheLoopGoesOn)
     nuvRunGuarded([] { throw 42; });
     ASSERT_EQ(GShownErrors.size(), 2u);
     EXPECT_EQ(GShownErrors[1], "Unbekannte Ausnahme");
+}
+
+TEST_F(FormsTest, ErrorBoxOfAShortMessageIsWideEnoughForItsTitle)
+{
+    nuvSetShowErrorProc({}); // the real box
+    const QString LOldName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Datenobjekt Definition Editor"));
+    QString LTitle;
+    QString LText;
+    int LBoxWidth = 0;
+    int LTitleWidth = 0;
+    WhenModal([&](QWidget* AModal) {
+        auto* LBox = qobject_cast<QMessageBox*>(AModal);
+        ASSERT_NE(LBox, nullptr);
+        LTitle = LBox->windowTitle();
+        LText = LBox->text();
+        LBoxWidth = LBox->width();
+        LTitleWidth = LBox->fontMetrics().horizontalAdvance(LTitle);
+        PressKey(Qt::Key_Return);
+    });
+    nuvRunGuarded([] { throw EnuvException("Fehler"); });
+    QGuiApplication::setApplicationDisplayName(LOldName);
+    nuvSetShowErrorProc([](const std::string& AMessage) { GShownErrors.push_back(AMessage); });
+    EXPECT_EQ(LTitle.toStdString(), "Datenobjekt Definition Editor");
+    EXPECT_EQ(LText.toStdString(), "Fehler");
+    // The title bar also holds the window's icon and buttons beside the title.
+    EXPECT_GE(LBoxWidth, LTitleWidth + 150);
+    EXPECT_TRUE(GShownErrors.empty());
 }
 
 TEST_F(FormsTest, HourglassIsRestoredOnEveryPath)

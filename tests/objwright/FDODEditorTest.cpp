@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <functional>
+
 using namespace objwrighttest;
 
 namespace
@@ -398,7 +400,7 @@ TEST_F(WorkspaceTest, TableFieldDialogProposesAliasAndWidthFromTheChosenColumn)
     EXPECT_EQ(FieldAliases().back(), "A_KURZ");
 }
 
-TEST_F(WorkspaceTest, ConfirmingATableFieldDialogMarksTheDefinitionModifiedAndCancellingDoesNot)
+TEST_F(WorkspaceTest, ConfirmingATableFieldDialogMarksTheDefinitionModifiedOnlyAfterARealChange)
 {
     FEditor->ActivateForm(FEditor->FFrmPersistance);
     TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
@@ -406,10 +408,78 @@ TEST_F(WorkspaceTest, ConfirmingATableFieldDialogMarksTheDefinitionModifiedAndCa
     WhenModal([](QWidget* AModal) { ClickCancel(AModal); });
     LFields.actEdit->trigger();
     EXPECT_FALSE(FEditor->IsModified());
-    WhenModal([](QWidget* AModal) { ClickOK(AModal); });
+    WhenModal([](QWidget* AModal) {
+        TypeAndLeave(EditFormOf<TfrmDODTableFieldEdit>(AModal)->txtCaption, QStringLiteral("neu"));
+        ClickOK(AModal);
+    });
     LFields.actEdit->trigger();
     EXPECT_TRUE(FEditor->IsModified());
+    EXPECT_EQ(FieldByAlias("A_ID")->GetCaption(), "Nummerneu");
     EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
+}
+
+TEST_F(WorkspaceTest, ConfirmingADialogWithoutAChangeLeavesTheDefinitionUnmodified)
+{
+    std::string LText = ArtikelDOD;
+    const std::string LMainFieldsEnd = "</Fields>\n    </View>";
+    LText.replace(LText.find(LMainFieldsEnd), LMainFieldsEnd.size(),
+                  "</Fields><OrderBy><Field TblFieldAlias=\"A_NAME\" Direction=\"DESC\"/></OrderBy>"
+                  "<GroupBy><Field TblFieldAlias=\"A_ID\"/></GroupBy></View>");
+    FEditor->LoadFromFile(WriteFile("Sortiert.dod", LText));
+    FEditor->pgcMain->setCurrentIndex(1); // View #1 Main
+    TfrmDODViewFieldList* LPage = FEditor->ActiveViewPage();
+    ASSERT_NE(LPage, nullptr);
+    const auto LEditFirst = [](TfrmDODLibCommonList* AList) {
+        return [AList] {
+            AList->SelectNode(AList->grdMain()->GetFirst());
+            AList->actEdit->trigger();
+        };
+    };
+    struct TCase
+    {
+        const char* Dialog;
+        std::function<void()> Open;
+    };
+    const TCase LCases[] = {
+        {"Tabellenfeld", LEditFirst(Persistance().FFrmTableFields)},
+        {"Tabelle", LEditFirst(Persistance().FFrmTables)},
+        {"Order By", LEditFirst(LPage->FFrmOrderBy)},
+        {"Group By", LEditFirst(LPage->FFrmGroupBy)},
+        {"View", [this] { FEditor->actEditView->trigger(); }},
+        {"DOD", [this] { FEditor->actEditDOD->trigger(); }},
+    };
+    for (const TCase& LCase : LCases)
+    {
+        SCOPED_TRACE(LCase.Dialog);
+        bool LOpened = false;
+        WhenModal([&](QWidget* AModal) {
+            LOpened = true;
+            ClickOK(AModal);
+        });
+        LCase.Open();
+        EXPECT_TRUE(LOpened);
+        EXPECT_FALSE(FEditor->IsModified());
+    }
+    EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
+
+    // A change back and forth in one dialog is no change; a real one marks the definition.
+    WhenModal([](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODViewOrderByEdit>(AModal);
+        FocusOn(LEdit->cboDirection);
+        PressKey(Qt::Key_Up);
+        PressKey(Qt::Key_Down);
+        ClickOK(AModal);
+    });
+    LEditFirst(LPage->FFrmOrderBy)();
+    EXPECT_FALSE(FEditor->IsModified());
+    WhenModal([](QWidget* AModal) {
+        FocusOn(EditFormOf<TfrmDODViewOrderByEdit>(AModal)->cboDirection);
+        PressKey(Qt::Key_Up); // ASC
+        ClickOK(AModal);
+    });
+    LEditFirst(LPage->FFrmOrderBy)();
+    EXPECT_TRUE(FEditor->IsModified());
+    EXPECT_EQ(ColumnTexts(LPage->FFrmOrderBy->grdMain(), 1), (std::vector<std::string>{"ASC"}));
 }
 
 TEST_F(WorkspaceTest, OrderByAndGroupByDialogsAppendEntriesAndGroupByRefusesAnEmptyChoice)
