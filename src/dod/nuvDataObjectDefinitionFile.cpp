@@ -444,10 +444,10 @@ void WriteSection(std::string_view ASectionName, std::string_view AItemName, con
     });
 }
 
-/// The text of ADefinition's document, written in one pass.
-TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition)
+/// The text of ADefinition's document, written in one pass; ATarget names the destination in errors.
+TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition, std::string_view ATarget)
 {
-    TnuvXMLWriter Writer;
+    TnuvXMLWriter Writer(ATarget);
     Writer.StartElement(RootElementName);
     const TTextAttributeWriter Root(Writer);
     Root.Text("MainTableAlias", ADefinition.GetMainTableAlias());
@@ -685,10 +685,10 @@ void TnuvDataObjectDefinition::InitDefinition(const std::string& ADOClassName, s
 void TnuvDataObjectDefinition::SaveToFile(const std::string& AFileName) const
 {
     // The whole text is written before the file is touched, and the file is replaced in one step.
-    SaveTextFileAtomically(AFileName, WriteDefinition(*this).Text());
+    SaveTextFileAtomically(AFileName, WriteDefinition(*this, AFileName).Text());
 }
 
 void TnuvDataObjectDefinition::SaveToStream(std::ostream& AStream) const
 {
-    WriteDefinition(*this).SaveToStream(AStream);
+    WriteDefinition(*this, "Stream").SaveToStream(AStream);
 }
