@@ -300,7 +300,6 @@ template <class TList, class TItem> class TAliasIndex
 
     const TList& FList;
     std::vector<TSlot> FSlots; // at most half full, so a probe always ends at a free slot
-
 };
 
 using TTableAliasIndex = TAliasIndex<TnuvDODefTableList, TnuvDODefTable>;
