@@ -214,13 +214,13 @@ bool IsPlainAsciiWord(std::uint64_t AWord)
 /// The offset of the first byte at or after AOffset that is not plain ASCII, or AText.size().
 std::size_t SkipPlainAscii(std::string_view AText, std::size_t AOffset)
 {
-    std::uint64_t Word;
-    while (AOffset + sizeof Word <= AText.size())
+    std::uint64_t Words[2];
+    while (AOffset + sizeof Words <= AText.size())
     {
-        std::memcpy(&Word, AText.data() + AOffset, sizeof Word);
-        if (!IsPlainAsciiWord(Word))
+        std::memcpy(Words, AText.data() + AOffset, sizeof Words);
+        if (!IsPlainAsciiWord(Words[0]) || !IsPlainAsciiWord(Words[1]))
             break;
-        AOffset += sizeof Word;
+        AOffset += sizeof Words;
     }
     while (AOffset < AText.size() && IsPlainAscii(static_cast<unsigned char>(AText[AOffset])))
         ++AOffset;
