@@ -286,6 +286,12 @@ template <class TList, class TItem> class TAliasIndex
         TItem* Item = nullptr; // none: the slot is free
     };
 
+    /// Mostly the items are named with the same letter case; the exact comparison is the cheaper one.
+    static bool Matches(std::string_view AItemAlias, std::string_view AAlias) noexcept
+    {
+        return AItemAlias == AAlias || SameText(AItemAlias, AAlias);
+    }
+
     /// The index of the slot of the item with alias AAlias, or of the free slot where it belongs.
     std::size_t SlotOf(std::string_view AAlias, std::size_t AHash) const noexcept
     {
@@ -293,7 +299,7 @@ template <class TList, class TItem> class TAliasIndex
         for (std::size_t Index = AHash & Mask;; Index = (Index + 1) & Mask)
         {
             const TSlot& Slot = FSlots[Index];
-            if (!Slot.Item || (Slot.Hash == AHash && SameText(Slot.Item->GetAlias(), AAlias)))
+            if (!Slot.Item || (Slot.Hash == AHash && Matches(Slot.Item->GetAlias(), AAlias)))
                 return Index;
         }
     }
