@@ -205,7 +205,7 @@ bool IsPlainAsciiWord(std::uint64_t AWord)
     constexpr std::uint64_t Ones = 0x0101010101010101;
     constexpr std::uint64_t HighBits = Ones * 0x80;
     const std::uint64_t Ampersands = AWord ^ (Ones * '&');
-    // Nonzero exactly when some byte is below 0x20 (resp. some byte of Ampersands is zero).
+    // Each is nonzero exactly when some byte is below 0x20, or when some byte of Ampersands is zero (an '&').
     const std::uint64_t BelowBlank = (AWord - Ones * 0x20) & ~AWord & HighBits;
     const std::uint64_t Ampersand = (Ampersands - Ones) & ~Ampersands & HighBits;
     return ((AWord & HighBits) | BelowBlank | Ampersand) == 0;
