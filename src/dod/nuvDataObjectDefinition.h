@@ -1080,9 +1080,11 @@ class TnuvDataObjectDefinition
     void InitDefinition(const std::string& ADOClassName, const std::string& AFileName);
     /// Loads the definition for ADOClassName from the whole document in AStream.
     void InitDefinition(const std::string& ADOClassName, std::istream& AStream);
-    /// Writes the definition into AFileName (created when missing, emptied first).
+    /// Writes the definition into AFileName (created when missing, replaced in one step). A value with a
+    /// control character that XML 1.0 forbids raises EnuvXMLDocument, and the file stays as it was.
     void SaveToFile(const std::string& AFileName) const;
-    /// Writes the definition as a .dod document into AStream.
+    /// Writes the definition as a .dod document into AStream; refuses such a value as SaveToFile does,
+    /// before anything is written.
     void SaveToStream(std::ostream& AStream) const;
 
     // SQL generation. Values reach these texts only as SQL literal text already rendered for the server

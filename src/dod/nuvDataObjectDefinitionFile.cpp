@@ -16,7 +16,6 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -200,18 +199,39 @@ class TTextAttributeWriter
     TnuvXMLWriter& FWriter;
 };
 
+/// The hash of an alias ignoring ASCII letter case (FNV-1a over the folded bytes).
+std::size_t FoldedHash(std::string_view AText) noexcept
+{
+    std::size_t Hash = 14695981039346656037ULL;
+    for (const char Char : AText)
+    {
+        const char Folded = Char >= 'A' && Char <= 'Z' ? static_cast<char>(Char - 'A' + 'a') : Char;
+        Hash = (Hash ^ static_cast<unsigned char>(Folded)) * 1099511628211ULL;
+    }
+    return Hash;
+}
+
 /// Finds the items of a list (tables or table fields) by alias as the list's own look-up does (the first
 /// item whose alias matches ASCII case-insensitively), in constant time. A definition's table fields name
 /// their tables, and its view fields their table fields, thousands of times while loading; a linear search
-/// each time made loading quadratic.
+/// each time made loading quadratic. An open table of hashes and items: a look-up compares hashes in the
+/// table and touches only the item it finds, whose alias does not change while the index is in use.
 template <class TList, class TItem> class TAliasIndex
 {
   public:
     explicit TAliasIndex(TList& AList) : FList(AList)
     {
-        FItems.reserve(static_cast<std::size_t>(AList.GetCount()));
+        std::size_t Capacity = 16;
+        while (Capacity < 2 * static_cast<std::size_t>(AList.GetCount()))
+            Capacity *= 2;
+        FSlots.resize(Capacity);
         for (const auto& Item : AList)
-            FItems.emplace(LowerCase(Item->GetAlias()), Item.get()); // keeps the first of equal aliases
+        {
+            const std::size_t Hash = FoldedHash(Item->GetAlias());
+            TSlot& Slot = FSlots[SlotOf(Item->GetAlias(), Hash)];
+            if (!Slot.Item) // keeps the first of equal aliases
+                Slot = {Hash, Item.get()};
+        }
     }
     bool IsFor(const TList& AList) const noexcept
     {
@@ -219,8 +239,7 @@ template <class TList, class TItem> class TAliasIndex
     }
     TItem* Find(std::string_view AAlias) const
     {
-        const auto Found = FItems.find(LowerCase(AAlias));
-        return Found == FItems.end() ? nullptr : Found->second;
+        return FSlots[SlotOf(AAlias, FoldedHash(AAlias))].Item;
     }
 
     /// The index the loading operations of TList use while a document is read; their signatures have no
@@ -253,8 +272,32 @@ template <class TList, class TItem> class TAliasIndex
     }
 
   private:
+    struct TSlot
+    {
+        std::size_t Hash = 0;
+        TItem* Item = nullptr; // none: the slot is free
+    };
+
+    /// Mostly the items are named with the same letter case; the exact comparison is the cheaper one.
+    static bool Matches(std::string_view AItemAlias, std::string_view AAlias) noexcept
+    {
+        return AItemAlias == AAlias || SameText(AItemAlias, AAlias);
+    }
+
+    /// The index of the slot of the item with alias AAlias, or of the free slot where it belongs.
+    std::size_t SlotOf(std::string_view AAlias, std::size_t AHash) const noexcept
+    {
+        const std::size_t Mask = FSlots.size() - 1;
+        for (std::size_t Index = AHash & Mask;; Index = (Index + 1) & Mask)
+        {
+            const TSlot& Slot = FSlots[Index];
+            if (!Slot.Item || (Slot.Hash == AHash && Matches(Slot.Item->GetAlias(), AAlias)))
+                return Index;
+        }
+    }
+
     const TList& FList;
-    std::unordered_map<std::string, TItem*> FItems;
+    std::vector<TSlot> FSlots; // at most half full, so a probe always ends at a free slot
 };
 
 using TTableAliasIndex = TAliasIndex<TnuvDODefTableList, TnuvDODefTable>;
@@ -427,10 +470,10 @@ void WriteSection(std::string_view ASectionName, std::string_view AItemName, con
     });
 }
 
-/// The text of ADefinition's document, written in one pass.
-TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition)
+/// The text of ADefinition's document, written in one pass; ATarget names the destination in errors.
+TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition, std::string_view ATarget)
 {
-    TnuvXMLWriter Writer;
+    TnuvXMLWriter Writer(ATarget);
     Writer.StartElement(RootElementName);
     const TTextAttributeWriter Root(Writer);
     Root.Text("MainTableAlias", ADefinition.GetMainTableAlias());
@@ -537,7 +580,8 @@ void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldL
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType = DODefDataTypeFromString(Attributes.Text("DataType", std::string(DODefDataTypeID(GetTblDataType()))));
+    FDataType = DODefDataTypeFromString(Attributes.Has("DataType") ? std::string_view(Attributes.Text("DataType"))
+                                                                   : DODefDataTypeID(GetTblDataType()));
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Trim(Attributes.Text("Caption", FCaption));
 }
@@ -668,10 +712,10 @@ void TnuvDataObjectDefinition::InitDefinition(const std::string& ADOClassName, s
 void TnuvDataObjectDefinition::SaveToFile(const std::string& AFileName) const
 {
     // The whole text is written before the file is touched, and the file is replaced in one step.
-    SaveTextFileAtomically(AFileName, WriteDefinition(*this).Text());
+    SaveTextFileAtomically(AFileName, WriteDefinition(*this, AFileName).Text());
 }
 
 void TnuvDataObjectDefinition::SaveToStream(std::ostream& AStream) const
 {
-    WriteDefinition(*this).SaveToStream(AStream);
+    WriteDefinition(*this, "Stream").SaveToStream(AStream);
 }

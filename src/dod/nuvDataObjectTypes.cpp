@@ -16,8 +16,9 @@ std::string_view TextOf(const std::array<std::string_view, N>& ATable, TEnum AVa
 template <std::size_t N>
 std::size_t IndexOfText(const std::array<std::string_view, N>& ATable, std::string_view AText) noexcept
 {
+    // The length first: definition files name these thousands of times while loading.
     for (std::size_t I = 0; I < N; ++I)
-        if (SameText(ATable[I], AText))
+        if (ATable[I].size() == AText.size() && SameText(ATable[I], AText))
             return I;
     return N;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <optional>
@@ -182,6 +183,41 @@ std::optional<std::uint32_t> ReadCharacterReference(std::string_view& AText)
     return Code;
 }
 
+/// True for the bytes that need no closer look: printable ASCII other than '&'.
+bool IsPlainAscii(unsigned char AByte)
+{
+    return AByte >= 0x20 && AByte < 0x80 && AByte != '&';
+}
+
+/// True when all eight bytes of AWord are plain ASCII (IsPlainAscii), tested at once: a document is
+/// mostly such bytes, and testing them one by one cost more than parsing.
+bool IsPlainAsciiWord(std::uint64_t AWord)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    constexpr std::uint64_t HighBits = Ones * 0x80;
+    const std::uint64_t Ampersands = AWord ^ (Ones * '&');
+    // Each is nonzero exactly when some byte is below 0x20, or when some byte of Ampersands is zero (an '&').
+    const std::uint64_t BelowBlank = (AWord - Ones * 0x20) & ~AWord & HighBits;
+    const std::uint64_t Ampersand = (Ampersands - Ones) & ~Ampersands & HighBits;
+    return ((AWord & HighBits) | BelowBlank | Ampersand) == 0;
+}
+
+/// The offset of the first byte at or after AOffset that is not plain ASCII, or AText.size().
+std::size_t SkipPlainAscii(std::string_view AText, std::size_t AOffset)
+{
+    std::uint64_t Words[2];
+    while (AOffset + sizeof Words <= AText.size())
+    {
+        std::memcpy(Words, AText.data() + AOffset, sizeof Words);
+        if (!IsPlainAsciiWord(Words[0]) || !IsPlainAsciiWord(Words[1]))
+            break;
+        AOffset += sizeof Words;
+    }
+    while (AOffset < AText.size() && IsPlainAscii(static_cast<unsigned char>(AText[AOffset])))
+        ++AOffset;
+    return AOffset;
+}
+
 /// Finds the first character that would be read wrongly or written back into a document that other XML
 /// tools reject: a byte sequence that is not UTF-8 (when AUtf8), a control character, or a reference to a
 /// character that XML 1.0 forbids (such as "&#0;", which would cut a value short). Returns its offset and
@@ -191,6 +227,9 @@ std::optional<std::pair<std::size_t, const char*>> FindForbiddenCharacter(std::s
     const std::size_t Size = AText.size();
     while (!AText.empty())
     {
+        AText.remove_prefix(SkipPlainAscii(AText, 0));
+        if (AText.empty())
+            break;
         const std::size_t Offset = Size - AText.size();
         const auto Lead = static_cast<unsigned char>(AText.front());
         if (Lead == '&')
@@ -212,6 +251,39 @@ std::optional<std::pair<std::size_t, const char*>> FindForbiddenCharacter(std::s
     return std::nullopt;
 }
 
+/// Everything left in AStream, read straight into one text: in one piece when the stream knows its
+/// length (files, strings), else in growing pieces.
+std::string ReadRest(std::istream& AStream)
+{
+    using TTraits = std::istream::traits_type;
+    std::string Result;
+    std::streambuf* Buffer = AStream.rdbuf();
+    if (!Buffer)
+        return Result;
+    constexpr auto Mode = std::ios::in;
+    const std::streampos Here = Buffer->pubseekoff(0, std::ios::cur, Mode);
+    const std::streampos End = Here == std::streampos(-1) ? Here : Buffer->pubseekoff(0, std::ios::end, Mode);
+    if (End != std::streampos(-1) && Buffer->pubseekpos(Here, Mode) == Here && End > Here)
+        Result.resize(static_cast<std::size_t>(End - Here));
+    std::size_t Size = 0;
+    for (;;)
+    {
+        if (Size == Result.size())
+        {
+            if (TTraits::eq_int_type(Buffer->sgetc(), TTraits::eof()))
+                break;
+            Result.resize(std::max<std::size_t>(2 * Size, 64 * 1024));
+        }
+        const std::streamsize Read =
+            Buffer->sgetn(Result.data() + Size, static_cast<std::streamsize>(Result.size() - Size));
+        if (Read <= 0)
+            break;
+        Size += static_cast<std::size_t>(Read);
+    }
+    Result.resize(Size);
+    return Result;
+}
+
 /// The whole file in AContent; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& AFileName, std::string& AContent, pugi::xml_parse_status& AStatus)
 {
@@ -221,10 +293,8 @@ bool ReadWholeFile(const std::string& AFileName, std::string& AContent, pugi::xm
         AStatus = pugi::status_file_not_found;
         return false;
     }
-    std::ostringstream Content;
-    Content << File.rdbuf();
+    AContent = ReadRest(File);
     AStatus = File.bad() ? pugi::status_io_error : pugi::status_ok;
-    AContent = std::move(Content).str();
     return AStatus == pugi::status_ok;
 }
 
@@ -365,6 +435,9 @@ std::size_t TnuvXMLNode::ReadAttributes(TnuvXMLAttributeView* AViews, std::size_
 struct TnuvXMLBaseDocument::TImpl
 {
     pugi::xml_document Document;
+    // The text the document was parsed from: parsed in place, the document's names and values point into
+    // it, so it is replaced only after the document was emptied.
+    std::string Text;
 
     // Converting a parse failure into an exception happens here, once for every way of loading.
     void CheckLoaded(const pugi::xml_parse_result& AResult, std::string_view ASource)
@@ -389,7 +462,7 @@ struct TnuvXMLBaseDocument::TImpl
     /// Parses AText. Text that is not in UTF-16 or UTF-32 is read as its declaration says (ISO-8859-1
     /// under any of its names, else UTF-8; always UTF-8 when AForceUtf8) and checked for forbidden
     /// characters first.
-    void Load(std::string_view AText, std::string_view ASource, bool AForceUtf8)
+    void Load(std::string AText, std::string_view ASource, bool AForceUtf8)
     {
         pugi::xml_encoding Encoding = AForceUtf8 ? pugi::encoding_utf8 : pugi::encoding_auto;
         if (AForceUtf8 || !IsWideText(AText))
@@ -403,7 +476,9 @@ struct TnuvXMLBaseDocument::TImpl
                     nullptr, XMLLoadFailedMessage(ASource, Fault->second, static_cast<long long>(Fault->first)));
             }
         }
-        CheckLoaded(Document.load_buffer(AText.data(), AText.size(), ParseOptions, Encoding), ASource);
+        Document.reset();
+        Text = std::move(AText);
+        CheckLoaded(Document.load_buffer_inplace(Text.data(), Text.size(), ParseOptions, Encoding), ASource);
     }
 
     pugi::xml_node Declaration() const
@@ -452,14 +527,12 @@ void TnuvXMLBaseDocument::LoadFromFile(const std::string& AFileName)
     pugi::xml_parse_result Result;
     if (!ReadWholeFile(AFileName, Content, Result.status))
         return FImpl->CheckLoaded(Result, AFileName);
-    FImpl->Load(Content, AFileName, false);
+    FImpl->Load(std::move(Content), AFileName, false);
 }
 
 void TnuvXMLBaseDocument::LoadFromStream(std::istream& AStream, std::string_view ASourceName)
 {
-    std::ostringstream Content;
-    Content << AStream.rdbuf();
-    FImpl->Load(Content.view(), ASourceName, false);
+    FImpl->Load(ReadRest(AStream), ASourceName, false);
 }
 
 void TnuvXMLBaseDocument::SaveToFile(const std::string& AFileName) const
@@ -500,7 +573,7 @@ void TnuvXMLBaseDocument::SetxmlText(std::string_view AText)
         FImpl->Document.reset();
         return;
     }
-    FImpl->Load(AText, "xmlText", true);
+    FImpl->Load(std::string(AText), "xmlText", true);
 }
 
 // ---- TnuvXMLBaseElement

@@ -43,6 +43,15 @@ inline std::string XMLSaveFailedMessage(std::string_view ATarget)
     return "XML-Dokument '" + std::string(ATarget) + "' kann nicht geschrieben werden";
 }
 
+/// XML-Dokument '<target>' kann nicht geschrieben werden: in XML nicht erlaubtes Zeichen im Attribut '<attribute>'
+/// des Elements '<element>'
+inline std::string XMLSaveForbiddenCharacterMessage(std::string_view ATarget, std::string_view AElement,
+                                                    std::string_view AAttribute)
+{
+    return XMLSaveFailedMessage(ATarget) + ": " + SXMLForbiddenCharacter + " im Attribut '" + std::string(AAttribute) +
+           "' des Elements '" + std::string(AElement) + "'";
+}
+
 /// <operation>: '<name>' ist kein gültiger XML-Name
 inline std::string XMLInvalidNameMessage(std::string_view AOperation, std::string_view AName)
 {

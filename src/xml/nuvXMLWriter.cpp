@@ -6,7 +6,8 @@
 #include <ostream>
 #include <utility>
 
-TnuvXMLWriter::TnuvXMLWriter() : FText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+TnuvXMLWriter::TnuvXMLWriter(std::string_view ATarget)
+    : FTarget(ATarget), FText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
 {
 }
 
@@ -25,7 +26,7 @@ void TnuvXMLWriter::Attribute(std::string_view AName, std::string_view AValue)
     FText += ' ';
     FText += AName;
     FText += "=\"";
-    AppendEscaped(AValue.substr(0, AValue.find('\0')));
+    AppendEscaped(AName, AValue.substr(0, AValue.find('\0')));
     FText += '"';
 }
 
@@ -66,7 +67,7 @@ void TnuvXMLWriter::Indent()
     FText.append(2 * FOpen.size(), ' ');
 }
 
-void TnuvXMLWriter::AppendEscaped(std::string_view AValue)
+void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValue)
 {
     std::size_t Plain = 0; // start of the characters not yet copied
     for (std::size_t I = 0; I < AValue.size(); ++I)
@@ -82,6 +83,8 @@ void TnuvXMLWriter::AppendEscaped(std::string_view AValue)
             FText += "&lt;";
         else if (Char == '"')
             FText += "&quot;";
+        else if (Char != '\t' && Char != '\n' && Char != '\r')
+            throw EnuvXMLDocument(nullptr, XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName));
         else
         {
             const char Reference[] = {'&', '#', static_cast<char>('0' + Char / 10), static_cast<char>('0' + Char % 10),

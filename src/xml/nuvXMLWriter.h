@@ -7,19 +7,20 @@
 
 /// Writes an XML document in one pass into a text, formatted exactly as TnuvXMLBaseDocument::SaveToStream
 /// formats the same document built node by node: the UTF-8 declaration, one element a line indented by
-/// two spaces, an element without children closed by " />", attribute values escaped (&, <, " and every
-/// character below 32 as a reference; a value ends at its first NUL, as node values do). For large
-/// documents that are only written: nothing is built in between. Names are written as given; callers
-/// pass XML names.
+/// two spaces, an element without children closed by " />", attribute values escaped (&, <, " and tab, LF
+/// and CR as references; a value ends at its first NUL, as node values do). For large documents that are
+/// only written: nothing is built in between. Names are written as given; callers pass XML names.
 class TnuvXMLWriter
 {
   public:
-    /// Starts the text with the declaration.
-    TnuvXMLWriter();
+    /// Starts the text with the declaration; ATarget names the destination in error messages.
+    explicit TnuvXMLWriter(std::string_view ATarget = "Stream");
 
     /// Opens an element inside the one opened last (the first one is the document element).
     void StartElement(std::string_view AName);
-    /// Adds an attribute to the element opened last, before any element inside it.
+    /// Adds an attribute to the element opened last, before any element inside it. A value with a control
+    /// character that XML 1.0 forbids (below 32, other than tab, LF and CR) raises EnuvXMLDocument naming
+    /// the element and the attribute: no reader would take the document back.
     void Attribute(std::string_view AName, std::string_view AValue);
     /// Closes the element opened last.
     void EndElement();
@@ -35,8 +36,9 @@ class TnuvXMLWriter
   private:
     void CloseStartTag();
     void Indent();
-    void AppendEscaped(std::string_view AValue);
+    void AppendEscaped(std::string_view AName, std::string_view AValue);
 
+    std::string FTarget;
     std::string FText;
     std::vector<std::string> FOpen; // names of the open elements, innermost last
     bool FStartTagOpen = false;     // the innermost element's start tag still takes attributes

@@ -1,5 +1,6 @@
 #include "dod/nuvDataObjectDefinition.h"
 #include "testsupport/ExpectRaises.h"
+#include "xml/nuvXMLDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,36 @@ TEST(DefinitionFileTest, SaveToFileReplacesALongerFileCompletely)
     TnuvDataObjectDefinition Loaded;
     Loaded.InitDefinition("TArtikel", Target);
     EXPECT_EQ(SaveText(Loaded), SaveText(Def));
+}
+
+// A control character in a value would make the file unreadable: the save is refused and writes nothing.
+TEST(DefinitionFileTest, SaveRefusesAForbiddenCharacterAndKeepsThePreviousFile)
+{
+    TempFolder Folder;
+    const std::string Target = Folder.File("Artikel.dod");
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    Def.SaveToFile(Target);
+    const std::string Previous = ReadFile(Target);
+
+    Def.GetField(0).SetCaption("Preis\x01netto");
+    try
+    {
+        Def.SaveToFile(Target);
+        ADD_FAILURE() << "the save was not refused";
+    }
+    catch (const EnuvXMLDocument& AError)
+    {
+        EXPECT_EQ(std::string(AError.what()), "XML-Dokument '" + Target +
+                                                  "' kann nicht geschrieben werden: in XML nicht erlaubtes Zeichen im "
+                                                  "Attribut 'Caption' des Elements 'Field'");
+    }
+    EXPECT_EQ(ReadFile(Target), Previous);
+    EXPECT_EQ(Folder.EntryCount(), 1u);
+
+    std::ostringstream Stream;
+    EXPECT_THROW(Def.SaveToStream(Stream), EnuvXMLDocument);
+    EXPECT_EQ(Stream.str(), "");
 }
 
 TEST(DefinitionFileTest, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)

@@ -385,6 +385,10 @@ TEST(XMLDocumentLoadTest, RefusesCharactersThatXMLForbidsOrThatAreNoUTF8)
         {"<a>&#55296;</a>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 3},
         {"<a>&#99999999999;</a>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 3},
         {"<a>x\x01</a>", "in XML nicht erlaubtes Zeichen", 4},
+        // After long plain stretches, which are checked many bytes at a time.
+        {Start + std::string(37, 'x') + "\x1F\"/>", "in XML nicht erlaubtes Zeichen", 43},
+        {Start + std::string(40, 'x') + "\xFF\"/>", "ungültige UTF-8-Bytefolge", 46},
+        {Start + std::string(33, 'x') + "&#1;\"/>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 39},
     };
     for (const TCase& Case : Cases)
     {
@@ -403,6 +407,40 @@ TEST(XMLDocumentLoadTest, RefusesCharactersThatXMLForbidsOrThatAreNoUTF8)
     Document.SetxmlText("<a t=\"&#x10FFFF;&#xE000;&#65533;\xF0\x9F\x98\x80&amp;\"/>");
     EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(),
               "\xF4\x8F\xBF\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x9F\x98\x80&");
+}
+
+// A stream that cannot tell its length is read piece by piece, to its end.
+TEST(XMLDocumentLoadTest, ReadsAStreamThatCannotSeek)
+{
+    class TUnseekable : public std::stringbuf
+    {
+      public:
+        using std::stringbuf::stringbuf;
+
+      protected:
+        pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override
+        {
+            return pos_type(off_type(-1));
+        }
+        pos_type seekpos(pos_type, std::ios::openmode) override
+        {
+            return pos_type(off_type(-1));
+        }
+    };
+    std::string Text = "<Root>";
+    for (int I = 0; I < 20000; ++I)
+        Text += "<E A=\"" + std::to_string(I) + "\"/>";
+    Text += "</Root>";
+    TUnseekable Buffer(Text);
+    std::istream Stream(&Buffer);
+    TnuvXMLDocument Document;
+    Document.LoadFromStream(Stream);
+    TnuvXMLNode Last;
+    int Count = 0;
+    for (TnuvXMLNode Child = Document.GetDocumentElement().FirstChild(); Child; Child = Child.NextSibling(), ++Count)
+        Last = Child;
+    EXPECT_EQ(Count, 20000);
+    EXPECT_EQ(Last.FindAttributeValue("A"), "19999");
 }
 
 TEST(XMLDocumentLoadTest, XmlTextAndMoves)

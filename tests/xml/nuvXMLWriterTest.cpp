@@ -70,3 +70,25 @@ TEST(XMLWriterTest, AFailedStreamRaises)
     Stream.setstate(std::ios::badbit);
     EXPECT_THROW(Writer.SaveToStream(Stream), EnuvXMLDocument);
 }
+
+// A control character other than tab, LF and CR would be written as a reference that no reader takes back.
+TEST(XMLWriterTest, ForbiddenControlCharactersAreRefusedNamingElementAndAttribute)
+{
+    for (const char Char : {'\x01', '\x08', '\x0B', '\x0C', '\x1B', '\x1F'})
+    {
+        TnuvXMLWriter Writer("Ziel.dod");
+        Writer.StartElement("Root");
+        Writer.Attribute("Name", "ok");
+        Writer.StartElement("Field");
+        try
+        {
+            Writer.Attribute("Caption", std::string("vor") + Char + "nach");
+            ADD_FAILURE() << "no error for character " << static_cast<int>(Char);
+        }
+        catch (const EnuvXMLDocument& AError)
+        {
+            EXPECT_STREQ(AError.what(), "XML-Dokument 'Ziel.dod' kann nicht geschrieben werden: in XML nicht erlaubtes "
+                                        "Zeichen im Attribut 'Caption' des Elements 'Field'");
+        }
+    }
+}
