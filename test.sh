@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
+# ./test.sh --quick, for the edit-compile-test loop: builds without the benchmarks and runs the tests without
+# the fuzz run and without the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")"
+case "${1:-}" in
+  "") Quick=false ;;
+  --quick) Quick=true ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 scripts/setup
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUV_WERROR=ON >/dev/null
+Bench=ON
+if $Quick; then Bench=OFF; fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUV_WERROR=ON -DNUV_BUILD_BENCH=$Bench >/dev/null
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
+if $Quick; then
+  exec ctest --test-dir build --output-on-failure -j2 -LE fuzz
+fi
 ctest --test-dir build --output-on-failure -j2
 
 # The layers below the GUI and dodtool once more under AddressSanitizer and UBSan: a memory fault or undefined

@@ -196,8 +196,8 @@ double HeapMegabytes()
     return static_cast<double>(Info.uordblks + Info.hblkhd) / (1024.0 * 1024.0);
 }
 
-/// Refresh, then DataCopyToDataset. The query's own row buffer is filled first (GetRecordCount reads every
-/// row, as the copy would), so that the heap growth of the copy is the memory table alone.
+/// Refresh, then DataCopyToDataset, as the view test runs them: the copy reads the result once, forward,
+/// so the resident peak is the memory table plus about one batch of the query's rows.
 void BM_RefreshAndCopy(benchmark::State& AState)
 {
     const double RawMB = Database().RawMegabytes();
@@ -209,19 +209,15 @@ void BM_RefreshAndCopy(benchmark::State& AState)
         const double StartRSS = StatusMegabytes("VmRSS");
         const double Start = HeapMegabytes();
         Object->Refresh();
-        benchmark::DoNotOptimize(Object->GetRecordCount());
-        const double AfterRefresh = HeapMegabytes();
-        const double PeakBeforeCopy = StatusMegabytes("VmHWM");
         Object->DataCopyToDataset(Table);
         const double AfterCopy = HeapMegabytes();
         if (Table.RecordCount() != RowCount)
             AState.SkipWithError("wrong row count");
         AState.counters["raw_MB"] = RawMB;
-        AState.counters["query_MB"] = AfterRefresh - Start;
-        AState.counters["copy_MB"] = AfterCopy - AfterRefresh;
-        AState.counters["copy_per_raw"] = (AfterCopy - AfterRefresh) / RawMB;
-        AState.counters["copy_peak_MB"] = StatusMegabytes("VmHWM") - PeakBeforeCopy;
+        AState.counters["copy_MB"] = AfterCopy - Start;
+        AState.counters["copy_per_raw"] = (AfterCopy - Start) / RawMB;
         AState.counters["peak_MB"] = StatusMegabytes("VmHWM") - StartRSS;
+        AState.counters["peak_per_raw"] = (StatusMegabytes("VmHWM") - StartRSS) / RawMB;
     }
     AState.counters["rows_per_s"] =
         benchmark::Counter(static_cast<double>(RowCount) * AState.iterations(), benchmark::Counter::kIsRate);

@@ -107,7 +107,7 @@ void BM_RefreshViewTest(benchmark::State& AState)
 }
 BENCHMARK(BM_RefreshViewTest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The parts: the query with every row fetched, then the copy into the memory table.
+// The parts: the query with every row fetched, then the copy into the memory table (its query not timed).
 void BM_DataObjectRefresh(benchmark::State& AState)
 {
     TDODEditGenericDataObject& LDO = *Shared().FFrmViewList->GetDOMain();
@@ -120,10 +120,15 @@ BENCHMARK(BM_DataObjectRefresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_DataCopyToDataset(benchmark::State& AState)
 {
     TDODEditGenericDataObject& LDO = *Shared().FFrmViewList->GetDOMain();
-    LDO.Refresh();
     TnuvMemTable LTable;
     for (auto _ : AState)
+    {
+        // The copy reads the result once: each copy needs a fresh one.
+        AState.PauseTiming();
+        LDO.Refresh();
+        AState.ResumeTiming();
         LDO.DataCopyToDataset(LTable);
+    }
     AState.counters["rows"] = LTable.RecordCount();
 }
 BENCHMARK(BM_DataCopyToDataset)->Unit(benchmark::kMillisecond)->Iterations(3);

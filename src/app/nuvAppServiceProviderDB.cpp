@@ -5,6 +5,7 @@
 #include "dal/nuvIniFile.h"
 #include "dataobject/nuvDataObject.h"
 #include "dataobject/nuvDataObjectManager.h"
+#include "dataobject/nuvSQLTrace.h"
 #include "foundation/nuvFileUtil.h"
 
 TnuvAppServiceProviderDB::TnuvAppServiceProviderDB()

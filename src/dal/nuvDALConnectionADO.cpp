@@ -23,24 +23,10 @@ constexpr const char* SNoConnectionObject = "ADO: die Connection hat kein Verbin
 
 constexpr const char* DefaultDriver = "FreeTDS";
 
-char FoldAscii(char C)
-{
-    return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C;
-}
-
 bool ContainsTextAscii(std::string_view AText, std::string_view APart)
 {
     return std::search(AText.begin(), AText.end(), APart.begin(), APart.end(),
-                       [](char X, char Y) { return FoldAscii(X) == FoldAscii(Y); }) != AText.end();
-}
-
-std::string_view Trimmed(std::string_view AText)
-{
-    while (!AText.empty() && AText.front() == ' ')
-        AText.remove_prefix(1);
-    while (!AText.empty() && AText.back() == ' ')
-        AText.remove_suffix(1);
-    return AText;
+                       [](char X, char Y) { return LowerCase(X) == LowerCase(Y); }) != AText.end();
 }
 
 // The ADO form: pairs "Key=Value" separated by ";"; a value may be quoted with " or ' (a doubled quote
@@ -55,14 +41,14 @@ std::vector<std::pair<std::string, std::string>> ParseAdoConnectionString(std::s
         const auto Semicolon = AText.find(';', I);
         if (Equal == std::string_view::npos || (Semicolon != std::string_view::npos && Semicolon < Equal))
         {
-            const std::string_view Rest =
-                Trimmed(AText.substr(I, Semicolon == std::string_view::npos ? std::string_view::npos : Semicolon - I));
+            const std::string_view Rest = TrimSpaces(
+                AText.substr(I, Semicolon == std::string_view::npos ? std::string_view::npos : Semicolon - I));
             if (!Rest.empty())
                 throw EnuvDALConnection(nuvFormat(SUnknownKey, {Rest}));
             I = Semicolon == std::string_view::npos ? AText.size() : Semicolon + 1;
             continue;
         }
-        std::string Key(Trimmed(AText.substr(I, Equal - I)));
+        std::string Key(TrimSpaces(AText.substr(I, Equal - I)));
         std::size_t J = Equal + 1;
         while (J < AText.size() && AText[J] == ' ')
             ++J;
@@ -84,7 +70,7 @@ std::vector<std::pair<std::string, std::string>> ParseAdoConnectionString(std::s
         else
         {
             const auto Next = AText.find(';', J);
-            Value = Trimmed(AText.substr(J, Next == std::string_view::npos ? std::string_view::npos : Next - J));
+            Value = TrimSpaces(AText.substr(J, Next == std::string_view::npos ? std::string_view::npos : Next - J));
             I = Next == std::string_view::npos ? AText.size() : Next + 1;
         }
         Pairs.emplace_back(std::move(Key), std::move(Value));

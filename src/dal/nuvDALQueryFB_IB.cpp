@@ -3,6 +3,7 @@
 
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvFbClient.h"
+#include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 
 #include <algorithm>
@@ -146,6 +147,12 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         std::string Texts;
     };
     std::vector<TBatch> Batches;
+    /// Batches before this one were let go by forward-only reading (their entries stay, empty, so that
+    /// a row's batch is still found by its position).
+    std::size_t FirstHeldBatch = 0;
+    /// The last batch let go, kept for the next fetch: reading forward-only then reuses one buffer
+    /// instead of handing a batch back to the allocator and asking for the next.
+    TBatch Spare;
     std::size_t BatchRows = 0;
     std::size_t RequestedBatchRows = 0;
     std::int64_t RowCount = 0;
@@ -232,7 +239,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             throw EDatabaseError("Datenbank nicht zugewiesen");
         if (Statement)
             return;
-        nuvfb::TFbParamText Text = nuvfb::TranslateNamedParams(SQL);
+        nuvdal::TSQLParamText Text = nuvdal::TranslateNamedParams(SQL, nuvdal::FirebirdSQL);
         Register();
         Statement = std::make_unique<nuvfb::TFbStatement>(*Database, Text.SQL);
         PlaceholderNames = std::move(Text.Names);
@@ -246,9 +253,22 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     void ClearRows() noexcept
     {
         Batches.clear();
+        FirstHeldBatch = 0;
+        Spare = TBatch{};
         Blobs.clear();
         RowCount = 0;
         AllFetched = true;
+    }
+
+    /// An empty batch: the spare one when there is one, else a new one.
+    TBatch TakeSpareBatch()
+    {
+        TBatch Batch = std::move(Spare);
+        Spare = TBatch{};
+        if (!Batch.Rows)
+            Batch.Rows = AllocateRows(BatchRows * RowLength, !Batches.empty());
+        Batch.Texts.clear();
+        return Batch;
     }
 
     bool FetchBatch()
@@ -260,8 +280,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             AllFetched = true; // the cursor went with its transaction or attachment
             return false;
         }
-        TBatch Batch;
-        Batch.Rows = AllocateRows(BatchRows * RowLength, !Batches.empty());
+        TBatch Batch = TakeSpareBatch();
         // Batches hold texts of similar length: room for the previous batch's texts and an eighth more
         // spares growing the buffer step by step.
         if (!Batches.empty())
@@ -284,6 +303,15 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         Batches.push_back(std::move(Batch));
         RowCount += static_cast<std::int64_t>(Rows);
         return true;
+    }
+
+    /// Lets go of the batches that lie wholly before ARow; returns the first row still held.
+    std::int64_t ReleaseRows(std::int64_t ARow) noexcept
+    {
+        const std::size_t Before = std::min(static_cast<std::size_t>(ARow) / BatchRows, Batches.size());
+        for (; FirstHeldBatch < Before; ++FirstHeldBatch)
+            Spare = std::move(Batches[FirstHeldBatch]);
+        return static_cast<std::int64_t>(FirstHeldBatch * BatchRows);
     }
 
     TVariant Value(std::int64_t ARow, int AFieldNo) const
@@ -394,7 +422,8 @@ bool TnuvFbQueryDataSet::HasParamValuesToBind() const
 {
     if (FImpl->Params.IsEmpty())
         return false;
-    return !nuvfb::TranslateNamedParams(FImpl->SQL).Names.empty() && nuvfb::SplitScript(FImpl->SQL).size() == 1;
+    return !nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::FirebirdSQL).Names.empty() &&
+           nuvfb::SplitScript(FImpl->SQL).size() == 1;
 }
 
 void TnuvFbQueryDataSet::Prepare()
@@ -448,6 +477,11 @@ bool TnuvFbQueryDataSet::InternalFetchMore()
 bool TnuvFbQueryDataSet::InternalAllFetched() const
 {
     return FImpl->AllFetched;
+}
+
+std::int64_t TnuvFbQueryDataSet::InternalReleaseRows(std::int64_t ARow)
+{
+    return FImpl->ReleaseRows(ARow);
 }
 
 TVariant TnuvFbQueryDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const

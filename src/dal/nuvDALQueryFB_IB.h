@@ -14,7 +14,8 @@ class TFbDatabase;
 
 /// The result set of a Firebird statement: a read-only, scrollable dataset that fetches the rows in
 /// large batches as the cursor needs them and keeps every row it fetched, so Prior, Last, bookmarks,
-/// Locate and RecordCount work on a forward-only server cursor. Values are decoded when a field is read.
+/// Locate and RecordCount work on a forward-only server cursor. Read forward-only, it lets go of each
+/// batch the cursor has left. Values are decoded when a field is read.
 /// Text blobs are read as memo values when their row is fetched.
 ///
 /// Column types map to field types as follows (FieldDefs; Size is the width in characters for texts,
@@ -72,6 +73,7 @@ class TnuvFbQueryDataSet : public TDataSet
     std::int64_t InternalRowCount() const override;
     bool InternalFetchMore() override;
     bool InternalAllFetched() const override;
+    std::int64_t InternalReleaseRows(std::int64_t ARow) override;
     TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const override;
 
   private:

@@ -3,6 +3,7 @@
 #include "dal/nuvDALConnection.h"
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
+#include "foundation/nuvString.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -257,11 +258,7 @@ TDateTime TimeFromText(std::string_view AFullText)
 // four decimals of currency exactly, else as a double.
 TVariant DecimalOf(std::string_view AText, int AScale)
 {
-    std::string_view Text = AText;
-    while (!Text.empty() && Text.back() == ' ')
-        Text.remove_suffix(1);
-    while (!Text.empty() && Text.front() == ' ')
-        Text.remove_prefix(1);
+    std::string_view Text = TrimSpaces(AText);
     if (AScale <= 4)
     {
         const bool Negative = !Text.empty() && Text.front() == '-';
@@ -1027,100 +1024,6 @@ bool TOdbcStatement::CursorOpen() const noexcept
 }
 
 // ---------------------------------------------------------------------------------------------
-
-namespace
-{
-
-bool IsNameStart(char C)
-{
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-}
-
-bool IsNameChar(char C)
-{
-    return IsNameStart(C) || (C >= '0' && C <= '9');
-}
-
-// Length of the quoted part that starts at AText[AAt] with AOpen and ends with AClose (a doubled close
-// character stays inside); runs to the end of the text when unterminated.
-std::size_t QuotedLength(std::string_view AText, std::size_t AAt, char AClose)
-{
-    std::size_t I = AAt + 1;
-    while (I < AText.size())
-    {
-        if (AText[I] == AClose)
-        {
-            if (I + 1 < AText.size() && AText[I + 1] == AClose)
-            {
-                I += 2;
-                continue;
-            }
-            return I + 1 - AAt;
-        }
-        ++I;
-    }
-    return AText.size() - AAt;
-}
-
-std::size_t CommentLength(std::string_view AText, std::size_t AAt)
-{
-    if (AText.substr(AAt, 2) == "--")
-    {
-        const auto End = AText.find('\n', AAt);
-        return (End == std::string_view::npos ? AText.size() : End) - AAt;
-    }
-    if (AText.substr(AAt, 2) == "/*")
-    {
-        const auto End = AText.find("*/", AAt + 2);
-        return (End == std::string_view::npos ? AText.size() : End + 2) - AAt;
-    }
-    return 0;
-}
-
-} // namespace
-
-TOdbcParamText TranslateNamedParams(std::string_view ASQL)
-{
-    TOdbcParamText Result;
-    Result.SQL.reserve(ASQL.size());
-    std::size_t I = 0;
-    while (I < ASQL.size())
-    {
-        const char C = ASQL[I];
-        std::size_t Skip = 0;
-        if (C == '\'' || C == '"')
-            Skip = QuotedLength(ASQL, I, C);
-        else if (C == '[')
-            Skip = QuotedLength(ASQL, I, ']');
-        else
-            Skip = CommentLength(ASQL, I);
-        if (Skip > 0)
-        {
-            Result.SQL.append(ASQL.substr(I, Skip));
-            I += Skip;
-            continue;
-        }
-        if (C == ':' && I + 1 < ASQL.size() && ASQL[I + 1] == ':')
-        {
-            Result.SQL.append("::");
-            I += 2;
-            continue;
-        }
-        if (C == ':' && I + 1 < ASQL.size() && IsNameStart(ASQL[I + 1]))
-        {
-            std::size_t End = I + 1;
-            while (End < ASQL.size() && IsNameChar(ASQL[End]))
-                ++End;
-            Result.Names.emplace_back(ASQL.substr(I + 1, End - I - 1));
-            Result.SQL.push_back('?');
-            I = End;
-            continue;
-        }
-        Result.SQL.push_back(C);
-        ++I;
-    }
-    return Result;
-}
 
 std::string QuoteConnectionValue(std::string_view AValue)
 {

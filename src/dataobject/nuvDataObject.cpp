@@ -6,47 +6,19 @@
 #include "dataobject/nuvDataObjectMessages.h"
 #include "dataobject/nuvMemTable.h"
 #include "dataset/nuvDataSet.h"
+#include "dataobject/nuvSQLTrace.h"
 #include "dod/nuvDODMessages.h"
-#include "foundation/nuvFileUtil.h"
+#include "foundation/nuvUUID.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <exception>
 #include <filesystem>
-#include <mutex>
-#include <random>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace
 {
-
-// ---------------------------------------------------------------------------------------------------------
-// Process-wide trace settings
-
-std::mutex& TraceMutex()
-{
-    static std::mutex Mutex;
-    return Mutex;
-}
-
-std::string& TraceFileName()
-{
-    static std::string Name;
-    return Name;
-}
-
-std::atomic<bool> GTraceEnabled{false};
 
 // ---------------------------------------------------------------------------------------------------------
 // Transactions
@@ -94,6 +66,25 @@ class TTransactionGuard
     bool FOpen = true;
 };
 
+/// Reads a dataset forward-only while the scope lasts.
+class TForwardOnlyPass
+{
+  public:
+    explicit TForwardOnlyPass(TDataSet& ADataSet) noexcept : FDataSet(ADataSet)
+    {
+        FDataSet.SetForwardOnly(true);
+    }
+    ~TForwardOnlyPass()
+    {
+        FDataSet.SetForwardOnly(false);
+    }
+    TForwardOnlyPass(const TForwardOnlyPass&) = delete;
+    TForwardOnlyPass& operator=(const TForwardOnlyPass&) = delete;
+
+  private:
+    TDataSet& FDataSet;
+};
+
 /// Sets a state when the scope ends, however it ends.
 class TStateReset
 {
@@ -114,115 +105,6 @@ class TStateReset
 };
 
 // ---------------------------------------------------------------------------------------------------------
-// Trace file
-
-/// Appends the UTF-16 little-endian code units of the UTF-8 text AText to AOut. A malformed sequence
-/// becomes U+FFFD, so a trace entry is always written whole.
-void AppendUTF16LE(std::string_view AText, std::string& AOut)
-{
-    auto Put = [&AOut](std::uint32_t AUnit) {
-        AOut += static_cast<char>(AUnit & 0xFF);
-        AOut += static_cast<char>((AUnit >> 8) & 0xFF);
-    };
-    std::size_t I = 0;
-    while (I < AText.size())
-    {
-        const auto Lead = static_cast<unsigned char>(AText[I]);
-        int Extra = Lead < 0x80 ? 0 : (Lead >> 5) == 0x6 ? 1 : (Lead >> 4) == 0xE ? 2 : (Lead >> 3) == 0x1E ? 3 : -1;
-        std::uint32_t Code = Extra == 0 ? Lead : Extra == 1 ? Lead & 0x1F : Extra == 2 ? Lead & 0x0F : Lead & 0x07;
-        bool Valid = Extra >= 0 && I + static_cast<std::size_t>(Extra) < AText.size();
-        for (int K = 1; Valid && K <= Extra; ++K)
-        {
-            const auto Next = static_cast<unsigned char>(AText[I + K]);
-            Valid = (Next & 0xC0) == 0x80;
-            Code = (Code << 6) | (Next & 0x3F);
-        }
-        if (!Valid || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
-        {
-            Put(0xFFFD);
-            ++I;
-            continue;
-        }
-        I += static_cast<std::size_t>(Extra) + 1;
-        if (Code < 0x10000)
-            Put(Code);
-        else
-        {
-            Code -= 0x10000;
-            Put(0xD800 + (Code >> 10));
-            Put(0xDC00 + (Code & 0x3FF));
-        }
-    }
-}
-
-/// "yyyy-mm-dd hh:nn:ss.zzz" of the local time now.
-std::string LocalTimeStamp()
-{
-    const auto Now = std::chrono::system_clock::now();
-    const std::time_t Seconds = std::chrono::system_clock::to_time_t(Now);
-    const auto Millis = std::chrono::duration_cast<std::chrono::milliseconds>(Now.time_since_epoch()).count() % 1000;
-    std::tm Local{};
-    localtime_r(&Seconds, &Local);
-    char Text[96];
-    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", Local.tm_year + 1900, Local.tm_mon + 1,
-                  Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec, static_cast<int>(Millis));
-    return Text;
-}
-
-/// Owns a file descriptor.
-class TFileHandle
-{
-  public:
-    explicit TFileHandle(int AHandle) noexcept : FHandle(AHandle)
-    {
-    }
-    ~TFileHandle()
-    {
-        if (FHandle >= 0)
-            ::close(FHandle);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Get() const noexcept
-    {
-        return FHandle;
-    }
-
-  private:
-    int FHandle;
-};
-
-/// Takes the file for this process alone. Another writer holds it only for one entry, so a few short
-/// waits suffice; after them the entry is given up rather than the data object held up.
-bool LockExclusive(int AHandle)
-{
-    for (int Attempt = 0; Attempt < 100; ++Attempt)
-    {
-        if (::flock(AHandle, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
-/// Appends ABytes at the end of AFileName, created when missing; false on any failure.
-bool AppendToFile(const std::string& AFileName, const std::string& ABytes)
-{
-    TFileHandle File(OpenPrivateFileForAppend(AFileName)); // the trace holds filter values: the user's alone
-    if (File.Get() < 0 || !LockExclusive(File.Get()))
-        return false;
-    std::size_t Written = 0;
-    while (Written < ABytes.size())
-    {
-        const ssize_t Count = ::write(File.Get(), ABytes.data() + Written, ABytes.size() - Written);
-        if (Count <= 0)
-            return false;
-        Written += static_cast<std::size_t>(Count);
-    }
-    return true; // closing the file releases the lock
-}
-
-// ---------------------------------------------------------------------------------------------------------
 // Placeholders
 
 /// Whether ":AName" stands in ASQL as a whole placeholder (not as the start of a longer name).
@@ -239,81 +121,7 @@ bool ContainsPlaceholder(std::string_view ASQL, std::string_view AName)
     return false;
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// New keys
-
-/// 16 random bytes with the version (4) and variant bits of a random UUID.
-std::array<unsigned char, 16> NewUUIDBytes()
-{
-    static std::mt19937_64 Engine{[] {
-        std::random_device Device;
-        std::seed_seq Seed{Device(), Device(), Device(), Device(), Device(), Device(), Device(), Device()};
-        return std::mt19937_64(Seed);
-    }()};
-    std::array<unsigned char, 16> Bytes{};
-    for (std::size_t I = 0; I < Bytes.size(); I += 8)
-    {
-        const std::uint64_t Random = Engine();
-        for (std::size_t K = 0; K < 8; ++K)
-            Bytes[I + K] = static_cast<unsigned char>(Random >> (8 * K));
-    }
-    Bytes[6] = static_cast<unsigned char>((Bytes[6] & 0x0F) | 0x40);
-    Bytes[8] = static_cast<unsigned char>((Bytes[8] & 0x3F) | 0x80);
-    return Bytes;
-}
-
-std::string HexDigits(const std::array<unsigned char, 16>& ABytes, std::size_t AFrom, std::size_t ATo)
-{
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string Result;
-    for (std::size_t I = AFrom; I < ATo; ++I)
-    {
-        Result += Digits[ABytes[I] >> 4];
-        Result += Digits[ABytes[I] & 0x0F];
-    }
-    return Result;
-}
-
-/// The text form of a new UUID: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", 38 characters.
-std::string NewUUIDString()
-{
-    const auto Bytes = NewUUIDBytes();
-    return "{" + HexDigits(Bytes, 0, 4) + "-" + HexDigits(Bytes, 4, 6) + "-" + HexDigits(Bytes, 6, 8) + "-" +
-           HexDigits(Bytes, 8, 10) + "-" + HexDigits(Bytes, 10, 16) + "}";
-}
-
-/// The binary form of a new UUID written as its 16 bytes in 32 upper-case hexadecimal digits.
-std::string NewUUIDHex()
-{
-    return HexDigits(NewUUIDBytes(), 0, 16);
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------------------
-// TnuvDOTraceSettings
-
-std::string TnuvDOTraceSettings::GetTraceFileName()
-{
-    std::lock_guard Lock(TraceMutex());
-    return TraceFileName();
-}
-
-void TnuvDOTraceSettings::SetTraceFileName(std::string AFileName)
-{
-    std::lock_guard Lock(TraceMutex());
-    TraceFileName() = std::move(AFileName);
-}
-
-bool TnuvDOTraceSettings::GetTraceEnabled() noexcept
-{
-    return GTraceEnabled.load();
-}
-
-void TnuvDOTraceSettings::SetTraceEnabled(bool AEnabled) noexcept
-{
-    GTraceEnabled.store(AEnabled);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // TnuvDataObjectClass
@@ -799,9 +607,9 @@ TVariant TnuvCustomDataObject::RetrieveNewPKValue()
     switch (FDODef->GetMainTablePKValueMode())
     {
     case TnuvDOPKValueMode::pkmUIDString:
-        return TVariant(NewUUIDString());
+        return TVariant(UUIDToString(NewUUID()));
     case TnuvDOPKValueMode::pkmUIDBin:
-        return TVariant(NewUUIDHex());
+        return TVariant(UUIDToHex(NewUUID()));
     default:
         return TVariant();
     }
@@ -977,25 +785,36 @@ void TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat)
 bool TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat,
                                              const std::function<bool(std::int64_t ARowsCopied)>& AProgress)
 {
+    // The rows go into a table of their own, so that a copy that fails or is cancelled part-way leaves
+    // ADat as it was; ADat takes them over only once all are there.
+    TnuvMemTable Rows;
+    DataCreateDatasetStructure(Rows);
+    if (!ADat.IndexFieldNames().empty())
+        Rows.FieldByName(ADat.IndexFieldNames()); // the structure ADat gets must hold its index field
+    if (!CopyRows(Rows, AProgress))
+        return false;
     DataCreateDatasetStructure(ADat);
+    ADat.TakeRowsFrom(Rows);
+    return true;
+}
+
+bool TnuvCustomDataObject::CopyRows(TnuvMemTable& ARows, const std::function<bool(std::int64_t ARowsCopied)>& AProgress)
+{
     // The rows are read, not edited: moving the result directly spares resetting every binding per row.
     TDataSet& Data = FQuery->DataSet();
     std::vector<std::pair<TField*, const TnuvDataObjectInternalField*>> Targets;
     for (const auto& Field : *FFieldList)
-        Targets.emplace_back(&ADat.Fields()[Field->GetDBFieldIndex()], Field.get());
+        Targets.emplace_back(&ARows.Fields()[Field->GetDBFieldIndex()], Field.get());
     First();
-    // Without progress every row is copied, so the query reads them all now anyway and the table takes
-    // them without growing its arrays row by row. With progress, counting first would read every row
-    // before the first report.
-    if (!AProgress && Data.Active())
-        ADat.ReserveRows(Data.RecordCount());
+    // One pass: the result lets go of each batch of rows once copied, so the rows are never held twice.
+    TForwardOnlyPass Pass(Data);
     constexpr std::int64_t ReportEvery = 1000;
     for (std::int64_t Copied = 1; !Data.Eof(); Data.Next(), ++Copied)
     {
-        ADat.Append();
+        ARows.Append();
         for (const auto& [Target, Field] : Targets)
             Target->SetAsVariant(Field->GetValue());
-        ADat.Post();
+        ARows.Post();
         if (AProgress && Copied % ReportEvery == 0 && !AProgress(Copied))
             return false;
     }
@@ -1017,20 +836,9 @@ void TnuvCustomDataObject::AppendToTrace(std::string_view AText, std::string_vie
         return;
     try
     {
-        const std::string FileName = TnuvDOTraceSettings::GetTraceFileName();
-        if (FileName.empty())
-            return;
-        char Address[16];
-        std::snprintf(Address, sizeof Address, "%08X",
-                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFFFFu));
-        std::string Entry = "\r\n-- " + LocalTimeStamp() + " " + FDOClassName + "(0x" + Address + ")\r\n";
-        if (!AComment.empty())
-            Entry += "-- " + std::string(AComment);
-        Entry += AText;
-        std::string Bytes;
-        Bytes.reserve(Entry.size() * 2);
-        AppendUTF16LE(Entry, Bytes);
-        AppendToFile(FileName, Bytes);
+        const std::string LFileName = TnuvDOTraceSettings::GetTraceFileName();
+        if (!LFileName.empty())
+            AppendSQLTraceEntry(LFileName, FDOClassName, this, AComment, AText);
     }
     catch (...)
     {

@@ -20,22 +20,6 @@ class TnuvMemTable;
 class TDataSet;
 class TnuvCustomDataObject;
 
-/// The process-wide SQL trace settings of data objects. The application service provider fills them at
-/// start-up (trace file name in the temporary folder; the switch stays off unless a program sets it);
-/// until then the file name is empty and nothing is traced except by objects whose connection traces, which
-/// then write nowhere.
-class TnuvDOTraceSettings
-{
-  public:
-    /// The full name of the trace file; empty: no trace file.
-    static std::string GetTraceFileName();
-    static void SetTraceFileName(std::string AFileName);
-    /// The process-wide trace switch (FDOTraceEnabled); a data object also traces when its connection
-    /// has "SQLTrace" set.
-    static bool GetTraceEnabled() noexcept;
-    static void SetTraceEnabled(bool AEnabled) noexcept;
-};
-
 /// A class reference of a data object class: its name, its parent's class reference and its virtual
 /// constructor. The name (with its leading T) names the class's definition file without that letter; the
 /// parent chain lets the definition file look-up fall back to the ancestors' files.
@@ -200,11 +184,17 @@ class TnuvCustomDataObject
 
     /// Closes ADat, gives it the active view's structure and opens it.
     void DataCreateDatasetStructure(TnuvMemTable& ADat);
-    /// DataCreateDatasetStructure, then one row per result row (values as GetValue gives them).
+    /// Gives ADat the active view's structure and one row per result row from the first (values as
+    /// GetValue gives them). The result is read once, forward: each batch of rows is let go as soon as it
+    /// is copied, so afterwards the data object stands at the end of its result, and in a result of more
+    /// than one batch moving back (First, Prior, Edit, another copy) raises EDatabaseError until the next
+    /// Refresh. The rows are
+    /// collected apart and replace ADat's structure and rows only when all are there: a copy that fails
+    /// part-way (a fetch or conversion error) raises and leaves ADat as it was.
     void DataCopyToDataset(TnuvMemTable& ADat);
-    /// As DataCopyToDataset; with AProgress set, the rows are read as they are copied and AProgress is
-    /// called with the number of rows copied so far every 1,000 rows; when it returns false the copy stops
-    /// and false is returned (ADat then holds the rows copied until then).
+    /// As DataCopyToDataset; with AProgress set, AProgress is called with the number of rows copied so
+    /// far every 1,000 rows; when it returns false the copy stops, false is returned and ADat stays as
+    /// it was.
     bool DataCopyToDataset(TnuvMemTable& ADat, const std::function<bool(std::int64_t ARowsCopied)>& AProgress);
     /// Writes the current row's values into ADat's current row (which must be in edit or insert mode).
     void DataCopyFieldValues(TnuvMemTable& ADat);
@@ -307,6 +297,9 @@ class TnuvCustomDataObject
     void AddPostParams();
     void AddPostParam(const std::string& AFieldName, const TVariant& AValue);
     void PrepareEditTable();
+    /// The copy of DataCopyToDataset into ARows, open with the active view's structure; false when
+    /// AProgress stopped it.
+    bool CopyRows(TnuvMemTable& ARows, const std::function<bool(std::int64_t ARowsCopied)>& AProgress);
     TnuvDataObjectInternalField* FindPKField() const;
     [[noreturn]] void RaiseFetchCountMismatch(int ACount) const;
 

@@ -32,41 +32,16 @@ struct TColumn
     std::vector<std::int64_t> Int64s;
     std::vector<double> Floats;
     std::vector<std::uint8_t> Bools;
-    /// Texts of all slots in one buffer: slot I holds TextLengths[I] characters from TextStarts[I]. A text
-    /// that no longer fits its place is appended anew; the old characters stay unused until the table is
-    /// emptied. One buffer instead of a string per row keeps a million short texts small.
-    std::string TextChars;
+    /// Texts of all slots in a few large blocks: slot I holds TextLengths[I] characters at TextStarts[I]
+    /// (the block's number in the high 32 bits, the offset in it in the low 32). A text that no longer
+    /// fits its place is appended anew; the old characters stay unused until the table is emptied. Blocks
+    /// instead of a string per row keep a million short texts small; blocks instead of one buffer are
+    /// never moved, so a growing table never holds its texts twice while copying them over.
+    std::vector<std::string> TextBlocks;
     std::vector<std::uint64_t> TextStarts;
     std::vector<std::uint32_t> TextLengths;
     std::vector<TVariant> Variants;
     std::vector<bool> Nulls;
-
-    void Reserve(std::size_t ASlots)
-    {
-        Nulls.reserve(ASlots);
-        switch (Kind)
-        {
-        case TColumnKind::Int32:
-            Int32s.reserve(ASlots);
-            break;
-        case TColumnKind::Int64:
-            Int64s.reserve(ASlots);
-            break;
-        case TColumnKind::Float:
-            Floats.reserve(ASlots);
-            break;
-        case TColumnKind::Bool:
-            Bools.reserve(ASlots);
-            break;
-        case TColumnKind::Text:
-            TextStarts.reserve(ASlots);
-            TextLengths.reserve(ASlots);
-            break;
-        case TColumnKind::Variant:
-            Variants.reserve(ASlots);
-            break;
-        }
-    }
 
     void Grow()
     {
@@ -86,7 +61,7 @@ struct TColumn
             Bools.push_back(0);
             break;
         case TColumnKind::Text:
-            TextStarts.push_back(TextChars.size());
+            TextStarts.push_back(0);
             TextLengths.push_back(0);
             break;
         case TColumnKind::Variant:
@@ -129,7 +104,25 @@ struct TColumn
 
     std::string_view Text(std::size_t ASlot) const
     {
-        return std::string_view(TextChars).substr(TextStarts[ASlot], TextLengths[ASlot]);
+        if (TextLengths[ASlot] == 0)
+            return {};
+        const std::uint64_t Start = TextStarts[ASlot];
+        return std::string_view(TextBlocks[Start >> 32]).substr(Start & 0xFFFFFFFFu, TextLengths[ASlot]);
+    }
+
+    /// Appends AText to the last block, or to a new one when it does not fit; returns its place.
+    std::uint64_t AppendText(std::string_view AText)
+    {
+        constexpr std::size_t BlockSize = 1u << 20;
+        if (TextBlocks.empty() || TextBlocks.back().capacity() - TextBlocks.back().size() < AText.size())
+        {
+            TextBlocks.emplace_back();
+            TextBlocks.back().reserve(std::max(BlockSize, AText.size()));
+        }
+        std::string& Block = TextBlocks.back();
+        const std::uint64_t Start = (static_cast<std::uint64_t>(TextBlocks.size() - 1) << 32) | Block.size();
+        Block += AText; // fits the room reserved: the block does not move
+        return Start;
     }
 
     void SetText(std::size_t ASlot, std::string_view AText)
@@ -138,12 +131,9 @@ struct TColumn
             throw ERangeError("Text ist für die Speichertabelle zu lang");
         // Edits rarely make a text longer: reuse the place when the new text fits it.
         if (AText.size() > TextLengths[ASlot])
-        {
-            TextStarts[ASlot] = TextChars.size();
-            TextChars += AText;
-        }
-        else
-            TextChars.replace(TextStarts[ASlot], AText.size(), AText);
+            TextStarts[ASlot] = AppendText(AText);
+        else if (!AText.empty())
+            TextBlocks[TextStarts[ASlot] >> 32].replace(TextStarts[ASlot] & 0xFFFFFFFFu, AText.size(), AText);
         TextLengths[ASlot] = static_cast<std::uint32_t>(AText.size());
     }
 
@@ -408,15 +398,24 @@ TnuvMemTable::TnuvMemTable() : FImpl(std::make_unique<TImpl>())
 {
 }
 
-void TnuvMemTable::ReserveRows(std::int64_t ARows)
+void TnuvMemTable::TakeRowsFrom(TnuvMemTable& ASource)
 {
+    CheckBrowseMode();
+    ASource.CheckBrowseMode();
     TImpl& Impl = *FImpl;
-    if (!Active() || ARows <= 0)
-        return;
-    const std::size_t Slots = Impl.Slots + static_cast<std::size_t>(ARows);
-    for (TColumn& Column : Impl.Columns)
-        Column.Reserve(Slots);
-    Impl.Order.reserve(Impl.Order.size() + static_cast<std::size_t>(ARows));
+    TImpl& Source = *ASource.FImpl;
+    const auto SameKind = [](const TColumn& A, const TColumn& B) { return A.Kind == B.Kind && A.VarType == B.VarType; };
+    if (!std::equal(Impl.Columns.begin(), Impl.Columns.end(), Source.Columns.begin(), Source.Columns.end(), SameKind))
+        throw EDatabaseError("Die Zeilen einer Speichertabelle anderer Struktur können nicht übernommen werden");
+    std::swap(Impl.Columns, Source.Columns);
+    std::swap(Impl.Order, Source.Order);
+    std::swap(Impl.Slots, Source.Slots);
+    std::swap(Impl.OrderBySlot, Source.OrderBySlot);
+    Source.Reset();
+    if (Impl.IndexColumn >= 0)
+        Impl.Sort();
+    ASource.SetCurrentRow(-1);
+    SetCurrentRow(InternalRowCount() - 1);
 }
 
 TnuvMemTable::~TnuvMemTable()

@@ -34,9 +34,11 @@ class TnuvMemTable : public TDataSet
     /// A value the table's field cannot hold raises EConvertError; rows copied before stay.
     int LoadFromDataset(TDataSet& ASource, bool ACreateStructure);
 
-    /// Makes room in an open table for ARows further rows, so that appending them does not move the
-    /// table's arrays again and again; the rows themselves are not added. A closed table is not touched.
-    void ReserveRows(std::int64_t ARows);
+    /// Replaces the rows of this open table by the rows of ASource, an open table whose fields have the
+    /// same types in the same order, without copying them; ASource is left open and empty. The rows keep
+    /// ASource's order unless this table has an index, which then orders them. The last row becomes
+    /// current. A table of another structure raises EDatabaseError and nothing changes.
+    void TakeRowsFrom(TnuvMemTable& ASource);
 
     /// Deletes every row of an open table, which stays open; a closed table is not touched.
     void EmptyTable();

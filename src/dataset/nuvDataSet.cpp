@@ -4,6 +4,8 @@
 #include "dataset/nuvDataSetConsts.h"
 #include "foundation/nuvException.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char* SListIndexError = "Listenindex überschreitet das Maximum (%s)";
@@ -181,6 +183,7 @@ void TDataSet::Close()
     FRow = -1;
     FEof = FBof = true;
     FModified = false;
+    FFirstHeldRow = 0;
     if (FDefaultFields)
     {
         FFields.FItems.clear();
@@ -210,16 +213,30 @@ bool TDataSet::EnsureRow(std::int64_t ARow)
     if (ARow < 0)
         return false;
     while (ARow >= InternalRowCount())
-        if (InternalAllFetched() || !InternalFetchMore())
+        if (InternalAllFetched() || !FetchMore())
             return ARow < InternalRowCount();
     return true;
 }
 
 void TDataSet::FetchAll()
 {
-    while (!InternalAllFetched() && InternalFetchMore())
+    while (!InternalAllFetched() && FetchMore())
     {
     }
+}
+
+bool TDataSet::FetchMore()
+{
+    // The current row stays: it is read until the cursor moves on.
+    if (FForwardOnly && FRow > FFirstHeldRow)
+        FFirstHeldRow = InternalReleaseRows(FRow);
+    return InternalFetchMore();
+}
+
+void TDataSet::CheckRowHeld(std::int64_t ARow) const
+{
+    if (ARow < FFirstHeldRow)
+        throw EDatabaseError(SRowReleased);
 }
 
 void TDataSet::SetCurrentRow(std::int64_t ARow)
@@ -243,6 +260,7 @@ void TDataSet::CheckBrowseMode()
 void TDataSet::First()
 {
     CheckBrowseMode();
+    CheckRowHeld(0);
     FRow = EnsureRow(0) ? 0 : -1;
     FBof = true;
     FEof = FRow < 0;
@@ -292,6 +310,7 @@ std::int64_t TDataSet::MoveBy(std::int64_t ADistance)
     }
     if (ADistance < 0)
     {
+        CheckRowHeld(std::max<std::int64_t>(FRow + ADistance, 0));
         if (FRow + ADistance >= 0)
         {
             FRow += ADistance;
@@ -342,13 +361,14 @@ void TDataSet::GotoBookmark(const TBookmark& ABookmark)
     const std::int64_t Row = ABookmark.IsValid() ? InternalBookmarkRow(ABookmark) : -1;
     if (Row < 0)
         throw EDatabaseError(SRecordNotFound);
+    CheckRowHeld(Row);
     FRow = Row;
     FBof = FEof = false;
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& ABookmark) const
 {
-    return Active() && ABookmark.IsValid() && InternalBookmarkRow(ABookmark) >= 0;
+    return Active() && ABookmark.IsValid() && InternalBookmarkRow(ABookmark) >= FFirstHeldRow;
 }
 
 std::int64_t TDataSet::InternalBookmarkRow(const TBookmark& ABookmark) const
@@ -359,6 +379,7 @@ std::int64_t TDataSet::InternalBookmarkRow(const TBookmark& ABookmark) const
 bool TDataSet::Locate(std::string_view AFieldName, const TVariant& AValue)
 {
     CheckBrowseMode();
+    CheckRowHeld(0);
     const TField& Field = FieldByName(AFieldName);
     const TVariant Key = AValue.IsNull() || AValue.IsEmpty() ? TVariant::Null() : Field.ConvertValue(AValue);
     const std::int64_t Row = InternalLocate(Field.FieldNo(), Key);
@@ -519,6 +540,7 @@ void TDataSet::SetFieldValue(const TField& AField, TVariant&& AValue)
 void TBufferedDataSet::InternalOpen()
 {
     FRows.clear();
+    FFirstRow = 0;
     FAllFetched = false;
     FieldDefs().Clear();
     OpenCursor();
@@ -529,6 +551,7 @@ void TBufferedDataSet::InternalClose() noexcept
     CloseCursor();
     FRows.clear();
     FRows.shrink_to_fit();
+    FFirstRow = 0;
     FAllFetched = false;
 }
 
@@ -550,7 +573,14 @@ bool TBufferedDataSet::InternalFetchMore()
     return Fetched > 0;
 }
 
+std::int64_t TBufferedDataSet::InternalReleaseRows(std::int64_t ARow)
+{
+    for (; FFirstRow < ARow && !FRows.empty(); ++FFirstRow)
+        FRows.pop_front();
+    return FFirstRow;
+}
+
 TVariant TBufferedDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const
 {
-    return FRows[static_cast<std::size_t>(ARow)][static_cast<std::size_t>(AFieldNo)];
+    return FRows[static_cast<std::size_t>(ARow - FFirstRow)][static_cast<std::size_t>(AFieldNo)];
 }

@@ -5,6 +5,7 @@
 #include "foundation/nuvVariant.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -222,6 +223,19 @@ class TDataSet
     /// Number of rows; a lazily fetching dataset fetches all of them first unless it knows the count.
     std::int64_t RecordCount();
 
+    /// Forward-only reading: while on, a lazily fetching source may let go of the rows before the
+    /// current one whenever it fetches more, so that a pass over a large result holds only about one
+    /// batch of rows. Rows let go are gone until the dataset is closed: moving to one of them (First,
+    /// Prior, a bookmark, Locate) raises EDatabaseError. Counting (RecordCount, RecNo) is not affected.
+    void SetForwardOnly(bool AForwardOnly) noexcept
+    {
+        FForwardOnly = AForwardOnly;
+    }
+    bool ForwardOnly() const noexcept
+    {
+        return FForwardOnly;
+    }
+
     TBookmark GetBookmark() const;
     /// Goes to the row of the bookmark; raises EDatabaseError when the row no longer exists.
     void GotoBookmark(const TBookmark& ABookmark);
@@ -297,6 +311,12 @@ class TDataSet
     {
         return true;
     }
+    /// Lets go of rows before ARow (forward-only reading); returns the first row still held, which is
+    /// never after ARow. Row positions stay as they were. Default: keeps every row.
+    virtual std::int64_t InternalReleaseRows(std::int64_t /*ARow*/)
+    {
+        return 0;
+    }
     /// What RecordCount reports; default: fetches every row and counts them.
     virtual std::int64_t InternalRecordCount();
     /// The value of column AFieldNo (index into FieldDefs) in row ARow (0 <= ARow < InternalRowCount()).
@@ -369,6 +389,10 @@ class TDataSet
     void BindFields();
     void StartEdit(TDataSetState AState, std::int64_t AInsertBefore);
     void CheckRequiredFields() const;
+    /// Fetches further rows, first letting go of those behind the cursor when reading forward-only.
+    bool FetchMore();
+    /// Raises EDatabaseError when ARow was let go by forward-only reading.
+    void CheckRowHeld(std::int64_t ARow) const;
 
     TFieldDefs FFieldDefs;
     TFields FFields{*this};
@@ -383,10 +407,14 @@ class TDataSet
     /// Columns of the row source while open (FieldDefs may be changed by callers meanwhile).
     int FColumnCount = 0;
     int FDisableCount = 0;
+    bool FForwardOnly = false;
+    /// Rows before this one were let go by forward-only reading.
+    std::int64_t FFirstHeldRow = 0;
 };
 
 /// A read-only dataset that keeps every row it fetched, fetching in batches as the cursor needs them,
-/// so it scrolls back and forth over a forward-only source. A query dataset derives from it and
+/// so it scrolls back and forth over a forward-only source (unless reading forward-only, which lets
+/// the rows behind the cursor go). A query dataset derives from it and
 /// supplies OpenCursor (run the statement, fill FieldDefs), FetchRow and CloseCursor.
 class TBufferedDataSet : public TDataSet
 {
@@ -413,17 +441,20 @@ class TBufferedDataSet : public TDataSet
     void InternalClose() noexcept override;
     std::int64_t InternalRowCount() const override
     {
-        return static_cast<std::int64_t>(FRows.size());
+        return FFirstRow + static_cast<std::int64_t>(FRows.size());
     }
     bool InternalFetchMore() override;
     bool InternalAllFetched() const override
     {
         return FAllFetched;
     }
+    std::int64_t InternalReleaseRows(std::int64_t ARow) override;
     TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const override;
 
   private:
-    std::vector<std::vector<TVariant>> FRows;
+    /// The rows held, from row FFirstRow on.
+    std::deque<std::vector<TVariant>> FRows;
+    std::int64_t FFirstRow = 0;
     bool FAllFetched = false;
     int FBatchSize = 100;
 };

@@ -20,6 +20,8 @@ inline constexpr const char* SDataSetEmpty = "Operation bei leerer Datenmenge ni
 inline constexpr const char* SDataSetReadOnly = "Eine schreibgeschützte Datenmenge kann nicht geändert werden";
 inline constexpr const char* SNotEditing = "Datenmenge befindet sich nicht im Editier- oder Einfügemodus";
 inline constexpr const char* SRecordNotFound = "Datensatz nicht gefunden";
+inline constexpr const char* SRowReleased =
+    "Operation nicht möglich: die Datenmenge wurde nur vorwärts gelesen, die Zeile ist nicht mehr vorhanden";
 inline constexpr const char* SFieldNoDataSet = "Feld '%s' gehört zu keiner Datenmenge";
 inline constexpr const char* SFieldInOtherDataSet = "Feld '%s' gehört bereits zu einer Datenmenge";
 inline constexpr const char* SNoIndexActive = "Es ist kein Index aktiv";

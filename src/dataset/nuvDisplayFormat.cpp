@@ -1,6 +1,7 @@
 #include "dataset/nuvDisplayFormat.h"
 
 #include "foundation/nuvDateTime.h"
+#include "foundation/nuvString.h"
 #include "foundation/nuvVariant.h"
 
 #include <cctype>
@@ -197,7 +198,7 @@ std::string ApplyMask(const TNumberMask& AMask, TDecimal AValue, bool ANegative,
 int CountRun(std::string_view AFormat, std::size_t APos, char ALower)
 {
     int Count = 0;
-    while (APos + Count < AFormat.size() && std::tolower(static_cast<unsigned char>(AFormat[APos + Count])) == ALower)
+    while (APos + Count < AFormat.size() && LowerCase(AFormat[APos + Count]) == ALower)
         ++Count;
     return Count;
 }
@@ -214,7 +215,7 @@ bool StartsWithNoCase(std::string_view AText, std::size_t APos, std::string_view
     if (AText.size() - APos < APrefix.size())
         return false;
     for (std::size_t I = 0; I < APrefix.size(); ++I)
-        if (std::tolower(static_cast<unsigned char>(AText[APos + I])) != APrefix[I])
+        if (LowerCase(AText[APos + I]) != APrefix[I])
             return false;
     return true;
 }
@@ -243,7 +244,7 @@ class TDateTimeWriter
         for (std::size_t I = 0; I < AFormat.size();)
         {
             const char C = AFormat[I];
-            const char L = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+            const char L = LowerCase(C);
             if (C == '"' || C == '\'')
             {
                 const auto End = AFormat.find(C, I + 1);
@@ -396,15 +397,6 @@ bool ReadDate(std::string_view AText, std::size_t& APos, char ASep, TDateTime& A
     return Sep == '-' ? TryEncodeDate(A, B, C, AResult) : TryEncodeDate(C, B, A, AResult);
 }
 
-std::string_view Trimmed(std::string_view AText)
-{
-    while (!AText.empty() && AText.front() == ' ')
-        AText.remove_prefix(1);
-    while (!AText.empty() && AText.back() == ' ')
-        AText.remove_suffix(1);
-    return AText;
-}
-
 } // namespace
 
 std::string FloatToStrGeneral(double AValue, int APrecision, const TFormatSettings& ASettings)
@@ -465,7 +457,7 @@ std::string FormatDateTime(std::string_view AFormat, TDateTime AValue, const TFo
 
 bool TryTextToFloat(std::string_view AText, double& AResult, const TFormatSettings& ASettings)
 {
-    std::string Text(Trimmed(AText));
+    std::string Text(TrimSpaces(AText));
     if (Text.empty())
         return false;
     for (char& C : Text)
@@ -481,7 +473,7 @@ bool TryTextToFloat(std::string_view AText, double& AResult, const TFormatSettin
 
 bool TryTextToDateTime(std::string_view AText, TDateTime& AResult, const TFormatSettings& ASettings)
 {
-    const std::string_view Text = Trimmed(AText);
+    const std::string_view Text = TrimSpaces(AText);
     std::size_t Pos = 0;
     TDateTime Date = 0, Time = 0;
     const bool TimeOnly =

@@ -68,15 +68,6 @@ std::uint16_t IntegerVarType(TFieldType AType)
     }
 }
 
-std::string_view TrimSpaces(std::string_view AText)
-{
-    while (!AText.empty() && AText.front() == ' ')
-        AText.remove_prefix(1);
-    while (!AText.empty() && AText.back() == ' ')
-        AText.remove_suffix(1);
-    return AText;
-}
-
 } // namespace
 
 // ---- TField ----

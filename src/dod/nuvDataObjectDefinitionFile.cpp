@@ -93,14 +93,6 @@ class TAttributeReader
         return std::nullopt;
     }
 
-    /// As Trim(AText).empty(): only characters up to the blank.
-    static bool IsBlank(std::string_view AText) noexcept
-    {
-        for (const char Char : AText)
-            if (static_cast<unsigned char>(Char) > ' ')
-                return false;
-        return true;
-    }
     static std::string LineBreaksToCrLf(std::string_view AText)
     {
         std::string Result;
@@ -219,7 +211,7 @@ template <class TList, class TItem> class TAliasIndex
     {
         FItems.reserve(static_cast<std::size_t>(AList.GetCount()));
         for (const auto& Item : AList)
-            FItems.emplace(Fold(Item->GetAlias()), Item.get()); // keeps the first of equal aliases
+            FItems.emplace(LowerCase(Item->GetAlias()), Item.get()); // keeps the first of equal aliases
     }
     bool IsFor(const TList& AList) const noexcept
     {
@@ -227,7 +219,7 @@ template <class TList, class TItem> class TAliasIndex
     }
     TItem* Find(std::string_view AAlias) const
     {
-        const auto Found = FItems.find(Fold(AAlias));
+        const auto Found = FItems.find(LowerCase(AAlias));
         return Found == FItems.end() ? nullptr : Found->second;
     }
 
@@ -261,15 +253,6 @@ template <class TList, class TItem> class TAliasIndex
     }
 
   private:
-    static std::string Fold(std::string_view AText)
-    {
-        std::string Result(AText);
-        for (char& Char : Result)
-            if (Char >= 'A' && Char <= 'Z')
-                Char = static_cast<char>(Char - 'A' + 'a');
-        return Result;
-    }
-
     const TList& FList;
     std::unordered_map<std::string, TItem*> FItems;
 };

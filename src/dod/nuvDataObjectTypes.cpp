@@ -21,11 +21,6 @@ std::size_t IndexOfText(const std::array<std::string_view, N>& ATable, std::stri
             return I;
     return N;
 }
-
-constexpr char AsciiLower(char AChar) noexcept
-{
-    return (AChar >= 'A' && AChar <= 'Z') ? static_cast<char>(AChar - 'A' + 'a') : AChar;
-}
 } // namespace
 
 std::string_view DODefDataTypeID(TnuvDODefDataType AValue) noexcept

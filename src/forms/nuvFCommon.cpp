@@ -2,6 +2,7 @@
 
 #include "forms/nuvFormsConsts.h"
 #include "foundation/nuvException.h"
+#include "foundation/nuvString.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -17,15 +18,6 @@
 
 namespace
 {
-std::string UpperAscii(std::string_view AText)
-{
-    std::string LResult(AText);
-    for (char& C : LResult)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - 'a' + 'A');
-    return LResult;
-}
-
 std::map<std::string, const TnuvFormClass*>& FormClasses()
 {
     static std::map<std::string, const TnuvFormClass*> Classes;
@@ -35,12 +27,12 @@ std::map<std::string, const TnuvFormClass*>& FormClasses()
 
 void nuvRegisterFormClass(const TnuvFormClass& AClass)
 {
-    FormClasses()[UpperAscii(AClass.ClassName)] = &AClass;
+    FormClasses()[UpperCase(AClass.ClassName)] = &AClass;
 }
 
 const TnuvFormClass* nuvFindFormClass(std::string_view AClassName)
 {
-    const auto LFound = FormClasses().find(UpperAscii(AClassName));
+    const auto LFound = FormClasses().find(UpperCase(AClassName));
     return LFound == FormClasses().end() ? nullptr : LFound->second;
 }
 

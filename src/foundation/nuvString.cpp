@@ -3,6 +3,7 @@
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -36,11 +37,6 @@ TWordSpan FindWord(int N, std::string_view AText, const TSysCharSet& AWordDelims
     return {};
 }
 
-char FoldAscii(char AChar)
-{
-    return (AChar >= 'A' && AChar <= 'Z') ? static_cast<char>(AChar - 'A' + 'a') : AChar;
-}
-
 std::string_view TrimBlanks(std::string_view AText)
 {
     while (!AText.empty() && static_cast<unsigned char>(AText.front()) <= ' ')
@@ -48,6 +44,43 @@ std::string_view TrimBlanks(std::string_view AText)
     while (!AText.empty() && static_cast<unsigned char>(AText.back()) <= ' ')
         AText.remove_suffix(1);
     return AText;
+}
+
+/// One character read from UTF-8: its code point and the number of bytes it takes; Length 0 when the text
+/// does not begin with a well-formed sequence.
+struct TUTF8Char
+{
+    std::uint32_t Code = 0;
+    std::size_t Length = 0;
+};
+
+TUTF8Char ReadUTF8Char(std::string_view AText) noexcept
+{
+    const auto LLead = static_cast<unsigned char>(AText.front());
+    if (LLead < 0x80)
+        return {LLead, 1};
+    const std::size_t LLength = (LLead >> 5) == 0x6 ? 2 : (LLead >> 4) == 0xE ? 3 : (LLead >> 3) == 0x1E ? 4 : 0;
+    if (LLength == 0 || LLength > AText.size())
+        return {};
+    std::uint32_t LCode = LLead & (0x7F >> LLength);
+    for (std::size_t LIndex = 1; LIndex < LLength; ++LIndex)
+    {
+        const auto LNext = static_cast<unsigned char>(AText[LIndex]);
+        if ((LNext & 0xC0) != 0x80)
+            return {};
+        LCode = (LCode << 6) | (LNext & 0x3F);
+    }
+    // The smallest code point each length may carry: a longer form than needed is not UTF-8.
+    constexpr std::uint32_t LSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (LCode < LSmallest[LLength] || LCode > 0x10FFFF || (LCode >= 0xD800 && LCode <= 0xDFFF))
+        return {};
+    return {LCode, LLength};
+}
+
+void AppendUTF16LEUnit(std::uint32_t AUnit, std::string& AOut)
+{
+    AOut += static_cast<char>(AUnit & 0xFF);
+    AOut += static_cast<char>((AUnit >> 8) & 0xFF);
 }
 
 std::string PadNumber(int AValue, int AWidth)
@@ -71,9 +104,58 @@ bool SameText(std::string_view A, std::string_view B) noexcept
     if (A.size() != B.size())
         return false;
     for (std::size_t I = 0; I < A.size(); ++I)
-        if (FoldAscii(A[I]) != FoldAscii(B[I]))
+        if (LowerCase(A[I]) != LowerCase(B[I]))
             return false;
     return true;
+}
+
+int CompareText(std::string_view A, std::string_view B) noexcept
+{
+    const std::size_t LCommon = std::min(A.size(), B.size());
+    for (std::size_t LIndex = 0; LIndex < LCommon; ++LIndex)
+    {
+        const auto LLeft = static_cast<unsigned char>(LowerCase(A[LIndex]));
+        const auto LRight = static_cast<unsigned char>(LowerCase(B[LIndex]));
+        if (LLeft != LRight)
+            return LLeft < LRight ? -1 : 1;
+    }
+    return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+}
+
+std::string LowerCase(std::string_view AText)
+{
+    std::string LResult(AText);
+    for (char& LChar : LResult)
+        LChar = LowerCase(LChar);
+    return LResult;
+}
+
+std::string UpperCase(std::string_view AText)
+{
+    std::string LResult(AText);
+    for (char& LChar : LResult)
+        LChar = UpperCase(LChar);
+    return LResult;
+}
+
+std::string UTF8ToUTF16LE(std::string_view AText)
+{
+    std::string LResult;
+    LResult.reserve(AText.size() * 2);
+    while (!AText.empty())
+    {
+        const TUTF8Char LChar = ReadUTF8Char(AText);
+        const std::uint32_t LCode = LChar.Length ? LChar.Code : 0xFFFD;
+        AText.remove_prefix(LChar.Length ? LChar.Length : 1);
+        if (LCode < 0x10000)
+        {
+            AppendUTF16LEUnit(LCode, LResult);
+            continue;
+        }
+        AppendUTF16LEUnit(0xD800 + ((LCode - 0x10000) >> 10), LResult);
+        AppendUTF16LEUnit(0xDC00 + ((LCode - 0x10000) & 0x3FF), LResult);
+    }
+    return LResult;
 }
 
 std::string nuvFormat(std::string_view AFormat, std::initializer_list<std::string_view> AArgs)
@@ -177,6 +259,19 @@ std::string FilterString(std::string_view AText, std::string_view AChars)
 std::string Trim(std::string_view AText)
 {
     return std::string(TrimBlanks(AText));
+}
+
+bool IsBlank(std::string_view AText) noexcept
+{
+    return TrimBlanks(AText).empty();
+}
+
+std::string_view TrimSpaces(std::string_view AText) noexcept
+{
+    const std::size_t LFirst = AText.find_first_not_of(' ');
+    if (LFirst == std::string_view::npos)
+        return {};
+    return AText.substr(LFirst, AText.find_last_not_of(' ') - LFirst + 1);
 }
 
 bool TryStrToInt64(std::string_view AText, std::int64_t& AResult)

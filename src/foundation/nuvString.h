@@ -55,12 +55,45 @@ std::string FilterChars(std::string_view AText, char AChar);
 /// The text with every character that occurs in AChars removed (bytes compared, so use ASCII characters).
 std::string FilterString(std::string_view AText, std::string_view AChars);
 
-/// The text without the blanks and control characters at both ends.
+/// The text without the blanks and control characters (every byte up to the blank) at both ends.
 std::string Trim(std::string_view AText);
+/// True when the text holds nothing but blanks and control characters: Trim(AText).empty() without a copy.
+bool IsBlank(std::string_view AText) noexcept;
+/// AText without the blanks (U+0020 only) at both ends, as a view into AText. For readers of numbers, dates
+/// and key-value texts, which allow blanks around a value but keep every other character: a text of only
+/// line breaks is a value, not an empty text.
+std::string_view TrimSpaces(std::string_view AText) noexcept;
+
+// Letter case of the ASCII letters only, whatever the locale: every other byte, and so every character
+// of a UTF-8 text beyond ASCII, stays as it is.
+
+/// AChar with A-Z turned into a-z.
+constexpr char LowerCase(char AChar) noexcept
+{
+    return AChar >= 'A' && AChar <= 'Z' ? static_cast<char>(AChar - 'A' + 'a') : AChar;
+}
+/// AChar with a-z turned into A-Z.
+constexpr char UpperCase(char AChar) noexcept
+{
+    return AChar >= 'a' && AChar <= 'z' ? static_cast<char>(AChar - 'a' + 'A') : AChar;
+}
+/// The text with A-Z turned into a-z.
+std::string LowerCase(std::string_view AText);
+/// The text with a-z turned into A-Z.
+std::string UpperCase(std::string_view AText);
 
 /// True when A and B are equal with the ASCII letters A-Z folded to a-z; every other byte must match.
 /// The one rule by which names, aliases, keys and enumeration texts are compared.
 bool SameText(std::string_view A, std::string_view B) noexcept;
+/// The order that goes with SameText: negative, 0 or positive as A sorts before, with or after B, comparing
+/// the bytes unsigned after folding A-Z to a-z; a text sorts before every longer text it begins.
+int CompareText(std::string_view A, std::string_view B) noexcept;
+
+/// The UTF-16 little-endian code units of the UTF-8 text, as bytes, without a byte order mark; characters
+/// beyond U+FFFF become surrogate pairs. Each byte that does not begin a well-formed sequence (a stray or
+/// missing continuation byte, an overlong form, a surrogate, a code point beyond U+10FFFF) becomes U+FFFD,
+/// so the rest of the text is still written.
+std::string UTF8ToUTF16LE(std::string_view AText);
 
 /// AFormat with each "%s" replaced, in order, by the next of AArgs; a "%s" without an argument stays.
 /// Every message of the system is filled by this one routine (the texts themselves stay whole).

@@ -19,18 +19,9 @@ constexpr double CurrencyScale = 10000.0;
                                 ") konvertiert werden");
 }
 
-std::string_view TrimBlanks(std::string_view AText)
-{
-    while (!AText.empty() && (AText.front() == ' ' || AText.front() == '\t'))
-        AText.remove_prefix(1);
-    while (!AText.empty() && (AText.back() == ' ' || AText.back() == '\t'))
-        AText.remove_suffix(1);
-    return AText;
-}
-
 bool TryTextToDouble(std::string_view AText, double& AResult)
 {
-    const std::string_view Text = TrimBlanks(AText);
+    const std::string Text = Trim(AText);
     if (Text.empty())
         return false;
     const char* Begin = Text.data();
@@ -245,7 +236,7 @@ bool TVariant::AsBoolean() const
         return AsDouble() != 0;
     if (IsString())
     {
-        const std::string_view Text = TrimBlanks(std::get<std::string>(FValue));
+        const std::string Text = Trim(std::get<std::string>(FValue));
         if (SameText(Text, "true"))
             return true;
         if (SameText(Text, "false"))

@@ -16,25 +16,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// Upper case of the letters a-z only.
-std::string AsciiUpper(std::string AText)
-{
-    std::transform(AText.begin(), AText.end(), AText.begin(),
-                   [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; });
-    return AText;
-}
-
-bool AsciiLess(const std::string& A, const std::string& B)
-{
-    return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(), [](char X, char Y) {
-        const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
-        return static_cast<unsigned char>(Lower(X)) < static_cast<unsigned char>(Lower(Y));
-    });
-}
-} // namespace
-
 TfrmDODTableEdit::TfrmDODTableEdit(QWidget* AOwner)
     : TfrmDODLibCommonEdit(AOwner), FDODTable(std::make_unique<TDODLibEditTable>())
 {
@@ -83,7 +64,8 @@ void TfrmDODTableEdit::FormCreate()
     {
         std::vector<std::string> LTables;
         GetASP()->Connection()->RetrieveTableList(LTables);
-        std::sort(LTables.begin(), LTables.end(), AsciiLess);
+        std::sort(LTables.begin(), LTables.end(),
+                  [](const std::string& A, const std::string& B) { return CompareText(A, B) < 0; });
         for (const std::string& LTable : LTables)
             cboTableName->addItem(ToQt(LTable));
     }
@@ -123,7 +105,7 @@ void TfrmDODTableEdit::DoRefreshNativeFields()
 void TfrmDODTableEdit::txtAliasExit()
 {
     if (!txtAlias->text().isEmpty() && txtFieldPrefix->text().isEmpty())
-        txtFieldPrefix->setText(ToQt(AsciiUpper(FromQt(txtAlias->text()))));
+        txtFieldPrefix->setText(ToQt(UpperCase(FromQt(txtAlias->text()))));
     if (FromQt(txtAlias->text()) != FFrmNativeFields->FTableAlias)
         DoRefreshNativeFields();
 }

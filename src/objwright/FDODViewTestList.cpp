@@ -7,6 +7,7 @@
 #include "forms/nuvFApplication.h"
 #include "foundation/nuvException.h"
 #include "foundation/nuvFileUtil.h"
+#include "foundation/nuvString.h"
 #include "objwright/DODEditGenericDataObject.h"
 
 #include <QCheckBox>
@@ -38,18 +39,6 @@ inline constexpr const char* SStatusCancelled = "Abgebrochen: die zuvor gelesene
 inline constexpr const char* SStatusFailed = "Fehler: siehe Seite \"View SQL\"";
 inline constexpr const char* SProgressRows = "%1 Zeilen gelesen ...";
 inline constexpr const char* SProgressCancel = "Abbrechen";
-
-// Blanks and control characters, as trimming drops them at both ends.
-std::string TrimText(const std::string& AText)
-{
-    std::size_t LFirst = 0;
-    std::size_t LLast = AText.size();
-    while (LFirst < LLast && static_cast<unsigned char>(AText[LFirst]) <= ' ')
-        ++LFirst;
-    while (LLast > LFirst && static_cast<unsigned char>(AText[LLast - 1]) <= ' ')
-        --LLast;
-    return AText.substr(LFirst, LLast - LFirst);
-}
 } // namespace
 
 TfrmDODViewTestList::TfrmDODViewTestList(QWidget* AOwner) : TnuvFrmCommonDataList(AOwner)
@@ -129,7 +118,7 @@ void TfrmDODViewTestList::FilterApply()
         return;
     FDOMain->FilterClear();
     // The filter is SQL typed by the developer testing the view: running it is the purpose of this form.
-    const std::string LFilter = TrimText(FromQt(txtFilter->text()));
+    const std::string LFilter = Trim(FromQt(txtFilter->text()));
     if (!LFilter.empty())
         FDOMain->FilterAdd(LFilter);
 }

@@ -84,20 +84,11 @@ void CheckName(std::string_view AOperation, std::string_view AName)
         throw EnuvXMLDocument(nullptr, XMLInvalidNameMessage(AOperation, AName));
 }
 
-std::string LowerAscii(std::string_view AText)
-{
-    std::string Result(AText);
-    for (char& Char : Result)
-        if (Char >= 'A' && Char <= 'Z')
-            Char = static_cast<char>(Char - 'A' + 'a');
-    return Result;
-}
-
 // pugixml converts only these encodings; a document declaring another one would be read as UTF-8 and
 // its non-ASCII characters garbled, so it is refused instead.
 bool IsSupportedEncoding(std::string_view AEncoding)
 {
-    const std::string Encoding = LowerAscii(AEncoding);
+    const std::string Encoding = LowerCase(AEncoding);
     for (const char* Known : {"", "utf-8", "utf8", "utf-16", "utf-16le", "utf-16be", "utf-32", "utf-32le", "utf-32be",
                               "iso-8859-1", "iso8859-1", "latin1", "latin-1", "us-ascii", "ascii"})
         if (Encoding == Known)
@@ -107,7 +98,7 @@ bool IsSupportedEncoding(std::string_view AEncoding)
 
 bool IsLatin1Name(std::string_view AEncoding)
 {
-    const std::string Encoding = LowerAscii(AEncoding);
+    const std::string Encoding = LowerCase(AEncoding);
     return Encoding == "iso-8859-1" || Encoding == "iso8859-1" || Encoding == "latin1" || Encoding == "latin-1";
 }
 

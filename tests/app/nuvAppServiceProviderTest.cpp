@@ -6,9 +6,11 @@
 #include "dal/nuvDALConnectionFB_IB.h"
 #include "dal/nuvIniFile.h"
 #include "dataobject/nuvDataObject.h"
+#include "dataobject/nuvSQLTrace.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvOSProcedures.h"
 #include "testsupport/FbTestDatabase.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -114,15 +116,8 @@ TEST(AppServiceProvider, TraceFolderThatCannotBeCreatedRaisesCreatePathError)
     std::ofstream(Blocker) << "a file where a folder should go";
     const TTempDirGuard TempDir(Blocker);
     TnuvAppServiceProviderDB Provider;
-    try
-    {
-        Provider.SetAppExeName("/opt/App/bin/Objwright");
-        FAIL() << "no exception";
-    }
-    catch (const Exception& Error)
-    {
-        EXPECT_EQ(std::string(Error.what()), "CreatePath: Kann Verzeichnis '" + Blocker.string() + "' nicht anlegen");
-    }
+    nuvtest::ExpectRaises([&] { Provider.SetAppExeName("/opt/App/bin/Objwright"); }, "Exception",
+                          "CreatePath: Kann Verzeichnis '" + Blocker.string() + "' nicht anlegen");
 }
 
 /// Counts how many providers of this class are alive.
@@ -276,16 +271,9 @@ TEST_F(StartupTest, AppStandardNamesTheMainConnection)
 TEST_F(StartupTest, WithoutConfigurationTheStartFailsAtConnectionMain)
 {
     TTestMainModule Module(ExeName());
-    try
-    {
-        Module.ActionStartup();
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALConnectionManager& Error)
-    {
-        EXPECT_STREQ(Error.what(),
-                     "ConnectionManager.RetriveConnection('Main'): die angegebene Connection ist nicht konfiguriert");
-    }
+    nuvtest::ExpectRaises<EnuvDALConnectionManager>(
+        [&] { Module.ActionStartup(); }, "EnuvDALConnectionManager",
+        "ConnectionManager.RetriveConnection('Main'): die angegebene Connection ist nicht konfiguriert");
     // The provider was stored before the failing step and stays until the module goes.
     EXPECT_NE(RetrieveASP(), nullptr);
     EXPECT_EQ(RetrieveASPDB()->Connection(), nullptr);
@@ -297,30 +285,22 @@ TEST_F(StartupTest, UnknownConnectionTypeAndRefusedConnectionLeaveTheStart)
     const struct
     {
         const char* Config;
-        const char* Message;
+        const char* ClassName;
+        const char* Message; // nullptr: the database engine's text, not checked
     } Cases[] = {
-        {"[Main]\nConnectionType=Oracle\n",
+        {"[Main]\nConnectionType=Oracle\n", "Exception",
          "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse \"Oracle\" ist nicht registriert"},
         {"[Main]\nConnectionType=Firebird-IB\nSQLDialect=3\nUser_Name=SYSDBA\nDatabase=/nowhere/missing.fdb\n",
-         nullptr},
+         "EnuvDALDatabaseError", nullptr},
     };
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Config);
         WriteConfig(Case.Config);
         TTestMainModule Module(ExeName());
-        try
-        {
-            Module.ActionStartup();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const std::exception& Error)
-        {
-            if (Case.Message)
-            {
-                EXPECT_STREQ(Error.what(), Case.Message);
-            }
-        }
+        nuvtest::ExpectRaises<std::exception>([&] { Module.ActionStartup(); }, Case.ClassName,
+                                              Case.Message ? ::testing::Matcher<const std::string&>(Case.Message)
+                                                           : ::testing::A<const std::string&>());
     }
 }
 
@@ -380,27 +360,13 @@ TEST_F(StartupTest, ConfigurationFileGivenByPathMustExist)
         SCOPED_TRACE(Case.Given);
         TTestMainModule Module(ExeName());
         Module.SetAppConfigFile(Case.Given);
-        try
-        {
-            Module.ActionStartup();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const EnuvException& Error)
-        {
-            EXPECT_STREQ(Error.what(), ("Konfigurationsdatei '" + Case.Shown + "' existiert nicht").c_str());
-        }
+        nuvtest::ExpectRaises<EnuvException>([&] { Module.ActionStartup(); }, "EnuvException",
+                                             ("Konfigurationsdatei '" + Case.Shown + "' existiert nicht"));
         EXPECT_EQ(RetrieveASPDB()->Connection(), nullptr);
     }
     TnuvAppServiceProviderDB Provider;
-    try
-    {
-        Provider.SetAppConfigFile("");
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const EnuvException& Error)
-    {
-        EXPECT_STREQ(Error.what(), "Konfigurationsdatei '' existiert nicht");
-    }
+    nuvtest::ExpectRaises<EnuvException>([&] { Provider.SetAppConfigFile(""); }, "EnuvException",
+                                         "Konfigurationsdatei '' existiert nicht");
 }
 
 } // namespace

@@ -7,15 +7,12 @@
 #include "forms/nuvFApplication.h"
 #include "forms/nuvFSupport.h"
 #include "foundation/nuvOSProcedures.h"
+#include "testsupport/QtTestSupport.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
-#include <QTest>
-#include <QTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,14 +22,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-/// Every message the error and information boxes would have shown (both are replaced in main()).
-inline std::vector<std::string> GShownErrors;
-inline std::vector<std::string> GShownInformations;
 
 inline std::string ReadFile(const fs::path& APath)
 {
@@ -47,18 +39,16 @@ inline void WriteFile(const fs::path& APath, const std::string& AText)
     std::ofstream(APath, std::ios::binary) << AText;
 }
 
-/// Per test: <tmp>/nuv-codebench-<pid>/<test>/ with prog/bin, prog/Config/AppConfig.ini (main connection
-/// "Main" with the given description), prog/Config/DOD with the fixture definitions, and xdg/ as the
+/// Per test: a fresh <tmp>/nuv-codebench-XXXXXX/, removed after the test, with prog/bin, prog/Config/AppConfig.ini
+/// (main connection "Main" with the given description), prog/Config/DOD with the fixture definitions, and xdg/ as the
 /// roaming folder. The provider is stored for GetASP.
 class TCodebenchTest : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        const auto* LInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        FRoot = fs::temp_directory_path() / ("nuv-codebench-" + std::to_string(getpid())) /
-                (std::string(LInfo->test_suite_name()) + "." + LInfo->name());
-        fs::remove_all(FRoot);
+        ASSERT_TRUE(FFolder.isValid()) << FFolder.errorString().toStdString();
+        FRoot = FFolder.path().toStdString();
         fs::create_directories(FRoot / "prog" / "bin");
         fs::create_directories(FRoot / "prog" / "Config" / "DOD");
         fs::create_directories(FRoot / "xdg");
@@ -73,8 +63,6 @@ class TCodebenchTest : public ::testing::Test
     {
         StoreASP(nullptr);
         SetKeyStateFunction({});
-        std::error_code LError;
-        fs::remove_all(FRoot, LError);
     }
 
     /// Stores a new provider whose main connection has ADescription as "Description".
@@ -113,53 +101,7 @@ class TCodebenchTest : public ::testing::Test
     }
 
     fs::path FRoot;
-};
-
-/// A top-level window that embeds forms; shown and active.
-class TTestWindow
-{
-  public:
-    TTestWindow() : FWindow(std::make_unique<QWidget>())
-    {
-        FWindow->resize(900, 500);
-        new QHBoxLayout(FWindow.get());
-    }
-    ~TTestWindow()
-    {
-        FWindow.reset();
-    }
-    QWidget* Widget() const
-    {
-        return FWindow.get();
-    }
-    void Show()
-    {
-        FWindow->show();
-        FWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
-    }
-    /// Destroys the window and with it every form embedded in it.
-    void Close()
-    {
-        FWindow.reset();
-    }
 
   private:
-    std::unique_ptr<QWidget> FWindow;
+    QTemporaryDir FFolder{QDir::tempPath() + QStringLiteral("/nuv-codebench-XXXXXX")};
 };
-
-/// Runs AAction on the modal dialog once it is shown (from a timer, while its loop runs), then closes it.
-inline void WhenModal(std::function<void(QWidget*)> AAction, int ATries = 300)
-{
-    QTimer::singleShot(10, [AAction, ATries] {
-        QWidget* LModal = QApplication::activeModalWidget();
-        if (!LModal || !LModal->isVisible())
-        {
-            if (ATries > 0)
-                WhenModal(AAction, ATries - 1);
-            return;
-        }
-        AAction(LModal);
-        LModal->close();
-    });
-}

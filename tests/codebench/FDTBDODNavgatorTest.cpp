@@ -98,7 +98,7 @@ class NavigatorTest : public TCodebenchTest
         WriteFile(DODFolder() / "Kaputt.dod", "<DataObject MainViewName=\"Main\"><Views>");
     }
 
-    TTestWindow FWindow;
+    TTestWindow FWindow{900, 500};
     TfrmDTBDODNavgator* FNavigator = nullptr;
 };
 } // namespace

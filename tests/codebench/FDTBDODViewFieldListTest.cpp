@@ -59,7 +59,7 @@ class ViewFieldListTest : public TCodebenchTest
     }
 
     TnuvDataObjectDefinition FDefinition;
-    TTestWindow FWindow;
+    TTestWindow FWindow{900, 500};
     TfrmDTBDODViewFieldList* FList = nullptr;
 };
 } // namespace
@@ -171,6 +171,7 @@ TEST_F(ViewFieldListTest, GeneratorOpensWithTheMarkedNames)
     WhenModal([&](QWidget* AModal) {
         if (auto* LDialog = qobject_cast<TfrmDTBGenerateCodeAssignFieldsValues*>(AModal))
             LCode = LDialog->txtCode->toPlainText();
+        AModal->close();
     });
     FList->actCodeGenerateFielsAssignment->Execute();
     EXPECT_EQ(LCode, QStringLiteral("  LdoDest.Field['AU_Nr'].Value := LdoSrc.Field['AU_Nr'].Value;\n"

@@ -1,4 +1,5 @@
 #include "codebench/nuvFileHash.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -63,17 +64,10 @@ TEST(FileHash, AlgorithmsWithoutImplementationRaiseNamingThem)
     for (const TDCPHashes LAlgorithm : {TDCPHashes::dcpHaval, TDCPHashes::dcpRipeMD128, TDCPHashes::dcpTiger})
     {
         SCOPED_TRACE(DCPHashName(LAlgorithm));
-        try
-        {
-            CreateDCPHash(LAlgorithm);
-            FAIL() << "no exception";
-        }
-        catch (const EnuvFileHash& E)
-        {
-            EXPECT_EQ(std::string(E.what()), std::string("CreateDCPHash: der Hash-Algorithmus \"") +
-                                                 DCPHashName(LAlgorithm) +
-                                                 "\" wird von der OpenSSL-Bibliothek dieses Systems nicht angeboten");
-        }
+        nuvtest::ExpectRaises<EnuvFileHash>([&] { CreateDCPHash(LAlgorithm); }, "EnuvFileHash",
+                                            std::string("CreateDCPHash: der Hash-Algorithmus \"") +
+                                                DCPHashName(LAlgorithm) +
+                                                "\" wird von der OpenSSL-Bibliothek dieses Systems nicht angeboten");
     }
     EXPECT_EQ(CreateDCPHash(TDCPHashes::dcpSHA256)->HashSize(), 256);
 }

@@ -6,6 +6,7 @@
 
 #include "dal/nuvDALConnectionADO_MSSQL.h"
 #include "dal/nuvDALStandardConnections.h"
+#include "testsupport/FbTestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace nuvtest
 {
@@ -24,10 +24,11 @@ inline constexpr const char* SqliteDriverName = "SQLite3 Test";
 /// A data source of the test-local odbc.ini, on the database file OdbcDsnDatabase().
 inline constexpr const char* SqliteDsnName = "NuvSqliteDsn";
 
+/// The ODBC files and databases live in the program's scratch folder, which goes when the program ends.
 inline std::filesystem::path OdbcFolder()
 {
     static const std::filesystem::path Folder = [] {
-        auto Path = std::filesystem::temp_directory_path() / ("nuv-odbc-" + std::to_string(::getpid()));
+        auto Path = ScratchFolder() / "odbc";
         std::filesystem::create_directories(Path);
         return Path;
     }();

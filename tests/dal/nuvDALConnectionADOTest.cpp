@@ -8,6 +8,7 @@
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
 #include "OdbcTestSupport.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -76,16 +77,9 @@ TEST_F(OdbcConnection, ConnectFailureRaisesTheDriverManagersMessage)
     auto Connection = nuvtest::NewSqliteConnection();
     Connection->Parameters().SetValue("ODBC Driver", "No Such Driver");
     Connection->Setup();
-    try
-    {
-        Connection->Open();
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALDatabaseError& E)
-    {
-        EXPECT_EQ(E.SQLState(), "01000") << E.what();
-        EXPECT_NE(std::string(E.what()).find("No Such Driver"), std::string::npos) << E.what();
-    }
+    const auto Raised = nuvtest::ExpectRaises<EnuvDALDatabaseError>([&] { Connection->Open(); }, "EnuvDALDatabaseError",
+                                                                    ::testing::HasSubstr("No Such Driver"));
+    EXPECT_EQ(Raised ? Raised->SQLState() : "", "01000");
     EXPECT_FALSE(Connection->AdoDB()->Connected());
 }
 
@@ -280,16 +274,10 @@ TEST_F(OdbcConnection, NamedParametersTravelAsValues)
 TEST_F(OdbcConnection, ErrorsCarryTheDriversText)
 {
     auto Connection = nuvtest::NewSqliteConnection();
-    try
-    {
-        OpenQuery(*Connection, "select * from Missing");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALDatabaseError& E)
-    {
-        EXPECT_NE(std::string(E.what()).find("no such table: Missing"), std::string::npos) << E.what();
-        EXPECT_EQ(E.SQLState().size(), 5u);
-    }
+    const auto Raised = nuvtest::ExpectRaises<EnuvDALDatabaseError>(
+        [&] { OpenQuery(*Connection, "select * from Missing"); }, "EnuvDALDatabaseError",
+        ::testing::HasSubstr("no such table: Missing"));
+    EXPECT_EQ(Raised ? Raised->SQLState().size() : 0u, 5u);
     Run(*Connection, "create table T (A integer primary key)");
     Run(*Connection, "insert into T values (1)");
     EXPECT_THROW(Run(*Connection, "insert into T values (1)"), EnuvDALDatabaseError);
@@ -334,19 +322,12 @@ TEST_F(OdbcConnection, DatasetInitAcceptsOnlyItsOwnDatasets)
         {
         }
     } Other;
-    try
-    {
-        Connection->DatasetInit(Other);
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALConnectionNotSupported& E)
-    {
-        EXPECT_EQ(std::string(E.what()),
-                  "ADO DatasetInit: die Methode darf nur für Datasets der Klasse TCustomADODataSet aufgerufen werden. "
-                  "Übergeben wurde ein Dataset der Klasse "
-                  "OdbcConnection_DatasetInitAcceptsOnlyItsOwnDatasets_Test::TestBody()::TOtherDataSet.");
-        EXPECT_EQ(E.RaisingObject(), Connection.get());
-    }
+    const auto Raised = nuvtest::ExpectRaises<EnuvDALConnectionNotSupported>(
+        [&] { Connection->DatasetInit(Other); }, "EnuvDALConnectionNotSupported",
+        "ADO DatasetInit: die Methode darf nur für Datasets der Klasse TCustomADODataSet aufgerufen werden. "
+        "Übergeben wurde ein Dataset der Klasse "
+        "OdbcConnection_DatasetInitAcceptsOnlyItsOwnDatasets_Test::TestBody()::TOtherDataSet.");
+    EXPECT_EQ(Raised ? Raised->RaisingObject() : nullptr, Connection.get());
 }
 
 TEST_F(OdbcConnection, ValueLongerThanTheReportedWidthIsNeverCut)
@@ -356,15 +337,9 @@ TEST_F(OdbcConnection, ValueLongerThanTheReportedWidthIsNeverCut)
     auto Connection = nuvtest::NewSqliteConnection();
     Run(*Connection, "create table T (V varchar(5))");
     Run(*Connection, "insert into T values ('" + std::string(300, 'x') + "')");
-    try
-    {
-        OpenQuery(*Connection, "select V from T");
-        FAIL() << "no exception";
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Der Wert der Spalte 'V' ist länger als die vom Treiber gemeldete Spaltenbreite");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>(
+        [&] { OpenQuery(*Connection, "select V from T"); }, "EDatabaseError",
+        "Der Wert der Spalte 'V' ist länger als die vom Treiber gemeldete Spaltenbreite");
     EXPECT_EQ(CountRows(*Connection, "T"), 1);
 }
 
@@ -380,27 +355,17 @@ TEST_F(OdbcConnection, DefaultDatabaseIsKeptForLaterConnects)
     EXPECT_EQ(Connection->InitialDatabase(), Connection->Parameters().Value("Initial Catalog"));
 }
 
-TEST(OdbcParams, NamedParametersBecomeMarkers)
+TEST_F(OdbcConnection, AStatementCutOffInACommentIsRefusedBeforeTheDriverSeesIt)
 {
-    struct TCase
+    // SQLite itself would run it, taking the rest of the text as comment.
+    auto Connection = nuvtest::NewSqliteConnection();
+    try
     {
-        const char* SQL;
-        const char* Expected;
-        std::vector<std::string> Names;
-    };
-    const TCase Cases[] = {
-        {"select * from T where A = :A and B = :b_2", "select * from T where A = ? and B = ?", {"A", "b_2"}},
-        {"select ':A', \":B\", [:C] from T -- :D\r\nwhere X = :X /* :E */",
-         "select ':A', \":B\", [:C] from T -- :D\r\nwhere X = ? /* :E */",
-         {"X"}},
-        {"select 'it''s :A' || :A", "select 'it''s :A' || ?", {"A"}},
-        {"select a::int, :1, : A", "select a::int, :1, : A", {}},
-    };
-    for (const TCase& Case : Cases)
+        OpenQuery(*Connection, "select 1 as N /* where N = :N");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const EnuvDALDatabaseError& E)
     {
-        SCOPED_TRACE(Case.SQL);
-        const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(Case.SQL);
-        EXPECT_EQ(Text.SQL, Case.Expected);
-        EXPECT_EQ(Text.Names, Case.Names);
+        EXPECT_STREQ(E.what(), "Nicht abgeschlossener Kommentar im SQL-Text (Zeile 1)");
     }
 }

@@ -10,6 +10,7 @@
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
 #include "OdbcTestSupport.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -160,15 +161,8 @@ TEST(MssqlConnectionString, TranslatesToOdbcKeywords)
     for (const auto& Error : Errors)
     {
         SCOPED_TRACE(Error[0]);
-        try
-        {
-            TnuvDALConnectionADO::TranslateConnectionString(Error[0], "", "");
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const EnuvDALConnection& E)
-        {
-            EXPECT_STREQ(E.what(), Error[1]);
-        }
+        nuvtest::ExpectRaises<EnuvDALConnection>(
+            [&] { TnuvDALConnectionADO::TranslateConnectionString(Error[0], "", ""); }, "EnuvDALConnection", Error[1]);
     }
 }
 
@@ -362,15 +356,9 @@ TEST_F(MssqlConnection, KeyValuesTempTablesAndTableList)
     EXPECT_EQ(FSent.size(), Sent);
 
     // A sequence name that is more than a name never reaches the server.
-    try
-    {
-        Connection().RetrieveSequenceValue("S as X; drop table T --");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALConnection& E)
-    {
-        EXPECT_STREQ(E.what(), "TnuvDALConnectionADO_MSSQL: \"S as X; drop table T --\" ist kein gültiger Objektname");
-    }
+    nuvtest::ExpectRaises<EnuvDALConnection>(
+        [&] { Connection().RetrieveSequenceValue("S as X; drop table T --"); }, "EnuvDALConnection",
+        "TnuvDALConnectionADO_MSSQL: \"S as X; drop table T --\" ist kein gültiger Objektname");
     EXPECT_EQ(FSent.size(), Sent);
 
     auto Query = Connection().DAOQueryCreate();
@@ -425,51 +413,25 @@ TEST_F(MssqlConnection, FailedRollbackReportsTheCauseFirst)
     Query->Execute();
 
     ASSERT_TRUE(Connection().TranStart());
-    try
-    {
-        Query->Execute(); // violates the key
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALDatabaseError& Cause)
-    {
-        try
-        {
-            Connection().TranRollback(&Cause);
-            FAIL() << "no exception";
-        }
-        catch (const EnuvDALDatabaseError& E)
-        {
-            const std::string Text = E.what();
-            const std::string Prefix = std::string(Cause.what()) + "\r\nFehler in TranRollback(): ";
-            EXPECT_EQ(Text.substr(0, Prefix.size()), Prefix);
-            EXPECT_NE(Text.find("Missing", Prefix.size()), std::string::npos) << Text;
-            EXPECT_EQ(E.RaisingObject(), nullptr);
-        }
-    }
+    const auto Cause = nuvtest::ExpectRaises<EnuvDALDatabaseError>([&] { Query->Execute(); }, // violates the key
+                                                                   "EnuvDALDatabaseError", ::testing::_);
+    ASSERT_TRUE(Cause);
+    const std::string Prefix = std::string(Cause->what()) + "\r\nFehler in TranRollback(): ";
+    const auto Raised = nuvtest::ExpectRaises<EnuvDALDatabaseError>(
+        [&] { Connection().TranRollback(&*Cause); }, "EnuvDALDatabaseError", ::testing::StartsWith(Prefix));
+    ASSERT_TRUE(Raised);
+    EXPECT_NE(Raised->Message().find("Missing", Prefix.size()), std::string::npos) << Raised->what();
+    EXPECT_EQ(Raised->RaisingObject(), nullptr);
     // Still open: the rollback did not reach the server.
     EXPECT_TRUE(Connection().TranActive());
 
     // A cause of another class comes back as that class.
-    try
-    {
-        const EnuvDALQuery Cause(nullptr, "Insert fehlgeschlagen");
-        Connection().TranRollback(&Cause);
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALQuery& E)
-    {
-        EXPECT_EQ(std::string(E.what()).rfind("Insert fehlgeschlagen\r\nFehler in TranRollback(): ", 0), 0u);
-        EXPECT_STREQ(E.ClassName(), "EnuvDALQuery");
-    }
+    const EnuvDALQuery OtherCause(nullptr, "Insert fehlgeschlagen");
+    nuvtest::ExpectRaises<EnuvDALQuery>([&] { Connection().TranRollback(&OtherCause); }, "EnuvDALQuery",
+                                        ::testing::StartsWith("Insert fehlgeschlagen\r\nFehler in TranRollback(): "));
     // Without a cause the rollback failure itself propagates unchanged.
-    try
-    {
-        Connection().TranRollback();
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALDatabaseError& E)
-    {
-        EXPECT_EQ(std::string(E.what()).find("Fehler in TranRollback()"), std::string::npos);
-        EXPECT_NE(std::string(E.what()).find("Missing"), std::string::npos) << E.what();
-    }
+    nuvtest::ExpectRaises<EnuvDALDatabaseError>(
+        [&] { Connection().TranRollback(); }, "EnuvDALDatabaseError",
+        ::testing::AllOf(::testing::Not(::testing::HasSubstr("Fehler in TranRollback()")),
+                         ::testing::HasSubstr("Missing")));
 }

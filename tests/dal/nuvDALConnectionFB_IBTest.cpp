@@ -4,6 +4,7 @@
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
 #include "testsupport/FbTestDatabase.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -182,15 +183,8 @@ TEST_P(FbTransactions, FailedCommitKeepsTheTransactionOpenAndTheRollbackReachesT
                 "set term ; ^");
     FConnection.TranStart();
     Insert(-1);
-    try
-    {
-        FConnection.TranCommit();
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALDatabaseError& Error)
-    {
-        EXPECT_NE(std::string(Error.what()).find("commit refused"), std::string::npos) << Error.what();
-    }
+    nuvtest::ExpectRaises<EnuvDALDatabaseError>([&] { FConnection.TranCommit(); }, "EnuvDALDatabaseError",
+                                                ::testing::HasSubstr("commit refused"));
     EXPECT_TRUE(FConnection.TranActive());
     EXPECT_EQ(FConnection.Commits, 1);
     EXPECT_TRUE(FConnection.TranRollback());
@@ -279,17 +273,9 @@ TEST(FbConnection, LooksUpGeneratorsByName)
 TEST(FbConnection, TempTableLookUpIsNotSupported)
 {
     TFbTestDatabase Db;
-    try
-    {
-        Db.Connection().RetrieveTempTableExists("X");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALConnectionNotSupported& Error)
-    {
-        EXPECT_STREQ(
-            Error.what(),
-            "Methode RetrieveTempTableExists() wird von Connectionklasse TnuvDALConnectionFB_IB nicht unterstützt");
-    }
+    nuvtest::ExpectRaises<EnuvDALConnectionNotSupported>(
+        [&] { Db.Connection().RetrieveTempTableExists("X"); }, "EnuvDALConnectionNotSupported",
+        "Methode RetrieveTempTableExists() wird von Connectionklasse TnuvDALConnectionFB_IB nicht unterstützt");
 }
 
 TEST_P(FbDatabase, ServerErrorsCarryMessageSqlStateAndCode)
@@ -297,18 +283,11 @@ TEST_P(FbDatabase, ServerErrorsCarryMessageSqlStateAndCode)
     TFbTestDatabase& Db = FDb;
     auto Query = Db.Connection().DAOQueryCreate();
     Query->SetSQL("select * from NO_SUCH_TABLE");
-    try
-    {
-        Query->Open();
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALDatabaseError& Error)
-    {
-        EXPECT_NE(std::string(Error.what()).find("NO_SUCH_TABLE"), std::string::npos) << Error.what();
-        EXPECT_EQ(Error.SQLState(), "42S02");
-        EXPECT_EQ(Error.ErrorCode(), 335544569L); // isc_dsql_error
-        EXPECT_STREQ(Error.ClassName(), "EnuvDALDatabaseError");
-    }
+    const auto Raised = nuvtest::ExpectRaises<EnuvDALDatabaseError>([&] { Query->Open(); }, "EnuvDALDatabaseError",
+                                                                    ::testing::HasSubstr("NO_SUCH_TABLE"));
+    ASSERT_TRUE(Raised);
+    EXPECT_EQ(Raised->SQLState(), "42S02");
+    EXPECT_EQ(Raised->ErrorCode(), 335544569L); // isc_dsql_error
     // The query is still usable after the failure.
     Query->SetSQL("select 1 as ONE from RDB$DATABASE");
     Query->Open();
@@ -362,20 +341,10 @@ TEST(FbConnection, DatasetInitAcceptsOnlyItsOwnQueryDatasets)
             return {};
         }
     } Other;
-    try
-    {
-        Connection->DatasetInit(Other);
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALConnectionNotSupported& Error)
-    {
-        const std::string Text = Error.what();
-        EXPECT_EQ(Text.rfind("IB DatasetInit: die Methode darf nur für Datasets der Klasse TIBQuery aufgerufen werden. "
-                             "Übergeben wurde ein Dataset der Klasse ",
-                             0),
-                  0u)
-            << Text;
-        EXPECT_NE(Text.find("TOtherDataSet"), std::string::npos) << Text;
-        EXPECT_EQ(Error.RaisingObject(), Connection.get());
-    }
+    const auto Raised = nuvtest::ExpectRaises<EnuvDALConnectionNotSupported>(
+        [&] { Connection->DatasetInit(Other); }, "EnuvDALConnectionNotSupported",
+        ::testing::AllOf(::testing::StartsWith("IB DatasetInit: die Methode darf nur für Datasets der Klasse TIBQuery "
+                                               "aufgerufen werden. Übergeben wurde ein Dataset der Klasse "),
+                         ::testing::HasSubstr("TOtherDataSet")));
+    EXPECT_EQ(Raised ? Raised->RaisingObject() : nullptr, Connection.get());
 }

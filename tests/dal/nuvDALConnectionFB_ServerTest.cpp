@@ -4,6 +4,7 @@
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvString.h"
 #include "testsupport/FbTestDatabase.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,10 @@ namespace
 {
 
 using TClock = std::chrono::steady_clock;
-
-std::string MessageOfOpen(TnuvDALConnection& AConnection)
-{
-    try
-    {
-        AConnection.Open();
-    }
-    catch (const EnuvDALDatabaseError& Error)
-    {
-        return Error.what();
-    }
-    return "no exception";
-}
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 /// A socket on 127.0.0.1 that listens but never accepts: a server that takes connections and then says
 /// nothing. With AFull its queue of waiting connections is full as well, so that the system drops further
@@ -106,23 +98,12 @@ TEST(FbServer, AWrongPasswordNamesUserAndServerButNotThePassword)
     auto Connection = nuvtest::NewFbConnection(Db.Path());
     Connection->Parameters().SetValue("Password", Wrong);
     Connection->Setup();
-    try
-    {
-        Connection->Open();
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDALDatabaseError& Error)
-    {
-        const std::string Text = Error.what();
-        EXPECT_EQ(Text.rfind("Verbindung zur Datenbank '" + Db.Path() + "' als Benutzer '" + FbTestServer().UserName() +
-                                 "' fehlgeschlagen (Benutzername oder Passwort ungültig): ",
-                             0),
-                  0u)
-            << Text;
-        EXPECT_EQ(Text.find(Wrong), std::string::npos) << Text;
-        EXPECT_EQ(Text.find(FbTestServer().Password()), std::string::npos) << Text;
-        EXPECT_EQ(Error.ErrorCode(), 335544472L); // isc_login
-    }
+    const auto Raised = nuvtest::ExpectRaises<EnuvDALDatabaseError>(
+        [&] { Connection->Open(); }, "EnuvDALDatabaseError",
+        AllOf(StartsWith("Verbindung zur Datenbank '" + Db.Path() + "' als Benutzer '" + FbTestServer().UserName() +
+                         "' fehlgeschlagen (Benutzername oder Passwort ungültig): "),
+              Not(HasSubstr(Wrong)), Not(HasSubstr(FbTestServer().Password()))));
+    EXPECT_EQ(Raised ? Raised->ErrorCode() : 0, 335544472L); // isc_login
 }
 
 TEST(FbServer, TheLoginMayComeFromTheEnvironment)
@@ -138,11 +119,11 @@ TEST(FbServer, TheLoginMayComeFromTheEnvironment)
     Connection->Close();
     // A wrong one from the environment is named like one from the configuration.
     setenv("ISC_PASSWORD", "falsch", 1);
-    const std::string Text = MessageOfOpen(*Connection);
+    nuvtest::ExpectRaises<EnuvDALDatabaseError>(
+        [&] { Connection->Open(); }, "EnuvDALDatabaseError",
+        AllOf(HasSubstr("als Benutzer '" + FbTestServer().UserName() + "' fehlgeschlagen"), Not(HasSubstr("falsch"))));
     unsetenv("ISC_USER");
     unsetenv("ISC_PASSWORD");
-    EXPECT_NE(Text.find("als Benutzer '" + FbTestServer().UserName() + "' fehlgeschlagen"), std::string::npos) << Text;
-    EXPECT_EQ(Text.find("falsch"), std::string::npos) << Text;
 }
 
 TEST(FbServer, AServerThatCannotBeReachedFailsWithinSecondsWithAClearMessage)
@@ -169,11 +150,9 @@ TEST(FbServer, AServerThatCannotBeReachedFailsWithinSecondsWithAClearMessage)
         const std::string Name = "127.0.0.1/" + std::to_string(Case.Port) + ":" + File;
         auto Connection = nuvtest::NewFbConnection(Name);
         const TClock::time_point Start = TClock::now();
-        const std::string Text = MessageOfOpen(*Connection);
+        nuvtest::ExpectRaises<EnuvDALDatabaseError>(
+            [&] { Connection->Open(); }, "EnuvDALDatabaseError",
+            StartsWith("Verbindung zur Datenbank '" + Name + "' als Benutzer 'SYSDBA' fehlgeschlagen " + Case.Reason));
         EXPECT_LT(TClock::now() - Start, std::chrono::seconds(8));
-        EXPECT_EQ(Text.rfind(
-                      "Verbindung zur Datenbank '" + Name + "' als Benutzer 'SYSDBA' fehlgeschlagen " + Case.Reason, 0),
-                  0u)
-            << Text;
     }
 }

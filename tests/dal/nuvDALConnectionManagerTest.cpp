@@ -1,6 +1,7 @@
 #include "dal/nuvDALConnectionManager.h"
 
 #include "testsupport/FbTestDatabase.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,6 @@ class ConnectionManager : public ::testing::Test
     void Write(const std::string& AText)
     {
         std::ofstream(FFile, std::ios::trunc) << AText;
-    }
-    std::string Message(const std::string& AName)
-    {
-        try
-        {
-            FManager.RetriveConnection(nullptr, AName);
-        }
-        catch (const std::exception& Error)
-        {
-            return Error.what();
-        }
-        return "no exception";
     }
 
     std::string FFile;
@@ -102,8 +91,9 @@ TEST_F(ConnectionManager, ListsSectionsWithAConnectionTypeInFileOrder)
     // A missing file reads as empty.
     FManager.SetCfgFileName(FFile + ".missing");
     EXPECT_TRUE(FManager.ConnectionNames().empty());
-    EXPECT_EQ(Message("Main"),
-              "ConnectionManager.RetriveConnection('Main'): die angegebene Connection ist nicht konfiguriert");
+    nuvtest::ExpectRaises<EnuvDALConnectionManager>(
+        [&] { FManager.RetriveConnection(nullptr, "Main"); }, "EnuvDALConnectionManager",
+        "ConnectionManager.RetriveConnection('Main'): die angegebene Connection ist nicht konfiguriert");
 }
 
 TEST_F(ConnectionManager, BuildsASetUpConnectionFromTheSection)
@@ -125,24 +115,22 @@ TEST_F(ConnectionManager, ReportsEachFailureWithItsOwnMessage)
 {
     Write(Config);
     FManager.SetCfgFileName(FFile);
-    EXPECT_EQ(Message("Nowhere"),
-              "ConnectionManager.RetriveConnection('Nowhere'): die angegebene Connection ist nicht konfiguriert");
-    EXPECT_EQ(Message("NoType"), "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse "
-                                 "\"[undefined]\" ist nicht registriert");
-    EXPECT_EQ(Message("Unknown"), "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse "
-                                  "\"Oracle-OCI\" ist nicht registriert");
-    EXPECT_EQ(Message("NoDialect"),
-              "ConnectionManager.RetriveConnection('NoDialect'): es ist eine Ausnahme der Klasse "
-              "EConvertError aufgetreten. Text der Ausnahme: \"'' ist kein gültiger Integerwert\"");
-    try
-    {
-        FManager.RetriveConnection(nullptr, "NoDialect");
-    }
-    catch (const EnuvDALConnectionManager& Error)
-    {
-        EXPECT_EQ(Error.RaisingObject(), &FManager);
-        EXPECT_FALSE(Error.InnerException());
-    }
+    nuvtest::ExpectRaises<EnuvDALConnectionManager>(
+        [&] { FManager.RetriveConnection(nullptr, "Nowhere"); }, "EnuvDALConnectionManager",
+        "ConnectionManager.RetriveConnection('Nowhere'): die angegebene Connection ist nicht konfiguriert");
+    nuvtest::ExpectRaises([&] { FManager.RetriveConnection(nullptr, "NoType"); }, "Exception",
+                          "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse "
+                          "\"[undefined]\" ist nicht registriert");
+    nuvtest::ExpectRaises([&] { FManager.RetriveConnection(nullptr, "Unknown"); }, "Exception",
+                          "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse "
+                          "\"Oracle-OCI\" ist nicht registriert");
+    const auto Raised = nuvtest::ExpectRaises<EnuvDALConnectionManager>(
+        [&] { FManager.RetriveConnection(nullptr, "NoDialect"); }, "EnuvDALConnectionManager",
+        "ConnectionManager.RetriveConnection('NoDialect'): es ist eine Ausnahme der Klasse "
+        "EConvertError aufgetreten. Text der Ausnahme: \"'' ist kein gültiger Integerwert\"");
+    ASSERT_TRUE(Raised);
+    EXPECT_EQ(Raised->RaisingObject(), &FManager);
+    EXPECT_FALSE(Raised->InnerException());
 }
 
 TEST_F(ConnectionManager, RetrievingReadsTheFileAnew)

@@ -4,6 +4,7 @@
 #include "dal/nuvDALQuery.h"
 #include "dal/nuvDALStandardConnections.h"
 #include "foundation/nuvDateTime.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -111,20 +112,6 @@ std::unique_ptr<TBareConnection> NewBare()
         static_cast<TBareConnection*>(TnuvDALConnection::Construct<TBareConnection>().release()));
 }
 
-std::string NotSupportedText(const std::function<void()>& ACall)
-{
-    try
-    {
-        ACall();
-    }
-    catch (const EnuvDALConnectionNotSupported& Error)
-    {
-        EXPECT_EQ(Error.RaisingObject(), nullptr);
-        return Error.what();
-    }
-    return "no exception";
-}
-
 } // namespace
 
 TEST(DALConnection, OperationsTheClassDoesNotSupportNameMethodAndClass)
@@ -133,15 +120,24 @@ TEST(DALConnection, OperationsTheClassDoesNotSupportNameMethodAndClass)
     const auto Text = [](const char* AMethod) {
         return std::string("Methode ") + AMethod + "() wird von Connectionklasse TBareConnection nicht unterstützt";
     };
-    EXPECT_EQ(NotSupportedText([&] { Bare->InitialDatabase(); }), Text("GetInitialDatabase"));
-    EXPECT_EQ(NotSupportedText([&] { Bare->ActiveDatabase(); }), Text("GetActiveDatabase"));
-    EXPECT_EQ(NotSupportedText([&] { Bare->SetActiveDatabase("x"); }), Text("SetActiveDatabase"));
-    EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveIdentityValueAfterInsert("x"); }), Text("RetrieveIdentityValue"));
-    EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveSequenceValue("x"); }), Text("RetrieveSequenceValue"));
-    EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveTempTableExists("x"); }), Text("RetrieveTempTableExists"));
-    EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveSequenceExists("x"); }), Text("RetrieveSequenceExists"));
     std::vector<std::string> List;
-    EXPECT_EQ(NotSupportedText([&] { Bare->RetrieveTableList(List); }), Text("RetrieveTableList"));
+    const std::pair<std::function<void()>, const char*> Cases[] = {
+        {[&] { Bare->InitialDatabase(); }, "GetInitialDatabase"},
+        {[&] { Bare->ActiveDatabase(); }, "GetActiveDatabase"},
+        {[&] { Bare->SetActiveDatabase("x"); }, "SetActiveDatabase"},
+        {[&] { Bare->RetrieveIdentityValueAfterInsert("x"); }, "RetrieveIdentityValue"},
+        {[&] { Bare->RetrieveSequenceValue("x"); }, "RetrieveSequenceValue"},
+        {[&] { Bare->RetrieveTempTableExists("x"); }, "RetrieveTempTableExists"},
+        {[&] { Bare->RetrieveSequenceExists("x"); }, "RetrieveSequenceExists"},
+        {[&] { Bare->RetrieveTableList(List); }, "RetrieveTableList"},
+    };
+    for (const auto& [Call, Method] : Cases)
+    {
+        SCOPED_TRACE(Method);
+        const auto Raised =
+            nuvtest::ExpectRaises<EnuvDALConnectionNotSupported>(Call, "EnuvDALConnectionNotSupported", Text(Method));
+        EXPECT_EQ(Raised ? Raised->RaisingObject() : nullptr, nullptr);
+    }
 }
 
 TEST(DALConnection, SetupReadsKeepConnectionTraceAndDbms)
@@ -280,18 +276,8 @@ TEST(DALConnectionFactory, FindsTypesWithoutRegardToCaseFirstRegistrationWins)
     EXPECT_STREQ(TnuvDALConnectionFactory::RetriveConnectionClass("bare-test").ClassName, "TBareConnection");
     EXPECT_STREQ(TnuvDALConnectionFactory::CreateInstance(nullptr, "BARE-test")->ClassName(), "TBareConnection");
 
-    try
-    {
-        TnuvDALConnectionFactory::CreateInstance(nullptr, "[undefined]");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvException&)
-    {
-        FAIL() << "the factory raises a general exception";
-    }
-    catch (const Exception& Error)
-    {
-        EXPECT_STREQ(Error.what(), "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse "
-                                   "\"[undefined]\" ist nicht registriert");
-    }
+    // A general exception, not one of the library's own.
+    nuvtest::ExpectRaises([&] { TnuvDALConnectionFactory::CreateInstance(nullptr, "[undefined]"); }, "Exception",
+                          "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse "
+                          "\"[undefined]\" ist nicht registriert");
 }

@@ -4,6 +4,7 @@
 #include "dataset/nuvField.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvDateTime.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -117,15 +118,8 @@ TEST_F(DataObjectFieldsTest, LookUpByNameIgnoresCaseAndRejectsAnEmptyName)
 {
     EXPECT_EQ(FList.GetFieldByName("nAmE"), &FList.GetItem(1));
     EXPECT_EQ(FList.GetFieldByName("Unbekannt"), nullptr);
-    try
-    {
-        FList.GetFieldByName("");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDataObjectDefinition& E)
-    {
-        EXPECT_STREQ(E.what(), "DataObject FieldList kann Feld mit leerem Feldnamen nicht suchen");
-    }
+    nuvtest::ExpectRaises<EnuvDataObjectDefinition>([&] { FList.GetFieldByName(""); }, "EnuvDataObjectDefinition",
+                                                    "DataObject FieldList kann Feld mit leerem Feldnamen nicht suchen");
 }
 
 TEST_F(DataObjectFieldsTest, FacadeCaptionFallsBackToTheTableFieldCaptionOrAlias)

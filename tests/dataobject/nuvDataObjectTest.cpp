@@ -1,11 +1,15 @@
 #include "dataobject/nuvDataObject.h"
 
 #include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/nuvDALQueryFB_IB.h"
 #include "dataobject/nuvDataObjectManager.h"
 #include "dataobject/nuvMemTable.h"
+#include "dataobject/nuvSQLTrace.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
+#include "dataobject/TextDataObject.h"
 #include "testsupport/FbTestDatabase.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -27,26 +31,12 @@ namespace
 // Fixtures
 
 /// A data object whose definition comes from a text, with hooks the tests can steer.
-class TTestObject : public TnuvCustomDataObject
+class TTestObject : public nuvtest::TTextDataObject<TTestObject>
 {
     friend class TnuvCustomDataObject;
 
   public:
-    static const TnuvDataObjectClass& ClassInfo()
-    {
-        static const TnuvDataObjectClass Info("TTest", &TnuvCustomDataObject::ClassInfo(), &Construct<TTestObject>);
-        return Info;
-    }
-    const TnuvDataObjectClass& ClassType() const noexcept override
-    {
-        return ClassInfo();
-    }
-    void Load(const std::string& ADod)
-    {
-        std::istringstream Stream(ADod);
-        GetDODef().InitDefinition(ClassName(), Stream);
-        InitQuery(GetQuery());
-    }
+    static constexpr const char* ObjectClassName = "TTest";
 
     std::function<bool()> OnBeforePost;
     std::function<void(const TVariant&)> OnBeforeDelete;
@@ -54,7 +44,7 @@ class TTestObject : public TnuvCustomDataObject
     TVariant AfterPostKey;
 
   protected:
-    using TnuvCustomDataObject::TnuvCustomDataObject;
+    using TTextDataObject::TTextDataObject;
     bool DoBeforePost() override
     {
         return OnBeforePost ? OnBeforePost() : TnuvCustomDataObject::DoBeforePost();
@@ -190,19 +180,6 @@ class DataObjectTest : public ::testing::Test
 std::string ReadBytes(const std::filesystem::path& AFile);
 std::string Utf16(const std::string& AText);
 
-template <class E> std::string MessageOf(const std::function<void()>& AAction)
-{
-    try
-    {
-        AAction();
-    }
-    catch (const E& Error)
-    {
-        return Error.what();
-    }
-    return "no exception";
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Reading
 
@@ -245,8 +222,9 @@ TEST_F(DataObjectTest, FetchByKeyReplacesFiltersAndChecksTheCount)
 
     // Keyed by the supplier, two articles match.
     FObject->SelectActiveView("ByLief");
-    EXPECT_EQ(MessageOf<EnuvDOFetchCountMismatch>([&] { FObject->Fetch(TVariant(1)); }),
-              "Fehler in Datenobjekt Test: Fetch() muss genau einen Datensatz liefern, geladen wurden 2");
+    nuvtest::ExpectRaises<EnuvDOFetchCountMismatch>(
+        [&] { FObject->Fetch(TVariant(1)); }, "EnuvDOFetchCountMismatch",
+        "Fehler in Datenobjekt Test: Fetch() muss genau einen Datensatz liefern, geladen wurden 2");
     EXPECT_FALSE(FObject->Fetch(TVariant(1), true));
     EXPECT_EQ(FObject->GetRecordCount(), 2);
     EXPECT_EQ(FObject->GetFieldCount(), 2);
@@ -260,11 +238,13 @@ TEST_F(DataObjectTest, FiltersCarryLiteralsRenderedByTheConnection)
     EXPECT_EQ(FObject->FilterBuild("ART_Angelegt", TVariant::FromDateTime(EncodeDate(2024, 2, 1)), ">="),
               "A.ANGELEGT >= 20240201");
     EXPECT_EQ(FObject->FilterBuild("LIF_Name", TVariant()), "L.NAME is null");
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->FilterBuild("", TVariant(1)); }),
-              "Datenobjekt Test: FilterBuild() kann mit leerem Feldnamen nicht aufgerufen werden");
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->FilterBuild("Xyz", TVariant(1)); }),
-              "Datenobjekt Test: FilterBuild() für Feld \"Xyz\" nicht möglich, das Feld ist in der View + \"Main\" "
-              "nicht bekannt");
+    nuvtest::ExpectRaises<EnuvDataObject>(
+        [&] { FObject->FilterBuild("", TVariant(1)); }, "EnuvDataObject",
+        "Datenobjekt Test: FilterBuild() kann mit leerem Feldnamen nicht aufgerufen werden");
+    nuvtest::ExpectRaises<EnuvDataObject>(
+        [&] { FObject->FilterBuild("Xyz", TVariant(1)); }, "EnuvDataObject",
+        "Datenobjekt Test: FilterBuild() für Feld \"Xyz\" nicht möglich, das Feld ist in der View + \"Main\" "
+        "nicht bekannt");
 
     // A value that tries to leave its literal stays a literal.
     FObject->FilterAdd("ART_Bez", TVariant("x' or 1=1 --"));
@@ -295,9 +275,10 @@ TEST_F(DataObjectTest, FilterWithoutValueIsNullOrIsNotNullAndNothingElse)
         FObject->Refresh();
         EXPECT_EQ(FObject->GetRecordCount(), Case.Rows);
     }
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->FilterAdd("LIF_Name", TVariant::Null(), ">="); }),
-              "Datenobjekt Test: Filter für Feld \"LIF_Name\" ohne Wert ist nur mit \"=\" (is null) oder \"<>\" "
-              "(is not null) möglich, nicht mit \">=\"");
+    nuvtest::ExpectRaises<EnuvDataObject>(
+        [&] { FObject->FilterAdd("LIF_Name", TVariant::Null(), ">="); }, "EnuvDataObject",
+        "Datenobjekt Test: Filter für Feld \"LIF_Name\" ohne Wert ist nur mit \"=\" (is null) oder \"<>\" "
+        "(is not null) möglich, nicht mit \">=\"");
     // An integer-coded date of 0 ("no date") reads as empty.
     ASSERT_TRUE(FObject->Fetch(TVariant(4)));
     EXPECT_TRUE(Value("ART_Angelegt").IsNull());
@@ -338,9 +319,10 @@ TEST_F(DataObjectTest, ClosingInsideATransactionNeverLetsTheCommitSucceed)
     FObject->GetField("ART_Nr").SetValue(TVariant(10));
     FObject->GetField("ART_Bez").SetValue(TVariant("verloren"));
     EXPECT_TRUE(FObject->Post());
-    EXPECT_EQ(MessageOf<EnuvDALConnection>([&] { FConnection.Close(); }),
-              "TnuvDALConnectionFB_IB.Close(): die Verbindung wurde bei offener Transaktion geschlossen, die "
-              "Transaktion wurde zurückgerollt");
+    nuvtest::ExpectRaises<EnuvDALConnection>(
+        [&] { FConnection.Close(); }, "EnuvDALConnection",
+        "TnuvDALConnectionFB_IB.Close(): die Verbindung wurde bei offener Transaktion geschlossen, die "
+        "Transaktion wurde zurückgerollt");
     EXPECT_THROW(FConnection.TranCommit(), EnuvDALConnection);
     EXPECT_TRUE(FConnection.TranActive());
     EXPECT_TRUE(FConnection.TranRollback());
@@ -351,14 +333,15 @@ TEST_F(DataObjectTest, ClosingInsideATransactionNeverLetsTheCommitSucceed)
 TEST_F(DataObjectTest, FieldAccessErrors)
 {
     FObject->Refresh();
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->GetField(""); }),
-              "DataObject \"Test\": auf Feld mit leerem Feldnamen kann nicht zugegriffen werden");
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->GetField("Xyz"); }),
-              "DataObject \"Test\": Feld mit Feldnamen \"Xyz\" ist nicht vorhanden");
+    nuvtest::ExpectRaises<EnuvDataObject>(
+        [&] { FObject->GetField(""); }, "EnuvDataObject",
+        "DataObject \"Test\": auf Feld mit leerem Feldnamen kann nicht zugegriffen werden");
+    nuvtest::ExpectRaises<EnuvDataObject>([&] { FObject->GetField("Xyz"); }, "EnuvDataObject",
+                                          "DataObject \"Test\": Feld mit Feldnamen \"Xyz\" ist nicht vorhanden");
     FObject->SelectActiveView("NoKey");
     FObject->Refresh();
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->GetPKValue(); }),
-              "DataObject \"Test\": PK-Feld mit Feldnamen \"ART_Nr\" ist nicht vorhanden");
+    nuvtest::ExpectRaises<EnuvDataObject>([&] { FObject->GetPKValue(); }, "EnuvDataObject",
+                                          "DataObject \"Test\": PK-Feld mit Feldnamen \"ART_Nr\" ist nicht vorhanden");
 }
 
 TEST_F(DataObjectTest, DataCopyToDatasetCopiesEveryRowWithProgramValues)
@@ -374,6 +357,44 @@ TEST_F(DataObjectTest, DataCopyToDatasetCopiesEveryRowWithProgramValues)
     EXPECT_EQ(Table.FieldByName("ART_Bez").AsString(), "Dübel");
     EXPECT_EQ(Table.FieldByName("LIF_Name").AsString(), "Beta");
     EXPECT_DOUBLE_EQ(Table.FieldByName("ART_Preis").AsFloat(), 0.20);
+}
+
+TEST_F(DataObjectTest, CopyFailingPartWayLeavesThePreviousRowsAndTheResultIsReadOnce)
+{
+    // TXT is computed by the server from ROH; a ROH that is no number fails the fetch of its row only.
+    FDb.Execute("create table ZAHL (ID integer not null primary key, ROH varchar(20), "
+                "TXT computed by (cast(cast(ROH as integer) * 2 as varchar(20))));"
+                "set term ^ ;\nexecute block as declare I integer = 1; begin "
+                "while (I <= 50) do begin insert into ZAHL (ID, ROH) values (:I, :I); I = I + 1; end end^");
+    auto Object = TnuvCustomDataObject::Create<TTestObject>(FConnection);
+    Object->Load(KeyDod("ZAHL", "CUSTM", "Int", ""));
+    // Small batches, so that the copy lets go of some before it reaches the faulty row.
+    dynamic_cast<TnuvFbQueryDataSet&>(Object->GetQuery().DataSet()).SetFetchBatchRows(10);
+    TnuvMemTable Table;
+    Object->Refresh();
+    Object->DataCopyToDataset(Table);
+    ASSERT_EQ(Table.RecordCount(), 50);
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { Object->First(); }),
+              "Operation nicht möglich: die Datenmenge wurde nur vorwärts gelesen, die Zeile ist nicht mehr vorhanden");
+    EXPECT_EQ(Object->GetRecordCount(), 50);
+
+    FDb.Execute("update ZAHL set ROH = 'kein Wert' where ID = 35");
+    Object->Refresh();
+    const std::string Message = MessageOf<EnuvDALDatabaseError>([&] { Object->DataCopyToDataset(Table); });
+    EXPECT_NE(Message.find("conversion error from string \"kein Wert\""), std::string::npos) << Message;
+    ASSERT_TRUE(Table.Active());
+    EXPECT_EQ(Table.RecordCount(), 50);
+    ASSERT_TRUE(Table.Locate("K_Id", TVariant(35)));
+    EXPECT_EQ(Table.FieldByName("K_Txt").AsString(), "70");
+    Table.Last();
+    EXPECT_EQ(Table.FieldByName("K_Txt").AsString(), "100");
+
+    FDb.Execute("update ZAHL set ROH = '7' where ID = 35");
+    Object->Refresh();
+    Object->DataCopyToDataset(Table);
+    ASSERT_EQ(Table.RecordCount(), 50);
+    ASSERT_TRUE(Table.Locate("K_Id", TVariant(35)));
+    EXPECT_EQ(Table.FieldByName("K_Txt").AsString(), "14");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -405,8 +426,8 @@ TEST_F(DataObjectTest, InsertWithCustomKeyButNoKeyRaisesAndRollsBack)
 {
     FObject->Insert();
     FObject->GetField("ART_Bez").SetValue(TVariant("ohne Nummer"));
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->Post(); }),
-              "Datenobjekt Test.Insert(): für das PK-Feld ART_Nr ist kein Wert angegeben");
+    nuvtest::ExpectRaises<EnuvDataObject>([&] { FObject->Post(); }, "EnuvDataObject",
+                                          "Datenobjekt Test.Insert(): für das PK-Feld ART_Nr ist kein Wert angegeben");
     EXPECT_EQ(FConnection.Rollbacks, 1);
     EXPECT_EQ(FObject->GetState(), TnuvDataObjectState::dosInsert); // nothing reached execution
     EXPECT_EQ(Committed("select count(*) from ARTIKEL").AsInteger(), 3);
@@ -463,16 +484,18 @@ TEST_F(DataObjectTest, EditNeedsTheKeyFieldAndTheLoadedRecord)
     FObject->Refresh();
     FObject->Insert();
     FObject->GetField("ART_Nr").SetValue(TVariant(99));
-    EXPECT_EQ(MessageOf<EnuvDataObjectDefinition>([&] { FObject->Edit(); }),
-              "DataObject \"Test\": Edit nicht möglich, der Datensatz ist nicht geladen");
+    nuvtest::ExpectRaises<EnuvDataObjectDefinition>(
+        [&] { FObject->Edit(); }, "EnuvDataObjectDefinition",
+        "DataObject \"Test\": Edit nicht möglich, der Datensatz ist nicht geladen");
 
     auto Other = TnuvCustomDataObject::Create<TTestObject>(FConnection);
     std::string Dod = ArtikelDod;
     Dod.replace(Dod.find("ViewPKName=\"ART_Nr\""), 19, "ViewPKName=\"Gibts\" ");
     Other->Load(Dod);
     Other->Refresh();
-    EXPECT_EQ(MessageOf<EnuvDataObjectDefinition>([&] { Other->Edit(); }),
-              "DataObject \"Test\": Edit nicht möglich, das PK-Feld \"Gibts\" ist in der Datenmenge nicht vorhanden");
+    nuvtest::ExpectRaises<EnuvDataObjectDefinition>(
+        [&] { Other->Edit(); }, "EnuvDataObjectDefinition",
+        "DataObject \"Test\": Edit nicht möglich, das PK-Feld \"Gibts\" ist in der Datenmenge nicht vorhanden");
 }
 
 struct TKeyModeCase
@@ -624,7 +647,8 @@ TEST_F(DataObjectTest, DeleteAllWithAFailureInTheMiddleUndoesEverything)
         if (++Deletes == 2)
             throw EnuvDataObject("zweites Löschen schlägt fehl");
     };
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { FObject->DeleteAll(); }), "zweites Löschen schlägt fehl");
+    nuvtest::ExpectRaises<EnuvDataObject>([&] { FObject->DeleteAll(); }, "EnuvDataObject",
+                                          "zweites Löschen schlägt fehl");
     EXPECT_EQ(FConnection.Starts, 1);
     EXPECT_EQ(FConnection.Rollbacks, 1);
     EXPECT_EQ(FConnection.Commits, 0);
@@ -774,9 +798,10 @@ TEST_F(DataObjectTest, DefinitionFileIsFoundByClassNameThroughTheAncestors)
     TnuvDataObjectManager Manager;
     TnuvDataObjectManager::RegisterClass(TOrderPos::ClassInfo());
 
-    EXPECT_EQ(MessageOf<EnuvDataObjectDefinition>([&] { Manager.CreateInstance(FConnection, "torderpos"); }),
-              "Definition für Datenobjekt TOrderPos kann nicht initialisiert werden, es wurde keine "
-              "Definitionsdatei gefunden.");
+    nuvtest::ExpectRaises<EnuvDataObjectDefinition>(
+        [&] { Manager.CreateInstance(FConnection, "torderpos"); }, "EnuvDataObjectDefinition",
+        "Definition für Datenobjekt TOrderPos kann nicht initialisiert werden, es wurde keine "
+        "Definitionsdatei gefunden.");
 
     std::ofstream(Config / "DOD" / "Order.dod") << ArtikelDod;
     auto Object = Manager.CreateInstance(FConnection, TOrderPos::ClassInfo());
@@ -791,8 +816,9 @@ TEST_F(DataObjectTest, DefinitionFileIsFoundByClassNameThroughTheAncestors)
     EXPECT_EQ(Object->GetDefinitionFileName(), (Config / "DOD" / "OrderPos.dod").string());
     EXPECT_EQ(Object->GetDODef().GetMainTableAlias(), "K");
     EXPECT_TRUE(TOrderPos::ClassInfo().InheritsFrom(TnuvDataObject::ClassInfo()));
-    EXPECT_EQ(MessageOf<EnuvDataObject>([&] { Manager.CreateInstance(FConnection, "TUnbekannt"); }),
-              "DataObjectManager: die Datenobjekt-Klasse \"TUnbekannt\" ist nicht registriert");
+    nuvtest::ExpectRaises<EnuvDataObject>(
+        [&] { Manager.CreateInstance(FConnection, "TUnbekannt"); }, "EnuvDataObject",
+        "DataObjectManager: die Datenobjekt-Klasse \"TUnbekannt\" ist nicht registriert");
     SetDODConfigFolderProvider(nullptr);
 }
 
@@ -813,9 +839,10 @@ TEST_F(DataObjectTest, DefinitionLoadedFromAFilePathWithoutAClass)
     EXPECT_EQ(Object->GetField("ART_Bez").GetValue().AsString(), "Mutter");
 
     const std::string Missing = (Folder / "Fehlt.dod").string();
-    EXPECT_EQ(MessageOf<EnuvDataObjectDefinition>([&] { Manager.CreateInstanceFromFile(FConnection, Missing); }),
-              "Definition für Datenobjekt Fehlt kann nicht initialisiert werden. Definitionsdatei \"" + Missing +
-                  "\" existiert nicht.");
+    nuvtest::ExpectRaises<EnuvDataObjectDefinition>(
+        [&] { Manager.CreateInstanceFromFile(FConnection, Missing); }, "EnuvDataObjectDefinition",
+        "Definition für Datenobjekt Fehlt kann nicht initialisiert werden. Definitionsdatei \"" + Missing +
+            "\" existiert nicht.");
 }
 
 } // namespace

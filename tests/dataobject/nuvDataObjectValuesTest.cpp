@@ -5,6 +5,7 @@
 #include "dataobject/nuvDataObject.h"
 
 #include "dal/OdbcTestSupport.h"
+#include "dataobject/TextDataObject.h"
 #include "dal/nuvDALQuery.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
@@ -19,29 +20,15 @@ namespace
 {
 
 /// A data object whose definition comes from a text.
-class TValuesObject : public TnuvCustomDataObject
+class TValuesObject : public nuvtest::TTextDataObject<TValuesObject>
 {
     friend class TnuvCustomDataObject;
 
   public:
-    static const TnuvDataObjectClass& ClassInfo()
-    {
-        static const TnuvDataObjectClass Info("TValues", &TnuvCustomDataObject::ClassInfo(), &Construct<TValuesObject>);
-        return Info;
-    }
-    const TnuvDataObjectClass& ClassType() const noexcept override
-    {
-        return ClassInfo();
-    }
-    void Load(const std::string& ADod)
-    {
-        std::istringstream Stream(ADod);
-        GetDODef().InitDefinition(ClassName(), Stream);
-        InitQuery(GetQuery());
-    }
+    static constexpr const char* ObjectClassName = "TValues";
 
   protected:
-    using TnuvCustomDataObject::TnuvCustomDataObject;
+    using TTextDataObject::TTextDataObject;
 };
 
 /// Table V: the key ID and one column per data type.

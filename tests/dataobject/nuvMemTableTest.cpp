@@ -2,6 +2,7 @@
 
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -125,17 +126,33 @@ TEST_F(MemTableTest, AValueTheTableCannotHoldStopsTheCopyAndKeepsEarlierRows)
     FTable.AddField(CreateField(TFieldType::ftInteger)).SetFieldName("ID");
     FTable.AddField(CreateField(TFieldType::ftInteger)).SetFieldName("Zahl");
     FSource.First();
-    try
-    {
-        FTable.LoadFromDataset(FSource, false);
-        FAIL();
-    }
-    catch (const EConvertError& E)
-    {
-        EXPECT_STREQ(E.what(), "'acht' ist kein gültiger Wert für Feld 'Zahl'");
-    }
+    nuvtest::ExpectRaises<EConvertError>([&] { FTable.LoadFromDataset(FSource, false); }, "EConvertError",
+                                         "'acht' ist kein gültiger Wert für Feld 'Zahl'");
     EXPECT_EQ(FTable.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Ids(FTable), std::vector<int>{1});
+}
+
+TEST_F(MemTableTest, TakeRowsFromMovesTheRowsInTheTargetsIndexOrder)
+{
+    Fill(FSource, {{3, "drei, ein längerer Text", 3}, {1, "eins", 1}, {2, "", 2}});
+    Fill(FTable, {{9, "alt", 9}});
+    FTable.SetIndexFieldNames("ID");
+    FTable.TakeRowsFrom(FSource);
+    EXPECT_EQ(Ids(FTable), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(FTable.FindKey(TVariant(3)));
+    EXPECT_EQ(FTable.FieldByName("Name").AsString(), "drei, ein längerer Text");
+    FTable.Edit(); // texts taken over can still be changed in place and grow
+    FTable.FieldByName("Name").SetAsString("drei, noch länger als der Text zuvor");
+    FTable.Post();
+    EXPECT_EQ(FTable.FieldByName("Name").AsString(), "drei, noch länger als der Text zuvor");
+    EXPECT_TRUE(FSource.Active());
+    EXPECT_EQ(FSource.RecordCount(), 0);
+
+    TnuvMemTable Other;
+    Other.FieldDefs().Add("ID", TFieldType::ftString, 5);
+    Other.Open();
+    EXPECT_THROW(FTable.TakeRowsFrom(Other), EDatabaseError);
+    EXPECT_EQ(FTable.RecordCount(), 3);
 }
 
 TEST_F(MemTableTest, EmptyTableAndOpenDiscardRows)
@@ -199,15 +216,7 @@ TEST_F(MemTableTest, RequiredFieldsMustHaveAValue)
     FTable.FieldDefs().Add("ID", TFieldType::ftInteger, 0, true);
     FTable.Open();
     FTable.Append();
-    try
-    {
-        FTable.Post();
-        FAIL();
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Feld 'ID' muss einen Wert haben");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>([&] { FTable.Post(); }, "EDatabaseError", "Feld 'ID' muss einen Wert haben");
     EXPECT_EQ(FTable.State(), TDataSetState::dsInsert);
     FTable.FieldByName("ID").SetAsInteger(1);
     FTable.Post();
@@ -275,15 +284,8 @@ TEST_F(MemTableTest, IndexOnTextAndLocateOnAnyField)
 TEST_F(MemTableTest, IndexNamesAreChecked)
 {
     Fill(FTable, {{1, "a", 1}});
-    try
-    {
-        FTable.SetIndexFieldNames("Menge");
-        FAIL();
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Feld 'Menge' nicht gefunden");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>([&] { FTable.SetIndexFieldNames("Menge"); }, "EDatabaseError",
+                                          "Feld 'Menge' nicht gefunden");
     EXPECT_EQ(FTable.IndexFieldNames(), "");
     EXPECT_THROW(FTable.SetIndexFieldNames("ID;Name"), EDatabaseError);
 

@@ -2,6 +2,7 @@
 
 #include "TestDataSets.h"
 #include "foundation/nuvException.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -144,15 +145,8 @@ TEST(DataSetTest, FieldLookupIgnoresAsciiCaseOnly)
         TField* Field = Data.FindField(Case.Name);
         EXPECT_EQ(Field ? Field->Index() : -1, Case.Index);
     }
-    try
-    {
-        Data.FieldByName("Preis");
-        FAIL();
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Feld 'Preis' nicht gefunden");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>([&] { Data.FieldByName("Preis"); }, "EDatabaseError",
+                                          "Feld 'Preis' nicht gefunden");
 }
 
 TEST(DataSetTest, LocateFindsTheFirstMatchOrStays)
@@ -203,15 +197,8 @@ TEST(DataSetTest, ReadOnlyAndClosedDataSetsRefuse)
     EXPECT_THROW(Data.First(), EDatabaseError);
     Data.Open();
     EXPECT_FALSE(Data.CanModify());
-    try
-    {
-        Data.Append();
-        FAIL();
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Eine schreibgeschützte Datenmenge kann nicht geändert werden");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>([&] { Data.Append(); }, "EDatabaseError",
+                                          "Eine schreibgeschützte Datenmenge kann nicht geändert werden");
     EXPECT_THROW(Data.Delete(), EDatabaseError);
     EXPECT_EQ(Data.State(), TDataSetState::dsBrowse);
     EXPECT_THROW(Data.AddField(CreateField(TFieldType::ftString)), EDatabaseError);

@@ -4,6 +4,7 @@
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +80,8 @@ TEST(FieldTest, FactoryMakesTheClassOfEachTypeWithItsAlignment)
     }
     EXPECT_NE(dynamic_cast<TMemoField*>(CreateField(ftMemo).get()), nullptr);
     EXPECT_NE(dynamic_cast<TCurrencyField*>(CreateField(ftCurrency).get()), nullptr);
-    try
-    {
-        CreateField(ftADT);
-        FAIL() << "no field class for ftADT";
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Feldtyp ADT wird nicht unterstützt");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>([&] { CreateField(ftADT); }, "EDatabaseError",
+                                          "Feldtyp ADT wird nicht unterstützt");
 }
 
 TEST(FieldTest, DisplayLabelFallsBackToTheName)
@@ -261,21 +255,8 @@ TEST(FieldTest, ValuesTheFieldCannotHoldRaiseAndChangeNothing)
         SCOPED_TRACE(Case.Message);
         TSingleValueDataSet Data(Shaped(Case.Type, "Ja;Nein"));
         Data.Edit();
-        try
-        {
-            Data.Field().SetAsVariant(Case.Value);
-            ADD_FAILURE() << "no error";
-        }
-        catch (const EConvertError& E)
-        {
-            EXPECT_FALSE(Case.Range);
-            EXPECT_STREQ(E.what(), Case.Message);
-        }
-        catch (const ERangeError& E)
-        {
-            EXPECT_TRUE(Case.Range);
-            EXPECT_STREQ(E.what(), Case.Message);
-        }
+        nuvtest::ExpectRaises([&] { Data.Field().SetAsVariant(Case.Value); },
+                              Case.Range ? "ERangeError" : "EConvertError", Case.Message);
         EXPECT_TRUE(Data.Field().IsNull());
         EXPECT_FALSE(Data.Modified());
     }
@@ -284,15 +265,8 @@ TEST(FieldTest, ValuesTheFieldCannotHoldRaiseAndChangeNothing)
 TEST(FieldTest, WritingOutsideEditModeOrWithoutDataSetRaises)
 {
     TSingleValueDataSet Data(CreateField(TFieldType::ftInteger));
-    try
-    {
-        Data.Field().SetAsInteger(1);
-        FAIL();
-    }
-    catch (const EDatabaseError& E)
-    {
-        EXPECT_STREQ(E.what(), "Datenmenge befindet sich nicht im Editier- oder Einfügemodus");
-    }
+    nuvtest::ExpectRaises<EDatabaseError>([&] { Data.Field().SetAsInteger(1); }, "EDatabaseError",
+                                          "Datenmenge befindet sich nicht im Editier- oder Einfügemodus");
     TIntegerField Loose;
     EXPECT_TRUE(Loose.AsVariant().IsNull());
     EXPECT_THROW(Loose.SetAsInteger(1), EDatabaseError);

@@ -1,4 +1,5 @@
 #include "dod/nuvDataObjectDefinition.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -245,18 +246,11 @@ TEST(DefinitionFileTest, NewDefinitionIsWrittenWithAllSectionsAndCannotBeLoadedB
                     "MainTablePKSequenceName=\"\" MainViewName=\"Main\">\n"
                     "  <Tables />\n  <Fields />\n  <Views />\n</DataObject>\n");
     TnuvDataObjectDefinition Loaded;
-    try
-    {
-        LoadText(Loaded, Text, "TNeu");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDataObjectDefinition& E)
-    {
-        EXPECT_EQ(E.Message(),
-                  "ActiveView kann nicht gesetzt werden, die View mit Namen \"Main\" existiert im Datenobjekt "
-                  "\"TNeu\" nicht");
-        EXPECT_EQ(E.RaisingObject(), &Loaded);
-    }
+    const auto Raised = nuvtest::ExpectRaises<EnuvDataObjectDefinition>(
+        [&] { LoadText(Loaded, Text, "TNeu"); }, "EnuvDataObjectDefinition",
+        "ActiveView kann nicht gesetzt werden, die View mit Namen \"Main\" existiert im Datenobjekt "
+        "\"TNeu\" nicht");
+    EXPECT_EQ(Raised ? Raised->RaisingObject() : nullptr, &Loaded);
 }
 
 TEST(DefinitionFileTest, WritesEveryAttributeInOrder)
@@ -338,19 +332,9 @@ TEST_P(DefinitionFileFailureTest, RefusesTheFileAndKeepsThePreviousDefinition)
     Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
     Def.FilterAdd("A.Nr = 1");
     const std::string Before = SaveText(Def);
-    try
-    {
-        LoadText(Def, Case.Text, "TFehler");
-        FAIL() << "no exception";
-    }
-    catch (const Exception& E)
-    {
-        EXPECT_EQ(E.ClassName(), Case.ClassName);
-        if (!Case.Message.empty())
-        {
-            EXPECT_EQ(E.Message(), Case.Message);
-        }
-    }
+    nuvtest::ExpectRaises([&] { LoadText(Def, Case.Text, "TFehler"); }, Case.ClassName,
+                          Case.Message.empty() ? ::testing::A<const std::string&>()
+                                               : ::testing::Matcher<const std::string&>(Case.Message));
     EXPECT_EQ(SaveText(Def), Before);
     EXPECT_EQ(Def.GetDOClassName(), "TArtikel");
     EXPECT_EQ(Def.GetActiveView(), &Def.GetView(0));
@@ -430,18 +414,11 @@ TEST(DefinitionFileTest, MissingFileIsRefusedWithItsName)
 {
     TnuvDataObjectDefinition Def;
     const std::string Missing = DataDir + "/Fehlt.dod";
-    try
-    {
-        Def.InitDefinition("TFehlt", Missing);
-        FAIL() << "no exception";
-    }
-    catch (const EnuvDataObjectDefinition& E)
-    {
-        EXPECT_EQ(E.Message(),
-                  "Definition für Datenobjekt TFehlt kann nicht initialisiert werden. Definitionsdatei \"" + Missing +
-                      "\" existiert nicht.");
-        EXPECT_EQ(E.RaisingObject(), &Def);
-    }
+    const auto Raised = nuvtest::ExpectRaises<EnuvDataObjectDefinition>(
+        [&] { Def.InitDefinition("TFehlt", Missing); }, "EnuvDataObjectDefinition",
+        "Definition für Datenobjekt TFehlt kann nicht initialisiert werden. Definitionsdatei \"" + Missing +
+            "\" existiert nicht.");
+    EXPECT_EQ(Raised ? Raised->RaisingObject() : nullptr, &Def);
     EXPECT_THROW(Def.InitDefinition("TFehlt", DataDir), EnuvDataObjectDefinition); // a folder is no file
 }
 

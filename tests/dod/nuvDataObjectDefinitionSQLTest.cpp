@@ -1,4 +1,5 @@
 #include "dod/nuvDataObjectDefinition.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,6 @@ namespace
 {
 using enum TnuvDODefAggFunc;
 using enum TnuvOrderByDirection;
-
-void ExpectDefinitionError(const std::function<void()>& AFunc, const std::string& AMessage)
-{
-    try
-    {
-        AFunc();
-        ADD_FAILURE() << "no exception, expected: " << AMessage;
-    }
-    catch (const Exception& E)
-    {
-        EXPECT_STREQ(E.ClassName(), "EnuvDataObjectDefinition");
-        EXPECT_EQ(E.what(), AMessage);
-    }
-}
 
 /// Joins ALines with CR LF, the line break of every generated text.
 std::string Lines(const std::vector<std::string>& ALines)
@@ -183,8 +170,8 @@ TEST_F(SQLTest, EmptyColumnExpressionRaises)
     const std::string Message = "Fehler beim Erstellen von SQL-Ausdruck für ViewField. Von den Angaben "
                                 "Tabellenfeldname, Feldausdruck oder Count-Aggregat uss mindestens eine bekannt "
                                 "sein, es ist aber keine Angabe gefüllt";
-    ExpectDefinitionError([&] { (void)Field.GetSQLExpressionText(); }, Message);
-    ExpectDefinitionError([&] { (void)FDef.GetSQLSelect(); }, Message);
+    nuvtest::ExpectRaises([&] { (void)Field.GetSQLExpressionText(); }, "EnuvDataObjectDefinition", Message);
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLSelect(); }, "EnuvDataObjectDefinition", Message);
 }
 
 TEST_F(SQLTest, GroupByAndOrderByClauses)
@@ -209,7 +196,7 @@ TEST_F(SQLTest, GroupByItemWithoutViewFieldRaisesOnUse)
     FDef.AddView("Gruppen", true);
     TnuvDODefView& View = *FDef.GetActiveView();
     EXPECT_THROW(View.AddGroupByField("ART_Nr"), EnuvDataObjectDefinition); // the item stays in the list
-    ExpectDefinitionError([&] { (void)FDef.GetSQLSelect(); },
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLSelect(); }, "EnuvDataObjectDefinition",
                           "DO-Definition: Group By Feld \"ART_Nr\" ist in der View nicht definiert");
 }
 
@@ -313,16 +300,17 @@ TEST_F(SQLTest, FilterBuild)
 
 TEST_F(SQLTest, FilterBuildRefusesUnknownFieldsAndUnrenderedValues)
 {
-    ExpectDefinitionError([&] { (void)FDef.FilterBuild("ART_Gewicht", TVariant("1")); },
+    nuvtest::ExpectRaises([&] { (void)FDef.FilterBuild("ART_Gewicht", TVariant("1")); }, "EnuvDataObjectDefinition",
                           "TnuvDataObjectDefinition.FilterBuild(): Feld \"ART_Gewicht\" wurde in \"Artikel\" nicht "
                           "gefunden");
-    ExpectDefinitionError([&] { (void)FDef.FilterBuild("", TVariant("1")); },
+    nuvtest::ExpectRaises([&] { (void)FDef.FilterBuild("", TVariant("1")); }, "EnuvDataObjectDefinition",
                           "DataObject \"Artikel\": auf Feld kann nicht mit leerem Feldnamen zugegriffen werden");
     const std::string NotALiteral = "DataObject \"Artikel\": der Wert für Feld \"ART_Nr\" kann nicht in SQL "
                                     "übernommen werden, erwartet wird ein SQL-Literal als Text oder eine Zahl";
     for (const TVariant& Value : {TVariant(true), TVariant::FromDateTime(45000.0), TVariant(""), TVariant("  "),
                                   TVariant(std::numeric_limits<double>::infinity())})
-        ExpectDefinitionError([&] { (void)FDef.FilterBuild("ART_Nr", Value); }, NotALiteral);
+        nuvtest::ExpectRaises([&] { (void)FDef.FilterBuild("ART_Nr", Value); }, "EnuvDataObjectDefinition",
+                              NotALiteral);
 }
 
 TEST_F(SQLTest, PKFilterAdd)
@@ -336,15 +324,15 @@ TEST_F(SQLTest, PKFilterAdd)
 
 TEST_F(SQLTest, PKFilterAddErrors)
 {
-    ExpectDefinitionError([&] { FDef.PKFilterAdd("", true); },
+    nuvtest::ExpectRaises([&] { FDef.PKFilterAdd("", true); }, "EnuvDataObjectDefinition",
                           "DataObject \"Artikel\": der Wert für Feld \"ART_Nr\" kann nicht in SQL übernommen werden, "
                           "erwartet wird ein SQL-Literal als Text oder eine Zahl");
     FDef.SetMainTablePKName("ART_Id");
-    ExpectDefinitionError([&] { FDef.PKFilterAdd("5", true); },
+    nuvtest::ExpectRaises([&] { FDef.PKFilterAdd("5", true); }, "EnuvDataObjectDefinition",
                           "DataObject \"Artikel\": PK-Filter kann nicht erstellt werden, das PK-Feld \"ART_Id\" ist "
                           "kein Tabellenfeld");
     FDef.SetMainTablePKName("");
-    ExpectDefinitionError([&] { FDef.PKFilterAdd("5", true); },
+    nuvtest::ExpectRaises([&] { FDef.PKFilterAdd("5", true); }, "EnuvDataObjectDefinition",
                           "DataObject \"Artikel\": auf Feld kann nicht mit leerem Feldnamen zugegriffen werden");
     EXPECT_EQ(FDef.GetFilterList().GetCount(), 0);
 }
@@ -401,23 +389,23 @@ TEST_F(SQLTest, DeleteWithoutFiltersEndsInWhere)
 TEST_F(SQLTest, WriteStatementErrors)
 {
     const std::string NoMainTable = "MainTable in Datenobjekt Artikel mit Alias X wurde nicht gefunden";
-    ExpectDefinitionError([&] { (void)FDef.GetSQLInsert(); },
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLInsert(); }, "EnuvDataObjectDefinition",
                           "DataObject \"Artikel\": Insert Statement kann nicht erstellt werden, die Paarameterliste "
                           "ist leer");
     // Both lists empty: the parameter list is reported first.
-    ExpectDefinitionError([&] { (void)FDef.GetSQLUpdate(); },
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLUpdate(); }, "EnuvDataObjectDefinition",
                           "DataObject \"Artikel\": Update Statement kann nicht erstellt werden, die Paarameterliste "
                           "ist leer");
     FDef.AddPostParam("ART_Preis", TVariant("1"));
-    ExpectDefinitionError([&] { (void)FDef.GetSQLUpdate(); },
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLUpdate(); }, "EnuvDataObjectDefinition",
                           "DataObject \"Artikel\": Update Statement kann nicht erstellt werden, es ist kein Filter "
                           "definitier");
     FDef.PKFilterAdd("5", true);
     FDef.SetMainTableAlias("X");
-    ExpectDefinitionError([&] { (void)FDef.GetMainTableName(); }, NoMainTable);
-    ExpectDefinitionError([&] { (void)FDef.GetSQLInsert(); }, NoMainTable);
-    ExpectDefinitionError([&] { (void)FDef.GetSQLUpdate(); }, NoMainTable);
-    ExpectDefinitionError([&] { (void)FDef.GetSQLDelete(); }, NoMainTable);
+    nuvtest::ExpectRaises([&] { (void)FDef.GetMainTableName(); }, "EnuvDataObjectDefinition", NoMainTable);
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLInsert(); }, "EnuvDataObjectDefinition", NoMainTable);
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLUpdate(); }, "EnuvDataObjectDefinition", NoMainTable);
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLDelete(); }, "EnuvDataObjectDefinition", NoMainTable);
     FDef.SetMainTableAlias("a");
     EXPECT_EQ(FDef.GetMainTableName(), "Artikel");
 }
@@ -429,8 +417,8 @@ TEST_F(SQLTest, PostParametersThatCannotBeWrittenAreRefused)
     FDef.AddPostParam("ART_Brutto", TVariant("1"));
     const std::string NoColumn = "DataObject \"Artikel\": Parameter für Feld \"ART_Brutto\" kann nicht geschrieben "
                                  "werden, das Tabellenfeld hat keinen Spaltennamen";
-    ExpectDefinitionError([&] { (void)FDef.GetSQLInsert(); }, NoColumn);
-    ExpectDefinitionError([&] { (void)FDef.GetSQLUpdate(); }, NoColumn);
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLInsert(); }, "EnuvDataObjectDefinition", NoColumn);
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLUpdate(); }, "EnuvDataObjectDefinition", NoColumn);
 
     const std::string NotALiteral = "DataObject \"Artikel\": der Wert für Feld \"ART_Preis\" kann nicht in SQL "
                                     "übernommen werden, erwartet wird ein SQL-Literal als Text oder eine Zahl";
@@ -438,8 +426,8 @@ TEST_F(SQLTest, PostParametersThatCannotBeWrittenAreRefused)
     {
         FDef.ClearPostParams();
         FDef.AddPostParam("ART_Preis", Value);
-        ExpectDefinitionError([&] { (void)FDef.GetSQLInsert(); }, NotALiteral);
-        ExpectDefinitionError([&] { (void)FDef.GetSQLUpdate(); }, NotALiteral);
+        nuvtest::ExpectRaises([&] { (void)FDef.GetSQLInsert(); }, "EnuvDataObjectDefinition", NotALiteral);
+        nuvtest::ExpectRaises([&] { (void)FDef.GetSQLUpdate(); }, "EnuvDataObjectDefinition", NotALiteral);
     }
 }
 
@@ -448,13 +436,14 @@ TEST_F(SQLTest, PostParametersThatCannotBeWrittenAreRefused)
 
 TEST_F(SQLTest, SelectWithoutActiveViewOrTablesRaises)
 {
-    ExpectDefinitionError([&] { (void)FDef.GetSQLSelect(); }, "DataObject \"Artikel\": es ist keine View aktiv");
+    nuvtest::ExpectRaises([&] { (void)FDef.GetSQLSelect(); }, "EnuvDataObjectDefinition",
+                          "DataObject \"Artikel\": es ist keine View aktiv");
 
     TnuvDataObjectDefinition Empty;
     Empty.SetDOClassName("Leer");
     Empty.AddView("Main", true);
     Empty.AddViewField("Irgendwas", "", doafCount);
-    ExpectDefinitionError([&] { (void)Empty.GetSQLSelect(); },
+    nuvtest::ExpectRaises([&] { (void)Empty.GetSQLSelect(); }, "EnuvDataObjectDefinition",
                           "DataObject \"Leer\": Select Statement kann nicht erstellt werden, es ist keine Tabelle "
                           "definiert");
 }

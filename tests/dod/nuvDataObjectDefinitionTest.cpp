@@ -3,6 +3,7 @@
 #include "dataset/nuvDataSet.h"
 #include "dataset/nuvField.h"
 #include "foundation/nuvDateTime.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,6 @@ namespace
 {
 using enum TnuvDODefDataType;
 using enum TnuvDODefAggFunc;
-
-template <class TFunc> void ExpectRaises(TFunc AFunc, const std::string& AClassName, const std::string& AMessage)
-{
-    try
-    {
-        AFunc();
-        ADD_FAILURE() << "no exception, expected: " << AMessage;
-    }
-    catch (const Exception& E)
-    {
-        EXPECT_EQ(E.ClassName(), AClassName);
-        EXPECT_EQ(E.what(), AMessage);
-    }
-}
 
 TnuvDODefTableField& AddTableField(TnuvDataObjectDefinition& ADefinition, const std::string& ATblAlias,
                                    const std::string& AName, const std::string& AAlias,
@@ -151,22 +138,16 @@ TEST_F(DefinitionTest, LookupsTakeFirstMatchExceptViewsWhichTakeTheLast)
 
 TEST_F(DefinitionTest, LookupFailuresCarryTheirMessages)
 {
-    ExpectRaises([this] { FDef.GetFieldByName(""); }, "EnuvDataObjectDefinition",
-                 "DataObject \"TArtikel\": auf Feld kann nicht mit leerem Feldnamen zugegriffen werden");
-    try
-    {
-        FDef.SelectActiveView("Summen");
-        ADD_FAILURE();
-    }
-    catch (const EnuvDataObjectDefinition& E)
-    {
-        EXPECT_STREQ(E.what(), "ActiveView kann nicht gesetzt werden, die View mit Namen \"Summen\" existiert im "
-                               "Datenobjekt \"TArtikel\" nicht");
-        EXPECT_EQ(E.RaisingObject(), &FDef);
-    }
+    nuvtest::ExpectRaises([this] { FDef.GetFieldByName(""); }, "EnuvDataObjectDefinition",
+                          "DataObject \"TArtikel\": auf Feld kann nicht mit leerem Feldnamen zugegriffen werden");
+    const auto Raised = nuvtest::ExpectRaises<EnuvDataObjectDefinition>(
+        [&] { FDef.SelectActiveView("Summen"); }, "EnuvDataObjectDefinition",
+        "ActiveView kann nicht gesetzt werden, die View mit Namen \"Summen\" existiert im "
+        "Datenobjekt \"TArtikel\" nicht");
+    EXPECT_EQ(Raised ? Raised->RaisingObject() : nullptr, &FDef);
     EXPECT_EQ(FDef.GetActiveView(), &FDef.GetView(0));
-    ExpectRaises([this] { FDef.GetTable(2); }, "EListError", "List index out of bounds (2)");
-    ExpectRaises([this] { FDef.GetView(-1); }, "EListError", "List index out of bounds (-1)");
+    nuvtest::ExpectRaises([this] { FDef.GetTable(2); }, "EListError", "List index out of bounds (2)");
+    nuvtest::ExpectRaises([this] { FDef.GetView(-1); }, "EListError", "List index out of bounds (-1)");
 }
 
 TEST_F(DefinitionTest, ViewFieldNamesCarryTheAggregateSuffix)
@@ -202,12 +183,14 @@ TEST_F(DefinitionTest, CountFieldNeedsNoTableFieldOtherAggregatesDo)
     EXPECT_EQ(Count.GetWidth(), 0);
     EXPECT_EQ(Count.GetColumnWidth(), 0);
 
-    ExpectRaises([this] { FDef.AddViewField("X_Nr", "", doafSum); }, "EnuvDataObjectDefinition",
-                 "Init ViewField Attributes: Feld kann nicht erstellt werden, für den Tabellenfeld-Alias \"X_Nr\" ist "
-                 "kein Tabellenfeld vorhanden");
-    ExpectRaises([this] { FDef.AddViewField("", "", doafCount); }, "EnuvDataObjectDefinition",
-                 "Init ViewField Attributes: Feld kann nicht erstellt werden, es ist kein Alias für das Tabellenfeld "
-                 "angegeben");
+    nuvtest::ExpectRaises(
+        [this] { FDef.AddViewField("X_Nr", "", doafSum); }, "EnuvDataObjectDefinition",
+        "Init ViewField Attributes: Feld kann nicht erstellt werden, für den Tabellenfeld-Alias \"X_Nr\" ist "
+        "kein Tabellenfeld vorhanden");
+    nuvtest::ExpectRaises(
+        [this] { FDef.AddViewField("", "", doafCount); }, "EnuvDataObjectDefinition",
+        "Init ViewField Attributes: Feld kann nicht erstellt werden, es ist kein Alias für das Tabellenfeld "
+        "angegeben");
 }
 
 TEST(DefaultColumnWidthTest, FollowsTheTableFieldType)
@@ -266,9 +249,10 @@ TEST_F(DefinitionTest, GroupByAddsMissingPlainViewField)
     EXPECT_EQ(Main().GetFieldCount(), 2);
     EXPECT_EQ(Main().GetGroupByFieldCount(), 2);
 
-    ExpectRaises([this] { Main().AddGroupByField("LIF_Name"); }, "EnuvDataObjectDefinition",
-                 "DO-Definition: Group By Feld \"LIF_Name\" kann nicht hinzu gefügt werden, das Feld ist in der View "
-                 "nicht definiert");
+    nuvtest::ExpectRaises(
+        [this] { Main().AddGroupByField("LIF_Name"); }, "EnuvDataObjectDefinition",
+        "DO-Definition: Group By Feld \"LIF_Name\" kann nicht hinzu gefügt werden, das Feld ist in der View "
+        "nicht definiert");
     ASSERT_EQ(Main().GetGroupByFieldCount(), 3); // the failed item stays
     EXPECT_EQ(Main().GetGroupByField(2).GetViewField(), nullptr);
     EXPECT_EQ(Main().GetGroupByField(2).GetTblFieldAlias(), "LIF_Name");
@@ -290,20 +274,21 @@ TEST(DefinitionNoActiveViewTest, ViewOperationsRaise)
     TnuvDataObjectDefinition Def;
     Def.SetDOClassName("TKunde");
     Def.AddView("Main", false);
-    ExpectRaises([&Def] { Def.AddViewField("A", "", doafCount); }, "EnuvDataObjectDefinition",
-                 "DataObject \"TKunde\": es ist keine View aktiv");
+    nuvtest::ExpectRaises([&Def] { Def.AddViewField("A", "", doafCount); }, "EnuvDataObjectDefinition",
+                          "DataObject \"TKunde\": es ist keine View aktiv");
 }
 
 TEST_F(DefinitionTest, PostParameters)
 {
-    ExpectRaises([this] { FDef.AddPostParam("", TVariant("1")); }, "EnuvDataObjectDefinition",
-                 "DataObject \"TArtikel\": Parameter kann nicht mit leerem Feldnamen angelegt werden");
-    ExpectRaises([this] { FDef.AddPostParam("ART_Farbe", TVariant("1")); }, "EnuvDataObjectDefinition",
-                 "DataObject \"TArtikel\": Parameter für Feld \"ART_Farbe\" kann nicht angelegt werden, das "
-                 "Tabellenfeld ist nicht bekannt");
-    ExpectRaises([this] { FDef.AddPostParam("LIF_Name", TVariant("'x'")); }, "EnuvDataObjectDefinition",
-                 "DataObject \"TArtikel\": Parameter für Feld \"LIF_Name\" aus Tabelle \"L\" kann nicht angelegt "
-                 "werden, das Tabellenfeld muss aus der Haupttabelle \"A\" kommen");
+    nuvtest::ExpectRaises([this] { FDef.AddPostParam("", TVariant("1")); }, "EnuvDataObjectDefinition",
+                          "DataObject \"TArtikel\": Parameter kann nicht mit leerem Feldnamen angelegt werden");
+    nuvtest::ExpectRaises([this] { FDef.AddPostParam("ART_Farbe", TVariant("1")); }, "EnuvDataObjectDefinition",
+                          "DataObject \"TArtikel\": Parameter für Feld \"ART_Farbe\" kann nicht angelegt werden, das "
+                          "Tabellenfeld ist nicht bekannt");
+    nuvtest::ExpectRaises(
+        [this] { FDef.AddPostParam("LIF_Name", TVariant("'x'")); }, "EnuvDataObjectDefinition",
+        "DataObject \"TArtikel\": Parameter für Feld \"LIF_Name\" aus Tabelle \"L\" kann nicht angelegt "
+        "werden, das Tabellenfeld muss aus der Haupttabelle \"A\" kommen");
     EXPECT_EQ(FDef.GetPostParamCount(), 0);
 
     FDef.GetField(1).SetTblAlias("a"); // the table alias compares without regard to case
@@ -435,9 +420,10 @@ TEST(TableFieldTest, DatabaseFieldClass)
         EXPECT_EQ(Field.GetDBFieldClass(), Expected[Type]) << DODefDataTypeID(Field.GetDataType());
     }
     Field.SetDataType(static_cast<TnuvDODefDataType>(11));
-    ExpectRaises([&Field] { Field.GetDBFieldClass(); }, "EnuvDataObjectDefinition",
-                 "TnuvDODefField.DBFieldClass für Feld Nr kann nicht ermittelt werden, der Datentyp wird nicht "
-                 "unterstützt");
+    nuvtest::ExpectRaises(
+        [&Field] { Field.GetDBFieldClass(); }, "EnuvDataObjectDefinition",
+        "TnuvDODefField.DBFieldClass für Feld Nr kann nicht ermittelt werden, der Datentyp wird nicht "
+        "unterstützt");
 }
 
 TEST_F(DefinitionTest, DatasetStructureHasTheViewFieldClassesLabelsSizesAndFormats)
@@ -523,9 +509,10 @@ TEST_F(DefinitionTest, UnsupportedViewFieldTypeRaisesButCountIsAlwaysInteger)
 {
     TnuvDODefViewField& Field = FDef.AddViewField("ART_Nr", "", doafNone);
     Field.SetDataType(static_cast<TnuvDODefDataType>(11));
-    ExpectRaises([&Field] { Field.GetTblFieldClass(); }, "EnuvDataObjectDefinition",
-                 "TnuvDODefViewField.DBFieldClass für Feld ART_Nr kann nicht ermittelt werden, der Datentyp wird nicht "
-                 "unterstützt");
+    nuvtest::ExpectRaises(
+        [&Field] { Field.GetTblFieldClass(); }, "EnuvDataObjectDefinition",
+        "TnuvDODefViewField.DBFieldClass für Feld ART_Nr kann nicht ermittelt werden, der Datentyp wird nicht "
+        "unterstützt");
     TnuvDODefViewField& Count = FDef.AddViewField("ART_Nr", "", doafCount);
     Count.SetDataType(static_cast<TnuvDODefDataType>(11));
     EXPECT_EQ(Count.GetTblFieldClass(), TFieldType::ftInteger);

@@ -1,28 +1,12 @@
 #include "dod/nuvDataObjectTypes.h"
 #include "foundation/nuvString.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 
 #include <string>
-
-namespace
-{
-template <class TFunc> void ExpectRaises(TFunc AFunc, const std::string& AClassName, const std::string& AMessage)
-{
-    try
-    {
-        AFunc();
-        ADD_FAILURE() << "no exception, expected: " << AMessage;
-    }
-    catch (const Exception& E)
-    {
-        EXPECT_EQ(E.ClassName(), AClassName);
-        EXPECT_EQ(E.what(), AMessage);
-    }
-}
-} // namespace
 
 TEST(DODSameTextTest, FoldsAsciiLettersOnly)
 {
@@ -80,13 +64,14 @@ TEST(DODConversionsTest, KnownAndUnknownTexts)
 
 TEST(DODConversionsTest, UnknownAggregateAndDirectionRaise)
 {
-    ExpectRaises([] { DODefAggFuncTypeFromString("median"); }, "Exception",
-                 "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \"median\"");
-    ExpectRaises([] { DODefAggFuncTypeFromString(" sum"); }, "Exception",
-                 "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \" sum\"");
-    ExpectRaises([] { DODefOrderByTypeFromString("up"); }, "EnuvDataObject",
-                 "Nicht unterstütze Sortierrichtung \"up\"");
-    ExpectRaises([] { DODefOrderByTypeFromString(""); }, "EnuvDataObject", "Nicht unterstütze Sortierrichtung \"\"");
+    nuvtest::ExpectRaises([] { DODefAggFuncTypeFromString("median"); }, "Exception",
+                          "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \"median\"");
+    nuvtest::ExpectRaises([] { DODefAggFuncTypeFromString(" sum"); }, "Exception",
+                          "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \" sum\"");
+    nuvtest::ExpectRaises([] { DODefOrderByTypeFromString("up"); }, "EnuvDataObject",
+                          "Nicht unterstütze Sortierrichtung \"up\"");
+    nuvtest::ExpectRaises([] { DODefOrderByTypeFromString(""); }, "EnuvDataObject",
+                          "Nicht unterstütze Sortierrichtung \"\"");
 }
 
 TEST(DODConversionsTest, DataTypeFromDBFieldType)
@@ -112,11 +97,11 @@ TEST(DODConversionsTest, DataTypeFromDBFieldType)
         EXPECT_EQ(DODefDataTypeFromDBFieldType(Case.FieldType), Case.DataType);
     }
     for (TFieldType Unmapped : {ftBCD, ftFMTBcd, ftBlob, ftBytes, ftGuid, ftTimeStamp})
-        ExpectRaises([Unmapped] { DODefDataTypeFromDBFieldType(Unmapped); }, "Exception",
-                     std::string("DODefDataTypeFromDBFieldType() FieldType ") + FieldTypeName(Unmapped) +
-                         " wird nicht abgebildet");
-    ExpectRaises([] { DODefDataTypeFromDBFieldType(ftBCD); }, "Exception",
-                 "DODefDataTypeFromDBFieldType() FieldType BCD wird nicht abgebildet");
+        nuvtest::ExpectRaises([Unmapped] { DODefDataTypeFromDBFieldType(Unmapped); }, "Exception",
+                              std::string("DODefDataTypeFromDBFieldType() FieldType ") + FieldTypeName(Unmapped) +
+                                  " wird nicht abgebildet");
+    nuvtest::ExpectRaises([] { DODefDataTypeFromDBFieldType(ftBCD); }, "Exception",
+                          "DODefDataTypeFromDBFieldType() FieldType BCD wird nicht abgebildet");
 }
 
 TEST(DODTypesTest, DataTypeFitsTheColumnsItIsStoredIn)

@@ -3,6 +3,7 @@
 #include "DODLibEditTestSupport.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvException.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -189,8 +190,8 @@ TEST(DODLibDataObjectDefinitionTest, AModelWithoutMainViewSavesButItsOutputDoesN
     EXPECT_NE(Text.find(R"(MainViewName="")"), std::string::npos);
 
     TDODLibDataObjectDefinition Again;
-    EXPECT_EQ(
-        MessageOf([&] { LoadText(Again, Text); }),
+    nuvtest::ExpectRaises(
+        [&] { LoadText(Again, Text); }, "EnuvDataObjectDefinition",
         "ActiveView kann nicht gesetzt werden, die View mit Namen \"\" existiert im Datenobjekt \"Generic-DOD\" nicht");
 }
 
@@ -317,20 +318,16 @@ TEST(DODLibDataObjectDefinitionTest, ChangeNotificationsMarkTheModelModifiedUnti
 TEST(DODLibDataObjectDefinitionTest, ErrorsOfLoadingAFileNameTheFile)
 {
     TTempFolder Folder;
-    for (const char* Text : {"<DataObject><Tables>", "", "<DataObject><Tables/><Fields/></DataObject>"})
+    const std::pair<const char*, const char*> Cases[] = {
+        {"<DataObject><Tables>", "EnuvXMLDocument"},
+        {"", "EnuvXMLDocument"},
+        {"<DataObject><Tables/><Fields/></DataObject>", "EnuvException"}};
+    for (const auto& [Text, ClassName] : Cases)
     {
         SCOPED_TRACE(Text);
         const std::string File = Folder.File("Kaputt.dod");
         WriteFile(File, Text);
         TDODLibDataObjectDefinition DOD;
-        try
-        {
-            DOD.LoadFromDODFile(File);
-            FAIL() << "no exception";
-        }
-        catch (const std::exception& E)
-        {
-            EXPECT_NE(std::string(E.what()).find(File), std::string::npos) << E.what();
-        }
+        nuvtest::ExpectRaises([&] { DOD.LoadFromDODFile(File); }, ClassName, ::testing::HasSubstr(File));
     }
 }

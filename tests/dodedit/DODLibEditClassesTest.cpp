@@ -3,6 +3,7 @@
 #include "DODLibEditTestSupport.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "foundation/nuvException.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -284,9 +285,9 @@ TEST_F(DODLibEditModelTest, AViewFieldWhoseTableFieldWasDeletedIsUnlinkedAndCann
     TDODLibTableFieldRefList TblFields;
     Fields.AssignToDODTableFieldList(TblFields);
     TDODLibEditView Working;
-    EXPECT_EQ(MessageOf([&] { Working.Assign(View(0), TblFields); }), SViewFieldEMPName);
+    nuvtest::ExpectRaises([&] { Working.Assign(View(0), TblFields); }, "EnuvDataObjectDefinition", SViewFieldEMPName);
     EXPECT_EQ(Working.GetFields().GetCount(), 1); // the entries copied before the failing one stay
-    EXPECT_EQ(MessageOf([&] { SaveText(FDOD); }), SViewFieldEMPName);
+    nuvtest::ExpectRaises([&] { SaveText(FDOD); }, "EnuvDataObjectDefinition", SViewFieldEMPName);
 
     // A failing view field copy leaves the target as it was.
     TDODLibEditViewField Target;
@@ -299,7 +300,7 @@ TEST_F(DODLibEditModelTest, AViewFieldWhoseTableFieldWasDeletedIsUnlinkedAndCann
     Fields.Delete(0);                   // EMP_Nr
     EXPECT_EQ(TblFields.GetCount(), 2); // a deleted field's element leaves the non-owning lists at once
     TDODLibEditView Grouped;
-    EXPECT_EQ(MessageOf([&] { Grouped.Assign(View(1), TblFields); }), "");
+    EXPECT_NO_THROW(Grouped.Assign(View(1), TblFields));
 
     // A table field with the alias again makes the view copyable and savable.
     auto Again = std::make_unique<TDODLibEditTableField>();
@@ -314,7 +315,7 @@ TEST_F(DODLibEditModelTest, AViewFieldWhoseTableFieldWasDeletedIsUnlinkedAndCann
     Fields.AssignToDODTableFieldList(Renewed);
     Working.Assign(View(0), Renewed);
     EXPECT_EQ(Working.GetFields().GetItem(1).GetData().GetTblField(), &Fields.GetItem(2).GetData());
-    EXPECT_EQ(MessageOf([&] { SaveText(FDOD); }), "");
+    EXPECT_NO_THROW(SaveText(FDOD));
 }
 
 TEST_F(DODLibEditModelTest, AnEntryLinkedToADeletedViewFieldIsUnlinked)

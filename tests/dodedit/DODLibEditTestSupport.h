@@ -55,17 +55,3 @@ inline std::string SaveText(const TDODLibDataObjectDefinition& ADefinition)
     ADefinition.SaveToDODStream(Stream);
     return Stream.str();
 }
-
-/// The message of the exception AAction raises, or "" when it raises none.
-template <class TAction> std::string MessageOf(TAction&& AAction)
-{
-    try
-    {
-        AAction();
-    }
-    catch (const std::exception& E)
-    {
-        return E.what();
-    }
-    return {};
-}

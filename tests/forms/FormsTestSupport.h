@@ -1,29 +1,19 @@
 #pragma once
 
-// Small forms over an in-memory record list, and helpers that drive real widgets.
+// Small forms over an in-memory record list.
 
 #include "forms/libFCommonEditHost.h"
 #include "forms/nuvFCommonList.h"
+#include "testsupport/QtTestSupport.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QPointer>
 #include <QLineEdit>
-#include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
-
-/// Every message the application-level handler showed (the error box is replaced in main()).
-inline std::vector<std::string> GShownErrors;
 
 struct TTestRecord
 {
@@ -219,72 +209,3 @@ class TTestList : public TnuvFrmCommonList
   private:
     std::map<int, std::string> FLoaded;
 };
-
-/// A top-level window to embed forms in; shown and active.
-class TTestWindow
-{
-  public:
-    TTestWindow()
-    {
-        FWindow = std::make_unique<QWidget>();
-        FWindow->resize(800, 600);
-        new QHBoxLayout(FWindow.get());
-    }
-    QWidget* Widget() const
-    {
-        return FWindow.get();
-    }
-    template <class T> T* Embed()
-    {
-        T* LForm = nuvCreateForm<T>(FWindow.get());
-        LForm->DisplayInContainer(FWindow.get());
-        return LForm;
-    }
-    void Show()
-    {
-        FWindow->show();
-        FWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
-    }
-
-  private:
-    std::unique_ptr<QWidget> FWindow;
-};
-
-/// Gives AWidget the focus and lets the focus-change signals run.
-inline void FocusOn(QWidget* AWidget)
-{
-    AWidget->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-}
-
-/// Presses a key on the widget that holds the focus, as a user does.
-inline void PressKey(int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
-{
-    QWidget* LTarget = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    QTest::keyClick(LTarget, static_cast<Qt::Key>(AKey), AModifiers);
-}
-
-/// Runs AAction on the modal dialog once it is shown and active (from a timer, while its loop runs).
-inline void WhenModal(std::function<void(QWidget*)> AAction, int ATries = 200)
-{
-    QTimer::singleShot(10, [AAction, ATries] {
-        QWidget* LModal = QApplication::activeModalWidget();
-        if (!LModal || !LModal->isVisible())
-        {
-            if (ATries > 0)
-                WhenModal(AAction, ATries - 1);
-            return;
-        }
-        if (!QTest::qWaitForWindowActive(LModal))
-            return;
-        // The dialog gives the focus to its first control when it becomes active; wait for it under load.
-        (void)QTest::qWaitFor([LModal] { return LModal->isAncestorOf(QApplication::focusWidget()); }, 2000);
-        AAction(LModal);
-        // A test that fails to close the dialog must not hang the run.
-        QTimer::singleShot(3000, [LGuard = QPointer<QWidget>(LModal)] {
-            if (LGuard && LGuard->isVisible())
-                LGuard->close();
-        });
-    });
-}

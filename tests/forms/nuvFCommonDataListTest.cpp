@@ -4,6 +4,7 @@
 #include "dataset/nuvField.h"
 #include "forms/nuvFCommonDataList.h"
 #include "foundation/nuvException.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <QLabel>
 
@@ -155,30 +156,17 @@ TEST_F(DataListTest, RefusedColumnIsNotAdded)
 TEST_F(DataListTest, MissingFieldAndMissingKeyNameRaiseTheMessagesBeforeRowsAreShown)
 {
     FList->FColumns.push_back({"GIBTS_NICHT", "X"});
-    try
-    {
-        FList->ActionRefresh();
-        FAIL() << "no exception";
-    }
-    catch (const EnuvException& E)
-    {
-        EXPECT_STREQ(E.what(), "TDataColumn.BindDBField(): das Feld \"GIBTS_NICHT\" ist in der Datenmenge nicht "
-                               "enthalten");
-    }
+    nuvtest::ExpectRaises<EnuvException>(
+        [&] { FList->ActionRefresh(); }, "EnuvException",
+        "TDataColumn.BindDBField(): das Feld \"GIBTS_NICHT\" ist in der Datenmenge nicht "
+        "enthalten");
     EXPECT_EQ(FList->grdMain()->RootNodeCount(), 0);
 
     FList->FColumns.pop_back();
     FList->SetPKName("");
-    try
-    {
-        FList->ActionRefresh();
-        FAIL() << "no exception";
-    }
-    catch (const EnuvException& E)
-    {
-        EXPECT_EQ(std::string(E.what()), "TTestDataList.InternalActionRefresh(): die Eigenschaft PKName ist nicht "
+    nuvtest::ExpectRaises<EnuvException>([&] { FList->ActionRefresh(); }, "EnuvException",
+                                         "TTestDataList.InternalActionRefresh(): die Eigenschaft PKName ist nicht "
                                          "gesetzt, fortfahren nicht möglich");
-    }
 }
 
 TEST_F(DataListTest, MissingKeyFieldFailsTheDisplayAndStillResetsTheIndex)

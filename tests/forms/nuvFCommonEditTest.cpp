@@ -1,4 +1,5 @@
 #include "FormsTestSupport.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <QPushButton>
 
@@ -113,18 +114,12 @@ TEST_F(EditHostTest, ValidationErrorCarriesClassNameMessageAndProtocol)
         FEdit->FValid = false;
         FEdit->FCallInherited = C.CallInherited;
         FEdit->FLog.clear();
-        try
-        {
-            FEdit->ActionSave();
-            FAIL() << "no exception";
-        }
-        catch (const EnuvProtocolList& E)
-        {
-            EXPECT_STREQ(E.what(), C.Expected);
-            EXPECT_EQ(E.RaisingObject(), FEdit);
-            ASSERT_EQ(E.Protocol().Count(), 1);
-            EXPECT_EQ(E.Protocol().Items(0).EntryMessage(), "Name fehlt");
-        }
+        const auto Raised =
+            nuvtest::ExpectRaises<EnuvProtocolList>([&] { FEdit->ActionSave(); }, "EnuvProtocolList", C.Expected);
+        ASSERT_TRUE(Raised);
+        EXPECT_EQ(Raised->RaisingObject(), FEdit);
+        ASSERT_EQ(Raised->Protocol().Count(), 1);
+        EXPECT_EQ(Raised->Protocol().Items(0).EntryMessage(), "Name fehlt");
         EXPECT_EQ(FEdit->FLog.back(), "Rollback");
     }
 }
@@ -139,31 +134,27 @@ TEST_F(EditHostTest, LoadErrorRollsBackAndShowsNoDialog)
 
 TEST(EditHostMessages, MisuseRaisesTheTexts)
 {
-    auto Message = [](const std::function<void()>& AProc) -> std::string {
-        try
-        {
-            AProc();
-        }
-        catch (const EnuvException& E)
-        {
-            return E.what();
-        }
-        return "keine Ausnahme";
-    };
     std::unique_ptr<TlibFrmCommonEditHost> LHost(nuvCreateForm<TlibFrmCommonEditHost>(nullptr));
     const std::string LNotEntered = "die Klasse für das Bearbeitungsformular wurde nicht eingetragen";
-    EXPECT_EQ(Message([&] { LHost->ActionEdit(); }), "EditHost.ActionEdit(): " + LNotEntered);
-    EXPECT_EQ(Message([&] { LHost->ActionBrowse(); }), "EditHost.ActionEdit(): " + LNotEntered);
-    EXPECT_EQ(Message([&] { LHost->ActionNew(); }), "EditHost.ActionEdit(): " + LNotEntered);
-    EXPECT_EQ(Message([&] { LHost->actOK->Execute(); }), "EditHost.ActionSave(): " + LNotEntered);
-    EXPECT_EQ(Message([&] { LHost->actCancel->Execute(); }), "EditHost.ActionCancel(): " + LNotEntered);
+    nuvtest::ExpectRaises<EnuvException>([&] { LHost->ActionEdit(); }, "EnuvException",
+                                         "EditHost.ActionEdit(): " + LNotEntered);
+    nuvtest::ExpectRaises<EnuvException>([&] { LHost->ActionBrowse(); }, "EnuvException",
+                                         "EditHost.ActionEdit(): " + LNotEntered);
+    nuvtest::ExpectRaises<EnuvException>([&] { LHost->ActionNew(); }, "EnuvException",
+                                         "EditHost.ActionEdit(): " + LNotEntered);
+    nuvtest::ExpectRaises<EnuvException>([&] { LHost->actOK->Execute(); }, "EnuvException",
+                                         "EditHost.ActionSave(): " + LNotEntered);
+    nuvtest::ExpectRaises<EnuvException>([&] { LHost->actCancel->Execute(); }, "EnuvException",
+                                         "EditHost.ActionCancel(): " + LNotEntered);
     const std::string LNoClass = "EditHost.SetFrmEditClass(): die Klasse für das Bearbeitungsformular muss eine "
                                  "Ableitung von TnuvFrmCommonEdit sein";
-    EXPECT_EQ(Message([&] { LHost->CreateEditForm(nullptr); }), LNoClass);
-    EXPECT_EQ(Message([&] { LHost->CreateEditForm(&nuvFormClass<TTestList>()); }), LNoClass);
+    nuvtest::ExpectRaises<EnuvException>([&] { LHost->CreateEditForm(nullptr); }, "EnuvException", LNoClass);
+    nuvtest::ExpectRaises<EnuvException>([&] { LHost->CreateEditForm(&nuvFormClass<TTestList>()); }, "EnuvException",
+                                         LNoClass);
     EXPECT_EQ(LHost->FrmEdit(), nullptr);
     LHost->CreateEditForm(&nuvFormClass<TTestEdit>());
-    EXPECT_EQ(Message([&] { LHost->CreateEditForm(&nuvFormClass<TTestEdit>()); }),
-              "EditHost.SetFrmEditClass(): es gibt bereits ein Bearbeitungsfenster, die Klasse kann nicht "
-              "zugewiesen werden");
+    nuvtest::ExpectRaises<EnuvException>(
+        [&] { LHost->CreateEditForm(&nuvFormClass<TTestEdit>()); }, "EnuvException",
+        "EditHost.SetFrmEditClass(): es gibt bereits ein Bearbeitungsfenster, die Klasse kann nicht "
+        "zugewiesen werden");
 }

@@ -1,6 +1,7 @@
 #include "FormsTestSupport.h"
 
 #include "forms/nuvFCommonContainer.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -110,15 +111,8 @@ TEST_F(FormsTest, FormDefaultsAndClassRegistry)
     const TnuvFormClass& LClass = nuvFormClass<TTestList>();
     EXPECT_EQ(nuvFindFormClass("ttestlist"), &LClass);
     EXPECT_EQ(nuvFindFormClass("TNichtDa"), nullptr);
-    try
-    {
-        nuvGetFormClass("TNichtDa");
-        FAIL();
-    }
-    catch (const EnuvException& E)
-    {
-        EXPECT_STREQ(E.what(), "Die Formularklasse \"TNichtDa\" ist nicht registriert");
-    }
+    nuvtest::ExpectRaises<EnuvException>([&] { nuvGetFormClass("TNichtDa"); }, "EnuvException",
+                                         "Die Formularklasse \"TNichtDa\" ist nicht registriert");
 }
 
 TEST_F(FormsTest, ModalFormFreedWhileItsLoopRunsEndsAsCancelled)

@@ -3,6 +3,7 @@
 #include "foundation/nuvException.h"
 #include "foundation/nuvFuncCommon.h"
 #include "foundation/nuvOSProcedures.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -105,16 +106,10 @@ TEST(nuvOSProceduresTest, RoamingAppDataFolder)
     TEnvGuard Xdg("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(GetUserAppDataRoaming(), "/home/anna/.config");
     TEnvGuard NoHome("HOME", nullptr);
-    try
-    {
-        GetUserAppDataRoaming();
-        FAIL() << "no exception";
-    }
-    catch (const EGetWindowsPath& E)
-    {
-        EXPECT_STREQ(E.what(), "GetFolderPath({3EB685DB-65F9-4CF6-A03A-E3EF65729F3D}): der Pfad konnte nicht "
-                               "ermittelt werden, Fehlercode ist -2147024894");
-    }
+    nuvtest::ExpectRaises<EGetWindowsPath>(
+        [&] { GetUserAppDataRoaming(); }, "EGetWindowsPath",
+        "GetFolderPath({3EB685DB-65F9-4CF6-A03A-E3EF65729F3D}): der Pfad konnte nicht "
+        "ermittelt werden, Fehlercode ist -2147024894");
     EXPECT_THROW(GetFolderPath("{00000000-0000-0000-0000-000000000000}"), EGetWindowsPath);
 }
 
@@ -170,35 +165,16 @@ TEST_F(CreatePathTest, NamesTheLevelThatFailed)
 {
     std::ofstream(FRoot / "file") << "x";
     const std::string Blocked = FRoot.string() + "/file";
-    try
-    {
-        CreatePath(Blocked + "/sub/deeper");
-        FAIL() << "no exception";
-    }
-    catch (const Exception& E)
-    {
-        EXPECT_EQ(E.Message(), "CreatePath: Kann Verzeichnis '" + Blocked + "' nicht anlegen");
-        EXPECT_STREQ(E.ClassName(), "Exception");
-    }
+    nuvtest::ExpectRaises([&] { CreatePath(Blocked + "/sub/deeper"); }, "Exception",
+                          "CreatePath: Kann Verzeichnis '" + Blocked + "' nicht anlegen");
     if (geteuid() != 0) // root may write into a folder without write permission
     {
         fs::create_directory(FRoot / "locked");
         CreatePath(FRoot.string() + "/locked");
         fs::permissions(FRoot / "locked", fs::perms::owner_read | fs::perms::owner_exec);
         const std::string Level = FRoot.string() + "/locked/new";
-        EXPECT_THROW(
-            {
-                try
-                {
-                    CreatePath(Level + "/more");
-                }
-                catch (const Exception& E)
-                {
-                    EXPECT_EQ(E.Message(), "CreatePath: Kann Verzeichnis '" + Level + "' nicht anlegen");
-                    throw;
-                }
-            },
-            Exception);
+        nuvtest::ExpectRaises([&] { CreatePath(Level + "/more"); }, "Exception",
+                              "CreatePath: Kann Verzeichnis '" + Level + "' nicht anlegen");
     }
 }
 
@@ -216,15 +192,8 @@ TEST_F(CreatePathTest, SaveTextFileAtomicallyKeepsPermissionsFollowsLinksAndName
     EXPECT_EQ(fs::status(Target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     const std::string Missing = (FRoot / "fehlt" / "Datei.txt").string();
-    try
-    {
-        SaveTextFileAtomically(Missing, "x");
-        FAIL() << "no exception";
-    }
-    catch (const EOSError& E)
-    {
-        EXPECT_EQ(E.Message(), "Datei '" + Missing + "' kann nicht gespeichert werden: No such file or directory");
-    }
+    nuvtest::ExpectRaises<EOSError>([&] { SaveTextFileAtomically(Missing, "x"); }, "EOSError",
+                                    "Datei '" + Missing + "' kann nicht gespeichert werden: No such file or directory");
     EXPECT_EQ(std::distance(fs::directory_iterator(FRoot), {}), 2);
 }
 
@@ -244,15 +213,8 @@ TEST_F(CreatePathTest, SaveTextFileAtomicallyWritesOnlyRegularFilesAndKeepsLinks
     for (const auto& [Name, Reason] : Refused)
     {
         const std::string FileName = (FRoot / Name).string();
-        try
-        {
-            SaveTextFileAtomically(FileName, "x");
-            ADD_FAILURE() << "no exception for " << Name;
-        }
-        catch (const EOSError& E)
-        {
-            EXPECT_EQ(E.Message(), "Datei '" + FileName + "' kann nicht gespeichert werden: " + Reason);
-        }
+        nuvtest::ExpectRaises<EOSError>([&] { SaveTextFileAtomically(FileName, "x"); }, "EOSError",
+                                        "Datei '" + FileName + "' kann nicht gespeichert werden: " + Reason);
     }
     EXPECT_TRUE(fs::is_fifo(FRoot / "Rohr"));
     EXPECT_TRUE(fs::is_directory(FRoot / "Ordner"));
@@ -289,15 +251,9 @@ TEST_F(CreatePathTest, SaveTextFileAtomicallyRefusesAReadOnlyFile)
     }
     else
     {
-        try
-        {
-            SaveTextFileAtomically(Target.string(), "neu");
-            FAIL() << "no exception";
-        }
-        catch (const EOSError& E)
-        {
-            EXPECT_EQ(E.Message(), "Datei '" + Target.string() + "' kann nicht gespeichert werden: Permission denied");
-        }
+        nuvtest::ExpectRaises<EOSError>([&] { SaveTextFileAtomically(Target.string(), "neu"); }, "EOSError",
+                                        "Datei '" + Target.string() +
+                                            "' kann nicht gespeichert werden: Permission denied");
         EXPECT_EQ(ReadWhole(Target), "alt");
     }
     EXPECT_EQ(fs::status(Target).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -360,15 +316,8 @@ TEST_F(CreatePathTest, PrivateFolderAndFileAreTheUsersAlone)
     }
     for (const auto& [Path, Reason] : Refused)
     {
-        try
-        {
-            CreatePrivateFolder(Path);
-            ADD_FAILURE() << "no exception for " << Path;
-        }
-        catch (const Exception& E)
-        {
-            EXPECT_EQ(E.Message(), "Verzeichnis '" + Path + "' kann nicht sicher verwendet werden: " + Reason);
-        }
+        nuvtest::ExpectRaises([&] { CreatePrivateFolder(Path); }, "Exception",
+                              "Verzeichnis '" + Path + "' kann nicht sicher verwendet werden: " + Reason);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
 #include "foundation/nuvVariant.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,99 @@ TEST(nuvStringTest, RemoveLastWordAndCharacters)
     EXPECT_EQ(FilterString("äb", ""), "äb");
 }
 
+TEST(nuvStringTest, TrimDropsBlanksAndControlCharactersTrimSpacesOnlyBlanks)
+{
+    struct TCase
+    {
+        std::string Text;
+        std::string Trimmed;
+        std::string SpacesTrimmed;
+    };
+    const TCase LCases[] = {
+        {"", "", ""},
+        {"   ", "", ""},
+        {" \t\r\n\v\f", "", "\t\r\n\v\f"},
+        {std::string("\0\x01 a b \x1F", 8), "a b", std::string("\0\x01 a b \x1F", 8)},
+        {" \t a b\r\n ", "a b", "\t a b\r\n"},
+        {"\x7F", "\x7F", "\x7F"}, // DEL is above the blank: kept
+        // A text ending in a multi-byte character keeps its last byte; the no-break space is no ASCII blank.
+        {" Grüße ", "Grüße", "Grüße"},
+        {"\xC3\xA4\xC2\xA0", "\xC3\xA4\xC2\xA0", "\xC3\xA4\xC2\xA0"},
+    };
+    for (const TCase& LCase : LCases)
+    {
+        SCOPED_TRACE(LCase.Text);
+        EXPECT_EQ(Trim(LCase.Text), LCase.Trimmed);
+        EXPECT_EQ(IsBlank(LCase.Text), LCase.Trimmed.empty());
+        EXPECT_EQ(TrimSpaces(LCase.Text), LCase.SpacesTrimmed);
+    }
+}
+
+TEST(nuvStringTest, LetterCaseAndOrderFoldAsciiLettersOnly)
+{
+    EXPECT_EQ(LowerCase("MiXed_[Ä]ÖÜ 1"), "mixed_[Ä]ÖÜ 1");
+    EXPECT_EQ(UpperCase("mixed_[ä]öüß 1"), "MIXED_[ä]öüß 1");
+    EXPECT_EQ(LowerCase('Q'), 'q');
+    EXPECT_EQ(UpperCase('\xE4'), '\xE4');
+
+    struct TOrderCase
+    {
+        const char* A;
+        const char* B;
+        int Sign;
+    };
+    // A-Z fold to a-z, so "_" (0x5F) sorts before "a" (0x61); bytes compare unsigned, so non-ASCII sorts last.
+    const TOrderCase LCases[] = {
+        {"", "", 0}, {"ABC", "abc", 0}, {"abc", "ABD", -1}, {"ab", "ABC", -1}, {"_a", "A", -1}, {"Ärger", "zorn", 1},
+    };
+    for (const TOrderCase& LCase : LCases)
+    {
+        SCOPED_TRACE(std::string(LCase.A) + " ~ " + LCase.B);
+        const int LOrder = CompareText(LCase.A, LCase.B);
+        EXPECT_EQ((LOrder > 0) - (LOrder < 0), LCase.Sign);
+        EXPECT_EQ(CompareText(LCase.B, LCase.A) == 0, LCase.Sign == 0);
+        EXPECT_EQ(SameText(LCase.A, LCase.B), LCase.Sign == 0);
+    }
+}
+
+TEST(nuvStringTest, UTF16LittleEndianFromUTF8)
+{
+    struct TCase
+    {
+        std::string UTF8;
+        std::u16string Units;
+    };
+    const TCase LCases[] = {
+        {"", u""},
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        {"äß€", u"\u00E4\u00DF\u20AC"},
+        // Beyond U+FFFF: surrogate pairs, up to the last code point.
+        {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+        // Malformed input: every byte that does not begin a well-formed sequence becomes U+FFFD, the rest is read.
+        {"a\x80z", u"a\xFFFDz"},
+        {"\xC3", u"\xFFFD"},
+        {"\xC3(", u"\xFFFD("},
+        {"\xE2\x82", u"\xFFFD\xFFFD"},
+        {"\xC0\x80", u"\xFFFD\xFFFD"},                     // overlong NUL
+        {"\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},           // overlong "/"
+        {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},           // a surrogate is no character
+        {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"}, // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD"},
+    };
+    for (const TCase& LCase : LCases)
+    {
+        SCOPED_TRACE(LCase.UTF8);
+        std::string LExpected;
+        for (const char16_t LUnit : LCase.Units)
+        {
+            LExpected += static_cast<char>(LUnit & 0xFF);
+            LExpected += static_cast<char>(LUnit >> 8);
+        }
+        EXPECT_EQ(UTF8ToUTF16LE(LCase.UTF8), LExpected);
+    }
+}
+
 TEST(nuvStringTest, IntegerTexts)
 {
     EXPECT_EQ(StrToInt(" 42"), 42);
@@ -77,15 +171,8 @@ TEST(nuvStringTest, IntegerTexts)
     EXPECT_EQ(StrToIntDef("2147483648", -1), -1);
     EXPECT_EQ(StrToIntDef("42 ", -1), -1);
     EXPECT_EQ(StrToIntDef("", -1), -1);
-    try
-    {
-        StrToInt("4x");
-        FAIL() << "no exception";
-    }
-    catch (const EConvertError& E)
-    {
-        EXPECT_STREQ(E.what(), "'4x' ist kein gültiger Integerwert");
-    }
+    nuvtest::ExpectRaises<EConvertError>([&] { StrToInt("4x"); }, "EConvertError",
+                                         "'4x' ist kein gültiger Integerwert");
 }
 
 struct TDateTimeTextCase
@@ -186,15 +273,8 @@ TEST(nuvStringTest, BooleanTexts)
     EXPECT_EQ(nBooleanToStr(false), "false");
     for (const char* Bad : {"yes", "", " true", "2"})
     {
-        try
-        {
-            nStrToBoolean(Bad);
-            ADD_FAILURE() << "no exception for '" << Bad << "'";
-        }
-        catch (const Exception& E)
-        {
-            EXPECT_EQ(E.Message(), std::string("Text '") + Bad + "' kann nicht als Boolean interpretiert werden.");
-        }
+        nuvtest::ExpectRaises([&] { nStrToBoolean(Bad); }, "Exception",
+                              std::string("Text '") + Bad + "' kann nicht als Boolean interpretiert werden.");
     }
 }
 

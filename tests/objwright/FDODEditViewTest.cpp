@@ -10,6 +10,7 @@
 #include "objwright/FDODViewTestContainer.h"
 #include "objwright/FDODViewTestList.h"
 #include "objwright/FDODViewTestSQL.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -166,16 +167,9 @@ TEST_F(ViewPageTest, FieldWhoseTableFieldIsGoneFailsThePageAndCanBeDeletedFromIt
     LTableFields.Delete(LTableFields.GetCount() - 1); // K_ORT
     // The row built before keeps showing, named by its field.
     EXPECT_EQ(Cell(2, 1), "K_ORT");
-    try
-    {
-        FPage->ActionRefresh();
-        FAIL() << "no exception";
-    }
-    catch (const Exception& E)
-    {
-        EXPECT_EQ(std::string(E.what()), "Init ViewField Attributes: Feld kann nicht erstellt werden, für den "
-                                         "Tabellenfeld-Alias \"K_ORT\" ist kein Tabellenfeld vorhanden");
-    }
+    nuvtest::ExpectRaises([&] { FPage->ActionRefresh(); }, "EnuvDataObjectDefinition",
+                          "Init ViewField Attributes: Feld kann nicht erstellt werden, für den "
+                          "Tabellenfeld-Alias \"K_ORT\" ist kein Tabellenfeld vorhanden");
     // Every field is listed anyway, so the broken one can be focused and deleted.
     ASSERT_EQ(FPage->grdMain()->RootNodeCount(), 3);
     EXPECT_EQ(Row(2), (std::vector<QString>{"K_ORT", "K_ORT", "120", "String", "nein", "", "K_ORT"}));

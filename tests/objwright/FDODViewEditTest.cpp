@@ -151,13 +151,17 @@ TEST_F(ViewEditTest, ViewWithAFieldWhoseTableFieldIsGoneDoesNotOpen)
 {
     auto& LTableFields = FDOD.GetTableFields();
     LTableFields.Delete(LTableFields.GetCount() - 1); // K_ORT
+    // A dialog that shows up anyway is recorded and closed, so that the test cannot hang on it.
     bool LShown = false;
-    WhenModal(
-        [&LShown](QWidget* AModal) {
+    QTimer LWatch;
+    LWatch.callOnTimeout([&LShown] {
+        if (QWidget* LModal = QApplication::activeModalWidget())
+        {
             LShown = true;
-            AModal->close();
-        },
-        20);
+            LModal->close();
+        }
+    });
+    LWatch.start(10);
     std::unique_ptr<TlibFrmCommonEditHost> LHost(nuvCreateForm<TlibFrmCommonEditHost>(FWindow.Widget()));
     auto* LEdit = dynamic_cast<TfrmDODViewEdit*>(LHost->CreateEditForm(&nuvFormClass<TfrmDODViewEdit>()));
     LEdit->FDODMain = &FDOD;

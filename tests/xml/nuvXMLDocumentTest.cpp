@@ -2,6 +2,7 @@
 
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
+#include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>
 
@@ -90,16 +91,7 @@ TEST_F(XMLDocumentTest, MissingNodesRaiseWhenNotAllowed)
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Message);
-        try
-        {
-            Case.Call();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const Exception& E)
-        {
-            EXPECT_EQ(E.Message(), Case.Message);
-            EXPECT_STREQ(E.ClassName(), "Exception");
-        }
+        nuvtest::ExpectRaises([&] { Case.Call(); }, "Exception", Case.Message);
     }
 }
 
@@ -216,15 +208,8 @@ TEST(XMLElementTest, NeedsAParentNode)
     };
     for (const auto& Call : Calls)
     {
-        try
-        {
-            Call();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const Exception& E)
-        {
-            EXPECT_EQ(E.Message(), "TnuvXMLBaseNode: Methodenaufruf nicht verfügbar, ParentNode ist nicht vorhanden.");
-        }
+        nuvtest::ExpectRaises([&] { Call(); }, "Exception",
+                              "TnuvXMLBaseNode: Methodenaufruf nicht verfügbar, ParentNode ist nicht vorhanden.");
     }
 }
 
@@ -276,15 +261,8 @@ TEST(XMLDocumentCreateTest, RefusesBadNamesAndParents)
     Document.CreateDocument("Root");
     TnuvXMLElement Element;
     Element.SetCurrentNode(Document.GetDocumentElement());
-    try
-    {
-        Element.CreateElement("a b");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvXMLDocument& E)
-    {
-        EXPECT_EQ(E.Message(), "TnuvXMLBaseElement.CreateElement: 'a b' ist kein gültiger XML-Name");
-    }
+    nuvtest::ExpectRaises<EnuvXMLDocument>([&] { Element.CreateElement("a b"); }, "EnuvXMLDocument",
+                                           "TnuvXMLBaseElement.CreateElement: 'a b' ist kein gültiger XML-Name");
     const TnuvXMLNode Attribute = Element.CreateAttribute("a", TVariant(1));
     EXPECT_THROW(Element.CreateElement("x", Attribute), EnuvXMLDocument);
     EXPECT_THROW(Element.CreateAttribute("x", TVariant(1), Attribute), EnuvXMLDocument);
@@ -334,39 +312,21 @@ TEST(XMLDocumentRoundTripTest, AttributeTextsSurviveSaveAndLoad)
 TEST(XMLDocumentLoadTest, ParseFailuresNameTheSource)
 {
     TnuvXMLDocument Document;
-    try
-    {
-        Document.SetxmlText("<a><b></a>");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvXMLDocument& E)
-    {
-        EXPECT_EQ(E.Message(), "XML-Dokument 'xmlText' kann nicht gelesen werden: Start-end tags mismatch (Zeichen 8)");
-    }
+    nuvtest::ExpectRaises<EnuvXMLDocument>(
+        [&] { Document.SetxmlText("<a><b></a>"); }, "EnuvXMLDocument",
+        "XML-Dokument 'xmlText' kann nicht gelesen werden: Start-end tags mismatch (Zeichen 8)");
     EXPECT_FALSE(Document.GetDocumentElement());
 
     std::istringstream Empty("");
     EXPECT_THROW(Document.LoadFromStream(Empty, "leer.dod"), EnuvXMLDocument);
-    try
-    {
-        Document.LoadFromFile("/nonexistent/Kunde.dod");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvXMLDocument& E)
-    {
-        EXPECT_EQ(E.Message(), "XML-Dokument '/nonexistent/Kunde.dod' kann nicht gelesen werden: File was not found "
-                               "(Zeichen 0)");
-    }
+    nuvtest::ExpectRaises<EnuvXMLDocument>(
+        [&] { Document.LoadFromFile("/nonexistent/Kunde.dod"); }, "EnuvXMLDocument",
+        "XML-Dokument '/nonexistent/Kunde.dod' kann nicht gelesen werden: File was not found "
+        "(Zeichen 0)");
     std::istringstream Unknown("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>");
-    try
-    {
-        Document.LoadFromStream(Unknown, "alt.dod");
-        FAIL() << "no exception";
-    }
-    catch (const EnuvXMLDocument& E)
-    {
-        EXPECT_EQ(E.Message(), "XML-Dokument 'alt.dod': die Zeichenkodierung 'windows-1252' wird nicht unterstützt");
-    }
+    nuvtest::ExpectRaises<EnuvXMLDocument>(
+        [&] { Document.LoadFromStream(Unknown, "alt.dod"); }, "EnuvXMLDocument",
+        "XML-Dokument 'alt.dod': die Zeichenkodierung 'windows-1252' wird nicht unterstützt");
     EXPECT_THROW(Document.SaveToFile("/nonexistent/x.xml"), EnuvXMLDocument);
 }
 
@@ -432,15 +392,8 @@ TEST(XMLDocumentLoadTest, RefusesCharactersThatXMLForbidsOrThatAreNoUTF8)
                                      " (Zeichen " + std::to_string(Case.Offset) + ")";
         std::istringstream Stream(Case.Text);
         TnuvXMLDocument Document;
-        try
-        {
-            Document.LoadFromStream(Stream, "Kunde.dod");
-            ADD_FAILURE() << "no exception for " << Case.Text;
-        }
-        catch (const EnuvXMLDocument& E)
-        {
-            EXPECT_EQ(E.Message(), Expected);
-        }
+        nuvtest::ExpectRaises<EnuvXMLDocument>([&] { Document.LoadFromStream(Stream, "Kunde.dod"); }, "EnuvXMLDocument",
+                                               Expected);
         EXPECT_FALSE(Document.GetDocumentElement());
         EXPECT_THROW(Document.SetxmlText(Case.Text), EnuvXMLDocument) << Case.Text;
     }

@@ -3,41 +3,26 @@
 // text is "<tag>-<n>". After each Post the data object must hold the row it just wrote; an Edit + Post of
 // that row then copies the text into TXT2. Prints "OK" or "ERR <message>".
 
-#include "dal/nuvDALConnection.h"
-#include "dal/nuvDALStandardConnections.h"
-#include "dataobject/nuvDataObject.h"
+#include "dataobject/TextDataObject.h"
+#include "testsupport/FbPeer.h"
 
-#include <iostream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace
 {
 
-class TPeerObject : public TnuvCustomDataObject
+class TPeerObject : public nuvtest::TTextDataObject<TPeerObject>
 {
     friend class TnuvCustomDataObject;
 
   public:
-    static const TnuvDataObjectClass& ClassInfo()
-    {
-        static const TnuvDataObjectClass Info("TPeer", &TnuvCustomDataObject::ClassInfo(), &Construct<TPeerObject>);
-        return Info;
-    }
-    const TnuvDataObjectClass& ClassType() const noexcept override
-    {
-        return ClassInfo();
-    }
-    void Load(const std::string& ADod)
-    {
-        std::istringstream Stream(ADod);
-        GetDODef().InitDefinition(ClassName(), Stream);
-        InitQuery(GetQuery());
-    }
+    static constexpr const char* ObjectClassName = "TPeer";
+
     TVariant AfterPostKey;
 
   protected:
-    using TnuvCustomDataObject::TnuvCustomDataObject;
+    using TTextDataObject::TTextDataObject;
     bool DoAfterPost(const TVariant& APKValue) override
     {
         AfterPostKey = APKValue;
@@ -67,49 +52,33 @@ void Check(bool ACondition, const std::string& AWhat)
         throw std::runtime_error(AWhat);
 }
 
+/// Inserts ACount rows tagged ATag, each checked after its Post and after an Edit + Post.
+std::string InsertRows(TnuvDALConnection& AConnection, const std::string& ATag, int ACount)
+{
+    auto Object = TnuvCustomDataObject::Create<TPeerObject>(AConnection);
+    Object->Load(PeerDod);
+    for (int I = 1; I <= ACount; ++I)
+    {
+        const std::string Text = ATag + "-" + std::to_string(I);
+        Object->Insert();
+        Object->GetField("K_Txt").SetValue(TVariant(Text));
+        Object->Post();
+        Check(Object->GetField("K_Txt").GetValue().AsString() == Text,
+              "nach Post von " + Text + " geladen: " + Object->GetField("K_Txt").GetValue().AsString());
+        Check(Object->GetPKValue() == Object->AfterPostKey, "Schlüssel von " + Text + " weicht ab");
+        Object->Edit();
+        Object->GetField("K_Txt2").SetValue(TVariant(Text));
+        Object->Post();
+        Check(Object->GetField("K_Txt2").GetValue().AsString() == Text, "Edit von " + Text + " nicht geladen");
+    }
+    return "OK";
+}
+
 } // namespace
 
 int main(int AArgc, char** AArgv)
 {
-    if (AArgc != 4)
-    {
-        std::cerr << "usage: test_dataobject_insertpeer <database> <tag> <count>\n";
-        return 2;
-    }
-    try
-    {
-        RegisterStandardConnections();
-        auto Connection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
-        Connection->Parameters().SetValue("User_Name", "SYSDBA");
-        Connection->Parameters().SetValue("Database", AArgv[1]);
-        Connection->Parameters().SetValue("SQLDialect", "3");
-        Connection->Setup();
-        Connection->Open();
-        auto Object = TnuvCustomDataObject::Create<TPeerObject>(*Connection);
-        Object->Load(PeerDod);
-        const int Count = std::stoi(AArgv[3]);
-        for (int I = 1; I <= Count; ++I)
-        {
-            const std::string Text = std::string(AArgv[2]) + "-" + std::to_string(I);
-            Object->Insert();
-            Object->GetField("K_Txt").SetValue(TVariant(Text));
-            Object->Post();
-            Check(Object->GetField("K_Txt").GetValue().AsString() == Text,
-                  "nach Post von " + Text + " geladen: " + Object->GetField("K_Txt").GetValue().AsString());
-            Check(Object->GetPKValue() == Object->AfterPostKey, "Schlüssel von " + Text + " weicht ab");
-            Object->Edit();
-            Object->GetField("K_Txt2").SetValue(TVariant(Text));
-            Object->Post();
-            Check(Object->GetField("K_Txt2").GetValue().AsString() == Text, "Edit von " + Text + " nicht geladen");
-        }
-        Object.reset();
-        Connection->Close();
-        std::cout << "OK" << std::endl;
-        return 0;
-    }
-    catch (const std::exception& Error)
-    {
-        std::cout << "ERR " << Error.what() << std::endl;
-        return 1;
-    }
+    return nuvtest::RunFbPeer(
+        AArgc, AArgv, 3, "test_dataobject_insertpeer <database> <tag> <count>",
+        [AArgv](TnuvDALConnection& AConnection) { return InsertRows(AConnection, AArgv[2], std::stoi(AArgv[3])); });
 }
