@@ -7,7 +7,10 @@
 #include "foundation/nuvException.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -69,6 +72,57 @@ TFieldDef DefOf(const TFbColumn& AColumn)
 // Rows per batch when none is set: about 4 MB of messages, at least 64 rows.
 constexpr std::size_t BatchBytes = 4u << 20;
 
+// Copies a value of a fixed width. The widths of numbers, dates and flags are copied as single moves:
+// a call of memcpy for each of them would cost more than the copy.
+void CopyValue(unsigned char* ATo, const unsigned char* AFrom, std::size_t ALength)
+{
+    switch (ALength)
+    {
+    case 1:
+        *ATo = *AFrom;
+        break;
+    case 2:
+        std::memcpy(ATo, AFrom, 2);
+        break;
+    case 4:
+        std::memcpy(ATo, AFrom, 4);
+        break;
+    case 8:
+        std::memcpy(ATo, AFrom, 8);
+        break;
+    default:
+        std::memcpy(ATo, AFrom, ALength);
+        break;
+    }
+}
+
+struct TFreeRows
+{
+    void operator()(unsigned char* ARows) const noexcept
+    {
+        std::free(ARows);
+    }
+};
+using TRowStorage = std::unique_ptr<unsigned char[], TFreeRows>;
+
+// A batch's rows are written once, front to back, right after the storage is taken. In ordinary 4 KB
+// pages the kernel's fault on the first touch of each page costs about as much as storing the rows, so
+// a batch that follows a full one (the result is large) is taken in huge pages where the system offers
+// them. The first batch is not: a small result would hold a whole huge page. Not zero-filled: every
+// byte read is written first.
+TRowStorage AllocateRows(std::size_t ABytes, bool AInHugePages)
+{
+    constexpr std::size_t HugePage = 2u << 20;
+    const bool Huge = AInHugePages && ABytes >= HugePage;
+    const std::size_t Bytes = Huge ? (ABytes + HugePage - 1) / HugePage * HugePage : std::max<std::size_t>(ABytes, 1);
+    void* Storage = Huge ? std::aligned_alloc(HugePage, Bytes) : std::malloc(Bytes);
+    if (!Storage)
+        throw std::bad_alloc();
+    if (Huge)
+        madvise(Storage, Bytes, MADV_HUGEPAGE); // a hint: the storage works the same without huge pages
+    return TRowStorage(static_cast<unsigned char*>(Storage));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -89,7 +143,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     // batch's Texts, which keeps memory near the size of the data.
     struct TBatch
     {
-        std::unique_ptr<unsigned char[]> Rows; // not zero-filled: every byte read is written first
+        TRowStorage Rows;
         std::string Texts;
     };
     std::vector<TBatch> Batches;
@@ -146,7 +200,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
                 continue;
             if (From.Kind != TFbColumnKind::Varchar)
             {
-                std::memcpy(ARow + To.Offset, AMessage + From.Offset, From.Length);
+                CopyValue(ARow + To.Offset, AMessage + From.Offset, From.Length);
                 continue;
             }
             std::uint16_t Length;
@@ -212,7 +266,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         TBatch Batch = std::move(Spare);
         Spare = TBatch{};
         if (!Batch.Rows)
-            Batch.Rows.reset(new unsigned char[BatchRows * RowLength]);
+            Batch.Rows = AllocateRows(BatchRows * RowLength, !Batches.empty());
         Batch.Texts.clear();
         return Batch;
     }

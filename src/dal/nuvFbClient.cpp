@@ -928,7 +928,13 @@ struct TFbStatement::TInput
     std::vector<unsigned char> Buffer;
 };
 
-TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL) : FDatabase(ADatabase)
+struct TFbStatement::TFetchStatus
+{
+    TFbStatus Status; // each client call clears what the previous call left in it
+};
+
+TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL)
+    : FFetchStatus(std::make_unique<TFetchStatus>()), FDatabase(ADatabase)
 {
     Firebird::ITransaction* Transaction = FDatabase.Transaction();
     {
@@ -1205,7 +1211,7 @@ bool TFbStatement::FetchNext(unsigned char* ABuffer, std::vector<std::string>& A
     {
         if (!FCursor)
             return false;
-        TFbStatus Status;
+        TFbStatus& Status = FFetchStatus->Status;
         const int Result = FCursor->fetchNext(&Status, ABuffer);
         Status.Check();
         if (Result != Firebird::IStatus::RESULT_OK)

@@ -218,6 +218,10 @@ class TFbStatement
     struct TInput;
     std::unique_ptr<TInput> BuildInput(const std::vector<TVariant>& AParams);
     std::string ReadBlob(const unsigned char* ABlobId);
+    // The status of the row fetches, kept as long as the statement: a status taken from the client for
+    // every row would cost an allocation per row.
+    struct TFetchStatus;
+    std::unique_ptr<TFetchStatus> FFetchStatus;
 
     TFbDatabase& FDatabase;
     TFbRef<Firebird::IStatement> FStatement;
