@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
         std::cerr << Error.ClassName() << ": " << Error.what() << '\n';
         return 1;
     }
-    catch (const std::exception& Error) // the file system's and the run-time's errors
+    catch (const std::exception& Error) // the file system's and the standard library's errors
     {
         std::cerr << Error.what() << '\n';
         return 1;

@@ -152,8 +152,8 @@ class TnuvParameterList
     std::vector<std::pair<std::string, std::string>> FLines;
 };
 
-/// A query class: its name and how to make one (the counterpart of a class reference with a virtual
-/// constructor).
+/// A query class: its name and how to make one; each connection names the class of its queries
+/// (GetDAOClass).
 struct TnuvDALQueryClass
 {
     const char* ClassName = "";

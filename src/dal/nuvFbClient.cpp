@@ -459,7 +459,7 @@ double Pow10(int AExponent)
 
 TVariant ReadScaled(std::int64_t AValue, int AScale)
 {
-    // Up to four decimals fit the currency type exactly, as the platform's BCD fields hold them.
+    // Up to four decimals fit the currency type exactly, so such values keep every digit.
     if (AScale >= -4)
     {
         std::int64_t Scaled = AValue;

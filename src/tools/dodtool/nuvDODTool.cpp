@@ -140,7 +140,7 @@ std::optional<TSqlOptions> ParseSqlOptions(TArgs AArgs)
     return Result;
 }
 
-/// AText with every CR LF written as the platform's line break.
+/// AText with every CR LF written as a plain LF, the line break of the terminal and of text files here.
 std::string WithLineBreaks(const std::string& AText)
 {
     std::string Result;
