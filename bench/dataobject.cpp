@@ -215,7 +215,7 @@ void BM_RefreshAndCopy(benchmark::State& AState)
         Object->DataCopyToDataset(Table);
         const double AfterCopy = HeapMegabytes();
         if (Table.RecordCount() != RowCount)
-            AState.SkipWithError("wrong row count");
+            AState.SkipWithError("falsche Zeilenzahl");
         AState.counters["raw_MB"] = RawMB;
         AState.counters["query_MB"] = AfterRefresh - Start;
         AState.counters["copy_MB"] = AfterCopy - AfterRefresh;

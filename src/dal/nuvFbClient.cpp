@@ -736,7 +736,7 @@ std::vector<std::string> SplitScript(std::string_view AScript)
             std::string Rest = Trimmed(std::string_view(Statement).substr(8));
             Terminator = Rest.substr(0, Rest.find_first_of(" \t\r\n"));
             if (Terminator.empty())
-                throw EnuvDALDatabaseError("SET TERM without terminator", "42000", 0);
+                throw EnuvDALDatabaseError("SET TERM ohne Abschlusszeichen", "42000", 0);
         }
         else if (!Statement.empty())
             Result.push_back(std::move(Statement));

@@ -105,13 +105,13 @@ template <class TList, class TKey> auto* LastMatch(TList& AList, std::string_vie
 void DODCheckListIndex(int AIndex, int ALimit)
 {
     if (AIndex < 0 || AIndex >= ALimit)
-        throw EListError("List index out of bounds (" + std::to_string(AIndex) + ")");
+        throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
 }
 
 void DODCheckListItem(const void* AItem)
 {
     if (!AItem)
-        throw EListError("List item must not be nil");
+        throw EListError("Ein leeres Listenelement kann nicht eingefügt werden");
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -165,8 +165,10 @@ TEST_F(DefinitionTest, LookupFailuresCarryTheirMessages)
         EXPECT_EQ(E.RaisingObject(), &FDef);
     }
     EXPECT_EQ(FDef.GetActiveView(), &FDef.GetView(0));
-    ExpectRaises([this] { FDef.GetTable(2); }, "EListError", "List index out of bounds (2)");
-    ExpectRaises([this] { FDef.GetView(-1); }, "EListError", "List index out of bounds (-1)");
+    ExpectRaises([this] { FDef.GetTable(2); }, "EListError", "Listenindex überschreitet das Maximum (2)");
+    ExpectRaises([this] { FDef.GetView(-1); }, "EListError", "Listenindex überschreitet das Maximum (-1)");
+    ExpectRaises([this] { FDef.GetTableList().Add(nullptr); }, "EListError",
+                 "Ein leeres Listenelement kann nicht eingefügt werden");
 }
 
 TEST_F(DefinitionTest, ViewFieldNamesCarryTheAggregateSuffix)

@@ -13,7 +13,7 @@ int main(int AArgc, char** AArgv)
 {
     if (AArgc != 2)
     {
-        std::cerr << "usage: test_dal_fbpeer <database>\n";
+        std::cerr << "Aufruf: test_dal_fbpeer <database>\n";
         return 2;
     }
     try

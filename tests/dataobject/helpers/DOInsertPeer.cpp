@@ -73,7 +73,7 @@ int main(int AArgc, char** AArgv)
 {
     if (AArgc != 4)
     {
-        std::cerr << "usage: test_dataobject_insertpeer <database> <tag> <count>\n";
+        std::cerr << "Aufruf: test_dataobject_insertpeer <database> <tag> <count>\n";
         return 2;
     }
     try
