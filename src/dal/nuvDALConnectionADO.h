@@ -64,7 +64,7 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     void SetStatementHook(std::function<void(std::string& ASQL)> AHook);
 
   protected:
-    explicit TnuvDALConnectionADO(void* AOwner);
+    TnuvDALConnectionADO();
 
     /// Creates the connection object and Fq.
     void InternalCreate() override;

@@ -51,7 +51,7 @@ class TBareConnection : public TnuvDALConnection
     }
 
   protected:
-    using TnuvDALConnection::TnuvDALConnection;
+    TBareConnection() = default;
     void InternalSetup() override
     {
         ++SetupCalls;
