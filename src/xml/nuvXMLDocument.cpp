@@ -294,37 +294,9 @@ std::string TnuvXMLNode::NodeValue() const
     return TnuvXMLAccess::Node(*this).value();
 }
 
-std::string TnuvXMLNode::Text() const
-{
-    return TnuvXMLAccess::PlainNode(*this).text().get();
-}
-
-void TnuvXMLNode::SetText(std::string_view AText) const
-{
-    if (!IsElement() || !TnuvXMLAccess::Node(*this).text().set(std::string(AText).c_str()))
-        throw EnuvXMLDocument(nullptr, XMLNotAnElementMessage("TnuvXMLNode.SetText", NodeName()));
-}
-
 TnuvXMLNode TnuvXMLNode::ParentNode() const
 {
     return IsAttribute() ? TnuvXMLNode() : TnuvXMLAccess::Make(TnuvXMLAccess::Node(*this).parent());
-}
-
-std::vector<TnuvXMLNode> TnuvXMLNode::ChildNodes() const
-{
-    std::vector<TnuvXMLNode> Result;
-    for (const pugi::xml_node Child : TnuvXMLAccess::PlainNode(*this).children())
-        Result.push_back(TnuvXMLAccess::Make(Child));
-    return Result;
-}
-
-std::vector<TnuvXMLNode> TnuvXMLNode::Attributes() const
-{
-    std::vector<TnuvXMLNode> Result;
-    const pugi::xml_node Element = TnuvXMLAccess::PlainNode(*this);
-    for (const pugi::xml_attribute Attribute : Element.attributes())
-        Result.push_back(TnuvXMLAccess::Make(Element, Attribute));
-    return Result;
 }
 
 TnuvXMLNode TnuvXMLNode::FirstChild() const noexcept
