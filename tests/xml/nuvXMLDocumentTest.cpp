@@ -450,14 +450,14 @@ TEST(XMLDocumentLoadTest, RefusesCharactersThatXMLForbidsOrThatAreNoUTF8)
 
 TEST(XMLDocumentLoadTest, XmlTextAndMoves)
 {
-    TnuvXMLDocument Document;
-    Document.SetxmlText("<r><c/></r>");
-    const TnuvXMLNode Child = Document.GetDocumentElement().FirstChild();
-    TnuvXMLDocument Moved(std::move(Document));
-    EXPECT_EQ(Child.ParentNode(), Moved.GetDocumentElement()); // handles outlive the move
-    EXPECT_EQ(EvaluateNodePath(Child, '|'), "#document|r|c");
-    Moved.SetxmlText("");
-    EXPECT_EQ(Moved.xmlText(), "");
-    EXPECT_FALSE(Moved.GetDocumentElement());
+    TnuvXMLDocument LDocument;
+    LDocument.SetxmlText("<r><c/></r>");
+    const TnuvXMLNode LChild = LDocument.GetDocumentElement().FirstChild();
+    TnuvXMLDocument LMoved(std::move(LDocument));
+    EXPECT_EQ(LChild.ParentNode(), LMoved.GetDocumentElement()); // handles outlive the move
+    EXPECT_EQ(EvaluateNodePath(LChild, '|'), "#document|r|c");
+    LMoved.SetxmlText("");
+    EXPECT_EQ(LMoved.xmlText(), "");
+    EXPECT_FALSE(LMoved.GetDocumentElement());
 }
 } // namespace
