@@ -27,8 +27,8 @@ void PrintServices(const TnuvAppServiceProviderDB& AApp)
               << "SQL-Trace:     " << AApp.DOTraceFileName() << '\n';
     // Every section with a ConnectionType is a connection; [App-Standard] ConnectionMain names the main one.
     for (const auto& [Name, Description] : AApp.ConnectionManager().ConnectionNames())
-        std::cout << "Connection " << Name << ": " << Description << (Name == AApp.ConnectionName() ? " (Hauptverbindung)" : "")
-                  << '\n';
+        std::cout << "Connection " << Name << ": " << Description
+                  << (Name == AApp.ConnectionName() ? " (Hauptverbindung)" : "") << '\n';
     std::cout << "Datenbank:     " << AApp.Connection()->Parameters().Value("Database") << '\n';
 }
 
