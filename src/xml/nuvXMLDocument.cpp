@@ -271,6 +271,43 @@ std::string LineBreaksToCrLf(const std::string& AText)
     }
     return Result;
 }
+/// The parser's reason for refusing a document, in the words of our messages.
+const char* ParseFailureReason(pugi::xml_parse_status AStatus)
+{
+    switch (AStatus)
+    {
+    case pugi::status_file_not_found:
+        return SXMLFileNotFound;
+    case pugi::status_io_error:
+        return SXMLReadError;
+    case pugi::status_out_of_memory:
+        return SXMLOutOfMemory;
+    case pugi::status_unrecognized_tag:
+        return SXMLUnknownTag;
+    case pugi::status_bad_pi:
+        return SXMLBadDeclaration;
+    case pugi::status_bad_comment:
+        return SXMLBadComment;
+    case pugi::status_bad_cdata:
+        return SXMLBadCData;
+    case pugi::status_bad_doctype:
+        return SXMLBadDoctype;
+    case pugi::status_bad_pcdata:
+        return SXMLBadText;
+    case pugi::status_bad_start_element:
+        return SXMLBadStartTag;
+    case pugi::status_bad_attribute:
+        return SXMLBadAttribute;
+    case pugi::status_bad_end_element:
+        return SXMLBadEndTag;
+    case pugi::status_end_element_mismatch:
+        return SXMLTagMismatch;
+    case pugi::status_no_document_element:
+        return SXMLNoDocumentElement;
+    default:
+        return SXMLParserError;
+    }
+}
 } // namespace
 
 // ---- TnuvXMLNode
@@ -353,7 +390,8 @@ struct TnuvXMLBaseDocument::TImpl
         if (!AResult)
         {
             Document.reset();
-            throw EnuvXMLDocument(nullptr, XMLLoadFailedMessage(ASource, AResult.description(), AResult.offset));
+            throw EnuvXMLDocument(nullptr,
+                                  XMLLoadFailedMessage(ASource, ParseFailureReason(AResult.status), AResult.offset));
         }
         // The loaded text is held in UTF-8 and saved so; the declaration must say the same.
         pugi::xml_attribute Encoding = Declaration().attribute("encoding");

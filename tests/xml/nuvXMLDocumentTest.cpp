@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -330,19 +331,26 @@ TEST(XMLDocumentRoundTripTest, AttributeTextsSurviveSaveAndLoad)
 TEST(XMLDocumentLoadTest, ParseFailuresNameTheSource)
 {
     TnuvXMLDocument Document;
-    try
+    const std::pair<const char*, const char*> LRefused[] = {
+        {"<a><b></a>", "Start- und End-Tag passen nicht zusammen (Zeichen 8)"},
+        {"", "kein Dokumentelement (Zeichen 0)"},
+        {"<a b=1/>", "fehlerhaftes Attribut (Zeichen 5)"},
+        {"<a><!-- x</a>", "fehlerhafter Kommentar (Zeichen 7)"},
+    };
+    for (const auto& [LText, LReason] : LRefused)
     {
-        Document.SetxmlText("<a><b></a>");
-        FAIL() << "no exception";
+        std::istringstream LStream(LText);
+        try
+        {
+            Document.LoadFromStream(LStream, "Kunde.dod");
+            ADD_FAILURE() << "no exception for " << LText;
+        }
+        catch (const EnuvXMLDocument& E)
+        {
+            EXPECT_EQ(E.Message(), std::string("XML-Dokument 'Kunde.dod' kann nicht gelesen werden: ") + LReason);
+        }
+        EXPECT_FALSE(Document.GetDocumentElement());
     }
-    catch (const EnuvXMLDocument& E)
-    {
-        EXPECT_EQ(E.Message(), "XML-Dokument 'xmlText' kann nicht gelesen werden: Start-end tags mismatch (Zeichen 8)");
-    }
-    EXPECT_FALSE(Document.GetDocumentElement());
-
-    std::istringstream Empty("");
-    EXPECT_THROW(Document.LoadFromStream(Empty, "leer.dod"), EnuvXMLDocument);
     try
     {
         Document.LoadFromFile("/nonexistent/Kunde.dod");
@@ -350,7 +358,7 @@ TEST(XMLDocumentLoadTest, ParseFailuresNameTheSource)
     }
     catch (const EnuvXMLDocument& E)
     {
-        EXPECT_EQ(E.Message(), "XML-Dokument '/nonexistent/Kunde.dod' kann nicht gelesen werden: File was not found "
+        EXPECT_EQ(E.Message(), "XML-Dokument '/nonexistent/Kunde.dod' kann nicht gelesen werden: Datei nicht gefunden "
                                "(Zeichen 0)");
     }
     std::istringstream Unknown("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>");
