@@ -331,6 +331,19 @@ TEST(XMLDocumentRoundTripTest, AttributeTextsSurviveSaveAndLoad)
 TEST(XMLDocumentLoadTest, ParseFailuresNameTheSource)
 {
     TnuvXMLDocument Document;
+    try
+    {
+        Document.SetxmlText("<a><b></a>");
+        FAIL() << "no exception";
+    }
+    catch (const EnuvXMLDocument& E)
+    {
+        EXPECT_EQ(
+            E.Message(),
+            "XML-Dokument 'xmlText' kann nicht gelesen werden: Start- und End-Tag passen nicht zusammen (Zeichen 8)");
+    }
+    EXPECT_FALSE(Document.GetDocumentElement());
+
     const std::pair<const char*, const char*> LRefused[] = {
         {"<a><b></a>", "Start- und End-Tag passen nicht zusammen (Zeichen 8)"},
         {"", "kein Dokumentelement (Zeichen 0)"},
