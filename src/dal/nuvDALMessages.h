@@ -35,6 +35,11 @@ inline constexpr const char* SCommitWithoutTransaction =
     "%s.TranCommit(): die Transaktion besteht nicht mehr (die Verbindung wurde geschlossen), die Änderungen "
     "wurden nicht gespeichert";
 
+/// Our own wording: a quoted text, quoted name or block comment of an SQL text that is not closed.
+inline constexpr const char* SUnterminatedText = "Nicht abgeschlossene Zeichenkette im SQL-Text (Zeile %s)";
+inline constexpr const char* SUnterminatedName = "Nicht abgeschlossener Bezeichner im SQL-Text (Zeile %s)";
+inline constexpr const char* SUnterminatedComment = "Nicht abgeschlossener Kommentar im SQL-Text (Zeile %s)";
+
 inline constexpr const char* SIBQueryDataset =
     "Interbase Query Dataset: das Dataset ist von der Klasse %s und kann nicht als TIBQuery angesprochen werden";
 inline constexpr const char* SIBDatasetInit = "IB DatasetInit: die Methode darf nur für Datasets der Klasse %s "

@@ -3,6 +3,7 @@
 
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvOdbc.h"
+#include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 
 #include <sql.h>
@@ -202,7 +203,7 @@ void TnuvOdbcQueryDataSet::SetParamValue(std::string_view AName, const TVariant&
 void TnuvOdbcQueryDataSet::ExecSQL()
 {
     Close();
-    const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(FImpl->SQL);
+    const nuvdal::TSQLParamText Text = nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::OdbcSQL);
     RunThenRelease(FImpl->Bound(), [&](nuvodbc::TOdbcStatement& AStatement) {
         AStatement.Execute(Text.SQL, FImpl->Params.ValuesFor(Text.Names), false);
     });
@@ -211,7 +212,7 @@ void TnuvOdbcQueryDataSet::ExecSQL()
 void TnuvOdbcQueryDataSet::Prepare()
 {
     Close();
-    const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(FImpl->SQL);
+    const nuvdal::TSQLParamText Text = nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::OdbcSQL);
     RunThenRelease(FImpl->Bound(), [&](nuvodbc::TOdbcStatement& AStatement) { AStatement.Prepare(Text.SQL); });
 }
 
@@ -222,7 +223,7 @@ void TnuvOdbcQueryDataSet::SetBlockRows(int ARows) noexcept
 
 void TnuvOdbcQueryDataSet::OpenCursor()
 {
-    const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(FImpl->SQL);
+    const nuvdal::TSQLParamText Text = nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::OdbcSQL);
     nuvodbc::TOdbcStatement& Statement = FImpl->Bound();
     bool HasResult = false;
     try

@@ -3,6 +3,7 @@
 
 #include "dal/nuvDALMessages.h"
 #include "dal/nuvFbClient.h"
+#include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 
 #include <algorithm>
@@ -178,7 +179,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             throw EDatabaseError("Datenbank nicht zugewiesen");
         if (Statement)
             return;
-        nuvfb::TFbParamText Text = nuvfb::TranslateNamedParams(SQL);
+        nuvdal::TSQLParamText Text = nuvdal::TranslateNamedParams(SQL, nuvdal::FirebirdSQL);
         Register();
         Statement = std::make_unique<nuvfb::TFbStatement>(*Database, Text.SQL);
         PlaceholderNames = std::move(Text.Names);
@@ -340,7 +341,8 @@ bool TnuvFbQueryDataSet::HasParamValuesToBind() const
 {
     if (FImpl->Params.IsEmpty())
         return false;
-    return !nuvfb::TranslateNamedParams(FImpl->SQL).Names.empty() && nuvfb::SplitScript(FImpl->SQL).size() == 1;
+    return !nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::FirebirdSQL).Names.empty() &&
+           nuvfb::SplitScript(FImpl->SQL).size() == 1;
 }
 
 void TnuvFbQueryDataSet::Prepare()

@@ -1,6 +1,8 @@
 #include "dal/nuvFbClient.h"
 
 #include "dal/nuvDALConnection.h"
+#include "dal/nuvFbConfigRoot.h"
+#include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 
 #include <firebird/Interface.h>
@@ -14,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
@@ -24,12 +24,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <vector>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef NUV_FIREBIRD_SYSTEM_ROOT
-#define NUV_FIREBIRD_SYSTEM_ROOT "/usr/lib/x86_64-linux-gnu/firebird/3.0"
-#endif
 
 namespace nuvfb
 {
@@ -47,93 +42,9 @@ template struct TFbRelease<Firebird::IMessageMetadata>;
 namespace
 {
 
-namespace fs = std::filesystem;
-
 // Days between the client's day zero (1858-11-17) and ours (1899-12-30).
 constexpr int DateOffset = 15018;
 constexpr double TimeUnitsPerDay = 86400.0 * 10000.0;
-
-std::string ConfigRootPath()
-{
-    const char* Tmp = std::getenv("TMPDIR");
-    const std::string Base = (Tmp && *Tmp) ? Tmp : "/tmp";
-    return Base + "/nuv-firebird-" + std::to_string(geteuid());
-}
-
-// The root must be ours alone: whoever can write firebird.conf or plugins.conf decides which code the
-// client library loads into our process.
-void CheckPrivateFolder(const std::string& APath)
-{
-    if (mkdir(APath.c_str(), 0700) != 0 && errno != EEXIST)
-        throw EOSError("Firebird-Konfiguration: Ordner " + APath +
-                       " kann nicht angelegt werden: " + std::strerror(errno));
-    struct stat Info
-    {
-    };
-    if (lstat(APath.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != geteuid() ||
-        (Info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        throw EOSError("Firebird-Konfiguration: Ordner " + APath +
-                       " gehört nicht dem Benutzer oder ist für andere beschreibbar");
-}
-
-// Writes a file or link under a temporary name and renames it into place, so that a process starting at
-// the same moment never sees a half-written configuration.
-void WriteFileAtomically(const fs::path& ATarget, const std::string& AContent)
-{
-    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream Out(Temp, std::ios::binary | std::ios::trunc);
-        Out << AContent;
-        if (!Out)
-            throw EOSError("Firebird-Konfiguration: " + Temp.string() + " kann nicht geschrieben werden");
-    }
-    fs::rename(Temp, ATarget);
-}
-
-void LinkAtomically(const fs::path& ATarget, const fs::path& ALinkTo)
-{
-    std::error_code Error;
-    if (fs::is_symlink(ATarget, Error) && fs::read_symlink(ATarget, Error) == ALinkTo)
-        return;
-    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
-    fs::remove(Temp, Error);
-    fs::create_symlink(ALinkTo, Temp);
-    fs::rename(Temp, ATarget);
-}
-
-void CopyIfChanged(const fs::path& ASource, const fs::path& ATarget)
-{
-    std::error_code Error;
-    if (fs::exists(ATarget, Error) && fs::file_size(ATarget, Error) == fs::file_size(ASource) &&
-        fs::last_write_time(ATarget, Error) >= fs::last_write_time(ASource))
-        return;
-    const fs::path Temp = ATarget.string() + ".tmp" + std::to_string(getpid());
-    fs::copy_file(ASource, Temp, fs::copy_options::overwrite_existing);
-    fs::rename(Temp, ATarget);
-}
-
-constexpr const char* EmbeddedConfig = "# Written by the nuv data access layer.\n"
-                                       "# SuperClassic lets several processes open one database file\n"
-                                       "# with the embedded engine at the same time.\n"
-                                       "ServerMode = SuperClassic\n";
-
-void BuildConfigRoot(const std::string& ARoot, const std::string& AConfig)
-{
-    CheckPrivateFolder(ARoot);
-    const fs::path Root(ARoot);
-    const fs::path System(SystemFirebirdRoot());
-    WriteFileAtomically(Root / "firebird.conf", AConfig);
-    for (const char* Name : {"plugins.conf", "firebird.msg", "plugins"})
-        LinkAtomically(Root / Name, System / Name);
-    // The character set module is looked up as $(root)/intl/fbintl, and the engine does not accept it
-    // through a link that leads out of the root: the module is copied (once; again when it changed).
-    std::error_code Error;
-    if (fs::is_symlink(Root / "intl", Error))
-        fs::remove(Root / "intl", Error);
-    fs::create_directories(Root / "intl");
-    LinkAtomically(Root / "intl" / "fbintl.conf", System / "intl" / "fbintl.conf");
-    CopyIfChanged(System / "intl" / "libfbintl.so", Root / "intl" / "libfbintl.so");
-}
 
 Firebird::IMaster* Master()
 {
@@ -488,49 +399,6 @@ void ToIscDateTime(TDateTime AValue, int& ADate, unsigned& ATime)
     ATime = static_cast<unsigned>(Units);
 }
 
-bool IsIdentStart(char C)
-{
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-}
-bool IsIdentChar(char C)
-{
-    return IsIdentStart(C) || (C >= '0' && C <= '9') || C == '$';
-}
-
-// Length of a quoted text, comment or identifier starting at APos, or 0 if none starts there.
-// Raises for an unterminated one.
-std::size_t SkipQuotedOrComment(std::string_view AText, std::size_t APos)
-{
-    const char C = AText[APos];
-    if (C == '\'' || C == '"')
-    {
-        std::size_t End = APos + 1;
-        while (true)
-        {
-            End = AText.find(C, End);
-            if (End == std::string_view::npos)
-                throw EnuvDALDatabaseError("Unterminated string in SQL text", "42000", 0);
-            if (End + 1 < AText.size() && AText[End + 1] == C)
-                End += 2;
-            else
-                return End + 1 - APos;
-        }
-    }
-    if (C == '-' && APos + 1 < AText.size() && AText[APos + 1] == '-')
-    {
-        const std::size_t End = AText.find('\n', APos);
-        return (End == std::string_view::npos ? AText.size() : End + 1) - APos;
-    }
-    if (C == '/' && APos + 1 < AText.size() && AText[APos + 1] == '*')
-    {
-        const std::size_t End = AText.find("*/", APos + 2);
-        if (End == std::string_view::npos)
-            throw EnuvDALDatabaseError("Unterminated comment in SQL text", "42000", 0);
-        return End + 2 - APos;
-    }
-    return 0;
-}
-
 std::string Trimmed(std::string_view AText)
 {
     const auto First = AText.find_first_not_of(" \t\r\n");
@@ -582,27 +450,6 @@ bool SameWords(std::string_view AText, std::string_view AWords)
     }();
 }
 
-// The statement from its first word on: blanks and comments before it skipped.
-std::string_view WithoutLeadingComments(std::string_view AStatement)
-{
-    std::size_t I = 0;
-    while (I < AStatement.size())
-    {
-        if (std::isspace(static_cast<unsigned char>(AStatement[I])))
-            ++I;
-        else if (AStatement[I] != '\'' && AStatement[I] != '"')
-        {
-            const std::size_t Skip = SkipQuotedOrComment(AStatement, I);
-            if (!Skip)
-                break;
-            I += Skip;
-        }
-        else
-            break;
-    }
-    return AStatement.substr(I);
-}
-
 bool IsDDL(std::string_view AStatement)
 {
     for (const char* Word :
@@ -613,35 +460,6 @@ bool IsDDL(std::string_view AStatement)
 }
 
 } // namespace
-
-std::string SystemFirebirdRoot()
-{
-    return NUV_FIREBIRD_SYSTEM_ROOT;
-}
-
-void EnsureClientConfigured()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        if (const char* Own = std::getenv("FIREBIRD"); Own && *Own)
-            return; // the user chose a configuration; we leave it alone
-        const std::string Root = ConfigRootPath();
-        BuildConfigRoot(Root, EmbeddedConfig);
-        setenv("FIREBIRD", Root.c_str(), 1);
-    });
-}
-
-void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig)
-{
-    BuildConfigRoot(ARoot, AConfig);
-}
-
-std::string ClientConfigRoot()
-{
-    EnsureClientConfigured();
-    const char* Root = std::getenv("FIREBIRD");
-    return Root ? Root : "";
-}
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -692,36 +510,6 @@ TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, con
     return TVariant::Null();
 }
 
-TFbParamText TranslateNamedParams(std::string_view ASQL)
-{
-    TFbParamText Result;
-    Result.SQL.reserve(ASQL.size());
-    std::size_t I = 0;
-    while (I < ASQL.size())
-    {
-        if (const std::size_t Skip = SkipQuotedOrComment(ASQL, I))
-        {
-            Result.SQL.append(ASQL.substr(I, Skip));
-            I += Skip;
-            continue;
-        }
-        // ":Name" is a placeholder; "::" and a colon after an identifier character are not.
-        const bool AfterIdent = I > 0 && IsIdentChar(ASQL[I - 1]);
-        if (ASQL[I] == ':' && !AfterIdent && I + 1 < ASQL.size() && IsIdentStart(ASQL[I + 1]))
-        {
-            std::size_t End = I + 1;
-            while (End < ASQL.size() && IsIdentChar(ASQL[End]))
-                ++End;
-            Result.Names.emplace_back(ASQL.substr(I + 1, End - I - 1));
-            Result.SQL += '?';
-            I = End;
-            continue;
-        }
-        Result.SQL += ASQL[I++];
-    }
-    return Result;
-}
-
 std::vector<std::string> SplitScript(std::string_view AScript)
 {
     std::vector<std::string> Result;
@@ -743,35 +531,20 @@ std::vector<std::string> SplitScript(std::string_view AScript)
     };
     while (I < AScript.size())
     {
-        if (const std::size_t Skip = SkipQuotedOrComment(AScript, I))
-        {
-            I += Skip;
-            continue;
-        }
-        if (AScript.compare(I, Terminator.size(), Terminator) == 0)
+        const nuvdal::TSQLPart LPart = nuvdal::SQLPartAt(AScript, I, nuvdal::FirebirdSQL);
+        if (LPart.Kind == nuvdal::TSQLPartKind::Statement && AScript.compare(I, Terminator.size(), Terminator) == 0)
         {
             Flush(I);
             I += Terminator.size();
             Start = I;
             continue;
         }
-        ++I;
+        I += LPart.Length;
     }
     Flush(AScript.size());
     // Statements that are nothing but comments are not statements.
     std::erase_if(Result, [](const std::string& AStatement) {
-        std::size_t I = 0;
-        while (I < AStatement.size())
-        {
-            if (std::isspace(static_cast<unsigned char>(AStatement[I])))
-                ++I;
-            else if (const std::size_t Skip = SkipQuotedOrComment(AStatement, I);
-                     Skip && AStatement[I] != '\'' && AStatement[I] != '"')
-                I += Skip;
-            else
-                return false;
-        }
-        return true;
+        return nuvdal::SkipBlanksAndComments(AStatement, 0) == AStatement.size();
     });
     return Result;
 }
@@ -1114,7 +887,8 @@ void RunScript(TFbDatabase& ADatabase, std::string_view AScript)
     {
         for (const std::string& Text : Statements)
         {
-            const std::string_view Statement = WithoutLeadingComments(Text);
+            // The statement from its first word on: blanks and comments before it skipped.
+            const std::string_view Statement = std::string_view(Text).substr(nuvdal::SkipBlanksAndComments(Text, 0));
             if (StartsWithWordsCI(Statement, "SET SQL DIALECT "))
                 ADatabase.SQLDialect =
                     std::atoi(std::string(Statement.substr(Statement.find_last_of(" \t\r\n") + 1)).c_str());

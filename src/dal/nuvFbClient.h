@@ -32,24 +32,6 @@ template <class T> struct TFbRelease
 };
 template <class T> using TFbRef = std::unique_ptr<T, TFbRelease<T>>;
 
-/// Points the client library at a configuration root of our own before its first use, unless the
-/// environment variable FIREBIRD is already set. The root holds a firebird.conf with
-/// "ServerMode = SuperClassic" (so several processes can open one database file with the embedded
-/// engine at once) and links to the system installation's plugins, character sets and messages.
-/// Safe to call any number of times; the work happens once per process.
-void EnsureClientConfigured();
-
-/// Lays out a configuration root of the same kind at ARoot (a folder of the user's own, created when
-/// missing) with AConfig as its firebird.conf: for a process that runs the engine with settings of its
-/// own, such as a Firebird server started for the tests.
-void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig);
-
-/// The configuration root this process uses (the value of FIREBIRD after EnsureClientConfigured).
-std::string ClientConfigRoot();
-
-/// Where the system's Firebird installation lives (plugins, intl, firebird.msg, plugins.conf).
-std::string SystemFirebirdRoot();
-
 /// The kind of a result column, decided once from the client's metadata.
 enum class TFbColumnKind : std::uint8_t
 {
@@ -87,15 +69,6 @@ struct TFbColumn
 
 /// Decodes one column of a fetched message. Blobs were replaced by an index into ABlobs at fetch time.
 TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, const std::vector<std::string>& ABlobs);
-
-/// Turns the named placeholders ":Name" of a statement into the client's "?" and lists the names in
-/// order of appearance (a name used twice is listed twice). Text in quotes and comments is left alone.
-struct TFbParamText
-{
-    std::string SQL;
-    std::vector<std::string> Names;
-};
-TFbParamText TranslateNamedParams(std::string_view ASQL);
 
 /// Splits a script into statements at the terminator (";" unless changed with SET TERM), outside
 /// quotes and comments. Raises EnuvDALDatabaseError for an unterminated string or comment.

@@ -160,18 +160,6 @@ class TOdbcStatement final
     std::unique_ptr<TImpl> FImpl;
 };
 
-/// A statement text with named parameters (":Name") turned into ODBC's positional markers.
-struct TOdbcParamText
-{
-    std::string SQL;
-    /// The parameter names in marker order; a name used twice appears twice.
-    std::vector<std::string> Names;
-};
-
-/// Replaces every ":Name" outside quoted texts, bracketed or double-quoted identifiers and comments
-/// with "?". "::" is left alone. A name is a letter or "_" followed by letters, digits and "_".
-TOdbcParamText TranslateNamedParams(std::string_view ASQL);
-
 /// The value in braces when ODBC's connection string syntax needs them (";", "{", "}", "=", or
 /// blanks at either end), with every "}" doubled; otherwise unchanged.
 std::string QuoteConnectionValue(std::string_view AValue);

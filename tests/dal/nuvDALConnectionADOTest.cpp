@@ -380,27 +380,17 @@ TEST_F(OdbcConnection, DefaultDatabaseIsKeptForLaterConnects)
     EXPECT_EQ(Connection->InitialDatabase(), Connection->Parameters().Value("Initial Catalog"));
 }
 
-TEST(OdbcParams, NamedParametersBecomeMarkers)
+TEST_F(OdbcConnection, AStatementCutOffInACommentIsRefusedBeforeTheDriverSeesIt)
 {
-    struct TCase
+    // SQLite itself would run it, taking the rest of the text as comment.
+    auto Connection = nuvtest::NewSqliteConnection();
+    try
     {
-        const char* SQL;
-        const char* Expected;
-        std::vector<std::string> Names;
-    };
-    const TCase Cases[] = {
-        {"select * from T where A = :A and B = :b_2", "select * from T where A = ? and B = ?", {"A", "b_2"}},
-        {"select ':A', \":B\", [:C] from T -- :D\r\nwhere X = :X /* :E */",
-         "select ':A', \":B\", [:C] from T -- :D\r\nwhere X = ? /* :E */",
-         {"X"}},
-        {"select 'it''s :A' || :A", "select 'it''s :A' || ?", {"A"}},
-        {"select a::int, :1, : A", "select a::int, :1, : A", {}},
-    };
-    for (const TCase& Case : Cases)
+        OpenQuery(*Connection, "select 1 as N /* where N = :N");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const EnuvDALDatabaseError& E)
     {
-        SCOPED_TRACE(Case.SQL);
-        const nuvodbc::TOdbcParamText Text = nuvodbc::TranslateNamedParams(Case.SQL);
-        EXPECT_EQ(Text.SQL, Case.Expected);
-        EXPECT_EQ(Text.Names, Case.Names);
+        EXPECT_STREQ(E.what(), "Nicht abgeschlossener Kommentar im SQL-Text (Zeile 1)");
     }
 }
