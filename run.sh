@@ -11,7 +11,7 @@ case "${1:-objwright}" in
   objwright | Objwright) Program=Objwright ;;
   codebench | Codebench) Program=Codebench ;;
   *)
-    echo "usage: ./run.sh [objwright|codebench]" >&2
+    echo "Aufruf: ./run.sh [objwright|codebench]" >&2
     exit 2
     ;;
 esac

@@ -212,7 +212,7 @@ void BM_RefreshAndCopy(benchmark::State& AState)
         Object->DataCopyToDataset(Table);
         const double AfterCopy = HeapMegabytes();
         if (Table.RecordCount() != RowCount)
-            AState.SkipWithError("wrong row count");
+            AState.SkipWithError("falsche Zeilenzahl");
         AState.counters["raw_MB"] = RawMB;
         AState.counters["copy_MB"] = AfterCopy - Start;
         AState.counters["copy_per_raw"] = (AfterCopy - Start) / RawMB;

@@ -87,7 +87,7 @@ void BM_QueryDataSet(benchmark::State& AState)
             ++Rows;
         }
         if (Rows != RowCount)
-            throw std::runtime_error("wrong row count");
+            throw std::runtime_error("falsche Zeilenzahl");
         benchmark::DoNotOptimize(Check);
     }
     AState.SetItemsProcessed(AState.iterations() * RowCount);
@@ -142,7 +142,7 @@ void BM_BareClientLoop(benchmark::State& AState)
         Meta->release();
         Transaction->commit(&W);
         if (Rows != RowCount)
-            throw std::runtime_error("wrong row count");
+            throw std::runtime_error("falsche Zeilenzahl");
         benchmark::DoNotOptimize(Sum);
     }
     AState.SetItemsProcessed(AState.iterations() * RowCount);
@@ -176,7 +176,7 @@ void BM_QtFirebirdDriver(benchmark::State& AState)
                 ++Rows;
             }
             if (Rows != RowCount)
-                throw std::runtime_error("wrong row count");
+                throw std::runtime_error("falsche Zeilenzahl");
             benchmark::DoNotOptimize(Check);
         }
         Qt.close();
@@ -222,7 +222,7 @@ void BM_SociFirebirdBackend(benchmark::State& AState)
                 ++Rows;
             }
             if (Rows != RowCount)
-                throw std::runtime_error("wrong row count");
+                throw std::runtime_error("falsche Zeilenzahl");
             benchmark::DoNotOptimize(Check);
         }
         AState.SetItemsProcessed(AState.iterations() * RowCount);

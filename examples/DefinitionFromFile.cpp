@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
 {
     if (argc < 3 || argc > 4)
     {
-        std::cerr << "usage: DefinitionFromFile CONFIG DODFILE [VIEW]\n";
+        std::cerr << "Aufruf: DefinitionFromFile CONFIG DODFILE [VIEW]\n";
         return 2;
     }
     try

@@ -47,7 +47,7 @@ namespace
 void Expect(bool ACondition, const char* AWhat)
 {
     if (!ACondition)
-        throw std::runtime_error(std::string("check failed: ") + AWhat);
+        throw std::runtime_error(std::string("Prüfung fehlgeschlagen: ") + AWhat);
 }
 
 // Reads the article AKey with a data object of its own: what the database holds now.
@@ -67,13 +67,13 @@ TVariant WriteAndDelete(TArtikel& AArticles, TnuvDALConnection& AConnection)
     AArticles.Post(); // the insert; afterwards the data object holds the new record
     const TVariant Key = AArticles.GetPKValue();
     std::cout << "eingefügt: Artikel " << Key.AsString() << '\n';
-    Expect(PriceInDatabase(AConnection, Key) == 125000, "the new article's price");
+    Expect(PriceInDatabase(AConnection, Key) == 125000, "der Preis des neuen Artikels");
 
     AArticles.Edit(); // the current record, ready for changes
     AArticles.GetField("ART_Preis").SetValue(TVariant::FromCurrency(14.9));
     AArticles.Post(); // the update writes only the fields that changed
     std::cout << "geändert: Preis " << AArticles.GetField("ART_Preis").GetValue().AsString() << '\n';
-    Expect(PriceInDatabase(AConnection, Key) == 149000, "the edited price");
+    Expect(PriceInDatabase(AConnection, Key) == 149000, "der geänderte Preis");
 
     AArticles.Delete(Key);
     std::cout << "gelöscht: Artikel " << Key.AsString() << '\n';
@@ -86,7 +86,7 @@ int main(int argc, char* argv[])
 {
     if (argc != 2)
     {
-        std::cerr << "usage: InsertEditDelete CONFIG\n";
+        std::cerr << "Aufruf: InsertEditDelete CONFIG\n";
         return 2;
     }
     try
@@ -113,7 +113,7 @@ int main(int argc, char* argv[])
         }
 
         const bool Found = Articles->Fetch(Key, true); // true: report a missing row instead of raising
-        Expect(!Found, "the article is gone after the commit");
+        Expect(!Found, "der Artikel ist nach dem Commit gelöscht");
         return 0;
     }
     catch (const std::exception& Error)

@@ -39,7 +39,7 @@ int main(int argc, char* argv[])
 {
     if (argc != 2)
     {
-        std::cerr << "usage: ReadView CONFIG\n";
+        std::cerr << "Aufruf: ReadView CONFIG\n";
         return 2;
     }
     try
@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
         // The check of this example: articles 3 to 7 exist in the demo.
         if (Rows != 5)
         {
-            std::cerr << "expected 5 articles, read " << Rows << '\n';
+            std::cerr << "5 Artikel erwartet, gelesen: " << Rows << '\n';
             return 1;
         }
         return 0;

@@ -27,8 +27,8 @@ void PrintServices(const TnuvAppServiceProviderDB& AApp)
               << "SQL-Trace:     " << AApp.DOTraceFileName() << '\n';
     // Every section with a ConnectionType is a connection; [App-Standard] ConnectionMain names the main one.
     for (const auto& [Name, Description] : AApp.ConnectionManager().ConnectionNames())
-        std::cout << "Connection " << Name << ": " << Description << (Name == AApp.ConnectionName() ? " (main)" : "")
-                  << '\n';
+        std::cout << "Connection " << Name << ": " << Description
+                  << (Name == AApp.ConnectionName() ? " (Hauptverbindung)" : "") << '\n';
     std::cout << "Datenbank:     " << AApp.Connection()->Parameters().Value("Database") << '\n';
 }
 
@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
 {
     if (argc != 2)
     {
-        std::cerr << "usage: Startup CONFIG\n";
+        std::cerr << "Aufruf: Startup CONFIG\n";
         return 2;
     }
     // One main data module per program: it creates the process-wide service provider (RetrieveASPDB()
@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
         std::cerr << Error.ClassName() << ": " << Error.what() << '\n';
         return 1;
     }
-    catch (const std::exception& Error) // the file system's and the run-time's errors
+    catch (const std::exception& Error) // the file system's and the standard library's errors
     {
         std::cerr << Error.what() << '\n';
         return 1;

@@ -102,7 +102,7 @@ int main(int AArgc, char** AArgv)
 {
     if (AArgc < 3)
     {
-        std::cerr << "usage: demo-builder DATABASE SCRIPT...\n";
+        std::cerr << "Aufruf: demo-builder DATABASE SCRIPT...\n";
         return 2;
     }
     const std::filesystem::path Database = std::filesystem::absolute(AArgv[1]);

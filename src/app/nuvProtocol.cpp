@@ -18,7 +18,7 @@ TnuvProtocolEntry& TnuvProtocolList::Add(TnuvProtocolEntryType AEntryType, const
 
 void TnuvProtocolList::Assign(const TnuvProtocolList& AProtocol)
 {
-    // Why the count is taken first: assigning a list to itself must not walk the entries it appends.
+    // The count is taken first, so that assigning a list to itself does not walk the entries it appends.
     const int LCount = AProtocol.Count();
     FItems.reserve(FItems.size() + LCount);
     for (int I = 0; I < LCount; ++I)

@@ -78,7 +78,7 @@ class EnuvProtocolList : public EnuvException
     EnuvProtocolList(const void* ARaisingObject, const std::string& AMessage);
     EnuvProtocolList(const void* ARaisingObject, const std::string& AMessage, std::exception_ptr AInnerException);
     explicit EnuvProtocolList(const std::string& AMessage);
-    // Why a copy constructor: thrown exceptions must be copyable; each copy gets its own list.
+    // Thrown exceptions must be copyable; each copy gets its own list.
     EnuvProtocolList(const EnuvProtocolList& AOther);
     EnuvProtocolList& operator=(const EnuvProtocolList&) = delete;
 

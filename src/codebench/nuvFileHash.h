@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-/// The hash algorithms, in their fixed order. Which of them the platform's OpenSSL provides varies:
+/// The hash algorithms, in their fixed order. Which of them the installed OpenSSL provides varies:
 /// CreateDCPHash raises for the others.
 enum class TDCPHashes : std::uint8_t
 {
@@ -53,7 +53,7 @@ class TnuvHash
 };
 
 /// A hash object for the algorithm, owned by the caller. Raises EnuvFileHash naming the algorithm when
-/// this platform's OpenSSL does not provide it.
+/// the installed OpenSSL does not provide it.
 std::unique_ptr<TnuvHash> CreateDCPHash(TDCPHashes AAlgorithm);
 
 /// The digest of the stream's content from its current position to its end, read in blocks of 65535

@@ -104,9 +104,7 @@ void TnuvParameterList::SetValue(std::string_view AName, std::string_view AValue
 
 // ---------------------------------------------------------------------------------------------
 
-TnuvDALConnection::TnuvDALConnection(void* /*AOwner*/)
-{
-}
+TnuvDALConnection::TnuvDALConnection() = default;
 
 TnuvDALConnection::~TnuvDALConnection() = default;
 
@@ -372,10 +370,10 @@ const TnuvDALConnectionClass& TnuvDALConnectionFactory::RetriveConnectionClass(s
     throw Exception(nuvFormat(nuvdal::SFactoryNotRegistered, {AConnectionTypeID}));
 }
 
-std::unique_ptr<TnuvDALConnection> TnuvDALConnectionFactory::CreateInstance(void* AOwner,
+std::unique_ptr<TnuvDALConnection> TnuvDALConnectionFactory::CreateInstance(void* /*AOwner*/,
                                                                             std::string_view AConnectionTypeID)
 {
-    return RetriveConnectionClass(AConnectionTypeID).Create(AOwner);
+    return RetriveConnectionClass(AConnectionTypeID).Create();
 }
 
 bool TnuvDALConnectionFactory::IsRegistered(std::string_view AConnectionTypeID)

@@ -152,19 +152,19 @@ class TnuvParameterList
     std::vector<std::pair<std::string, std::string>> FLines;
 };
 
-/// A query class: its name and how to make one (the counterpart of a class reference with a virtual
-/// constructor).
+/// A query class: its name and how to make one; each connection names the class of its queries
+/// (GetDAOClass).
 struct TnuvDALQueryClass
 {
     const char* ClassName = "";
     std::unique_ptr<TnuvDALQuery> (*Create)() = nullptr;
 };
 
-/// A connection class: its name and how to make one for an owner.
+/// A connection class: its name and how to make one.
 struct TnuvDALConnectionClass
 {
     const char* ClassName = "";
-    std::unique_ptr<TnuvDALConnection> (*Create)(void* AOwner) = nullptr;
+    std::unique_ptr<TnuvDALConnection> (*Create)() = nullptr;
 };
 
 /// The link to one database server, the knowledge of its SQL dialect, and the factory of queries bound
@@ -178,13 +178,12 @@ class TnuvDALConnection
     TnuvDALConnection(const TnuvDALConnection&) = delete;
     TnuvDALConnection& operator=(const TnuvDALConnection&) = delete;
 
-    /// Creates a T for AOwner (accepted for the factory's sake, not kept) and runs InternalCreate, then
-    /// DoAfterInternalCreate.
-    template <class T> static std::unique_ptr<TnuvDALConnection> Construct(void* AOwner = nullptr)
+    /// Creates a T and runs InternalCreate, then DoAfterInternalCreate.
+    template <class T> static std::unique_ptr<TnuvDALConnection> Construct()
     {
-        std::unique_ptr<TnuvDALConnection> Result(new T(AOwner));
-        Result->AfterConstruction();
-        return Result;
+        std::unique_ptr<TnuvDALConnection> LResult(new T());
+        LResult->AfterConstruction();
+        return LResult;
     }
 
     /// The concrete class's name, as messages quote it.
@@ -282,7 +281,7 @@ class TnuvDALConnection
     virtual void InternalTranStartReadOnly();
   public:
     virtual void SetActiveDatabase(const std::string& ADatabase); // 18
-    // 19: the constructor; here TnuvDALConnection(AOwner) together with Construct<T>.
+    // 19: the constructor; here TnuvDALConnection() together with Construct<T>.
     virtual void Open() = 0;                                                     // 20
     virtual void Close() = 0;                                                    // 21
     virtual void DatasetInit(TDataSet& ADataSet);                                // 22
@@ -311,7 +310,7 @@ class TnuvDALConnection
     virtual std::string RetrieveInsertReturningKeySQL(const std::string& AInsertSQL, const std::string& AKeyColumn);
 
   protected:
-    explicit TnuvDALConnection(void* AOwner);
+    TnuvDALConnection();
     /// Raises EnuvDALConnectionNotSupported naming AMethod and this object's class.
     [[noreturn]] void RaiseNotSupported(const char* AMethod) const;
     /// ADate as four-digit year, two-digit month and day joined with ASeparator ("" or "-"): the date
@@ -348,6 +347,7 @@ class TnuvDALConnectionFactory
     /// Raises Exception (not an EnuvException) when nothing is registered or the identifier is unknown.
     static const TnuvDALConnectionClass& RetriveConnectionClass(std::string_view AConnectionTypeID);
     /// A new connection of the registered class, with empty parameters and not set up; the caller owns it.
+    /// AOwner is accepted for the callers' sake and not kept.
     static std::unique_ptr<TnuvDALConnection> CreateInstance(void* AOwner, std::string_view AConnectionTypeID);
     /// Whether anything is registered under AConnectionTypeID.
     static bool IsRegistered(std::string_view AConnectionTypeID);

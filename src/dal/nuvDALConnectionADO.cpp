@@ -111,9 +111,7 @@ bool IntegratedSecurityOn(std::string_view AValue)
 
 // ---------------------------------------------------------------------------------------------
 
-TnuvDALConnectionADO::TnuvDALConnectionADO(void* AOwner) : TnuvDALConnection(AOwner)
-{
-}
+TnuvDALConnectionADO::TnuvDALConnectionADO() = default;
 
 TnuvDALConnectionADO::~TnuvDALConnectionADO()
 {

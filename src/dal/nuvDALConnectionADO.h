@@ -13,7 +13,7 @@ class TOdbcConnection;
 }
 
 /// What holds for every connection of this family, whatever the server: the connection object (an
-/// ODBC connection through unixODBC, the counterpart of an ADO connection), opening and closing,
+/// ODBC connection through unixODBC, configured with ADO connection keys), opening and closing,
 /// keep-connection, binding query datasets, and the default database. The server dialect and the
 /// connection string come from the concrete class (RetrieveConnectionString).
 ///
@@ -64,7 +64,7 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     void SetStatementHook(std::function<void(std::string& ASQL)> AHook);
 
   protected:
-    explicit TnuvDALConnectionADO(void* AOwner);
+    TnuvDALConnectionADO();
 
     /// Creates the connection object and Fq.
     void InternalCreate() override;

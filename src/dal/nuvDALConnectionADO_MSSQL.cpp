@@ -134,9 +134,7 @@ bool IsObjectName(std::string_view AName)
 
 // ---------------------------------------------------------------------------------------------
 
-TnuvDALConnectionADO_MSSQL::TnuvDALConnectionADO_MSSQL(void* AOwner) : TnuvDALConnectionADO(AOwner)
-{
-}
+TnuvDALConnectionADO_MSSQL::TnuvDALConnectionADO_MSSQL() = default;
 
 TnuvDALConnectionADO_MSSQL::~TnuvDALConnectionADO_MSSQL() = default;
 

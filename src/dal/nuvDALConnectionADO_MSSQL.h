@@ -50,7 +50,7 @@ class TnuvDALConnectionADO_MSSQL : public TnuvDALConnectionADO
 
   protected:
     friend class TnuvDALConnection;
-    explicit TnuvDALConnectionADO_MSSQL(void* AOwner);
+    TnuvDALConnectionADO_MSSQL();
 
     void InternalTranStart() override;
     void InternalTranCommit() override;

@@ -3,9 +3,7 @@
 #include "dal/nuvDALQuery.h"
 #include "dataset/nuvDataSet.h"
 
-TnuvDALConnectionFB::TnuvDALConnectionFB(void* AOwner) : TnuvDALConnection(AOwner)
-{
-}
+TnuvDALConnectionFB::TnuvDALConnectionFB() = default;
 
 TnuvDALConnectionFB::~TnuvDALConnectionFB() = default;
 

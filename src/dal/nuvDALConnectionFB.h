@@ -32,7 +32,7 @@ class TnuvDALConnectionFB : public TnuvDALConnection
     std::string CVFloat(double AValue) override;
 
   protected:
-    explicit TnuvDALConnectionFB(void* AOwner);
+    TnuvDALConnectionFB();
     void DoAfterInternalCreate() override;
     bool GetIsSupportedSequence() override
     {

@@ -23,9 +23,7 @@ constexpr int EmbeddedAttachTimeout = 15; // seconds
 
 } // namespace
 
-TnuvDALConnectionFB_IB::TnuvDALConnectionFB_IB(void* AOwner) : TnuvDALConnectionFB(AOwner)
-{
-}
+TnuvDALConnectionFB_IB::TnuvDALConnectionFB_IB() = default;
 
 TnuvDALConnectionFB_IB::~TnuvDALConnectionFB_IB()
 {

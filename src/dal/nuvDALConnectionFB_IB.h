@@ -39,7 +39,7 @@ class TnuvDALConnectionFB_IB : public TnuvDALConnectionFB
 
   protected:
     friend class TnuvDALConnection;
-    explicit TnuvDALConnectionFB_IB(void* AOwner);
+    TnuvDALConnectionFB_IB();
 
     void InternalCreate() override;
     void InternalSetup() override;

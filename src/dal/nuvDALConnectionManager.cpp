@@ -50,7 +50,7 @@ std::unique_ptr<TnuvDALConnection> TnuvDALConnectionManager::RetriveConnection(v
     if (FDBConfig)
         FDBConfig->Reload();
     const TnuvIniFile::TSection* Section = FDBConfig ? FDBConfig->FindSection(AConnectionName) : nullptr;
-    // As the platform's SectionExists: a section without keys does not count.
+    // A section without keys does not count as configured.
     if (!Section || Section->Keys.empty())
         throw EnuvDALConnectionManager(this, nuvFormat(nuvdal::SManagerNotConfigured, {AConnectionName}));
     const std::string ConnectionType = TIniFile::ReadString(*Section, "ConnectionType", "[undefined]");

@@ -50,7 +50,7 @@ class TnuvDALQuery
     TnuvDALQuery(const TnuvDALQuery&) = delete;
     TnuvDALQuery& operator=(const TnuvDALQuery&) = delete;
 
-    /// Creates a T and its dataset (CreateDataset); the counterpart of the virtual constructor.
+    /// Creates a T and its dataset (CreateDataset), so that every query is complete once made.
     template <class T> static std::unique_ptr<TnuvDALQuery> Construct()
     {
         std::unique_ptr<TnuvDALQuery> Result(new T());

@@ -371,7 +371,7 @@ double Pow10(int AExponent)
 
 TVariant ReadScaled(std::int64_t AValue, int AScale)
 {
-    // Up to four decimals fit the currency type exactly, as the platform's BCD fields hold them.
+    // Up to four decimals fit the currency type exactly, so such values keep every digit.
     if (AScale >= -4)
     {
         std::int64_t Scaled = AValue;
@@ -516,7 +516,7 @@ std::vector<std::string> SplitScript(std::string_view AScript)
             std::string Rest = Trim(std::string_view(Statement).substr(8));
             Terminator = Rest.substr(0, Rest.find_first_of(" \t\r\n"));
             if (Terminator.empty())
-                throw EnuvDALDatabaseError("SET TERM without terminator", "42000", 0);
+                throw EnuvDALDatabaseError("SET TERM ohne Abschlusszeichen", "42000", 0);
         }
         else if (!Statement.empty())
             Result.push_back(std::move(Statement));

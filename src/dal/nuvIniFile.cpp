@@ -42,7 +42,7 @@ TnuvIniFile::TnuvIniFile(std::string AFileName) : FFileName(std::move(AFileName)
 void TnuvIniFile::Reload()
 {
     FSections.clear();
-    // A missing or unreadable file reads as empty, as the platform's INI reader does.
+    // A missing or unreadable file reads as empty: every look-up falls back to its default.
     std::ifstream File(FFileName, std::ios::binary);
     std::string Line;
     std::string Section;

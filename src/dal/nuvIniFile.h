@@ -37,8 +37,7 @@ class TnuvIniFile
     }
     /// The section named AName, or nullptr.
     const TSection* FindSection(std::string_view AName) const;
-    /// True when the section exists and holds at least one key (a section without keys does not count,
-    /// as with the platform's reader).
+    /// True when the section exists and holds at least one key (a section without keys does not count).
     bool SectionExists(std::string_view AName) const;
     /// The value of key AKey in section ASection, or ADefault when either is missing.
     std::string ReadString(std::string_view ASection, std::string_view AKey, std::string_view ADefault) const;

@@ -254,8 +254,8 @@ class TnuvCustomDataObject
     virtual TVariant RetrieveCustomPKValue();
     /// The definition folder: the configuration folder with "/" + "DOD/".
     virtual std::string GetDefinitionFilePath() const;
-    /// The creation step that the constructor of the original runs after the fields exist: sets the
-    /// class name. Subclasses call the inherited step first.
+    /// The creation step that runs once the fields exist: sets the class name. Subclasses call the
+    /// inherited step first.
     virtual void InternalCreate();
 
     explicit TnuvCustomDataObject(TnuvDALConnection& AConnection);

@@ -9,7 +9,7 @@
 class TnuvDALConnection;
 
 /// Creates data objects from their class references, and keeps the process-wide registry of data object
-/// classes by name (the counterpart of looking a class up by its name). The application service provider
+/// classes by name, so that a class can be looked up by its name. The application service provider
 /// owns one manager.
 class TnuvDataObjectManager
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Messages of the dataset model, in the wording of the platform's German database messages.
+// Messages of the dataset model.
 // Each %s is replaced, in order, by DataSetFormat.
 
 inline constexpr const char* SFieldNotFound = "Feld '%s' nicht gefunden";

@@ -23,7 +23,7 @@ struct TFormatSettings
     std::string TimePMString = "nachm.";
     std::string CurrencyString = "€";
     int CurrencyDecimals = 2;
-    /// The currency formats in the platform's numbering: 3 = "1,00 €" and 8 = "-1,00 €".
+    /// The currency formats by number: 3 = "1,00 €" and 8 = "-1,00 €".
     int CurrencyFormat = 3;
     int NegCurrFormat = 8;
     std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun",
@@ -39,7 +39,7 @@ struct TFormatSettings
 /// The process-wide settings used by the fields' texts; user-interface thread only.
 TFormatSettings& DisplayFormatSettings();
 
-/// Formats AValue with the platform's number mask: "0" digit, "#" optional digit, "." decimal point,
+/// Formats AValue with a number mask: "0" digit, "#" optional digit, "." decimal point,
 /// "," thousands grouping, texts in quotes and any other character taken literally before or after the
 /// number, up to three sections "positive;negative;zero". The number is rounded half away from zero on
 /// its 15-digit decimal form. An empty mask gives the general format.
@@ -50,7 +50,7 @@ std::string FloatToStrGeneral(double AValue, int APrecision, const TFormatSettin
 /// The amount with thousands grouping, CurrencyDecimals decimals and CurrencyString placed as the
 /// currency formats say.
 std::string FormatCurrencyText(double AValue, const TFormatSettings& ASettings);
-/// Formats AValue with the platform's date-time mask: c, d, dd, ddd, dddd, ddddd, dddddd, m, mm, mmm,
+/// Formats AValue with a date-time mask: c, d, dd, ddd, dddd, ddddd, dddddd, m, mm, mmm,
 /// mmmm (m after h is minutes), yy, yyyy, h, hh, n, nn, s, ss, z, zzz, t, tt, am/pm, a/p, "/" and ":"
 /// for the separators, quoted texts; letters are case-insensitive. An empty mask means "c".
 std::string FormatDateTime(std::string_view AFormat, TDateTime AValue, const TFormatSettings& ASettings);

@@ -24,7 +24,7 @@ std::string ValueText(const TVariant& AValue)
     }
 }
 
-/// Runs AConvert and turns a failed variant conversion into the platform's conversion error naming the
+/// Runs AConvert and turns a failed variant conversion into the conversion error naming the
 /// value and the field.
 template <class TFunc> TVariant Converted(const TField& AField, const TVariant& AValue, TFunc AConvert)
 {

@@ -233,7 +233,7 @@ class TGuidField : public TStringField
     }
 };
 
-/// Base of the number fields: right-aligned, with a display format in the platform's number-format mask
+/// Base of the number fields: right-aligned, with a display format in the number mask of FormatFloat
 /// ("#,##0.00", "0.0 %;-0.0 %;-", ...) and an edit format.
 class TNumericField : public TField
 {
@@ -454,7 +454,7 @@ class TFMTBCDField : public TBCDField
     }
 };
 
-/// A date and time of day. The display format uses the platform's date-time mask ("dd.mm.yyyy hh:nn");
+/// A date and time of day. The display format uses the date-time mask of FormatDateTime ("dd.mm.yyyy hh:nn");
 /// without one a date shows the short date, a time the long time, a date-time both (the time only when
 /// it is not midnight).
 class TDateTimeField : public TField

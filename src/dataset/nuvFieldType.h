@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-/// The data type of a dataset field, with the members in the order of the original platform (the
-/// ordinal numbers match it, so stored or compared ordinals keep their meaning).
+/// The data type of a dataset field. The order of the members is fixed, so stored or compared ordinals
+/// keep their meaning.
 enum class TFieldType : std::uint8_t
 {
     ftUnknown,

@@ -71,7 +71,7 @@ void ApplyDisplayOption(TField& AField, const std::string& ADisplayOption)
         Boolean->SetDisplayValues(ADisplayOption);
 }
 
-// Why one generator for the process: reseeding from the clock on every touch, as a per-call seed would,
+// One generator for the process: reseeding from the clock on every touch, as a per-call seed would,
 // draws the same number for touches within one clock tick, and a data object would then miss the change.
 std::uint32_t DrawModifyTag(std::uint32_t AOld)
 {
@@ -105,13 +105,13 @@ template <class TList, class TKey> auto* LastMatch(TList& AList, std::string_vie
 void DODCheckListIndex(int AIndex, int ALimit)
 {
     if (AIndex < 0 || AIndex >= ALimit)
-        throw EListError("List index out of bounds (" + std::to_string(AIndex) + ")");
+        throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
 }
 
 void DODCheckListItem(const void* AItem)
 {
     if (!AItem)
-        throw EListError("List item must not be nil");
+        throw EListError("Ein leeres Listenelement kann nicht eingefügt werden");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -544,8 +544,8 @@ TnuvDataObjectDefinition::TnuvDataObjectDefinition() : FSQLColumnDelimiter(",\r\
     SetDefinitionFilePath(WithTrailingSeparator(GetDODConfigFolder()) + "DOD" + PathSeparator);
 }
 
-// Why: the original kept pointers to removed items; reloading a definition replaces its lists, so links
-// to what is gone are dropped here rather than left dangling.
+// Reloading a definition replaces its lists, so links to removed items are dropped here rather than
+// left dangling.
 void TnuvDataObjectDefinition::OnViewListNotify(TnuvDODefView& AView, TnuvListNotification AAction) noexcept
 {
     if (AAction != TnuvListNotification::lnAdded && FActiveView == &AView)

@@ -151,7 +151,7 @@ template <class T> class TnuvDODefObjectList
     TOnNotify FOnNotify;
 };
 
-/// Raises EListError "List index out of bounds (n)" unless 0 <= AIndex < ALimit.
+/// Raises EListError "Listenindex überschreitet das Maximum (n)" unless 0 <= AIndex < ALimit.
 void DODCheckListIndex(int AIndex, int ALimit);
 /// Raises EListError for a null item.
 void DODCheckListItem(const void* AItem);

@@ -51,7 +51,7 @@ std::string SQLLiteralText(const TVariant& AValue, std::string_view AClassName, 
     }
     else if (AValue.IsOrdinal())
         return AValue.AsString();
-    // Why finite only: "INF" or "NAN" would reach the server as names, not as numbers.
+    // Finite numbers only: "INF" or "NAN" would reach the server as names, not as numbers.
     else if (AValue.IsNumeric() && std::isfinite(AValue.AsDouble()))
         return AValue.AsString();
     throw EnuvDataObjectDefinition(nuvFormat(SDODSQLLiteralInvalid, {AClassName, AFieldAlias}));

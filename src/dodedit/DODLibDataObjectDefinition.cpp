@@ -57,7 +57,7 @@ void TDODLibDataObjectDefinition::New()
 
 void TDODLibDataObjectDefinition::LoadFromDODFile(const std::string& ADODFileName)
 {
-    // Why: a folder opens like a file here and would only fail while reading, after the model was cleared.
+    // A folder opens like a file here and would only fail while reading, after the model was cleared.
     std::error_code Error;
     if (std::filesystem::is_directory(ADODFileName, Error))
         throw EOSError(nuvFormat(SDODEditFileOpenFailed, {ADODFileName, std::strerror(EISDIR)}));
@@ -200,7 +200,7 @@ void TDODLibDataObjectDefinition::UnRegisterObserver(TDODObserverSenderOfEvent A
 void TDODLibDataObjectDefinition::NotifyObservers(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent,
                                                   std::int32_t AObjectID)
 {
-    // Why: the begin of a batch changes nothing yet; its end is always sent after the batch's changes.
+    // The begin of a batch changes nothing yet; its end is always sent after the batch's changes.
     if (AEvent != TDODObserverTypeOfEvent::doeBeginBatchUpdate)
         SetModified(true);
     FObservers.NotifyObservers(ASender, AEvent, AObjectID);

@@ -21,7 +21,7 @@ template <class T> std::unordered_set<T*>& LiveObjects()
     return Objects;
 }
 
-// Why: an empty list to re-initialise an order-by element against, which stores name and direction and
+// An empty list to re-initialise an order-by element against, which stores name and direction and
 // drops the link.
 TnuvDODefViewFieldList& EmptyViewFieldList()
 {
@@ -183,7 +183,7 @@ void TDODLibEditView::Assign(const TDODLibEditView& ADODView, TDODLibTableFieldR
     FDescription = ADODView.FDescription;
     FViewPKName = ADODView.FViewPKName;
     NotifyObserver(TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeObjectUpdate);
-    // Why: copying a view onto itself would empty the lists it is copying from.
+    // Copying a view onto itself would empty the lists it is copying from.
     if (&ADODView == this)
         return;
     CopyEntries(FFields, ADODView.FFields, ATblFieldList);

@@ -23,7 +23,7 @@ template <class TPredicate> void TDODObserverList::RemoveWhere(TPredicate APredi
     for (std::size_t I = FItems.size(); I-- > 0;)
         if (!FItems[I]->FRemoved && APredicate(*FItems[I]))
             FItems[I]->FRemoved = true;
-    // Why: a callback being run further up the stack may belong to a removed registration; freeing it now
+    // A callback being run further up the stack may belong to a removed registration; freeing it now
     // would destroy the procedure while it runs.
     if (FDeliveryDepth == 0)
         PurgeRemoved();

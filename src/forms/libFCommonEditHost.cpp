@@ -63,6 +63,6 @@ int TlibFrmCommonEditHost::RetrieveFormClientHeight()
 
 namespace
 {
-// Registered by name at start-up, so that hosts can be looked up as the original looks up classes.
+// Registered by name at start-up, so that hosts can be looked up by their class name.
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TlibFrmCommonEditHost>();
 } // namespace

@@ -42,7 +42,7 @@ struct TnuvOpenFileRequest
     QWidget* Parent = nullptr;
     QString Title;
     QString InitialDir;
-    QString Filter; // "Caption (*.ext)|*.ext|..." as the original dialogs take it
+    QString Filter; // "Caption (*.ext)|*.ext|...": caption and pattern in turn, separated by "|"
     QString DefaultExt;
 };
 /// A file dialog: true with the chosen full file name in AFileName, false when the user cancelled.

@@ -51,7 +51,7 @@ std::string nuvClassNameOf(const std::type_info& AType)
     char* LName = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &LStatus);
     std::string LResult = LStatus == 0 && LName ? LName : AType.name();
     std::free(LName);
-    // Messages quote the plain class name, as the original's class names have no namespaces.
+    // Messages quote the plain class name, without namespaces or template arguments.
     const auto LTemplateAt = LResult.find('<');
     const auto LColons = LResult.rfind("::", LTemplateAt);
     return LColons == std::string::npos ? LResult : LResult.substr(LColons + 2);
@@ -102,7 +102,8 @@ TfrmCommon::TfrmCommon(QWidget* AOwner, Qt::WindowFlags AFlags)
 
 TfrmCommon::~TfrmCommon()
 {
-    // Why first: destroying the child widgets moves the focus, and this part of the object is gone by then.
+    // First of all: destroying the child widgets moves the focus, and this part of the object is gone by
+    // then.
     disconnect(FFocusConnection);
     if (FModalLoop)
         FModalLoop->quit();
@@ -174,7 +175,7 @@ bool TfrmCommon::IsInside(const QWidget* AWidget) const
 void TfrmCommon::FocusChanged()
 {
     // The focus widget of the form's own window, active or not: switching between windows is no
-    // enter or exit, as in the original, where each form keeps its active control.
+    // enter or exit, because each form keeps its active control.
     QWidget* LFocus = window()->focusWidget();
     const bool LInside = IsInside(LFocus);
     if (LInside)

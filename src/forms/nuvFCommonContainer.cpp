@@ -38,7 +38,7 @@ TfrmCommonContainer::TfrmCommonContainer(QWidget* AOwner) : TfrmCommon(AOwner)
     mnuPopPages->addAction(actPageClose);
     pgcMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pgcMain, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) { PopupPagesAt(APos); });
-    // Why later: a chosen command runs after the menu has hidden; it still has to find the clicked page.
+    // Cleared later: a chosen command runs after the menu has hidden; it still has to find the clicked page.
     connect(mnuPopPages, &QMenu::aboutToHide, this,
             [this] { QTimer::singleShot(0, this, [this] { FPopupPage = nullptr; }); });
     connect(pgcMain, &QTabWidget::currentChanged, this, [this] { nuvRunGuarded([this] { PageChanged(); }); });

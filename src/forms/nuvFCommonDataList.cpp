@@ -12,7 +12,7 @@ TnuvFrmCommonDataList::TnuvFrmCommonDataList(QWidget* AOwner)
 
 TnuvFrmCommonDataList::~TnuvFrmCommonDataList()
 {
-    // Why: the grid outlives this part of the object; its nodes must not read the table once it is gone.
+    // The grid outlives this part of the object; its nodes must not read the table once it is gone.
     if (FgrdMain)
     {
         FgrdMain->OnGetText = nullptr;

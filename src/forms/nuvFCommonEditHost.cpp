@@ -6,7 +6,7 @@ TnuvFrmCommonEditHost::TnuvFrmCommonEditHost(QWidget* AOwner) : TfrmCommon(AOwne
 {
     resize(width(), 395);
     actOK = alMain->Add(ToQt(SnuvActOKCaption), {}, QKeySequence(Qt::Key_Return), [this] { actOKExecute(); });
-    // The original's Enter is one key; Qt tells the keypad's Enter apart.
+    // Return and the keypad's Enter both confirm; Qt tells the two keys apart.
     actOK->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     actCancel = alMain->Add(ToQt(SnuvActCancelCaption), {}, {}, [this] { actCancelExecute(); });
 }

@@ -67,7 +67,7 @@ TnuvFrmCommonList::TnuvFrmCommonList(QWidget* AOwner) : TfrmCommon(AOwner)
 
 TnuvFrmCommonList::~TnuvFrmCommonList()
 {
-    // Why: the grid and the child widgets outlive this part of the object and may still report events.
+    // The grid and the child widgets outlive this part of the object and may still report events.
     disconnect(FFilterFocusConnection);
     if (FgrdMain)
     {

@@ -106,7 +106,7 @@ void nuvHandleException(const std::exception_ptr& AException) noexcept
     }
     catch (...)
     {
-        // Why swallowed: the handler is the last resort; a failure to show the box must not end the program.
+        // Swallowed: the handler is the last resort; a failure to show the box must not end the program.
     }
 }
 

@@ -87,6 +87,6 @@ class TnuvAction : public QAction
     void ResolveAmbiguousShortcut(const QKeySequence& AKey);
 };
 
-/// Binds a button to an action as the original's action links do: caption, hint, enabled and visible
-/// follow the action, a click triggers it.
+/// Binds a button to an action: caption, hint, enabled and visible follow the action, a click triggers
+/// it.
 void nuvBindButtonToAction(QAbstractButton* AButton, QAction* AAction);

@@ -37,7 +37,7 @@ inline constexpr const char* SnuvEditHostSaveNoForm =
 inline constexpr const char* SnuvEditHostCancelNoForm =
     "EditHost.ActionCancel(): die Klasse für das Bearbeitungsformular wurde nicht eingetragen";
 
-// Our own texts (no original counterpart).
+// Errors of the form framework itself: class registry, edit-host classes, unknown exceptions.
 inline constexpr const char* SnuvFormClassNotRegistered = "Die Formularklasse \"%s\" ist nicht registriert";
 inline constexpr const char* SnuvUnknownException = "Unbekannte Ausnahme";
 inline constexpr const char* SnuvEditHostClassMissing =

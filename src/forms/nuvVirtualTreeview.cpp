@@ -308,7 +308,7 @@ TnuvVirtualTreeview::TnuvVirtualTreeview(QWidget* AOwner) : QTreeView(AOwner)
     EmptyListMessage = ToQt(SnuvEmptyListMessage);
     LineStyle = lsSolid;
     SetSelectionOptions(FSelectionOptions | toFullRowSelect);
-    // The original takes the colour of the active window caption, so that the selection stays visible.
+    // The colour of an active window's caption, so that the selection stays visible without focus.
     UnfocusedSelectionColor = QColor(0x99, 0xB4, 0xD1);
     UnfocusedSelectionBorderColor = UnfocusedSelectionColor;
     SetHeaderOptions(FHeaderOptions | hoDblClickResize | hoVisible);
@@ -318,7 +318,7 @@ TnuvVirtualTreeview::TnuvVirtualTreeview(QWidget* AOwner) : QTreeView(AOwner)
 
 TnuvVirtualTreeview::~TnuvVirtualTreeview()
 {
-    // Why no OnFreeNode here: the handlers belong to the owner, which may be half destroyed already.
+    // No OnFreeNode here: the handlers belong to the owner, which may be half destroyed already.
     OnFocusChanging = nullptr;
     OnFocusChanged = nullptr;
     setModel(nullptr);
@@ -487,7 +487,7 @@ void TnuvVirtualTreeview::EndUpdate()
     FPendingFocus = nullptr;
     FModel->EndReset();
     ApplyColumnWidths();
-    // Why guarded: an update often ends in a destructor; a failing sort leaves the nodes as they were.
+    // Guarded: an update often ends in a destructor; a failing sort leaves the nodes as they were.
     nuvRunGuarded([this] { ApplySort(); });
     auto LDeferred = std::move(FDeferred);
     FDeferred.clear();
@@ -497,7 +497,7 @@ void TnuvVirtualTreeview::EndUpdate()
 
 void TnuvVirtualTreeview::ChangeColumns(const std::function<void()>& AChange)
 {
-    // Why a reset: the column count is part of every index; the columns change rarely, before the nodes.
+    // A reset: the column count is part of every index; the columns change rarely, before the nodes.
     if (FResetOpen)
     {
         AChange();

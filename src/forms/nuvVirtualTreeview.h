@@ -251,7 +251,7 @@ class TnuvVirtualTreeview : public QTreeView
     QModelIndex IndexOf(const TnuvVirtualNode* ANode, int AColumn = 0) const;
     TnuvVirtualNode* NodeOf(const QModelIndex& AIndex) const;
 
-    // Events, one handler each, as the original grid has them.
+    // Events, one handler each.
     std::function<void(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText)> OnGetText;
     std::function<void(TnuvVirtualNode* ANode)> OnFreeNode;
     std::function<void(TnuvVirtualNode* AOldNode, TnuvVirtualNode* ANewNode, bool& AAllowed)> OnFocusChanging;

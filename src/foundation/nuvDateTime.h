@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-/// Calendar arithmetic on TDateTime. The encoders raise EConvertError for an impossible date or time,
-/// like the original run-time's EncodeDate and EncodeTime.
+/// Calendar arithmetic on TDateTime. The encoders raise EConvertError for an impossible date or time.
 
 /// Midnight of the given day; years 1 to 9999.
 TDateTime EncodeDate(int AYear, int AMonth, int ADay);

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-/// Base of every exception the system raises. Like the original run-time's base exception it carries a
-/// message and reports its class name, because messages quote class names.
+/// Base of every exception the system raises. It carries a message and reports its class name, because
+/// messages quote class names.
 class Exception : public std::runtime_error
 {
   public:
@@ -98,7 +98,7 @@ class EOSError : public Exception
 };
 
 /// The library's base exception: remembers which object raised it and, optionally, the exception that
-/// caused it. Neither is owned in the original; here the inner exception is kept alive by its
+/// caused it. The raising object is only borrowed; the inner exception is kept alive by its
 /// exception_ptr so that it can still be inspected after the handler that caught it has ended.
 class EnuvException : public Exception
 {

@@ -21,7 +21,7 @@ std::int32_t CheckedAdd(std::int32_t A, std::int32_t B)
     return Result;
 }
 
-// The run-time's encoders take unsigned 16-bit parts; a part outside fails its range check.
+// The date and time encoders take unsigned 16-bit parts; a part outside fails its range check.
 int CheckWordRange(std::int32_t AValue)
 {
     if (AValue < 0 || AValue > 65535)

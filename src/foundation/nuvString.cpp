@@ -90,7 +90,7 @@ std::string PadNumber(int AValue, int AWidth)
     return Buffer;
 }
 
-// The date and time parts are unsigned 16-bit values in the run-time's encoders.
+// The date and time encoders take unsigned 16-bit parts; a part outside fails its range check.
 int CheckWordRange(int AValue)
 {
     if (AValue < 0 || AValue > 65535)

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-/// Variant type codes, numbered as the original run-time numbers them (VarTypeToNuvDatatype and the
-/// database field mapping are written against these numbers).
+/// Variant type codes. Their numbers are fixed: VarTypeToNuvDatatype and the database field mapping are
+/// written against them.
 inline constexpr std::uint16_t varEmpty = 0;
 inline constexpr std::uint16_t varNull = 1;
 inline constexpr std::uint16_t varSmallint = 2;
@@ -87,7 +87,7 @@ class TVariant
     /// True for integers, single, double and currency.
     bool IsNumeric() const noexcept;
 
-    /// Conversions as the original run-time makes them. Empty converts to 0, "" or false; Null raises.
+    /// Conversions to plain values. Empty converts to 0, "" or false; Null raises.
     std::int32_t AsInteger() const;
     std::int64_t AsInt64() const;
     double AsDouble() const;
@@ -109,7 +109,7 @@ class TVariant
     int ArrayHighBound() const;
     const std::vector<TVariant>& ArrayItems() const;
 
-    /// The run-time's variant equality: Null equals only Null, empty only empty, numbers and date-times
+    /// Variant equality: Null equals only Null, empty only empty, numbers and date-times
     /// compare by value across widths, texts exactly, a text against a number as a number.
     /// Arrays are never equal here; VarsAreEqual compares them element by element.
     bool operator==(const TVariant& AOther) const;
@@ -125,7 +125,7 @@ class TVariant
     }
 
     std::uint16_t FVarType = varEmpty;
-    // Why shared_ptr: arrays are immutable once built, so copies of a variant may share them.
+    // Shared: arrays are immutable once built, so copies of a variant may share them.
     std::variant<std::monostate, std::int64_t, double, bool, std::string, std::shared_ptr<const TArray>> FValue;
 };
 

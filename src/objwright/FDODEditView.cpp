@@ -88,7 +88,7 @@ TfrmDODViewFieldList::TfrmDODViewFieldList(QWidget* AOwner) : TfrmDODLibCommonLi
 
 TfrmDODViewFieldList::~TfrmDODViewFieldList()
 {
-    // Why: a notification must never reach a page that is going; the view itself may be gone already.
+    // A notification must never reach a page that is going; the view itself may be gone already.
     if (FDODMain)
         FDODMain->UnRegisterObserver(TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnEndUpdateViewNotification>(this));
 }

@@ -72,7 +72,7 @@ TfrmDODEditor::TfrmDODEditor(QWidget* AOwner)
 TfrmDODEditor::~TfrmDODEditor()
 {
     UnregisterObservers();
-    // Why: the pages are child widgets, which Qt would free after the definition they refer to is gone.
+    // The pages are child widgets, which Qt would free after the definition they refer to is gone.
     // Removing pages must not activate (and refresh) the pages that are still there.
     const QSignalBlocker LBlocker(pgcMain);
     for (const auto& LEntry : FFormList)

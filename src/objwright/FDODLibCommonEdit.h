@@ -55,7 +55,7 @@ int DODFindComboText(const QComboBox* ACombo, std::string_view AText);
 /// definition.
 void DODNotifyChange(TDODLibDataObjectDefinition* ADODMain, TDODObserverSenderOfEvent ASender,
                      TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID);
-/// ACurrent when it equals ANew ignoring case, otherwise ANew. Why: the database reports unquoted names in
+/// ACurrent when it equals ANew ignoring case, otherwise ANew. The database reports unquoted names in
 /// upper case; a field named KD_Name must not become KD_NAME (and change every view that shows it) merely
 /// because a dialog was confirmed.
 std::string DODKeepLetterCase(const std::string& ACurrent, const std::string& ANew);

@@ -24,7 +24,7 @@ TfrmDODTableNativeFieldList::TfrmDODTableNativeFieldList(QWidget* AOwner) : Tfrm
 
 TfrmDODTableNativeFieldList::~TfrmDODTableNativeFieldList()
 {
-    // Why: the rows refer to the columns; they go first.
+    // The rows refer to the columns; they go first.
     if (grdMain())
         grdMain()->Clear();
 }

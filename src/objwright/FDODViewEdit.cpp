@@ -25,8 +25,8 @@ class TViewBatch
     }
     ~TViewBatch() noexcept(false)
     {
-        // Why noexcept(false): the page refresh on this notification may fail (a broken view field); that
-        // error must reach the user unless another one is already on its way.
+        // May throw: the page refresh on this notification may fail (a broken view field); that error must
+        // reach the user unless another one is already on its way.
         if (std::uncaught_exceptions() > 0)
         {
             try

@@ -86,7 +86,7 @@ void TfrmDODEditMain::CreateViewMenu()
 
 TfrmDODEditMain::~TfrmDODEditMain()
 {
-    // Why: the workspace is a child widget; free it while the window's members still exist.
+    // The workspace is a child widget; free it while the window's members still exist.
     delete FFrmEditor;
 }
 

@@ -332,6 +332,43 @@ std::string LineBreaksToCrLf(const std::string& AText)
     }
     return Result;
 }
+/// The parser's reason for refusing a document, in the words of our messages.
+const char* ParseFailureReason(pugi::xml_parse_status AStatus)
+{
+    switch (AStatus)
+    {
+    case pugi::status_file_not_found:
+        return SXMLFileNotFound;
+    case pugi::status_io_error:
+        return SXMLReadError;
+    case pugi::status_out_of_memory:
+        return SXMLOutOfMemory;
+    case pugi::status_unrecognized_tag:
+        return SXMLUnknownTag;
+    case pugi::status_bad_pi:
+        return SXMLBadDeclaration;
+    case pugi::status_bad_comment:
+        return SXMLBadComment;
+    case pugi::status_bad_cdata:
+        return SXMLBadCData;
+    case pugi::status_bad_doctype:
+        return SXMLBadDoctype;
+    case pugi::status_bad_pcdata:
+        return SXMLBadText;
+    case pugi::status_bad_start_element:
+        return SXMLBadStartTag;
+    case pugi::status_bad_attribute:
+        return SXMLBadAttribute;
+    case pugi::status_bad_end_element:
+        return SXMLBadEndTag;
+    case pugi::status_end_element_mismatch:
+        return SXMLTagMismatch;
+    case pugi::status_no_document_element:
+        return SXMLNoDocumentElement;
+    default:
+        return SXMLParserError;
+    }
+}
 } // namespace
 
 // ---- TnuvXMLNode
@@ -355,37 +392,9 @@ std::string TnuvXMLNode::NodeValue() const
     return TnuvXMLAccess::Node(*this).value();
 }
 
-std::string TnuvXMLNode::Text() const
-{
-    return TnuvXMLAccess::PlainNode(*this).text().get();
-}
-
-void TnuvXMLNode::SetText(std::string_view AText) const
-{
-    if (!IsElement() || !TnuvXMLAccess::Node(*this).text().set(std::string(AText).c_str()))
-        throw EnuvXMLDocument(nullptr, XMLNotAnElementMessage("TnuvXMLNode.SetText", NodeName()));
-}
-
 TnuvXMLNode TnuvXMLNode::ParentNode() const
 {
     return IsAttribute() ? TnuvXMLNode() : TnuvXMLAccess::Make(TnuvXMLAccess::Node(*this).parent());
-}
-
-std::vector<TnuvXMLNode> TnuvXMLNode::ChildNodes() const
-{
-    std::vector<TnuvXMLNode> Result;
-    for (const pugi::xml_node Child : TnuvXMLAccess::PlainNode(*this).children())
-        Result.push_back(TnuvXMLAccess::Make(Child));
-    return Result;
-}
-
-std::vector<TnuvXMLNode> TnuvXMLNode::Attributes() const
-{
-    std::vector<TnuvXMLNode> Result;
-    const pugi::xml_node Element = TnuvXMLAccess::PlainNode(*this);
-    for (const pugi::xml_attribute Attribute : Element.attributes())
-        Result.push_back(TnuvXMLAccess::Make(Element, Attribute));
-    return Result;
 }
 
 TnuvXMLNode TnuvXMLNode::FirstChild() const noexcept
@@ -445,7 +454,8 @@ struct TnuvXMLBaseDocument::TImpl
         if (!AResult)
         {
             Document.reset();
-            throw EnuvXMLDocument(nullptr, XMLLoadFailedMessage(ASource, AResult.description(), AResult.offset));
+            throw EnuvXMLDocument(nullptr,
+                                  XMLLoadFailedMessage(ASource, ParseFailureReason(AResult.status), AResult.offset));
         }
         // The loaded text is held in UTF-8 and saved so; the declaration must say the same.
         pugi::xml_attribute Encoding = Declaration().attribute("encoding");

@@ -55,18 +55,9 @@ class TnuvXMLNode
     std::string NodeName() const;
     /// The DOM node value: an attribute's value, a text's or comment's text; empty for elements.
     std::string NodeValue() const;
-    /// The text of an element (its first text child), empty when it has none.
-    std::string Text() const;
-    /// Replaces the text of an element; raises EnuvXMLDocument for other nodes. Line breaks in element
-    /// texts are read back as LF (XML end-of-line handling); keep CR LF texts in attributes.
-    void SetText(std::string_view AText) const;
     /// The parent node: an element or the document node; none for attributes (as in the DOM), the
     /// document node and an empty handle.
     TnuvXMLNode ParentNode() const;
-    /// The child nodes in document order (elements, texts, comments ...); none for attributes.
-    std::vector<TnuvXMLNode> ChildNodes() const;
-    /// The attribute nodes of an element in document order.
-    std::vector<TnuvXMLNode> Attributes() const;
 
     // Reading without copies: the views below stay valid while the document lives and the node or
     // attribute is not changed.

@@ -30,6 +30,23 @@ inline constexpr const char* SXMLInvalidUtf8 = "ungültige UTF-8-Bytefolge";
 inline constexpr const char* SXMLForbiddenCharacter = "in XML nicht erlaubtes Zeichen";
 inline constexpr const char* SXMLForbiddenCharacterReference = "Verweis auf ein in XML nicht erlaubtes Zeichen";
 
+// Reasons for XMLLoadFailedMessage found by the parser: the offset names where it stopped.
+inline constexpr const char* SXMLFileNotFound = "Datei nicht gefunden";
+inline constexpr const char* SXMLReadError = "Lesefehler";
+inline constexpr const char* SXMLOutOfMemory = "nicht genug Speicher";
+inline constexpr const char* SXMLParserError = "interner Fehler beim Lesen";
+inline constexpr const char* SXMLUnknownTag = "unbekannte Art von Tag";
+inline constexpr const char* SXMLBadDeclaration = "fehlerhafte Deklaration oder Verarbeitungsanweisung";
+inline constexpr const char* SXMLBadComment = "fehlerhafter Kommentar";
+inline constexpr const char* SXMLBadCData = "fehlerhafter CDATA-Abschnitt";
+inline constexpr const char* SXMLBadDoctype = "fehlerhafte Dokumenttyp-Deklaration";
+inline constexpr const char* SXMLBadText = "fehlerhafter Text";
+inline constexpr const char* SXMLBadStartTag = "fehlerhaftes Start-Tag";
+inline constexpr const char* SXMLBadAttribute = "fehlerhaftes Attribut";
+inline constexpr const char* SXMLBadEndTag = "fehlerhaftes End-Tag";
+inline constexpr const char* SXMLTagMismatch = "Start- und End-Tag passen nicht zusammen";
+inline constexpr const char* SXMLNoDocumentElement = "kein Dokumentelement";
+
 /// XML-Dokument '<source>': die Zeichenkodierung '<encoding>' wird nicht unterstützt
 inline std::string XMLEncodingNotSupportedMessage(std::string_view ASource, std::string_view AEncoding)
 {

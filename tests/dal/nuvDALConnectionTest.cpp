@@ -52,7 +52,7 @@ class TBareConnection : public TnuvDALConnection
     }
 
   protected:
-    using TnuvDALConnection::TnuvDALConnection;
+    TBareConnection() = default;
     void InternalSetup() override
     {
         ++SetupCalls;

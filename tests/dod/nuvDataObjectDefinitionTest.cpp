@@ -146,8 +146,10 @@ TEST_F(DefinitionTest, LookupFailuresCarryTheirMessages)
         "Datenobjekt \"TArtikel\" nicht");
     EXPECT_EQ(Raised ? Raised->RaisingObject() : nullptr, &FDef);
     EXPECT_EQ(FDef.GetActiveView(), &FDef.GetView(0));
-    nuvtest::ExpectRaises([this] { FDef.GetTable(2); }, "EListError", "List index out of bounds (2)");
-    nuvtest::ExpectRaises([this] { FDef.GetView(-1); }, "EListError", "List index out of bounds (-1)");
+    nuvtest::ExpectRaises([this] { FDef.GetTable(2); }, "EListError", "Listenindex überschreitet das Maximum (2)");
+    nuvtest::ExpectRaises([this] { FDef.GetView(-1); }, "EListError", "Listenindex überschreitet das Maximum (-1)");
+    nuvtest::ExpectRaises([this] { FDef.GetTableList().Add(nullptr); }, "EListError",
+                          "Ein leeres Listenelement kann nicht eingefügt werden");
 }
 
 TEST_F(DefinitionTest, ViewFieldNamesCarryTheAggregateSuffix)

@@ -23,7 +23,7 @@ inline int RunFbPeer(int AArgc, char** AArgv, int AArgCount, const char* AUsage,
 {
     if (AArgc != AArgCount + 1)
     {
-        std::cerr << "usage: " << AUsage << "\n";
+        std::cerr << "Aufruf: " << AUsage << "\n";
         return 2;
     }
     try

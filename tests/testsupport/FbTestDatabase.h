@@ -148,7 +148,7 @@ class TCountingFbConnection : public TnuvDALConnectionFB_IB
     }
 
   protected:
-    using TnuvDALConnectionFB_IB::TnuvDALConnectionFB_IB;
+    TCountingFbConnection() = default;
     void InternalTranStart() override
     {
         ++Starts;

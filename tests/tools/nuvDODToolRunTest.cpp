@@ -26,7 +26,7 @@ TEST(DODToolRunTest, WrongArgumentsGiveTheUsageLine)
         SCOPED_TRACE(Args.size());
         std::ostringstream Out, Err;
         EXPECT_EQ(RunDODTool(Args, Out, Err), DODToolUsage);
-        EXPECT_TRUE(Err.str().starts_with("usage: dodtool ")) << Err.str();
+        EXPECT_TRUE(Err.str().starts_with("Aufruf: dodtool ")) << Err.str();
         EXPECT_EQ(Out.str(), "");
     }
 }

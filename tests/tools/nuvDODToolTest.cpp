@@ -132,7 +132,7 @@ TEST(DODToolTest, WrongArgumentsGiveTheUsageLine)
         const TRun Result = RunTool(Args);
         EXPECT_EQ(Result.ExitCode, DODToolUsage);
         EXPECT_EQ(Result.Out, "");
-        EXPECT_TRUE(Result.Err.starts_with("usage: dodtool ")) << Result.Err;
+        EXPECT_TRUE(Result.Err.starts_with("Aufruf: dodtool ")) << Result.Err;
     }
 }
 

@@ -247,7 +247,7 @@ TEST(DODToolVerifyOutputTest, WrongArgumentsGiveTheUsageLine)
         SCOPED_TRACE(Args.size());
         std::ostringstream Out, Err;
         EXPECT_EQ(RunDODTool(Args, Out, Err), DODToolUsage);
-        EXPECT_TRUE(Err.str().starts_with("usage: dodtool ")) << Err.str();
+        EXPECT_TRUE(Err.str().starts_with("Aufruf: dodtool ")) << Err.str();
         EXPECT_EQ(Out.str(), "");
     }
     std::ostringstream Out, Err;

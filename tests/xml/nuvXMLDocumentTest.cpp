@@ -11,6 +11,7 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -99,7 +100,7 @@ TEST_F(XMLDocumentTest, NextChildNode)
 {
     const TnuvXMLNode First = FElement.GetNextChildNode("DODFile");
     const TnuvXMLNode Second = FElement.GetNextChildNode("DODFile");
-    EXPECT_EQ(First.ChildNodes().size(), 0u);
+    EXPECT_FALSE(First.FirstChild());
     EXPECT_EQ(FElement.GetAttributeValue("Nr", {}, First).AsString(), "1");
     EXPECT_EQ(FElement.GetAttributeValue("Nr", {}, Second).AsString(), "3");
     EXPECT_EQ(FElement.LastNodeIndex(), 4); // Tables, DODFile, x, comment, DODFile
@@ -122,7 +123,6 @@ TEST_F(XMLDocumentTest, InPlaceReads)
     std::vector<TnuvXMLNode> Walked;
     for (TnuvXMLNode Child = FRoot.FirstChild(); Child; Child = Child.NextSibling())
         Walked.push_back(Child);
-    EXPECT_EQ(Walked, FRoot.ChildNodes());
     ASSERT_EQ(Walked.size(), 6u);
     EXPECT_EQ(Walked[0].ElementName(), "Tables");
     EXPECT_EQ(Walked[3].ElementName(), ""); // the comment
@@ -136,7 +136,7 @@ TEST_F(XMLDocumentTest, InPlaceReads)
     EXPECT_FALSE(Values.FindAttributeValue("empty")); // letter case counts
 
     std::array<TnuvXMLAttributeView, 3> Views{};
-    EXPECT_EQ(Values.ReadAttributes(Views.data(), Views.size()), Values.Attributes().size());
+    EXPECT_EQ(Values.ReadAttributes(Views.data(), Views.size()), 10u); // all of them counted, three stored
     EXPECT_EQ(Views[1].Name, "Bool");
     EXPECT_EQ(Views[1].Value, "TRUE");
     EXPECT_EQ(Views[2].Value, "a\nb");
@@ -245,9 +245,8 @@ TEST(XMLDocumentCreateTest, CreatesAndSavesADocument)
     EXPECT_EQ(Document.xmlText(), Stream.str());
 
     Document.CreateDocument("p:Root", "urn:x");
-    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeName(), "xmlns:p");
-    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "urn:x");
-    EXPECT_FALSE(Document.GetDocumentElement().ChildNodes().size());
+    EXPECT_EQ(Document.GetDocumentElement().FindAttributeValue("xmlns:p").value(), "urn:x");
+    EXPECT_FALSE(Document.GetDocumentElement().FirstChild());
 }
 
 TEST(XMLDocumentCreateTest, RefusesBadNamesAndParents)
@@ -266,7 +265,7 @@ TEST(XMLDocumentCreateTest, RefusesBadNamesAndParents)
     const TnuvXMLNode Attribute = Element.CreateAttribute("a", TVariant(1));
     EXPECT_THROW(Element.CreateElement("x", Attribute), EnuvXMLDocument);
     EXPECT_THROW(Element.CreateAttribute("x", TVariant(1), Attribute), EnuvXMLDocument);
-    EXPECT_EQ(Document.GetDocumentElement().Attributes().size(), 1u);
+    EXPECT_EQ(Document.GetDocumentElement().ReadAttributes(nullptr, 0), 1u);
 }
 
 // Values that XML would otherwise change on the way: line breaks and tabs in attributes are
@@ -280,7 +279,6 @@ TEST(XMLDocumentRoundTripTest, AttributeTextsSurviveSaveAndLoad)
     Element.SetCurrentNode(Document.GetDocumentElement());
     for (std::size_t I = 0; I < std::size(Texts); ++I)
         Element.CreateAttribute("A" + std::to_string(I), TVariant(Texts[I]));
-    Element.CreateElement("Child").SetText("Text & <mehr>");
 
     const fs::path File = fs::temp_directory_path() / ("nuv-xml-" + std::to_string(getpid()) + ".xml");
     Document.SaveToFile(File.string());
@@ -306,7 +304,6 @@ TEST(XMLDocumentRoundTripTest, AttributeTextsSurviveSaveAndLoad)
     }
     EXPECT_EQ(Reader.GetAttributeTypedValue("A0", TVariant("")).AsString(), "Zeile 1\r\nZeile 2");
     EXPECT_EQ(Reader.GetAttributeTypedValue("A1", TVariant("")).AsString(), "a\r\nb");
-    EXPECT_EQ(Reader.GetNodeByName("Child").Text(), "Text & <mehr>");
 }
 
 TEST(XMLDocumentLoadTest, ParseFailuresNameTheSource)
@@ -314,15 +311,27 @@ TEST(XMLDocumentLoadTest, ParseFailuresNameTheSource)
     TnuvXMLDocument Document;
     nuvtest::ExpectRaises<EnuvXMLDocument>(
         [&] { Document.SetxmlText("<a><b></a>"); }, "EnuvXMLDocument",
-        "XML-Dokument 'xmlText' kann nicht gelesen werden: Start-end tags mismatch (Zeichen 8)");
+        "XML-Dokument 'xmlText' kann nicht gelesen werden: Start- und End-Tag passen nicht zusammen (Zeichen 8)");
     EXPECT_FALSE(Document.GetDocumentElement());
 
-    std::istringstream Empty("");
-    EXPECT_THROW(Document.LoadFromStream(Empty, "leer.dod"), EnuvXMLDocument);
+    const std::pair<const char*, const char*> LRefused[] = {
+        {"<a><b></a>", "Start- und End-Tag passen nicht zusammen (Zeichen 8)"},
+        {"", "kein Dokumentelement (Zeichen 0)"},
+        {"<a b=1/>", "fehlerhaftes Attribut (Zeichen 5)"},
+        {"<a><!-- x</a>", "fehlerhafter Kommentar (Zeichen 7)"},
+    };
+    for (const auto& [LText, LReason] : LRefused)
+    {
+        std::istringstream LStream(LText);
+        nuvtest::ExpectRaises<EnuvXMLDocument>([&] { Document.LoadFromStream(LStream, "Kunde.dod"); },
+                                               "EnuvXMLDocument",
+                                               std::string("XML-Dokument 'Kunde.dod' kann nicht gelesen werden: ") +
+                                                   LReason);
+        EXPECT_FALSE(Document.GetDocumentElement());
+    }
     nuvtest::ExpectRaises<EnuvXMLDocument>(
         [&] { Document.LoadFromFile("/nonexistent/Kunde.dod"); }, "EnuvXMLDocument",
-        "XML-Dokument '/nonexistent/Kunde.dod' kann nicht gelesen werden: File was not found "
-        "(Zeichen 0)");
+        "XML-Dokument '/nonexistent/Kunde.dod' kann nicht gelesen werden: Datei nicht gefunden (Zeichen 0)");
     std::istringstream Unknown("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>");
     nuvtest::ExpectRaises<EnuvXMLDocument>(
         [&] { Document.LoadFromStream(Unknown, "alt.dod"); }, "EnuvXMLDocument",
@@ -337,7 +346,7 @@ TEST(XMLDocumentLoadTest, DetectsEncodings)
                               "e\"/>");
     TnuvXMLDocument Document;
     Document.LoadFromStream(Latin1);
-    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "Grüße");
+    EXPECT_EQ(Document.GetDocumentElement().FindAttributeValue("t").value(), "Grüße");
     EXPECT_EQ(Document.xmlText(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a t=\"Grüße\" />\n");
 
     // UTF-16 little endian with byte order mark.
@@ -349,7 +358,7 @@ TEST(XMLDocumentLoadTest, DetectsEncodings)
         Utf16 += std::string{Char, '\0'};
     std::istringstream Wide(Utf16);
     Document.LoadFromStream(Wide);
-    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "ä");
+    EXPECT_EQ(Document.GetDocumentElement().FindAttributeValue("t").value(), "ä");
 }
 
 TEST(XMLDocumentLoadTest, EveryNameOfLatin1IsConverted)
@@ -361,7 +370,7 @@ TEST(XMLDocumentLoadTest, EveryNameOfLatin1IsConverted)
                                   "e\"/>");
         TnuvXMLDocument Document;
         Document.LoadFromStream(Latin1);
-        EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(), "Grüße") << Name;
+        EXPECT_EQ(Document.GetDocumentElement().FindAttributeValue("t").value(), "Grüße") << Name;
     }
 }
 
@@ -405,7 +414,7 @@ TEST(XMLDocumentLoadTest, RefusesCharactersThatXMLForbidsOrThatAreNoUTF8)
     // The characters XML allows, by reference or as they are, stay as they are.
     TnuvXMLDocument Document;
     Document.SetxmlText("<a t=\"&#x10FFFF;&#xE000;&#65533;\xF0\x9F\x98\x80&amp;\"/>");
-    EXPECT_EQ(Document.GetDocumentElement().Attributes().at(0).NodeValue(),
+    EXPECT_EQ(Document.GetDocumentElement().FindAttributeValue("t").value(),
               "\xF4\x8F\xBF\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x9F\x98\x80&");
 }
 
@@ -445,14 +454,14 @@ TEST(XMLDocumentLoadTest, ReadsAStreamThatCannotSeek)
 
 TEST(XMLDocumentLoadTest, XmlTextAndMoves)
 {
-    TnuvXMLDocument Document;
-    Document.SetxmlText("<r><c/></r>");
-    const TnuvXMLNode Child = Document.GetDocumentElement().ChildNodes().at(0);
-    TnuvXMLDocument Moved(std::move(Document));
-    EXPECT_EQ(Child.ParentNode(), Moved.GetDocumentElement()); // handles outlive the move
-    EXPECT_EQ(EvaluateNodePath(Child, '|'), "#document|r|c");
-    Moved.SetxmlText("");
-    EXPECT_EQ(Moved.xmlText(), "");
-    EXPECT_FALSE(Moved.GetDocumentElement());
+    TnuvXMLDocument LDocument;
+    LDocument.SetxmlText("<r><c/></r>");
+    const TnuvXMLNode LChild = LDocument.GetDocumentElement().FirstChild();
+    TnuvXMLDocument LMoved(std::move(LDocument));
+    EXPECT_EQ(LChild.ParentNode(), LMoved.GetDocumentElement()); // handles outlive the move
+    EXPECT_EQ(EvaluateNodePath(LChild, '|'), "#document|r|c");
+    LMoved.SetxmlText("");
+    EXPECT_EQ(LMoved.xmlText(), "");
+    EXPECT_FALSE(LMoved.GetDocumentElement());
 }
 } // namespace

@@ -14,41 +14,46 @@
 namespace
 {
 constexpr const char* UsageLine =
-    "usage: dodtool check FILE... | sql FILE [--view NAME] [--filter CONDITION]... | save IN OUT | "
+    "Aufruf: dodtool check FILE... | sql FILE [--view NAME] [--filter CONDITION]... | save IN OUT | "
     "run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N] | "
     "verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER... | --help";
 
 constexpr const char* HelpText =
-    "dodtool - check and inspect data object definition files (.dod)\n"
+    "dodtool - Dateien mit Datenobjekt-Definitionen (.dod) prüfen und untersuchen\n"
     "\n"
     "  dodtool check FILE...\n"
-    "      Loads each file and prints \"FILE: OK\" or \"FILE: \" followed by the error message.\n"
-    "      Exits with 1 when any file could not be loaded.\n"
+    "      Lädt jede Datei und gibt \"FILE: OK\" aus oder \"FILE: \" gefolgt von der Fehlermeldung.\n"
+    "      Endet mit 1, wenn eine Datei nicht geladen werden konnte.\n"
     "  dodtool sql FILE [--view NAME] [--filter CONDITION]...\n"
-    "      Loads the file, makes the view NAME active (default: the definition's main view), adds each\n"
-    "      CONDITION as a filter and prints the select statement.\n"
-    "      Exits with 1 and the message when the definition cannot be loaded or the SQL not be built.\n"
+    "      Lädt die Datei, macht die View NAME aktiv (ohne Angabe die Haupt-View der Definition), fügt\n"
+    "      jede CONDITION als Filter hinzu und gibt das Select Statement aus.\n"
+    "      Endet mit 1 und der Meldung, wenn die Definition nicht geladen oder das SQL nicht erstellt\n"
+    "      werden kann.\n"
     "  dodtool save IN OUT\n"
-    "      Loads IN and writes it to OUT in the library's format. OUT is replaced in one step, so a\n"
-    "      failed save leaves an existing OUT as it was. Exits with 1 and the message on errors.\n"
+    "      Lädt IN und schreibt es im Format der Bibliothek nach OUT. OUT wird in einem Schritt ersetzt,\n"
+    "      ein fehlgeschlagenes Speichern lässt ein vorhandenes OUT also unverändert. Endet bei Fehlern\n"
+    "      mit 1 und der Meldung.\n"
     "  dodtool run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N]\n"
-    "      Starts on the configuration file APPCONFIG (as a program whose configuration folder holds it),\n"
-    "      opens its main connection, loads FILE into a data object, makes the view NAME active, adds\n"
-    "      each CONDITION as a filter and prints the rows (at most N) as CSV: a header of field names,\n"
-    "      RFC 4180 quoting, CR LF line ends, numbers with \".\", dates yyyy-mm-dd, times hh:nn:ss,\n"
-    "      booleans true/false. Exits with 1 and the message on any error.\n"
+    "      Startet mit der Konfigurationsdatei APPCONFIG (wie ein Programm, in dessen\n"
+    "      Konfigurationsordner sie liegt), öffnet deren Hauptverbindung, lädt FILE in ein Datenobjekt,\n"
+    "      macht die View NAME aktiv, fügt jede CONDITION als Filter hinzu und gibt die Zeilen (höchstens\n"
+    "      N) als CSV aus: eine Kopfzeile mit den Feldnamen, Anführungszeichen nach RFC 4180, Zeilenenden\n"
+    "      CR LF, Zahlen mit \".\", Datumswerte yyyy-mm-dd, Uhrzeiten hh:nn:ss, Wahrheitswerte\n"
+    "      true/false. Endet bei jedem Fehler mit 1 und der Meldung.\n"
     "  dodtool verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER...\n"
-    "      Checks each definition (folders: every *.dod file in them, at any depth) against the database\n"
-    "      of the main connection of APPCONFIG, in a read-only transaction: tables, columns, data types\n"
-    "      and String widths, the main table's key and its key mode (generator, UID column length),\n"
-    "      order-by and group-by fields, and every view's select statement, which the server prepares\n"
-    "      without running it. Prints one line per finding, \"FILE: SUBJECT: MESSAGE\", and a summary;\n"
-    "      --format json prints the findings as a JSON array instead. Exits with 1 when any error was\n"
-    "      found; warnings (a String width below the column length) only with --strict.\n"
+    "      Prüft jede Definition (bei Ordnern jede *.dod-Datei darin, in beliebiger Tiefe) gegen die\n"
+    "      Datenbank der Hauptverbindung von APPCONFIG, in einer Nur-Lese-Transaktion: Tabellen, Spalten,\n"
+    "      Datentypen und String-Breiten, den Schlüssel der Haupttabelle und seinen Modus (Generator,\n"
+    "      Länge der UID-Spalte), Order-By- und Group-By-Felder sowie das Select Statement jeder View,\n"
+    "      das der Server vorbereitet, ohne es auszuführen. Gibt je Befund eine Zeile\n"
+    "      \"FILE: SUBJECT: MESSAGE\" und eine Zusammenfassung aus; --format json gibt die Befunde\n"
+    "      stattdessen als JSON-Array aus. Endet mit 1, wenn ein Fehler gefunden wurde; Warnungen (eine\n"
+    "      String-Breite unter der Spaltenlänge) nur mit --strict.\n"
     "  dodtool --help\n"
-    "      Shows this text.\n"
+    "      Zeigt diesen Text.\n"
     "\n"
-    "Exit codes: 0 success, 1 a definition or file error (verify: a finding), 2 wrong arguments.\n";
+    "Rückgabewerte: 0 Erfolg, 1 ein Fehler in einer Definition oder Datei (verify: ein Befund), 2 falsche\n"
+    "Argumente.\n";
 
 using TArgs = std::span<const std::string>;
 
@@ -140,7 +145,7 @@ std::optional<TSqlOptions> ParseSqlOptions(TArgs AArgs)
     return Result;
 }
 
-/// AText with every CR LF written as the platform's line break.
+/// AText with every CR LF written as a plain LF, the line break of the terminal and of text files here.
 std::string WithLineBreaks(const std::string& AText)
 {
     std::string Result;
