@@ -1,6 +1,7 @@
 #include "foundation/nuvFileUtil.h"
 
 #include "foundation/nuvException.h"
+#include "foundation/nuvFuncCommon.h"
 #include "foundation/nuvOSProcedures.h"
 #include "testsupport/ExpectRaises.h"
 
@@ -318,5 +319,39 @@ TEST_F(CreatePathTest, PrivateFolderAndFileAreTheUsersAlone)
         nuvtest::ExpectRaises([&] { CreatePrivateFolder(Path); }, "Exception",
                               "Verzeichnis '" + Path + "' kann nicht sicher verwendet werden: " + Reason);
     }
+}
+
+// Records, when destroyed, whether its owner had already been cleared.
+struct TProbe
+{
+    explicit TProbe(int& ADestroyed, std::unique_ptr<TProbe>* AOwner = nullptr) : Destroyed(ADestroyed), Owner(AOwner)
+    {
+    }
+    ~TProbe()
+    {
+        ++Destroyed;
+        if (Owner && *Owner == nullptr)
+            Destroyed += 10;
+    }
+    int& Destroyed;
+    std::unique_ptr<TProbe>* Owner;
+};
+
+TEST(nuvFuncCommonTest, FreeAndNilClearsFirst)
+{
+    int Destroyed = 0;
+    std::unique_ptr<TProbe> Owned;
+    Owned = std::make_unique<TProbe>(Destroyed, &Owned);
+    nuvFreeAndNil(Owned);
+    EXPECT_EQ(Owned, nullptr);
+    EXPECT_EQ(Destroyed, 11);
+    nuvFreeAndNil(Owned); // empty: nothing happens
+    EXPECT_EQ(Destroyed, 11);
+
+    int RawDestroyed = 0;
+    TProbe* Raw = new TProbe(RawDestroyed);
+    nuvFreeAndNil(Raw);
+    EXPECT_EQ(Raw, nullptr);
+    EXPECT_EQ(RawDestroyed, 1);
 }
 } // namespace
