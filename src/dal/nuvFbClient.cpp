@@ -400,24 +400,31 @@ void ToIscDateTime(TDateTime AValue, int& ADate, unsigned& ATime)
     ATime = static_cast<unsigned>(Units);
 }
 
-bool StartsWithWordsCI(std::string_view AText, std::string_view AWords)
+// The length of AText's beginning that spells AWords: letters compared ignoring ASCII case, a blank in AWords
+// standing for one or more white-space characters. npos when AText does not begin so.
+std::size_t WordsPrefixLength(std::string_view AText, std::string_view AWords)
 {
-    std::size_t I = 0;
-    for (const char W : AWords)
+    std::size_t LPos = 0;
+    for (const char LWord : AWords)
     {
-        if (W == ' ')
+        if (LWord == ' ')
         {
-            if (I >= AText.size() || !std::isspace(static_cast<unsigned char>(AText[I])))
-                return false;
-            while (I < AText.size() && std::isspace(static_cast<unsigned char>(AText[I])))
-                ++I;
+            if (LPos >= AText.size() || !std::isspace(static_cast<unsigned char>(AText[LPos])))
+                return std::string_view::npos;
+            while (LPos < AText.size() && std::isspace(static_cast<unsigned char>(AText[LPos])))
+                ++LPos;
             continue;
         }
-        if (I >= AText.size() || UpperCase(AText[I]) != W)
-            return false;
-        ++I;
+        if (LPos >= AText.size() || UpperCase(AText[LPos]) != LWord)
+            return std::string_view::npos;
+        ++LPos;
     }
-    return true;
+    return LPos;
+}
+
+bool StartsWithWordsCI(std::string_view AText, std::string_view AWords)
+{
+    return WordsPrefixLength(AText, AWords) != std::string_view::npos;
 }
 
 bool SameWords(std::string_view AText, std::string_view AWords)
@@ -510,10 +517,10 @@ std::vector<std::string> SplitScript(std::string_view AScript)
     std::size_t I = 0;
     auto Flush = [&](std::size_t AEnd) {
         std::string Statement = Trim(AScript.substr(Start, AEnd - Start));
-        if (StartsWithWordsCI(Statement, "SET TERM "))
+        if (const std::size_t LWordsEnd = WordsPrefixLength(Statement, "SET TERM "); LWordsEnd != std::string::npos)
         {
             // "SET TERM <new> <old>": the new terminator is the first word after TERM.
-            std::string Rest = Trim(std::string_view(Statement).substr(8));
+            std::string Rest = Trim(std::string_view(Statement).substr(LWordsEnd));
             Terminator = Rest.substr(0, Rest.find_first_of(" \t\r\n"));
             if (Terminator.empty())
                 throw EnuvDALDatabaseError("SET TERM ohne Abschlusszeichen", "42000", 0);

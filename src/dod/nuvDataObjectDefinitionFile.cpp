@@ -204,10 +204,7 @@ std::size_t FoldedHash(std::string_view AText) noexcept
 {
     std::size_t Hash = 14695981039346656037ULL;
     for (const char Char : AText)
-    {
-        const char Folded = Char >= 'A' && Char <= 'Z' ? static_cast<char>(Char - 'A' + 'a') : Char;
-        Hash = (Hash ^ static_cast<unsigned char>(Folded)) * 1099511628211ULL;
-    }
+        Hash = (Hash ^ static_cast<unsigned char>(LowerCase(Char))) * 1099511628211ULL;
     return Hash;
 }
 

@@ -193,6 +193,16 @@ TEST_P(FbTransactions, FailedCommitKeepsTheTransactionOpenAndTheRollbackReachesT
     EXPECT_EQ(CountRows(FConnection, "T"), 0);
 }
 
+TEST_P(FbDatabaseEmbedded, ScriptTerminatorChangesWhateverBlankSeparatesSetAndTerm)
+{
+    FDb.Execute("create table T (X integer);"
+                "SET  TERM ^ ;\n"
+                "execute block as begin insert into T (X) values (1); insert into T (X) values (2); end^\n"
+                "set\tterm ; ^\n"
+                "insert into T (X) values (3);");
+    EXPECT_EQ(CountRows(FDb.Connection(), "T"), 3);
+}
+
 TEST_P(FbDatabaseEmbedded, ListsUserTablesTrimmedWithoutViewsAndSystemTables)
 {
     TFbTestDatabase& Db = FDb;
