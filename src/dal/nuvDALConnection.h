@@ -257,52 +257,28 @@ class TnuvDALConnection
         return GetIsSupportedTempTable();
     }
 
-    // ---- Virtual operations, in slot order ----
-  protected:
-    virtual void InternalCreate();                                       // 0
-    virtual void DoAfterInternalCreate();                                // 1
-    virtual void InternalSetup() = 0;                                    // 2
-    virtual void InternalTranStart() = 0;                                // 3
-    virtual void InternalTranCommit() = 0;                               // 4
-    virtual void InternalTranRollback(const std::exception* ACause) = 0; // 5
-    virtual void InternalDAOQueryInit(TnuvDALQuery& AQuery) = 0;         // 6
-    virtual bool InternalDatabaseExists(const std::string& AName) = 0;   // 7
-    virtual void InternalDatabaseCreate(const std::string& AName) = 0;   // 8
-    virtual void InternalDatabaseDrop(const std::string& AName) = 0;     // 9
-    virtual TnuvDALQueryClass GetDAOClass() const = 0;                   // 10
-    virtual bool GetIsSupportedSequence() = 0;                           // 11
-    virtual bool GetIsSupportedIentityAfterInsert() = 0;                 // 12
-    virtual bool GetIsSupportedTempTable() = 0;                          // 13
-    virtual bool GetActualKeepConnection() = 0;                          // 14
-    virtual void SetActualKeepConnection(bool AKeep) = 0;                // 15
-    virtual std::string GetInitialDatabase();                            // 16
-    virtual std::string GetActiveDatabase();                             // 17
-    /// The server transaction of TranStartReadOnly; by default an ordinary one (InternalTranStart).
-    virtual void InternalTranStartReadOnly();
-  public:
-    virtual void SetActiveDatabase(const std::string& ADatabase); // 18
-    // 19: the constructor; here TnuvDALConnection() together with Construct<T>.
-    virtual void Open() = 0;                                                     // 20
-    virtual void Close() = 0;                                                    // 21
-    virtual void DatasetInit(TDataSet& ADataSet);                                // 22
-    virtual void DAOQueryInit(TnuvDALQuery& AQuery);                             // 23
-    virtual TVariant RetrieveIdentityValueAfterInsert(const std::string& AName); // 24
-    virtual TVariant RetrieveSequenceValue(const std::string& AName);            // 25
-    virtual bool RetrieveTempTableExists(const std::string& ATableName);         // 26
+    // Concrete connections supply the virtual steps; the public operations above fix the order they run in.
+    virtual void SetActiveDatabase(const std::string& ADatabase);
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual void DatasetInit(TDataSet& ADataSet);
+    virtual void DAOQueryInit(TnuvDALQuery& AQuery);
+    virtual TVariant RetrieveIdentityValueAfterInsert(const std::string& AName);
+    virtual TVariant RetrieveSequenceValue(const std::string& AName);
+    virtual bool RetrieveTempTableExists(const std::string& ATableName);
     /// Appends the names of the user tables to AList (the list is not cleared).
-    virtual void RetrieveTableList(std::vector<std::string>& AList); // 27
+    virtual void RetrieveTableList(std::vector<std::string>& AList);
     /// Appends one entry per column of ATableName, in column order (the list is not cleared).
-    virtual void RetrieveTableFieldList(const std::string& ATableName,
-                                        TnuvNativeDatabaseFieldList& AFieldList); // 28
+    virtual void RetrieveTableFieldList(const std::string& ATableName, TnuvNativeDatabaseFieldList& AFieldList);
     /// Whether a generator or sequence named AName exists; raises EnuvDALConnectionNotSupported here.
     virtual bool RetrieveSequenceExists(const std::string& AName);
     /// The value as an SQL literal of this server: null, numbers, 'quoted text', 'date time', booleans;
     /// currency exactly with up to four decimals.
-    virtual std::string CVToString(const TVariant& AValue);  // 29
-    virtual std::string CVBoole(bool AValue) = 0;            // 30
-    virtual std::string CVDate(TDateTime ADate) = 0;         // 31
-    virtual std::string CVDateTime(TDateTime ADateTime) = 0; // 32
-    virtual std::string CVFloat(double AValue) = 0;          // 33
+    virtual std::string CVToString(const TVariant& AValue);
+    virtual std::string CVBoole(bool AValue) = 0;
+    virtual std::string CVDate(TDateTime ADate) = 0;
+    virtual std::string CVDateTime(TDateTime ADateTime) = 0;
+    virtual std::string CVFloat(double AValue) = 0;
     /// The statement that runs AInsertSQL and returns, as the one column of its one row (read with Open),
     /// the key that this very insert produced in AKeyColumn: a serial key set by a generator, trigger or
     /// identity. Never a value read afterwards from a counter other sessions share. Empty when the
@@ -311,6 +287,26 @@ class TnuvDALConnection
 
   protected:
     TnuvDALConnection();
+    virtual void InternalCreate();
+    virtual void DoAfterInternalCreate();
+    virtual void InternalSetup() = 0;
+    virtual void InternalTranStart() = 0;
+    virtual void InternalTranCommit() = 0;
+    virtual void InternalTranRollback(const std::exception* ACause) = 0;
+    virtual void InternalDAOQueryInit(TnuvDALQuery& AQuery) = 0;
+    virtual bool InternalDatabaseExists(const std::string& AName) = 0;
+    virtual void InternalDatabaseCreate(const std::string& AName) = 0;
+    virtual void InternalDatabaseDrop(const std::string& AName) = 0;
+    virtual TnuvDALQueryClass GetDAOClass() const = 0;
+    virtual bool GetIsSupportedSequence() = 0;
+    virtual bool GetIsSupportedIentityAfterInsert() = 0;
+    virtual bool GetIsSupportedTempTable() = 0;
+    virtual bool GetActualKeepConnection() = 0;
+    virtual void SetActualKeepConnection(bool AKeep) = 0;
+    virtual std::string GetInitialDatabase();
+    virtual std::string GetActiveDatabase();
+    /// The server transaction of TranStartReadOnly; by default an ordinary one (InternalTranStart).
+    virtual void InternalTranStartReadOnly();
     /// Raises EnuvDALConnectionNotSupported naming AMethod and this object's class.
     [[noreturn]] void RaiseNotSupported(const char* AMethod) const;
     /// ADate as four-digit year, two-digit month and day joined with ASeparator ("" or "-"): the date

@@ -107,21 +107,17 @@ class TnuvDALQuery
         return GetRecordCount();
     }
 
-    // ---- Virtual operations, in slot order ----
+    // Concrete queries supply the steps below; the public operations above fix the order they run in.
+    virtual void SetActive(bool AActive) = 0;
+    virtual std::string GetSQL() const = 0;
+    virtual void SetSQL(const std::string& AText) = 0;
+
   protected:
-    virtual int GetRecordCount() = 0;   // 0
-    virtual bool GetActive() const = 0; // 1
-  public:
-    virtual void SetActive(bool AActive) = 0; // 2
-  protected:
-    virtual void InternalExecute() = 0;                                                         // 3
-    virtual void InternalSetParameterValue(std::string_view AName, const TVariant& AValue) = 0; // 4
-  public:
-    virtual std::string GetSQL() const = 0;            // 5
-    virtual void SetSQL(const std::string& AText) = 0; // 6
-  protected:
-    virtual std::unique_ptr<TDataSet> CreateDataset() = 0; // 7
-    // 8: the constructor; here TnuvDALQuery() together with Construct<T>.
+    virtual int GetRecordCount() = 0;
+    virtual bool GetActive() const = 0;
+    virtual void InternalExecute() = 0;
+    virtual void InternalSetParameterValue(std::string_view AName, const TVariant& AValue) = 0;
+    virtual std::unique_ptr<TDataSet> CreateDataset() = 0;
     /// The step of Prepare; raises EnuvDALQuery here, for query classes that cannot prepare.
     virtual void InternalPrepare();
 

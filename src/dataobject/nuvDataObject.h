@@ -238,8 +238,8 @@ class TnuvCustomDataObject
         return FTraceEnabled;
     }
 
-    // ---- Virtual operations, in slot order ----
   protected:
+    // The virtual steps below keep a fixed order; the public operations above decide when each runs.
     /// Called at the end of Insert to preset values.
     virtual void InitNewRecord();
     /// Called after every effective field value change.

@@ -68,11 +68,6 @@ class TfrmDODEditor : public TfrmCommonContainer
     void actEditDODExecute();
     void actViewTestExecute();
 
-  signals:
-    /// The definition became modified or was saved, loaded or replaced by a new one.
-    void ModifiedChanged();
-
-  public:
     QLabel* lblMainView = nullptr;
     QLineEdit* txtMainViewName = nullptr;
     QPushButton* Button1 = nullptr;
@@ -88,6 +83,10 @@ class TfrmDODEditor : public TfrmCommonContainer
     bool FDODIsLoaded = false;
     /// The number of the last view page created; never reset.
     int FPageCounter = 0;
+
+  signals:
+    /// The definition became modified or was saved, loaded or replaced by a new one.
+    void ModifiedChanged();
 
   protected:
     void FormCreate() override;
