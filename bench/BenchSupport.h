@@ -70,14 +70,8 @@ class TBenchFbDatabase
     TBenchFbDatabase(const TBenchFbDatabase&) = delete;
     TBenchFbDatabase& operator=(const TBenchFbDatabase&) = delete;
 
-    TnuvDALConnection& Connection() const noexcept
-    {
-        return *FConnection;
-    }
-    const std::string& Path() const noexcept
-    {
-        return FPath;
-    }
+    TnuvDALConnection& Connection() const noexcept { return *FConnection; }
+    const std::string& Path() const noexcept { return FPath; }
 
   private:
     std::filesystem::path FFolder;
@@ -88,10 +82,7 @@ class TBenchFbDatabase
 /// Releases a reference-counted client interface.
 template <class T> struct TFbRelease
 {
-    void operator()(T* AInterface) const noexcept
-    {
-        AInterface->release();
-    }
+    void operator()(T* AInterface) const noexcept { AInterface->release(); }
 };
 template <class T> using TFbRef = std::unique_ptr<T, TFbRelease<T>>;
 
@@ -137,14 +128,8 @@ class TBareFbAttachment
     TBareFbAttachment(const TBareFbAttachment&) = delete;
     TBareFbAttachment& operator=(const TBareFbAttachment&) = delete;
 
-    Firebird::IAttachment* Attachment() const noexcept
-    {
-        return FAttachment.get();
-    }
-    Firebird::ThrowStatusWrapper& Status() noexcept
-    {
-        return FStatus;
-    }
+    Firebird::IAttachment* Attachment() const noexcept { return FAttachment.get(); }
+    Firebird::ThrowStatusWrapper& Status() noexcept { return FStatus; }
     void Detach()
     {
         if (!FAttachment)

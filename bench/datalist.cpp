@@ -63,14 +63,8 @@ class TBenchDataList : public TnuvFrmCommonDataList
             FDatMain->Post();
         }
     }
-    const TnuvFormClass* RetrieveEditHostClass() override
-    {
-        return nullptr;
-    }
-    const TnuvFormClass* RetrieveEditClass() override
-    {
-        return nullptr;
-    }
+    const TnuvFormClass* RetrieveEditHostClass() override { return nullptr; }
+    const TnuvFormClass* RetrieveEditClass() override { return nullptr; }
 };
 
 TBenchDataList& List()

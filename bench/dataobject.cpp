@@ -85,25 +85,13 @@ class TBenchObject : public TnuvCustomDataObject
 class TBenchDatabase
 {
   public:
-    TBenchDatabase() : FDb("bench.fdb")
-    {
-        Fill();
-    }
+    TBenchDatabase() : FDb("bench.fdb") { Fill(); }
 
-    TnuvDALConnection& Connection() const noexcept
-    {
-        return FDb.Connection();
-    }
-    const std::string& Path() const noexcept
-    {
-        return FDb.Path();
-    }
+    TnuvDALConnection& Connection() const noexcept { return FDb.Connection(); }
+    const std::string& Path() const noexcept { return FDb.Path(); }
     /// Bytes of the rows' values as the database holds them: 4 (integer) + the two texts' characters
     /// + 8 (numeric(15,2)) + 8 (double) + 4 (integer date) + 1 (boolean) per row.
-    double RawMegabytes() const noexcept
-    {
-        return FRawBytes / (1024.0 * 1024.0);
-    }
+    double RawMegabytes() const noexcept { return FRawBytes / (1024.0 * 1024.0); }
 
   private:
     void Fill()

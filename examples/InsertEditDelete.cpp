@@ -31,10 +31,7 @@ class TArtikel : public TnuvDataObject
         static const TnuvDataObjectClass Info("TArtikel", &TnuvDataObject::ClassInfo(), &Construct<TArtikel>);
         return Info;
     }
-    const TnuvDataObjectClass& ClassType() const noexcept override
-    {
-        return ClassInfo();
-    }
+    const TnuvDataObjectClass& ClassType() const noexcept override { return ClassInfo(); }
 
   protected:
     using TnuvDataObject::TnuvDataObject;

@@ -5,9 +5,7 @@
 
 #include <memory>
 
-TdmMainCommon::TdmMainCommon(void* AOwner) : FOwner(AOwner)
-{
-}
+TdmMainCommon::TdmMainCommon(void* AOwner) : FOwner(AOwner) {}
 
 TdmMainCommon::~TdmMainCommon()
 {
@@ -37,9 +35,7 @@ bool TdmMainCommon::ActionStartup()
     return InternalExecute();
 }
 
-void TdmMainCommon::DoBeforeOpenConnectionMain()
-{
-}
+void TdmMainCommon::DoBeforeOpenConnectionMain() {}
 
 bool TdmMainCommon::InternalExecute()
 {

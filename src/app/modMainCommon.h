@@ -29,33 +29,15 @@ class TdmMainCommon
     bool ActionStartup();
 
     /// Whether ActionStartup opens the main connection; true after construction.
-    bool AutoConnect() const noexcept
-    {
-        return FAutoConnect;
-    }
-    void SetAutoConnect(bool AAutoConnect) noexcept
-    {
-        FAutoConnect = AAutoConnect;
-    }
+    bool AutoConnect() const noexcept { return FAutoConnect; }
+    void SetAutoConnect(bool AAutoConnect) noexcept { FAutoConnect = AAutoConnect; }
     /// The configuration file ActionStartup reads, given by path (the provider's SetAppConfigFile);
     /// empty, as after construction: "AppConfig.ini" in the folder "Config" beside the program's folder.
-    const std::string& AppConfigFile() const noexcept
-    {
-        return FAppConfigFile;
-    }
-    void SetAppConfigFile(std::string AFileName)
-    {
-        FAppConfigFile = std::move(AFileName);
-    }
+    const std::string& AppConfigFile() const noexcept { return FAppConfigFile; }
+    void SetAppConfigFile(std::string AFileName) { FAppConfigFile = std::move(AFileName); }
     /// The provider created by ActionStartup (owned by the process-wide store), or nullptr before.
-    TnuvAppServiceProviderDB* ServiceProvider() const noexcept
-    {
-        return FServiceProvider;
-    }
-    void* Owner() const noexcept
-    {
-        return FOwner;
-    }
+    TnuvAppServiceProviderDB* ServiceProvider() const noexcept { return FServiceProvider; }
+    void* Owner() const noexcept { return FOwner; }
 
   protected:
     /// Called right before the main connection is opened; empty here.

@@ -36,9 +36,7 @@ std::string IncludeTrailingPathDelimiter(const std::string& APath)
     return APath + '/';
 }
 
-TnuvAppServiceProvider::TnuvAppServiceProvider() : FAppConfigFileName("AppConfig.ini")
-{
-}
+TnuvAppServiceProvider::TnuvAppServiceProvider() : FAppConfigFileName("AppConfig.ini") {}
 
 TnuvAppServiceProvider::~TnuvAppServiceProvider() = default;
 

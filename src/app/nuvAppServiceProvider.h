@@ -39,48 +39,21 @@ class TnuvAppServiceProvider
 
     /// The configuration file's reader; nullptr until the configuration folder is set. The provider
     /// keeps ownership.
-    const TnuvIniFile* AppConfig() const noexcept
-    {
-        return FAppConfig.get();
-    }
-    const std::string& AppExeName() const noexcept
-    {
-        return FAppExeName;
-    }
-    const std::string& AppName() const noexcept
-    {
-        return FAppName;
-    }
+    const TnuvIniFile* AppConfig() const noexcept { return FAppConfig.get(); }
+    const std::string& AppExeName() const noexcept { return FAppExeName; }
+    const std::string& AppName() const noexcept { return FAppName; }
     /// The program's folder, with a trailing "/".
-    const std::string& BinPath() const noexcept
-    {
-        return FBinPath;
-    }
+    const std::string& BinPath() const noexcept { return FBinPath; }
     /// The installation folder: the parent of BinPath, with a trailing "/" (empty for a program at the root).
-    const std::string& ProgPath() const noexcept
-    {
-        return FProgPath;
-    }
+    const std::string& ProgPath() const noexcept { return FProgPath; }
     /// ProgPath + "Config", without trailing "/".
-    const std::string& CfgPath() const noexcept
-    {
-        return FCfgPath;
-    }
+    const std::string& CfgPath() const noexcept { return FCfgPath; }
     /// CfgPath + "/Report".
-    const std::string& RptPath() const noexcept
-    {
-        return FRptPath;
-    }
+    const std::string& RptPath() const noexcept { return FRptPath; }
     /// ProgPath + "Data".
-    const std::string& DataPath() const noexcept
-    {
-        return FDataPath;
-    }
+    const std::string& DataPath() const noexcept { return FDataPath; }
     /// The configuration file's name inside CfgPath ("AppConfig.ini").
-    const std::string& AppConfigFileName() const noexcept
-    {
-        return FAppConfigFileName;
-    }
+    const std::string& AppConfigFileName() const noexcept { return FAppConfigFileName; }
 
   protected:
     std::unique_ptr<TnuvIniFile> FAppConfig;

@@ -35,49 +35,22 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
     void InitMainConnection();
 
     /// The data object manager; the provider creates and frees it and calls nothing on it.
-    TnuvDataObjectManager& DataObjectManager() const noexcept
-    {
-        return *FDataObjectManager;
-    }
-    TnuvDALConnectionManager& ConnectionManager() const noexcept
-    {
-        return *FConnectionManager;
-    }
+    TnuvDataObjectManager& DataObjectManager() const noexcept { return *FDataObjectManager; }
+    TnuvDALConnectionManager& ConnectionManager() const noexcept { return *FConnectionManager; }
     /// The main connection, owned by the provider; nullptr until InitMainConnection.
-    TnuvDALConnection* Connection() const noexcept
-    {
-        return FConnection.get();
-    }
+    TnuvDALConnection* Connection() const noexcept { return FConnection.get(); }
     /// The name of the main connection's configuration section.
-    const std::string& ConnectionName() const noexcept
-    {
-        return FConnectionName;
-    }
+    const std::string& ConnectionName() const noexcept { return FConnectionName; }
     /// The object handed to connections as their owner (the main data module); not owned.
-    void* Owner() const noexcept
-    {
-        return FOwner;
-    }
-    void SetOwner(void* AOwner) noexcept
-    {
-        FOwner = AOwner;
-    }
+    void* Owner() const noexcept { return FOwner; }
+    void SetOwner(void* AOwner) noexcept { FOwner = AOwner; }
     /// The folder of the definition files: CfgPath + "/DOD".
-    const std::string& DOCfgPath() const noexcept
-    {
-        return FDOCfgPath;
-    }
+    const std::string& DOCfgPath() const noexcept { return FDOCfgPath; }
     /// The full name of the SQL trace file.
-    const std::string& DOTraceFileName() const noexcept
-    {
-        return FDOTraceFileName;
-    }
+    const std::string& DOTraceFileName() const noexcept { return FDOTraceFileName; }
     /// The process-wide SQL trace switch; off unless a program turns it on (each connection's "SQLTrace"
     /// parameter serves instead).
-    bool DOTraceEnabled() const noexcept
-    {
-        return FDOTraceEnabled;
-    }
+    bool DOTraceEnabled() const noexcept { return FDOTraceEnabled; }
     /// Sets the switch here and in the data objects' trace settings.
     void SetDOTraceEnabled(bool AEnabled) noexcept;
 

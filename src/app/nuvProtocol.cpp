@@ -55,9 +55,7 @@ EnuvProtocolList::EnuvProtocolList(const void* ARaisingObject, const std::string
 {
 }
 
-EnuvProtocolList::EnuvProtocolList(const std::string& AMessage) : EnuvException(AMessage)
-{
-}
+EnuvProtocolList::EnuvProtocolList(const std::string& AMessage) : EnuvException(AMessage) {}
 
 EnuvProtocolList::EnuvProtocolList(const EnuvProtocolList& AOther) : EnuvException(AOther)
 {

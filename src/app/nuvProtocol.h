@@ -24,14 +24,8 @@ class TnuvProtocolEntry
     {
     }
 
-    TnuvProtocolEntryType EntryType() const noexcept
-    {
-        return FEntryType;
-    }
-    const std::string& EntryMessage() const noexcept
-    {
-        return FEntryMessage;
-    }
+    TnuvProtocolEntryType EntryType() const noexcept { return FEntryType; }
+    const std::string& EntryMessage() const noexcept { return FEntryMessage; }
 
   private:
     TnuvProtocolEntryType FEntryType;
@@ -53,15 +47,9 @@ class TnuvProtocolList
     void Assign(const TnuvProtocolList& AProtocol);
     /// Removes and frees the entry at AIndex; raises EListError for an index out of range.
     void Delete(int AIndex);
-    void Clear() noexcept
-    {
-        FItems.clear();
-    }
+    void Clear() noexcept { FItems.clear(); }
 
-    int Count() const noexcept
-    {
-        return static_cast<int>(FItems.size());
-    }
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
     /// The entry at AIndex; raises EListError for an index out of range.
     const TnuvProtocolEntry& Items(int AIndex) const;
 
@@ -82,15 +70,9 @@ class EnuvProtocolList : public EnuvException
     EnuvProtocolList(const EnuvProtocolList& AOther);
     EnuvProtocolList& operator=(const EnuvProtocolList&) = delete;
 
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvProtocolList";
-    }
+    const char* ClassName() const noexcept override { return "EnuvProtocolList"; }
     /// The protocol entries as they were when the exception was built.
-    const TnuvProtocolList& Protocol() const noexcept
-    {
-        return *FProtocol;
-    }
+    const TnuvProtocolList& Protocol() const noexcept { return *FProtocol; }
 
   private:
     std::unique_ptr<TnuvProtocolList> FProtocol = std::make_unique<TnuvProtocolList>();

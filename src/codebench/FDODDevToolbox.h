@@ -12,10 +12,7 @@ class TfrmDODDevToolbox : public TfrmCommon
   public:
     explicit TfrmDODDevToolbox(QWidget* AOwner = nullptr);
 
-    TfrmDTBDODNavgator* FrmDODNavigator() const noexcept
-    {
-        return FFrmDODNavigator;
-    }
+    TfrmDTBDODNavgator* FrmDODNavigator() const noexcept { return FFrmDODNavigator; }
 
     QWidget* pnlMainTop = nullptr;
     QWidget* pnlMainClient = nullptr;

@@ -16,10 +16,7 @@ class TfrmDODDevToolboxMain : public QMainWindow
     explicit TfrmDODDevToolboxMain(QWidget* AOwner = nullptr);
     ~TfrmDODDevToolboxMain() override;
 
-    TfrmDODDevToolbox* FrmDODDevToolbox() const noexcept
-    {
-        return FFrmDODDevToolbox;
-    }
+    TfrmDODDevToolbox* FrmDODDevToolbox() const noexcept { return FFrmDODDevToolbox; }
 
     QStatusBar* sbMain = nullptr;
 

@@ -48,14 +48,8 @@ class TDODMitDateiname : public TnuvDataObjectDefinition
 class TDODList
 {
   public:
-    int Count() const noexcept
-    {
-        return static_cast<int>(FItems.size());
-    }
-    TDODMitDateiname& Items(int AIndex) const
-    {
-        return *FItems.at(AIndex);
-    }
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
+    TDODMitDateiname& Items(int AIndex) const { return *FItems.at(AIndex); }
     /// Appends AItem and returns it; the list owns it.
     TDODMitDateiname& Add(std::unique_ptr<TDODMitDateiname> AItem);
     /// Orders the entries by access time, newest first; equal times by the order of their last Touch.
@@ -65,10 +59,7 @@ class TDODList
     TDODMitDateiname* FindByFileName(const std::string& AFileName) const;
     /// Removes and destroys that entry; false when it is not in the list.
     bool Remove(const TDODMitDateiname& AEntry);
-    void Clear() noexcept
-    {
-        FItems.clear();
-    }
+    void Clear() noexcept { FItems.clear(); }
 
   private:
     std::vector<std::unique_ptr<TDODMitDateiname>> FItems;
@@ -124,24 +115,12 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     std::string RetrieveDODListFileName() const;
     TDODNodeData* RetieveNodeData(TnuvVirtualNode* ANode) const;
 
-    TDODList& DODList() noexcept
-    {
-        return FDODList;
-    }
-    TfrmDTBDODViewFieldList* FrmViewFields() const noexcept
-    {
-        return FFrmFiewFields;
-    }
+    TDODList& DODList() noexcept { return FDODList; }
+    TfrmDTBDODViewFieldList* FrmViewFields() const noexcept { return FFrmFiewFields; }
     /// The node whose view the field list shows, or nullptr (also while the filter hides it).
-    TnuvVirtualNode* SelectedNode() const noexcept
-    {
-        return LSelectedNode;
-    }
+    TnuvVirtualNode* SelectedNode() const noexcept { return LSelectedNode; }
     /// The entry whose view the field list shows, or nullptr.
-    const TDODMitDateiname* ShownDOD() const noexcept
-    {
-        return FShownDOD;
-    }
+    const TDODMitDateiname* ShownDOD() const noexcept { return FShownDOD; }
     /// Wide enough for all columns of both lists side by side.
     QSize sizeHint() const override;
 

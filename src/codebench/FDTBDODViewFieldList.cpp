@@ -169,9 +169,7 @@ TVariant TfrmDTBDODViewFieldList::GetPKValue()
     return LField ? TVariant(LField->GetFieldName()) : TVariant();
 }
 
-void TfrmDTBDODViewFieldList::SetPKValue(const TVariant& /*AValue*/)
-{
-}
+void TfrmDTBDODViewFieldList::SetPKValue(const TVariant& /*AValue*/) {}
 
 const TnuvFormClass* TfrmDTBDODViewFieldList::RetrieveEditHostClass()
 {

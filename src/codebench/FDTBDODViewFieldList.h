@@ -24,10 +24,7 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
     /// The view whose fields are shown, or nullptr; not owned. Another view than the shown one empties
     /// the list at once (its rows point into the old view); the new rows come with the next refresh.
     void SetDODView(TnuvDODefView* AView);
-    TnuvDODefView* DODView() const noexcept
-    {
-        return FDODView;
-    }
+    TnuvDODefView* DODView() const noexcept { return FDODView; }
 
     /// The focused row's field name; empty when no row is focused.
     TVariant GetPKValue() override;

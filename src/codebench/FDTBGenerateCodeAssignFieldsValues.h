@@ -53,10 +53,7 @@ class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
     TnuvAction* actCopyCode = nullptr;
     TnuvAction* actCloseForm = nullptr;
 
-    const std::vector<std::string>& FieldNames() const noexcept
-    {
-        return FFieldNames;
-    }
+    const std::vector<std::string>& FieldNames() const noexcept { return FFieldNames; }
     TDTBCodeLanguage Language() const;
 
   protected:

@@ -35,17 +35,11 @@ constexpr std::array<TAlgorithmInfo, 10> Algorithms = {{
 
 struct TMdFree
 {
-    void operator()(EVP_MD* AMd) const noexcept
-    {
-        EVP_MD_free(AMd);
-    }
+    void operator()(EVP_MD* AMd) const noexcept { EVP_MD_free(AMd); }
 };
 struct TMdCtxFree
 {
-    void operator()(EVP_MD_CTX* ACtx) const noexcept
-    {
-        EVP_MD_CTX_free(ACtx);
-    }
+    void operator()(EVP_MD_CTX* ACtx) const noexcept { EVP_MD_CTX_free(ACtx); }
 };
 
 std::string LastOpenSSLError()
@@ -86,10 +80,7 @@ class TnuvEVPHash final : public TnuvHash
             Fail("Final");
         return std::string(reinterpret_cast<const char*>(LDigest.data()), LSize);
     }
-    int HashSize() const override
-    {
-        return EVP_MD_get_size(FMd.get()) * 8;
-    }
+    int HashSize() const override { return EVP_MD_get_size(FMd.get()) * 8; }
 
   private:
     [[noreturn]] void Fail(const char* AStep) const

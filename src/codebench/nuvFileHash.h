@@ -32,10 +32,7 @@ class EnuvFileHash : public EnuvException
 {
   public:
     using EnuvException::EnuvException;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvFileHash";
-    }
+    const char* ClassName() const noexcept override { return "EnuvFileHash"; }
 };
 
 /// A running digest of one algorithm: Init, any number of Update calls, Final.

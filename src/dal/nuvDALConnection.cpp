@@ -239,13 +239,9 @@ bool TnuvDALConnection::TranRollback(const std::exception* ACause)
     return TranEnd([this, ACause] { InternalTranRollback(ACause); });
 }
 
-void TnuvDALConnection::InternalCreate()
-{
-}
+void TnuvDALConnection::InternalCreate() {}
 
-void TnuvDALConnection::DoAfterInternalCreate()
-{
-}
+void TnuvDALConnection::DoAfterInternalCreate() {}
 
 std::string TnuvDALConnection::GetInitialDatabase()
 {
@@ -262,9 +258,7 @@ void TnuvDALConnection::SetActiveDatabase(const std::string& /*ADatabase*/)
     RaiseNotSupported("SetActiveDatabase");
 }
 
-void TnuvDALConnection::DatasetInit(TDataSet& /*ADataSet*/)
-{
-}
+void TnuvDALConnection::DatasetInit(TDataSet& /*ADataSet*/) {}
 
 void TnuvDALConnection::DAOQueryInit(TnuvDALQuery& AQuery)
 {

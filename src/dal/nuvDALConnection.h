@@ -20,10 +20,7 @@ class EnuvDALConnection : public EnuvException
 {
   public:
     using EnuvException::EnuvException;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvDALConnection";
-    }
+    const char* ClassName() const noexcept override { return "EnuvDALConnection"; }
 };
 
 /// An operation the connection class cannot perform.
@@ -31,10 +28,7 @@ class EnuvDALConnectionNotSupported : public EnuvDALConnection
 {
   public:
     using EnuvDALConnection::EnuvDALConnection;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvDALConnectionNotSupported";
-    }
+    const char* ClassName() const noexcept override { return "EnuvDALConnectionNotSupported"; }
 };
 
 /// A failure reported by the database client or server: the server's message, its SQLSTATE and the
@@ -46,19 +40,10 @@ class EnuvDALDatabaseError : public EnuvDALConnection
         : EnuvDALConnection(AMessage), FSQLState(std::move(ASQLState)), FErrorCode(AErrorCode)
     {
     }
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvDALDatabaseError";
-    }
+    const char* ClassName() const noexcept override { return "EnuvDALDatabaseError"; }
     /// Five characters, or empty when the client gave none.
-    const std::string& SQLState() const noexcept
-    {
-        return FSQLState;
-    }
-    long ErrorCode() const noexcept
-    {
-        return FErrorCode;
-    }
+    const std::string& SQLState() const noexcept { return FSQLState; }
+    long ErrorCode() const noexcept { return FErrorCode; }
 
   private:
     std::string FSQLState;
@@ -77,19 +62,10 @@ class TnuvNativeDatabaseField
     /// Copies name, type and width.
     void Assign(const TnuvNativeDatabaseField& AField);
 
-    const std::string& FieldName() const noexcept
-    {
-        return FFieldName;
-    }
-    TFieldType DataType() const noexcept
-    {
-        return FDataType;
-    }
+    const std::string& FieldName() const noexcept { return FFieldName; }
+    TFieldType DataType() const noexcept { return FDataType; }
     /// The size the dataset reports: for text columns the length in characters.
-    int Width() const noexcept
-    {
-        return FWidth;
-    }
+    int Width() const noexcept { return FWidth; }
 
   private:
     std::string FFieldName;
@@ -101,25 +77,13 @@ class TnuvNativeDatabaseField
 class TnuvNativeDatabaseFieldList
 {
   public:
-    int Count() const noexcept
-    {
-        return static_cast<int>(FItems.size());
-    }
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
     /// Raises EListError for an index outside 0..Count-1.
     TnuvNativeDatabaseField& operator[](int AIndex) const;
     TnuvNativeDatabaseField& Add(std::unique_ptr<TnuvNativeDatabaseField> AField);
-    void Clear() noexcept
-    {
-        FItems.clear();
-    }
-    auto begin() const noexcept
-    {
-        return FItems.begin();
-    }
-    auto end() const noexcept
-    {
-        return FItems.end();
-    }
+    void Clear() noexcept { FItems.clear(); }
+    auto begin() const noexcept { return FItems.begin(); }
+    auto end() const noexcept { return FItems.end(); }
 
   private:
     std::vector<std::unique_ptr<TnuvNativeDatabaseField>> FItems;
@@ -135,18 +99,9 @@ class TnuvParameterList
     bool Contains(std::string_view AName) const;
     /// Replaces the value of the line named AName, or appends a line.
     void SetValue(std::string_view AName, std::string_view AValue);
-    void Clear() noexcept
-    {
-        FLines.clear();
-    }
-    int Count() const noexcept
-    {
-        return static_cast<int>(FLines.size());
-    }
-    const std::vector<std::pair<std::string, std::string>>& Lines() const noexcept
-    {
-        return FLines;
-    }
+    void Clear() noexcept { FLines.clear(); }
+    int Count() const noexcept { return static_cast<int>(FLines.size()); }
+    const std::vector<std::pair<std::string, std::string>>& Lines() const noexcept { return FLines; }
 
   private:
     std::vector<std::pair<std::string, std::string>> FLines;
@@ -211,51 +166,18 @@ class TnuvDALConnection
     bool TranCommit();
     /// ACause: the exception that made the caller roll back, or nullptr; handed to the concrete class.
     bool TranRollback(const std::exception* ACause = nullptr);
-    bool TranActive() const noexcept
-    {
-        return FTranStartCount > 0;
-    }
+    bool TranActive() const noexcept { return FTranStartCount > 0; }
 
-    TnuvParameterList& Parameters() noexcept
-    {
-        return FParameters;
-    }
-    const TnuvParameterList& Parameters() const noexcept
-    {
-        return FParameters;
-    }
-    bool KeepConnection() const noexcept
-    {
-        return FKeepConnection;
-    }
-    bool TraceEnabled() const noexcept
-    {
-        return FTraceEnabled;
-    }
-    const std::string& DBMSName() const noexcept
-    {
-        return FDBMSName;
-    }
-    std::string InitialDatabase()
-    {
-        return GetInitialDatabase();
-    }
-    std::string ActiveDatabase()
-    {
-        return GetActiveDatabase();
-    }
-    bool IsSupportedSequence()
-    {
-        return GetIsSupportedSequence();
-    }
-    bool IsSupportedIentityAfterInsert()
-    {
-        return GetIsSupportedIentityAfterInsert();
-    }
-    bool IsSupportedTempTable()
-    {
-        return GetIsSupportedTempTable();
-    }
+    TnuvParameterList& Parameters() noexcept { return FParameters; }
+    const TnuvParameterList& Parameters() const noexcept { return FParameters; }
+    bool KeepConnection() const noexcept { return FKeepConnection; }
+    bool TraceEnabled() const noexcept { return FTraceEnabled; }
+    const std::string& DBMSName() const noexcept { return FDBMSName; }
+    std::string InitialDatabase() { return GetInitialDatabase(); }
+    std::string ActiveDatabase() { return GetActiveDatabase(); }
+    bool IsSupportedSequence() { return GetIsSupportedSequence(); }
+    bool IsSupportedIentityAfterInsert() { return GetIsSupportedIentityAfterInsert(); }
+    bool IsSupportedTempTable() { return GetIsSupportedTempTable(); }
 
     // Concrete connections supply the virtual steps; the public operations above fix the order they run in.
     virtual void SetActiveDatabase(const std::string& ADatabase);

@@ -61,18 +61,9 @@ class TnuvDALConnectionADO_MSSQL : public TnuvDALConnectionADO
     void InternalDatabaseCreate(const std::string& AName) override;
     /// Nothing when the database does not exist; else switches to master, disconnects and drops it.
     void InternalDatabaseDrop(const std::string& AName) override;
-    bool GetIsSupportedSequence() override
-    {
-        return true;
-    }
-    bool GetIsSupportedIentityAfterInsert() override
-    {
-        return true;
-    }
-    bool GetIsSupportedTempTable() override
-    {
-        return true;
-    }
+    bool GetIsSupportedSequence() override { return true; }
+    bool GetIsSupportedIentityAfterInsert() override { return true; }
+    bool GetIsSupportedTempTable() override { return true; }
     /// The parameter "Initial Catalog".
     std::string GetInitialDatabase() override;
 

@@ -34,14 +34,8 @@ class TnuvDALConnectionFB : public TnuvDALConnection
   protected:
     TnuvDALConnectionFB();
     void DoAfterInternalCreate() override;
-    bool GetIsSupportedSequence() override
-    {
-        return true;
-    }
-    bool GetIsSupportedTempTable() override
-    {
-        return false;
-    }
+    bool GetIsSupportedSequence() override { return true; }
+    bool GetIsSupportedTempTable() override { return false; }
     /// Frees Fq; concrete classes call it before they free what Fq depends on.
     void FreeInternalQuery() noexcept;
 

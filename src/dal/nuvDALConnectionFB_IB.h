@@ -59,18 +59,9 @@ class TnuvDALConnectionFB_IB : public TnuvDALConnectionFB
     /// Drops the database; nothing when no such file exists.
     void InternalDatabaseDrop(const std::string& AName) override;
     TnuvDALQueryClass GetDAOClass() const override;
-    bool GetIsSupportedIentityAfterInsert() override
-    {
-        return true;
-    }
-    bool GetActualKeepConnection() override
-    {
-        return FActualKeepConnection;
-    }
-    void SetActualKeepConnection(bool AKeep) override
-    {
-        FActualKeepConnection = AKeep;
-    }
+    bool GetIsSupportedIentityAfterInsert() override { return true; }
+    bool GetActualKeepConnection() override { return FActualKeepConnection; }
+    void SetActualKeepConnection(bool AKeep) override { FActualKeepConnection = AKeep; }
     std::string GetInitialDatabase() override;
     std::string GetActiveDatabase() override;
 

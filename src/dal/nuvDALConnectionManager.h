@@ -13,10 +13,7 @@ class EnuvDALConnectionManager : public EnuvException
 {
   public:
     using EnuvException::EnuvException;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvDALConnectionManager";
-    }
+    const char* ClassName() const noexcept override { return "EnuvDALConnectionManager"; }
 };
 
 /// Turns a connection name into a set-up, not yet opened connection. Named connections are sections of

@@ -15,10 +15,7 @@ class EnuvDALQuery : public EnuvException
 {
   public:
     using EnuvException::EnuvException;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvDALQuery";
-    }
+    const char* ClassName() const noexcept override { return "EnuvDALQuery"; }
 };
 
 /// The values set for the named parameters (":Name") of a statement text; names are matched without
@@ -29,10 +26,7 @@ class TnuvDALParamValues
     /// Sets the value of AName, replacing the one set before.
     void Set(std::string_view AName, const TVariant& AValue);
     void Clear() noexcept;
-    bool IsEmpty() const noexcept
-    {
-        return FValues.empty();
-    }
+    bool IsEmpty() const noexcept { return FValues.empty(); }
     /// The values of the placeholders ANames in order; Null for a name that has no value set.
     std::vector<TVariant> ValuesFor(const std::vector<std::string>& ANames) const;
 
@@ -62,50 +56,23 @@ class TnuvDALQuery
     virtual const char* ClassName() const noexcept;
 
     /// Opens the result of the statement text (= SetActive(true)).
-    void Open()
-    {
-        SetActive(true);
-    }
-    void Close()
-    {
-        SetActive(false);
-    }
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
     /// Runs the statement text as a command without result.
-    void Execute()
-    {
-        InternalExecute();
-    }
+    void Execute() { InternalExecute(); }
     /// Has the server check the statement text (syntax, tables, columns, expressions) without running
     /// it: nothing is executed and no row is read. Raises the server's error for a faulty text.
-    void Prepare()
-    {
-        InternalPrepare();
-    }
+    void Prepare() { InternalPrepare(); }
     /// Sets the named parameter ":AName" of the statement text; used when the query is opened.
-    void SetParameterValue(std::string_view AName, const TVariant& AValue)
-    {
-        InternalSetParameterValue(AName, AValue);
-    }
+    void SetParameterValue(std::string_view AName, const TVariant& AValue) { InternalSetParameterValue(AName, AValue); }
     /// Reads the whole text file and makes it the statement text; raises EOSError when unreadable.
     void SQLLoadFromFile(const std::string& AFileName);
 
     /// The result set; owned by the query.
-    TDataSet& DataSet() const noexcept
-    {
-        return *FDataSet;
-    }
-    std::string SQL() const
-    {
-        return GetSQL();
-    }
-    bool Active() const
-    {
-        return GetActive();
-    }
-    int RecordCount()
-    {
-        return GetRecordCount();
-    }
+    TDataSet& DataSet() const noexcept { return *FDataSet; }
+    std::string SQL() const { return GetSQL(); }
+    bool Active() const { return GetActive(); }
+    int RecordCount() { return GetRecordCount(); }
 
     // Concrete queries supply the steps below; the public operations above fix the order they run in.
     virtual void SetActive(bool AActive) = 0;

@@ -158,9 +158,7 @@ template <class TStep> void RunThenRelease(nuvodbc::TOdbcStatement& AStatement, 
 }
 } // namespace
 
-TnuvOdbcQueryDataSet::TnuvOdbcQueryDataSet() : FImpl(std::make_unique<TImpl>())
-{
-}
+TnuvOdbcQueryDataSet::TnuvOdbcQueryDataSet() : FImpl(std::make_unique<TImpl>()) {}
 
 TnuvOdbcQueryDataSet::~TnuvOdbcQueryDataSet()
 {

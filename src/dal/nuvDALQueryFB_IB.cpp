@@ -98,10 +98,7 @@ void CopyValue(unsigned char* ATo, const unsigned char* AFrom, std::size_t ALeng
 
 struct TFreeRows
 {
-    void operator()(unsigned char* ARows) const noexcept
-    {
-        std::free(ARows);
-    }
+    void operator()(unsigned char* ARows) const noexcept { std::free(ARows); }
 };
 using TRowStorage = std::unique_ptr<unsigned char[], TFreeRows>;
 
@@ -212,10 +209,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         }
     }
 
-    ~TImpl()
-    {
-        ReleaseStatement();
-    }
+    ~TImpl() { ReleaseStatement(); }
 
     void Register()
     {
@@ -245,10 +239,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         PlaceholderNames = std::move(Text.Names);
     }
 
-    std::vector<TVariant> ParamValues() const
-    {
-        return Params.ValuesFor(PlaceholderNames);
-    }
+    std::vector<TVariant> ParamValues() const { return Params.ValuesFor(PlaceholderNames); }
 
     void ClearRows() noexcept
     {
@@ -345,9 +336,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     }
 };
 
-TnuvFbQueryDataSet::TnuvFbQueryDataSet() : FImpl(std::make_unique<TImpl>())
-{
-}
+TnuvFbQueryDataSet::TnuvFbQueryDataSet() : FImpl(std::make_unique<TImpl>()) {}
 
 TnuvFbQueryDataSet::~TnuvFbQueryDataSet()
 {

@@ -188,24 +188,13 @@ void CheckServerAnswers(const std::string& ADatabase, const std::string& AUserNa
 class TFbStatus
 {
   public:
-    TFbStatus() : FStatus(Master()->getStatus()), FWrapper(FStatus)
-    {
-    }
+    TFbStatus() : FStatus(Master()->getStatus()), FWrapper(FStatus) {}
     TFbStatus(const TFbStatus&) = delete;
     TFbStatus& operator=(const TFbStatus&) = delete;
-    ~TFbStatus()
-    {
-        FStatus->dispose();
-    }
+    ~TFbStatus() { FStatus->dispose(); }
 
-    Firebird::CheckStatusWrapper* operator&()
-    {
-        return &FWrapper;
-    }
-    bool Failed() const
-    {
-        return (FWrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0;
-    }
+    Firebird::CheckStatusWrapper* operator&() { return &FWrapper; }
+    bool Failed() const { return (FWrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
     void Check()
     {
         if (Failed())
@@ -247,10 +236,7 @@ class TXpb
         FBuilder = Master()->getUtilInterface()->getXpbBuilder(&Status, AKind, nullptr, 0);
         Status.Check();
     }
-    ~TXpb()
-    {
-        FBuilder->dispose();
-    }
+    ~TXpb() { FBuilder->dispose(); }
     TXpb(const TXpb&) = delete;
     TXpb& operator=(const TXpb&) = delete;
 
@@ -672,9 +658,8 @@ bool TFbDatabase::Attach(bool AMissingIsError)
     CheckServerAnswers(DatabaseName, UserName);
     std::vector<unsigned char> Parameters(Dpb.Buffer(), Dpb.Buffer() + Dpb.Length());
     Firebird::IAttachment* Attachment =
-        AttachTimeout > 0
-            ? AttachWithin(DatabaseName, std::move(Parameters), UserName, AMissingIsError, AttachTimeout)
-            : AttachDatabase(DatabaseName, Parameters, UserName, AMissingIsError);
+        AttachTimeout > 0 ? AttachWithin(DatabaseName, std::move(Parameters), UserName, AMissingIsError, AttachTimeout)
+                          : AttachDatabase(DatabaseName, Parameters, UserName, AMissingIsError);
     if (!Attachment)
         return false;
     FAttachment.reset(Attachment);

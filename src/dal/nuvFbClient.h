@@ -112,10 +112,7 @@ class TFbDatabase
     std::string Password;
     int AttachTimeout = 0; ///< seconds an attach may wait before it fails (0: no limit)
 
-    bool Connected() const noexcept
-    {
-        return FAttachment != nullptr;
-    }
+    bool Connected() const noexcept { return FAttachment != nullptr; }
     /// Attaches; a failure names the database and the user. A server that does not answer within a
     /// few seconds counts as unreachable.
     void Connect();
@@ -132,15 +129,9 @@ class TFbDatabase
     void DropDatabase();
 
     /// True while the default transaction is running (started explicitly or implicitly).
-    bool InTransaction() const noexcept
-    {
-        return FTransaction != nullptr;
-    }
+    bool InTransaction() const noexcept { return FTransaction != nullptr; }
     /// True while the running transaction was started with StartTransaction.
-    bool InExplicitTransaction() const noexcept
-    {
-        return FTransaction != nullptr && FExplicit;
-    }
+    bool InExplicitTransaction() const noexcept { return FTransaction != nullptr && FExplicit; }
     /// Starts the default transaction (read committed, waiting on locks); AReadOnly makes the server
     /// refuse every write in it.
     void StartTransaction(bool AReadOnly = false);
@@ -182,23 +173,11 @@ class TFbStatement
     TFbStatement& operator=(const TFbStatement&) = delete;
     ~TFbStatement();
 
-    const std::vector<TFbColumn>& Columns() const noexcept
-    {
-        return FColumns;
-    }
-    unsigned MessageLength() const noexcept
-    {
-        return FMessageLength;
-    }
-    unsigned ParamCount() const noexcept
-    {
-        return FParamCount;
-    }
+    const std::vector<TFbColumn>& Columns() const noexcept { return FColumns; }
+    unsigned MessageLength() const noexcept { return FMessageLength; }
+    unsigned ParamCount() const noexcept { return FParamCount; }
     /// True when the statement returns rows (a select or a selectable procedure).
-    bool HasResult() const noexcept
-    {
-        return !FColumns.empty();
-    }
+    bool HasResult() const noexcept { return !FColumns.empty(); }
 
     /// Opens the cursor with one value per placeholder, bound as real parameters. A statement without
     /// cursor that returns one row ("insert ... returning") runs here; FetchNext then yields its row.
@@ -206,10 +185,7 @@ class TFbStatement
     /// Fetches the next row into ABuffer (MessageLength bytes); blobs are read at once, stored in
     /// ABlobs and replaced in the message by their index. False at the end (the cursor is then closed).
     bool FetchNext(unsigned char* ABuffer, std::vector<std::string>& ABlobs);
-    bool CursorOpen() const noexcept
-    {
-        return FCursor != nullptr || FSingleRowPending;
-    }
+    bool CursorOpen() const noexcept { return FCursor != nullptr || FSingleRowPending; }
     void CloseCursor() noexcept;
     /// Runs a statement without result set.
     void Execute(const std::vector<TVariant>& AParams);

@@ -23,18 +23,12 @@ class TnuvIniFile
     /// Reads AFileName at once.
     explicit TnuvIniFile(std::string AFileName);
 
-    const std::string& FileName() const noexcept
-    {
-        return FFileName;
-    }
+    const std::string& FileName() const noexcept { return FFileName; }
     /// Reads the file again, so that changes made since are seen.
     void Reload();
 
     /// The sections in file order.
-    const std::vector<TSection>& Sections() const noexcept
-    {
-        return FSections;
-    }
+    const std::vector<TSection>& Sections() const noexcept { return FSections; }
     /// The section named AName, or nullptr.
     const TSection* FindSection(std::string_view AName) const;
     /// True when the section exists and holds at least one key (a section without keys does not count).

@@ -27,21 +27,12 @@ template <SQLSMALLINT HandleType> class THandle
 {
   public:
     THandle() = default;
-    ~THandle()
-    {
-        Reset();
-    }
+    ~THandle() { Reset(); }
     THandle(const THandle&) = delete;
     THandle& operator=(const THandle&) = delete;
 
-    SQLHANDLE Get() const noexcept
-    {
-        return FHandle;
-    }
-    explicit operator bool() const noexcept
-    {
-        return FHandle != SQL_NULL_HANDLE;
-    }
+    SQLHANDLE Get() const noexcept { return FHandle; }
+    explicit operator bool() const noexcept { return FHandle != SQL_NULL_HANDLE; }
     void Allocate(SQLHANDLE AParent);
     void Reset() noexcept
     {
@@ -578,9 +569,7 @@ void TOdbcConnection::TImpl::MakeWayFor(const TOdbcStatement* AStatement)
             Statement->FImpl->ReadAll();
 }
 
-TOdbcConnection::TOdbcConnection() : FImpl(std::make_unique<TImpl>())
-{
-}
+TOdbcConnection::TOdbcConnection() : FImpl(std::make_unique<TImpl>()) {}
 
 TOdbcConnection::~TOdbcConnection()
 {

@@ -28,14 +28,8 @@ namespace
 class TTransactionGuard
 {
   public:
-    explicit TTransactionGuard(TnuvDALConnection& AConnection) : FConnection(AConnection)
-    {
-        FConnection.TranStart();
-    }
-    ~TTransactionGuard()
-    {
-        Rollback(nullptr);
-    }
+    explicit TTransactionGuard(TnuvDALConnection& AConnection) : FConnection(AConnection) { FConnection.TranStart(); }
+    ~TTransactionGuard() { Rollback(nullptr); }
     TTransactionGuard(const TTransactionGuard&) = delete;
     TTransactionGuard& operator=(const TTransactionGuard&) = delete;
 
@@ -70,14 +64,8 @@ class TTransactionGuard
 class TForwardOnlyPass
 {
   public:
-    explicit TForwardOnlyPass(TDataSet& ADataSet) noexcept : FDataSet(ADataSet)
-    {
-        FDataSet.SetForwardOnly(true);
-    }
-    ~TForwardOnlyPass()
-    {
-        FDataSet.SetForwardOnly(false);
-    }
+    explicit TForwardOnlyPass(TDataSet& ADataSet) noexcept : FDataSet(ADataSet) { FDataSet.SetForwardOnly(true); }
+    ~TForwardOnlyPass() { FDataSet.SetForwardOnly(false); }
     TForwardOnlyPass(const TForwardOnlyPass&) = delete;
     TForwardOnlyPass& operator=(const TForwardOnlyPass&) = delete;
 
@@ -89,13 +77,8 @@ class TForwardOnlyPass
 class TStateReset
 {
   public:
-    TStateReset(TnuvDataObjectState& AState, TnuvDataObjectState AValue) noexcept : FState(AState), FValue(AValue)
-    {
-    }
-    ~TStateReset()
-    {
-        FState = FValue;
-    }
+    TStateReset(TnuvDataObjectState& AState, TnuvDataObjectState AValue) noexcept : FState(AState), FValue(AValue) {}
+    ~TStateReset() { FState = FValue; }
     TStateReset(const TStateReset&) = delete;
     TStateReset& operator=(const TStateReset&) = delete;
 
@@ -190,13 +173,9 @@ std::string TnuvCustomDataObject::GetDefinitionFileName() const
 // ---------------------------------------------------------------------------------------------------------
 // Virtual hooks
 
-void TnuvCustomDataObject::InitNewRecord()
-{
-}
+void TnuvCustomDataObject::InitNewRecord() {}
 
-void TnuvCustomDataObject::InternalFieldValueChanged(const std::string& /*AFieldName*/, const TVariant& /*AValue*/)
-{
-}
+void TnuvCustomDataObject::InternalFieldValueChanged(const std::string& /*AFieldName*/, const TVariant& /*AValue*/) {}
 
 bool TnuvCustomDataObject::DoBeforePost()
 {
@@ -208,13 +187,9 @@ bool TnuvCustomDataObject::DoAfterPost(const TVariant& /*APKValue*/)
     return true;
 }
 
-void TnuvCustomDataObject::DoBeforeDelete(const TVariant& /*APKValue*/)
-{
-}
+void TnuvCustomDataObject::DoBeforeDelete(const TVariant& /*APKValue*/) {}
 
-void TnuvCustomDataObject::DoAfterDelete(const TVariant& /*APKValue*/)
-{
-}
+void TnuvCustomDataObject::DoAfterDelete(const TVariant& /*APKValue*/) {}
 
 TVariant TnuvCustomDataObject::RetrieveCustomPKValue()
 {

@@ -37,20 +37,11 @@ class TnuvDataObjectClass
     TnuvDataObjectClass(const TnuvDataObjectClass&) = delete;
     TnuvDataObjectClass& operator=(const TnuvDataObjectClass&) = delete;
 
-    const std::string& ClassName() const noexcept
-    {
-        return FClassName;
-    }
-    const TnuvDataObjectClass* ClassParent() const noexcept
-    {
-        return FParent;
-    }
+    const std::string& ClassName() const noexcept { return FClassName; }
+    const TnuvDataObjectClass* ClassParent() const noexcept { return FParent; }
     /// True for this class and its descendants.
     bool InheritsFrom(const TnuvDataObjectClass& AClass) const noexcept;
-    TCreator Creator() const noexcept
-    {
-        return FCreator;
-    }
+    TCreator Creator() const noexcept { return FCreator; }
 
   private:
     std::string FClassName;
@@ -107,10 +98,7 @@ class TnuvCustomDataObject
     /// The class reference of the object's class; every subclass overrides it.
     virtual const TnuvDataObjectClass& ClassType() const noexcept;
     /// The full class name ("TOrder").
-    const std::string& ClassName() const noexcept
-    {
-        return ClassType().ClassName();
-    }
+    const std::string& ClassName() const noexcept { return ClassType().ClassName(); }
 
     /// The definition file of the object's class: the first existing file GetDefinitionFilePath + class
     /// name without its first letter + ".dod", trying the class and then its ancestors (never
@@ -168,10 +156,7 @@ class TnuvCustomDataObject
     int DeleteAll();
 
     int GetRecordCount() const;
-    int GetFieldCount() const noexcept
-    {
-        return FFieldList->GetCount();
-    }
+    int GetFieldCount() const noexcept { return FFieldList->GetCount(); }
     /// The facade of the binding named AFieldName (ASCII case-insensitively); raises EnuvDataObject for an
     /// empty or unknown name.
     TnuvDataObjectField GetField(std::string_view AFieldName) const;
@@ -207,36 +192,15 @@ class TnuvCustomDataObject
     /// Makes the view AName active (the definition's SelectActiveView).
     void SelectActiveView(std::string_view AName);
 
-    TnuvDataObjectState GetState() const noexcept
-    {
-        return FState;
-    }
+    TnuvDataObjectState GetState() const noexcept { return FState; }
     /// The class name without its first letter.
-    const std::string& GetDOClassName() const noexcept
-    {
-        return FDOClassName;
-    }
-    TnuvDataObjectDefinition& GetDODef() noexcept
-    {
-        return *FDODef;
-    }
-    const TnuvDataObjectDefinition& GetDODef() const noexcept
-    {
-        return *FDODef;
-    }
-    TnuvDALConnection& GetConnection() const noexcept
-    {
-        return FConnection;
-    }
+    const std::string& GetDOClassName() const noexcept { return FDOClassName; }
+    TnuvDataObjectDefinition& GetDODef() noexcept { return *FDODef; }
+    const TnuvDataObjectDefinition& GetDODef() const noexcept { return *FDODef; }
+    TnuvDALConnection& GetConnection() const noexcept { return FConnection; }
     /// The query that runs the select and the write statements; owned by the data object.
-    TnuvDALQuery& GetQuery() const noexcept
-    {
-        return *FQuery;
-    }
-    bool GetTraceEnabled() const noexcept
-    {
-        return FTraceEnabled;
-    }
+    TnuvDALQuery& GetQuery() const noexcept { return *FQuery; }
+    bool GetTraceEnabled() const noexcept { return FTraceEnabled; }
 
   protected:
     // The virtual steps below keep a fixed order; the public operations above decide when each runs.

@@ -31,10 +31,7 @@ class TnuvDataObjectInternalField
     /// The dataset field's current value becomes the starting value; the modified flag is cleared.
     void InitFromDBField();
     /// Re-targets the binding to AField (may be null).
-    void ExchangeDBField(TField* AField) noexcept
-    {
-        FDBField = AField;
-    }
+    void ExchangeDBField(TField* AField) noexcept { FDBField = AField; }
 
     /// The view field's field name.
     const std::string& GetFieldName() const;
@@ -63,24 +60,12 @@ class TnuvDataObjectInternalField
     /// field and its display option. Returns the new field, owned by ADataSet.
     TField& AddDBFieldToDataset(TDataSet& ADataSet) const;
 
-    TnuvDODefViewField* GetViewField() const noexcept
-    {
-        return FViewField;
-    }
-    TField* GetDBField() const noexcept
-    {
-        return FDBField;
-    }
+    TnuvDODefViewField* GetViewField() const noexcept { return FViewField; }
+    TField* GetDBField() const noexcept { return FDBField; }
     /// The stored value as it was when the current record was read.
-    const TVariant& GetValueOrig() const noexcept
-    {
-        return FValueOrig;
-    }
+    const TVariant& GetValueOrig() const noexcept { return FValueOrig; }
     /// True when the value was changed since the record was read.
-    bool GetModified() const noexcept
-    {
-        return FModified;
-    }
+    bool GetModified() const noexcept { return FModified; }
 
   private:
     TOnValueChanged FOnValueChanged;
@@ -103,10 +88,7 @@ class TnuvDataObjectInternalFieldList : public TnuvDODefObjectList<TnuvDataObjec
     /// Binds every binding to the field of ADataSet named like the binding; a missing name raises the
     /// dataset's EDatabaseError "Feld '<name>' nicht gefunden".
     void BindDataSetFields(TDataSet& ADataSet);
-    void ExchangeDataSet(TDataSet& ADataSet)
-    {
-        BindDataSetFields(ADataSet);
-    }
+    void ExchangeDataSet(TDataSet& ADataSet) { BindDataSetFields(ADataSet); }
     /// Clears ADataSet's fields and field definitions, then adds the dataset field of every view field.
     void AddFieldsToDataset(TDataSet& ADataSet);
     /// Clears ADataSet's fields and field definitions, then adds a copy of every bound dataset field.
@@ -115,14 +97,8 @@ class TnuvDataObjectInternalFieldList : public TnuvDODefObjectList<TnuvDataObjec
     /// empty name raises EnuvDataObjectDefinition.
     TnuvDataObjectInternalField* GetFieldByName(std::string_view AFieldName) const;
 
-    std::uint32_t GetDefFieldsModifiedTag() const noexcept
-    {
-        return FDefFieldsModifiedTag;
-    }
-    void SetDefFieldsModifiedTag(std::uint32_t AValue) noexcept
-    {
-        FDefFieldsModifiedTag = AValue;
-    }
+    std::uint32_t GetDefFieldsModifiedTag() const noexcept { return FDefFieldsModifiedTag; }
+    void SetDefFieldsModifiedTag(std::uint32_t AValue) noexcept { FDefFieldsModifiedTag = AValue; }
 
   private:
     std::uint32_t FDefFieldsModifiedTag = 0;
@@ -151,18 +127,9 @@ class TnuvDataObjectField
     TVariant ConvertToTableFieldValue(const TVariant& AValue) const;
     TVariant ConvertFromTableFieldValue(const TVariant& AValue) const;
 
-    void SetInternalField(TnuvDataObjectInternalField* AInternalField) noexcept
-    {
-        FInternalField = AInternalField;
-    }
-    bool GetIsInternalFieldAssigned() const noexcept
-    {
-        return FInternalField != nullptr;
-    }
-    TnuvDataObjectInternalField* GetInternalField() const noexcept
-    {
-        return FInternalField;
-    }
+    void SetInternalField(TnuvDataObjectInternalField* AInternalField) noexcept { FInternalField = AInternalField; }
+    bool GetIsInternalFieldAssigned() const noexcept { return FInternalField != nullptr; }
+    TnuvDataObjectInternalField* GetInternalField() const noexcept { return FInternalField; }
 
   private:
     TnuvDataObjectInternalField* FInternalField = nullptr;

@@ -394,9 +394,7 @@ struct TnuvMemTable::TImpl
     }
 };
 
-TnuvMemTable::TnuvMemTable() : FImpl(std::make_unique<TImpl>())
-{
-}
+TnuvMemTable::TnuvMemTable() : FImpl(std::make_unique<TImpl>()) {}
 
 void TnuvMemTable::TakeRowsFrom(TnuvMemTable& ASource)
 {

@@ -22,10 +22,7 @@ class TnuvMemTable : public TDataSet
     /// definitions are taken from the fields when there are fields but no definitions.
     void Open();
     /// The same as Open.
-    void CreateDataSet()
-    {
-        Open();
-    }
+    void CreateDataSet() { Open(); }
 
     /// Copies the rows of ASource from its current row to its end (the source is not moved to its first
     /// row) and returns how many were copied; the table stays on the last row appended. With
@@ -45,10 +42,7 @@ class TnuvMemTable : public TDataSet
 
     /// The field the rows are ordered by, "" for the order of appending. Setting a name the table has no
     /// field for raises as FieldByName (on an open table at once, else at Open).
-    const std::string& IndexFieldNames() const noexcept
-    {
-        return FIndexFieldNames;
-    }
+    const std::string& IndexFieldNames() const noexcept { return FIndexFieldNames; }
     void SetIndexFieldNames(std::string_view ANames);
 
     /// Goes to the first row whose index field equals AKey and returns true; returns false and stays
@@ -60,10 +54,7 @@ class TnuvMemTable : public TDataSet
     void InternalClose() noexcept override;
     std::int64_t InternalRowCount() const override;
     TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const override;
-    bool InternalCanModify() const override
-    {
-        return true;
-    }
+    bool InternalCanModify() const override { return true; }
     std::int64_t InternalPost(std::int64_t ARow, std::int64_t AInsertBefore,
                               const std::vector<TVariant>& AValues) override;
     void InternalDelete(std::int64_t ARow) override;

@@ -49,9 +49,7 @@ std::string LocalTimeStamp()
 class TFileHandle
 {
   public:
-    explicit TFileHandle(int AHandle) noexcept : FHandle(AHandle)
-    {
-    }
+    explicit TFileHandle(int AHandle) noexcept : FHandle(AHandle) {}
     ~TFileHandle()
     {
         if (FHandle >= 0)
@@ -59,10 +57,7 @@ class TFileHandle
     }
     TFileHandle(const TFileHandle&) = delete;
     TFileHandle& operator=(const TFileHandle&) = delete;
-    int Get() const noexcept
-    {
-        return FHandle;
-    }
+    int Get() const noexcept { return FHandle; }
 
   private:
     int FHandle;

@@ -27,31 +27,19 @@ struct TFieldDef
 class TFieldDefs
 {
   public:
-    int Count() const noexcept
-    {
-        return static_cast<int>(FItems.size());
-    }
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
     /// Raises EListError for an index outside 0..Count-1.
     const TFieldDef& operator[](int AIndex) const;
     TFieldDef& operator[](int AIndex);
     /// Appends a description and returns it.
     TFieldDef& Add(std::string AName, TFieldType ADataType, int ASize = 0, bool ARequired = false);
-    void Clear() noexcept
-    {
-        FItems.clear();
-    }
+    void Clear() noexcept { FItems.clear(); }
     /// Index of the description named AName (ASCII case-insensitive), -1 when none.
     int IndexOf(std::string_view AName) const noexcept;
     const TFieldDef* Find(std::string_view AName) const noexcept;
 
-    auto begin() const noexcept
-    {
-        return FItems.begin();
-    }
-    auto end() const noexcept
-    {
-        return FItems.end();
-    }
+    auto begin() const noexcept { return FItems.begin(); }
+    auto end() const noexcept { return FItems.end(); }
 
   private:
     std::vector<TFieldDef> FItems;
@@ -61,10 +49,7 @@ class TFieldDefs
 class TFields
 {
   public:
-    int Count() const noexcept
-    {
-        return static_cast<int>(FItems.size());
-    }
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
     /// Raises EListError for an index outside 0..Count-1.
     TField& operator[](int AIndex) const;
     /// The first field named AName (ASCII case-insensitive), or nullptr.
@@ -78,40 +63,24 @@ class TFields
     {
       public:
         using It = std::vector<std::unique_ptr<TField>>::const_iterator;
-        explicit TIterator(It AIt) : FIt(AIt)
-        {
-        }
-        TField& operator*() const
-        {
-            return **FIt;
-        }
+        explicit TIterator(It AIt) : FIt(AIt) {}
+        TField& operator*() const { return **FIt; }
         TIterator& operator++()
         {
             ++FIt;
             return *this;
         }
-        bool operator!=(const TIterator& AOther) const
-        {
-            return FIt != AOther.FIt;
-        }
+        bool operator!=(const TIterator& AOther) const { return FIt != AOther.FIt; }
 
       private:
         It FIt;
     };
-    TIterator begin() const noexcept
-    {
-        return TIterator(FItems.begin());
-    }
-    TIterator end() const noexcept
-    {
-        return TIterator(FItems.end());
-    }
+    TIterator begin() const noexcept { return TIterator(FItems.begin()); }
+    TIterator end() const noexcept { return TIterator(FItems.end()); }
 
   private:
     friend class TDataSet;
-    explicit TFields(TDataSet& AOwner) : FOwner(AOwner)
-    {
-    }
+    explicit TFields(TDataSet& AOwner) : FOwner(AOwner) {}
     TDataSet& FOwner;
     std::vector<std::unique_ptr<TField>> FItems;
 };
@@ -129,10 +98,7 @@ enum class TDataSetState : std::uint8_t
 struct TBookmark
 {
     std::int64_t Value = -1;
-    bool IsValid() const noexcept
-    {
-        return Value >= 0;
-    }
+    bool IsValid() const noexcept { return Value >= 0; }
     bool operator==(const TBookmark&) const = default;
 };
 
@@ -159,45 +125,21 @@ class TDataSet
     void Open();
     /// Discards a pending edit and closes the row source; fields and field definitions stay.
     void Close();
-    bool Active() const noexcept
-    {
-        return FState != TDataSetState::dsInactive;
-    }
-    void SetActive(bool AActive)
-    {
-        AActive ? Open() : Close();
-    }
-    TDataSetState State() const noexcept
-    {
-        return FState;
-    }
+    bool Active() const noexcept { return FState != TDataSetState::dsInactive; }
+    void SetActive(bool AActive) { AActive ? Open() : Close(); }
+    TDataSetState State() const noexcept { return FState; }
 
-    TFieldDefs& FieldDefs() noexcept
-    {
-        return FFieldDefs;
-    }
-    const TFieldDefs& FieldDefs() const noexcept
-    {
-        return FFieldDefs;
-    }
-    const TFields& Fields() const noexcept
-    {
-        return FFields;
-    }
-    TFields& Fields() noexcept
-    {
-        return FFields;
-    }
+    TFieldDefs& FieldDefs() noexcept { return FFieldDefs; }
+    const TFieldDefs& FieldDefs() const noexcept { return FFieldDefs; }
+    const TFields& Fields() const noexcept { return FFields; }
+    TFields& Fields() noexcept { return FFields; }
     /// Takes ownership of AField and makes it a field of this dataset (appended at the end); the dataset
     /// must be closed. Returns the field.
     TField& AddField(std::unique_ptr<TField> AField);
     /// Removes and frees every field; the dataset must be closed.
     void ClearFields();
     /// The first field named AName (ASCII case-insensitive), or nullptr.
-    TField* FindField(std::string_view AName) const noexcept
-    {
-        return FFields.FindField(AName);
-    }
+    TField* FindField(std::string_view AName) const noexcept { return FFields.FindField(AName); }
     /// As FindField, but a missing field raises EDatabaseError "Feld '<name>' nicht gefunden".
     TField& FieldByName(std::string_view AName) const;
 
@@ -208,15 +150,9 @@ class TDataSet
     /// Moves ADistance rows forward (negative: back); returns the rows actually moved.
     std::int64_t MoveBy(std::int64_t ADistance);
     /// True after a move past the last row, and in an empty dataset.
-    bool Eof() const noexcept
-    {
-        return FEof;
-    }
+    bool Eof() const noexcept { return FEof; }
     /// True after First or a move before the first row, and in an empty dataset.
-    bool Bof() const noexcept
-    {
-        return FBof;
-    }
+    bool Bof() const noexcept { return FBof; }
     bool IsEmpty() const;
     /// 1-based position of the current row; 0 when there is none.
     std::int64_t RecNo() const noexcept;
@@ -227,14 +163,8 @@ class TDataSet
     /// current one whenever it fetches more, so that a pass over a large result holds only about one
     /// batch of rows. Rows let go are gone until the dataset is closed: moving to one of them (First,
     /// Prior, a bookmark, Locate) raises EDatabaseError. Counting (RecordCount, RecNo) is not affected.
-    void SetForwardOnly(bool AForwardOnly) noexcept
-    {
-        FForwardOnly = AForwardOnly;
-    }
-    bool ForwardOnly() const noexcept
-    {
-        return FForwardOnly;
-    }
+    void SetForwardOnly(bool AForwardOnly) noexcept { FForwardOnly = AForwardOnly; }
+    bool ForwardOnly() const noexcept { return FForwardOnly; }
 
     TBookmark GetBookmark() const;
     /// Goes to the row of the bookmark; raises EDatabaseError when the row no longer exists.
@@ -247,10 +177,7 @@ class TDataSet
     bool Locate(std::string_view AFieldName, const TVariant& AValue);
 
     /// Whether rows can be appended, edited and deleted.
-    bool CanModify() const
-    {
-        return Active() && InternalCanModify();
-    }
+    bool CanModify() const { return Active() && InternalCanModify(); }
     /// Starts a new row after the last one (Append) or before the current one (Insert), all fields Null.
     void Append();
     void Insert();
@@ -264,25 +191,16 @@ class TDataSet
     /// Deletes the current row; the next row (or the new last row) becomes current.
     void Delete();
     /// Whether a field was set since Edit/Append/Insert.
-    bool Modified() const noexcept
-    {
-        return FModified;
-    }
+    bool Modified() const noexcept { return FModified; }
 
     /// Counter for grids that follow the cursor; the dataset itself only counts.
-    void DisableControls() noexcept
-    {
-        ++FDisableCount;
-    }
+    void DisableControls() noexcept { ++FDisableCount; }
     void EnableControls() noexcept
     {
         if (FDisableCount > 0)
             --FDisableCount;
     }
-    bool ControlsDisabled() const noexcept
-    {
-        return FDisableCount > 0;
-    }
+    bool ControlsDisabled() const noexcept { return FDisableCount > 0; }
 
     /// The value of AField in the row being edited, else in the current row; Null without current row.
     /// Used by TField; row sources are asked at every call.
@@ -302,31 +220,19 @@ class TDataSet
     /// Number of rows available now.
     virtual std::int64_t InternalRowCount() const = 0;
     /// Fetches further rows of a lazy source; false when the source had no more.
-    virtual bool InternalFetchMore()
-    {
-        return false;
-    }
+    virtual bool InternalFetchMore() { return false; }
     /// Whether InternalRowCount() is already the complete count.
-    virtual bool InternalAllFetched() const
-    {
-        return true;
-    }
+    virtual bool InternalAllFetched() const { return true; }
     /// Lets go of rows before ARow (forward-only reading); returns the first row still held, which is
     /// never after ARow. Row positions stay as they were. Default: keeps every row.
-    virtual std::int64_t InternalReleaseRows(std::int64_t /*ARow*/)
-    {
-        return 0;
-    }
+    virtual std::int64_t InternalReleaseRows(std::int64_t /*ARow*/) { return 0; }
     /// What RecordCount reports; default: fetches every row and counts them.
     virtual std::int64_t InternalRecordCount();
     /// The value of column AFieldNo (index into FieldDefs) in row ARow (0 <= ARow < InternalRowCount()).
     virtual TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const = 0;
 
     /// Whether the source accepts appended, changed and deleted rows.
-    virtual bool InternalCanModify() const
-    {
-        return false;
-    }
+    virtual bool InternalCanModify() const { return false; }
     /// Writes a row: ARow is the position of the edited row, or -1 for a new row that should stand
     /// before position AInsertBefore (-1: at the end). AValues has one value per column (Null for none).
     /// Returns the position of the written row in the current order.
@@ -336,10 +242,7 @@ class TDataSet
     virtual void InternalDelete(std::int64_t ARow);
 
     /// Bookmark of the row at ARow; default: its position.
-    virtual TBookmark InternalGetBookmark(std::int64_t ARow) const
-    {
-        return TBookmark{ARow};
-    }
+    virtual TBookmark InternalGetBookmark(std::int64_t ARow) const { return TBookmark{ARow}; }
     /// Position of the bookmarked row, -1 when it no longer exists.
     virtual std::int64_t InternalBookmarkRow(const TBookmark& ABookmark) const;
     /// Position of the first row whose column AFieldNo equals AValue (a value already converted by the
@@ -348,31 +251,17 @@ class TDataSet
     virtual std::int64_t InternalLocate(int AFieldNo, const TVariant& AValue);
 
     // ---- Hooks ----
-    virtual void DoBeforeOpen()
-    {
-    }
-    virtual void DoAfterOpen()
-    {
-    }
-    virtual void DoBeforeClose()
-    {
-    }
-    virtual void DoAfterClose()
-    {
-    }
+    virtual void DoBeforeOpen() {}
+    virtual void DoAfterOpen() {}
+    virtual void DoBeforeClose() {}
+    virtual void DoAfterClose() {}
 
     // ---- Helpers for concrete datasets ----
 
     /// Number of columns of the open row source (FieldDefs().Count() when it opened).
-    int ColumnCount() const noexcept
-    {
-        return FColumnCount;
-    }
+    int ColumnCount() const noexcept { return FColumnCount; }
     /// Position of the current row (-1 when none).
-    std::int64_t CurrentRow() const noexcept
-    {
-        return FRow;
-    }
+    std::int64_t CurrentRow() const noexcept { return FRow; }
     /// Makes ARow current (clamped to the rows there are), clearing Eof and Bof; for key searches.
     void SetCurrentRow(std::int64_t ARow);
     /// Raises EDatabaseError unless the dataset is closed / open.
@@ -420,14 +309,8 @@ class TBufferedDataSet : public TDataSet
 {
   public:
     /// Rows fetched per batch (at least 1).
-    int FetchBatchSize() const noexcept
-    {
-        return FBatchSize;
-    }
-    void SetFetchBatchSize(int ASize) noexcept
-    {
-        FBatchSize = ASize < 1 ? 1 : ASize;
-    }
+    int FetchBatchSize() const noexcept { return FBatchSize; }
+    void SetFetchBatchSize(int ASize) noexcept { FBatchSize = ASize < 1 ? 1 : ASize; }
 
   protected:
     /// Opens the forward-only source and fills FieldDefs().
@@ -439,15 +322,9 @@ class TBufferedDataSet : public TDataSet
 
     void InternalOpen() override;
     void InternalClose() noexcept override;
-    std::int64_t InternalRowCount() const override
-    {
-        return FFirstRow + static_cast<std::int64_t>(FRows.size());
-    }
+    std::int64_t InternalRowCount() const override { return FFirstRow + static_cast<std::int64_t>(FRows.size()); }
     bool InternalFetchMore() override;
-    bool InternalAllFetched() const override
-    {
-        return FAllFetched;
-    }
+    bool InternalAllFetched() const override { return FAllFetched; }
     std::int64_t InternalReleaseRows(std::int64_t ARow) override;
     TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const override;
 

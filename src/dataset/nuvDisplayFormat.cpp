@@ -335,10 +335,7 @@ class TDateTimeWriter
         return Run == 3 ? FSettings.ShortMonthNames[FDate.Month - 1] : FSettings.LongMonthNames[FDate.Month - 1];
     }
 
-    static std::string Number(int AValue, int Run)
-    {
-        return Run >= 2 ? Pad2(AValue) : std::to_string(AValue);
-    }
+    static std::string Number(int AValue, int Run) { return Run >= 2 ? Pad2(AValue) : std::to_string(AValue); }
     static std::string Pad3(int AValue)
     {
         char Buffer[16];

@@ -30,81 +30,30 @@ class TField
     TField(const TField&) = delete;
     TField& operator=(const TField&) = delete;
 
-    TFieldType DataType() const noexcept
-    {
-        return FDataType;
-    }
+    TFieldType DataType() const noexcept { return FDataType; }
     /// The dataset the field belongs to, or nullptr; borrowed.
-    TDataSet* DataSet() const noexcept
-    {
-        return FDataSet;
-    }
+    TDataSet* DataSet() const noexcept { return FDataSet; }
     /// Position among the dataset's fields, -1 without dataset.
     int Index() const;
     /// Column of the dataset's row source the field reads from (set when the dataset opens), -1 before.
-    int FieldNo() const noexcept
-    {
-        return FFieldNo;
-    }
+    int FieldNo() const noexcept { return FFieldNo; }
 
-    const std::string& FieldName() const noexcept
-    {
-        return FFieldName;
-    }
-    void SetFieldName(std::string AName)
-    {
-        FFieldName = std::move(AName);
-    }
+    const std::string& FieldName() const noexcept { return FFieldName; }
+    void SetFieldName(std::string AName) { FFieldName = std::move(AName); }
     /// The label given, or the field name while no label is set.
-    const std::string& DisplayLabel() const noexcept
-    {
-        return FDisplayLabel.empty() ? FFieldName : FDisplayLabel;
-    }
-    void SetDisplayLabel(std::string ALabel)
-    {
-        FDisplayLabel = std::move(ALabel);
-    }
+    const std::string& DisplayLabel() const noexcept { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
+    void SetDisplayLabel(std::string ALabel) { FDisplayLabel = std::move(ALabel); }
     /// For text fields the width in characters, for BCD fields the decimals, 0 for the other types.
-    int Size() const noexcept
-    {
-        return FSize;
-    }
-    void SetSize(int ASize)
-    {
-        FSize = ASize;
-    }
-    bool Visible() const noexcept
-    {
-        return FVisible;
-    }
-    void SetVisible(bool AVisible)
-    {
-        FVisible = AVisible;
-    }
-    bool Required() const noexcept
-    {
-        return FRequired;
-    }
-    void SetRequired(bool ARequired)
-    {
-        FRequired = ARequired;
-    }
-    bool ReadOnly() const noexcept
-    {
-        return FReadOnly;
-    }
-    void SetReadOnly(bool AReadOnly)
-    {
-        FReadOnly = AReadOnly;
-    }
-    TAlignment Alignment() const noexcept
-    {
-        return FAlignment;
-    }
-    void SetAlignment(TAlignment AAlignment)
-    {
-        FAlignment = AAlignment;
-    }
+    int Size() const noexcept { return FSize; }
+    void SetSize(int ASize) { FSize = ASize; }
+    bool Visible() const noexcept { return FVisible; }
+    void SetVisible(bool AVisible) { FVisible = AVisible; }
+    bool Required() const noexcept { return FRequired; }
+    void SetRequired(bool ARequired) { FRequired = ARequired; }
+    bool ReadOnly() const noexcept { return FReadOnly; }
+    void SetReadOnly(bool AReadOnly) { FReadOnly = AReadOnly; }
+    TAlignment Alignment() const noexcept { return FAlignment; }
+    void SetAlignment(TAlignment AAlignment) { FAlignment = AAlignment; }
 
     /// The value of the current row; Null when the dataset has no current row or the field no dataset.
     TVariant AsVariant() const;
@@ -122,30 +71,15 @@ class TField
     /// Texts are parsed as the field's type; the empty text clears a field that is not a text field.
     virtual void SetAsString(std::string_view AValue);
     std::int32_t AsInteger() const;
-    void SetAsInteger(std::int32_t AValue)
-    {
-        SetAsVariant(TVariant(AValue));
-    }
+    void SetAsInteger(std::int32_t AValue) { SetAsVariant(TVariant(AValue)); }
     std::int64_t AsLargeInt() const;
-    void SetAsLargeInt(std::int64_t AValue)
-    {
-        SetAsVariant(TVariant(AValue));
-    }
+    void SetAsLargeInt(std::int64_t AValue) { SetAsVariant(TVariant(AValue)); }
     double AsFloat() const;
-    void SetAsFloat(double AValue)
-    {
-        SetAsVariant(TVariant(AValue));
-    }
+    void SetAsFloat(double AValue) { SetAsVariant(TVariant(AValue)); }
     bool AsBoolean() const;
-    void SetAsBoolean(bool AValue)
-    {
-        SetAsVariant(TVariant(AValue));
-    }
+    void SetAsBoolean(bool AValue) { SetAsVariant(TVariant(AValue)); }
     TDateTime AsDateTime() const;
-    void SetAsDateTime(TDateTime AValue)
-    {
-        SetAsVariant(TVariant::FromDateTime(AValue));
-    }
+    void SetAsDateTime(TDateTime AValue) { SetAsVariant(TVariant::FromDateTime(AValue)); }
 
     /// The text a grid shows: the value formatted with the display format (numbers, dates) or the display
     /// values (booleans); "" for Null.
@@ -156,15 +90,10 @@ class TField
     virtual TVariant ConvertValue(const TVariant& AValue) const;
 
   protected:
-    explicit TField(TFieldType ADataType, int ASize = 0) : FDataType(ADataType), FSize(ASize)
-    {
-    }
+    explicit TField(TFieldType ADataType, int ASize = 0) : FDataType(ADataType), FSize(ASize) {}
     /// Formats a non-null value; ADisplay selects the display format over the plain text.
     virtual std::string FormatValue(const TVariant& AValue, bool ADisplay) const;
-    void SetDataType(TFieldType ADataType) noexcept
-    {
-        FDataType = ADataType;
-    }
+    void SetDataType(TFieldType ADataType) noexcept { FDataType = ADataType; }
 
   private:
     friend class TDataSet;
@@ -185,22 +114,15 @@ class TField
 class TStringField : public TField
 {
   public:
-    TStringField() : TField(TFieldType::ftString, 20)
-    {
-    }
+    TStringField() : TField(TFieldType::ftString, 20) {}
     /// Fixed-width text: the data type becomes ftFixedChar (ftFixedWideChar for wide strings).
-    bool FixedChar() const noexcept
-    {
-        return FFixedChar;
-    }
+    bool FixedChar() const noexcept { return FFixedChar; }
     void SetFixedChar(bool AFixedChar);
     TVariant ConvertValue(const TVariant& AValue) const override;
     void SetAsString(std::string_view AValue) override;
 
   protected:
-    explicit TStringField(TFieldType ADataType, int ASize = 20) : TField(ADataType, ASize)
-    {
-    }
+    explicit TStringField(TFieldType ADataType, int ASize = 20) : TField(ADataType, ASize) {}
 
   private:
     bool FFixedChar = false;
@@ -209,28 +131,21 @@ class TStringField : public TField
 class TWideStringField : public TStringField
 {
   public:
-    TWideStringField() : TStringField(TFieldType::ftWideString)
-    {
-    }
+    TWideStringField() : TStringField(TFieldType::ftWideString) {}
 };
 
 /// A text field created fixed-width (ftFixedChar).
 class TFixedCharField : public TStringField
 {
   public:
-    TFixedCharField()
-    {
-        SetFixedChar(true);
-    }
+    TFixedCharField() { SetFixedChar(true); }
 };
 
 /// A GUID in its text form "{xxxxxxxx-...}".
 class TGuidField : public TStringField
 {
   public:
-    TGuidField() : TStringField(TFieldType::ftGuid, 38)
-    {
-    }
+    TGuidField() : TStringField(TFieldType::ftGuid, 38) {}
 };
 
 /// Base of the number fields: right-aligned, with a display format in the number mask of FormatFloat
@@ -238,22 +153,10 @@ class TGuidField : public TStringField
 class TNumericField : public TField
 {
   public:
-    const std::string& DisplayFormat() const noexcept
-    {
-        return FDisplayFormat;
-    }
-    void SetDisplayFormat(std::string AFormat)
-    {
-        FDisplayFormat = std::move(AFormat);
-    }
-    const std::string& EditFormat() const noexcept
-    {
-        return FEditFormat;
-    }
-    void SetEditFormat(std::string AFormat)
-    {
-        FEditFormat = std::move(AFormat);
-    }
+    const std::string& DisplayFormat() const noexcept { return FDisplayFormat; }
+    void SetDisplayFormat(std::string AFormat) { FDisplayFormat = std::move(AFormat); }
+    const std::string& EditFormat() const noexcept { return FEditFormat; }
+    void SetEditFormat(std::string AFormat) { FEditFormat = std::move(AFormat); }
 
   protected:
     explicit TNumericField(TFieldType ADataType, int ASize = 0) : TField(ADataType, ASize)
@@ -271,9 +174,7 @@ class TNumericField : public TField
 class TIntegerField : public TNumericField
 {
   public:
-    TIntegerField() : TIntegerField(TFieldType::ftInteger, INT32_MIN, INT32_MAX)
-    {
-    }
+    TIntegerField() : TIntegerField(TFieldType::ftInteger, INT32_MIN, INT32_MAX) {}
     TVariant ConvertValue(const TVariant& AValue) const override;
 
   protected:
@@ -290,58 +191,44 @@ class TIntegerField : public TNumericField
 class TSmallintField : public TIntegerField
 {
   public:
-    TSmallintField() : TIntegerField(TFieldType::ftSmallint, INT16_MIN, INT16_MAX)
-    {
-    }
+    TSmallintField() : TIntegerField(TFieldType::ftSmallint, INT16_MIN, INT16_MAX) {}
 };
 
 class TShortintField : public TIntegerField
 {
   public:
-    TShortintField() : TIntegerField(TFieldType::ftShortint, INT8_MIN, INT8_MAX)
-    {
-    }
+    TShortintField() : TIntegerField(TFieldType::ftShortint, INT8_MIN, INT8_MAX) {}
 };
 
 class TByteField : public TIntegerField
 {
   public:
-    TByteField() : TIntegerField(TFieldType::ftByte, 0, UINT8_MAX)
-    {
-    }
+    TByteField() : TIntegerField(TFieldType::ftByte, 0, UINT8_MAX) {}
 };
 
 class TWordField : public TIntegerField
 {
   public:
-    TWordField() : TIntegerField(TFieldType::ftWord, 0, UINT16_MAX)
-    {
-    }
+    TWordField() : TIntegerField(TFieldType::ftWord, 0, UINT16_MAX) {}
 };
 
 class TLongWordField : public TIntegerField
 {
   public:
-    TLongWordField() : TIntegerField(TFieldType::ftLongWord, 0, UINT32_MAX)
-    {
-    }
+    TLongWordField() : TIntegerField(TFieldType::ftLongWord, 0, UINT32_MAX) {}
 };
 
 /// An integer key that the database assigns; still writable here (copies and edit tables need it).
 class TAutoIncField : public TIntegerField
 {
   public:
-    TAutoIncField() : TIntegerField(TFieldType::ftAutoInc, INT32_MIN, INT32_MAX)
-    {
-    }
+    TAutoIncField() : TIntegerField(TFieldType::ftAutoInc, INT32_MIN, INT32_MAX) {}
 };
 
 class TLargeintField : public TNumericField
 {
   public:
-    TLargeintField() : TNumericField(TFieldType::ftLargeint)
-    {
-    }
+    TLargeintField() : TNumericField(TFieldType::ftLargeint) {}
     TVariant ConvertValue(const TVariant& AValue) const override;
 };
 
@@ -350,31 +237,15 @@ class TLargeintField : public TNumericField
 class TFloatField : public TNumericField
 {
   public:
-    TFloatField() : TNumericField(TFieldType::ftFloat)
-    {
-    }
-    bool Currency() const noexcept
-    {
-        return FCurrency;
-    }
-    void SetCurrency(bool ACurrency)
-    {
-        FCurrency = ACurrency;
-    }
-    int Precision() const noexcept
-    {
-        return FPrecision;
-    }
-    void SetPrecision(int APrecision)
-    {
-        FPrecision = APrecision;
-    }
+    TFloatField() : TNumericField(TFieldType::ftFloat) {}
+    bool Currency() const noexcept { return FCurrency; }
+    void SetCurrency(bool ACurrency) { FCurrency = ACurrency; }
+    int Precision() const noexcept { return FPrecision; }
+    void SetPrecision(int APrecision) { FPrecision = APrecision; }
     TVariant ConvertValue(const TVariant& AValue) const override;
 
   protected:
-    explicit TFloatField(TFieldType ADataType) : TNumericField(ADataType)
-    {
-    }
+    explicit TFloatField(TFieldType ADataType) : TNumericField(ADataType) {}
     std::string FormatValue(const TVariant& AValue, bool ADisplay) const override;
 
   private:
@@ -386,59 +257,35 @@ class TFloatField : public TNumericField
 class TCurrencyField : public TFloatField
 {
   public:
-    TCurrencyField() : TFloatField(TFieldType::ftCurrency)
-    {
-        SetCurrency(true);
-    }
+    TCurrencyField() : TFloatField(TFieldType::ftCurrency) { SetCurrency(true); }
     TVariant ConvertValue(const TVariant& AValue) const override;
 };
 
 class TExtendedField : public TFloatField
 {
   public:
-    TExtendedField() : TFloatField(TFieldType::ftExtended)
-    {
-    }
+    TExtendedField() : TFloatField(TFieldType::ftExtended) {}
 };
 
 class TSingleField : public TFloatField
 {
   public:
-    TSingleField() : TFloatField(TFieldType::ftSingle)
-    {
-        SetPrecision(7);
-    }
+    TSingleField() : TFloatField(TFieldType::ftSingle) { SetPrecision(7); }
 };
 
 /// A fixed-point number held as a currency variant (4 decimals); Size is the number of decimals.
 class TBCDField : public TNumericField
 {
   public:
-    TBCDField() : TBCDField(TFieldType::ftBCD)
-    {
-    }
-    bool Currency() const noexcept
-    {
-        return FCurrency;
-    }
-    void SetCurrency(bool ACurrency)
-    {
-        FCurrency = ACurrency;
-    }
-    int Precision() const noexcept
-    {
-        return FPrecision;
-    }
-    void SetPrecision(int APrecision)
-    {
-        FPrecision = APrecision;
-    }
+    TBCDField() : TBCDField(TFieldType::ftBCD) {}
+    bool Currency() const noexcept { return FCurrency; }
+    void SetCurrency(bool ACurrency) { FCurrency = ACurrency; }
+    int Precision() const noexcept { return FPrecision; }
+    void SetPrecision(int APrecision) { FPrecision = APrecision; }
     TVariant ConvertValue(const TVariant& AValue) const override;
 
   protected:
-    explicit TBCDField(TFieldType ADataType) : TNumericField(ADataType, 4)
-    {
-    }
+    explicit TBCDField(TFieldType ADataType) : TNumericField(ADataType, 4) {}
     std::string FormatValue(const TVariant& AValue, bool ADisplay) const override;
 
   private:
@@ -449,9 +296,7 @@ class TBCDField : public TNumericField
 class TFMTBCDField : public TBCDField
 {
   public:
-    TFMTBCDField() : TBCDField(TFieldType::ftFMTBcd)
-    {
-    }
+    TFMTBCDField() : TBCDField(TFieldType::ftFMTBcd) {}
 };
 
 /// A date and time of day. The display format uses the date-time mask of FormatDateTime ("dd.mm.yyyy hh:nn");
@@ -460,24 +305,14 @@ class TFMTBCDField : public TBCDField
 class TDateTimeField : public TField
 {
   public:
-    TDateTimeField() : TField(TFieldType::ftDateTime)
-    {
-    }
-    const std::string& DisplayFormat() const noexcept
-    {
-        return FDisplayFormat;
-    }
-    void SetDisplayFormat(std::string AFormat)
-    {
-        FDisplayFormat = std::move(AFormat);
-    }
+    TDateTimeField() : TField(TFieldType::ftDateTime) {}
+    const std::string& DisplayFormat() const noexcept { return FDisplayFormat; }
+    void SetDisplayFormat(std::string AFormat) { FDisplayFormat = std::move(AFormat); }
     TVariant ConvertValue(const TVariant& AValue) const override;
     void SetAsString(std::string_view AValue) override;
 
   protected:
-    explicit TDateTimeField(TFieldType ADataType) : TField(ADataType)
-    {
-    }
+    explicit TDateTimeField(TFieldType ADataType) : TField(ADataType) {}
     std::string FormatValue(const TVariant& AValue, bool ADisplay) const override;
 
   private:
@@ -488,9 +323,7 @@ class TDateTimeField : public TField
 class TDateField : public TDateTimeField
 {
   public:
-    TDateField() : TDateTimeField(TFieldType::ftDate)
-    {
-    }
+    TDateField() : TDateTimeField(TFieldType::ftDate) {}
     TVariant ConvertValue(const TVariant& AValue) const override;
 };
 
@@ -498,9 +331,7 @@ class TDateField : public TDateTimeField
 class TTimeField : public TDateTimeField
 {
   public:
-    TTimeField() : TDateTimeField(TFieldType::ftTime)
-    {
-    }
+    TTimeField() : TDateTimeField(TFieldType::ftTime) {}
     TVariant ConvertValue(const TVariant& AValue) const override;
 };
 
@@ -508,9 +339,7 @@ class TTimeField : public TDateTimeField
 class TSQLTimeStampField : public TDateTimeField
 {
   public:
-    TSQLTimeStampField() : TDateTimeField(TFieldType::ftTimeStamp)
-    {
-    }
+    TSQLTimeStampField() : TDateTimeField(TFieldType::ftTimeStamp) {}
 };
 
 /// A boolean whose texts come from DisplayValues "true text;false text" (a text without ";" is the true
@@ -519,22 +348,11 @@ class TSQLTimeStampField : public TDateTimeField
 class TBooleanField : public TField
 {
   public:
-    TBooleanField() : TField(TFieldType::ftBoolean)
-    {
-    }
-    const std::string& DisplayValues() const noexcept
-    {
-        return FDisplayValues;
-    }
+    TBooleanField() : TField(TFieldType::ftBoolean) {}
+    const std::string& DisplayValues() const noexcept { return FDisplayValues; }
     void SetDisplayValues(std::string AValues);
-    const std::string& TrueText() const noexcept
-    {
-        return FTrueText;
-    }
-    const std::string& FalseText() const noexcept
-    {
-        return FFalseText;
-    }
+    const std::string& TrueText() const noexcept { return FTrueText; }
+    const std::string& FalseText() const noexcept { return FFalseText; }
     TVariant ConvertValue(const TVariant& AValue) const override;
 
   protected:
@@ -550,21 +368,14 @@ class TBooleanField : public TField
 class TBlobField : public TField
 {
   public:
-    TBlobField() : TField(TFieldType::ftBlob)
-    {
-    }
-    TFieldType BlobType() const noexcept
-    {
-        return DataType();
-    }
+    TBlobField() : TField(TFieldType::ftBlob) {}
+    TFieldType BlobType() const noexcept { return DataType(); }
     /// Any blob or memo type.
     void SetBlobType(TFieldType AType);
     TVariant ConvertValue(const TVariant& AValue) const override;
 
   protected:
-    explicit TBlobField(TFieldType ADataType) : TField(ADataType)
-    {
-    }
+    explicit TBlobField(TFieldType ADataType) : TField(ADataType) {}
     std::string FormatValue(const TVariant& AValue, bool ADisplay) const override;
 };
 
@@ -572,68 +383,49 @@ class TBlobField : public TField
 class TMemoField : public TBlobField
 {
   public:
-    TMemoField() : TBlobField(TFieldType::ftMemo)
-    {
-    }
+    TMemoField() : TBlobField(TFieldType::ftMemo) {}
 
   protected:
-    explicit TMemoField(TFieldType ADataType) : TBlobField(ADataType)
-    {
-    }
+    explicit TMemoField(TFieldType ADataType) : TBlobField(ADataType) {}
     std::string FormatValue(const TVariant& AValue, bool ADisplay) const override;
 };
 
 class TWideMemoField : public TMemoField
 {
   public:
-    TWideMemoField() : TMemoField(TFieldType::ftWideMemo)
-    {
-    }
+    TWideMemoField() : TMemoField(TFieldType::ftWideMemo) {}
 };
 
 class TGraphicField : public TBlobField
 {
   public:
-    TGraphicField() : TBlobField(TFieldType::ftGraphic)
-    {
-    }
+    TGraphicField() : TBlobField(TFieldType::ftGraphic) {}
 };
 
 /// Fixed (ftBytes) or variable (ftVarBytes) binary of up to Size bytes, held as a byte string.
 class TBytesField : public TField
 {
   public:
-    TBytesField() : TField(TFieldType::ftBytes, 16)
-    {
-    }
+    TBytesField() : TField(TFieldType::ftBytes, 16) {}
     TVariant ConvertValue(const TVariant& AValue) const override;
 
   protected:
-    explicit TBytesField(TFieldType ADataType) : TField(ADataType, 16)
-    {
-    }
+    explicit TBytesField(TFieldType ADataType) : TField(ADataType, 16) {}
     std::string FormatValue(const TVariant& AValue, bool ADisplay) const override;
 };
 
 class TVarBytesField : public TBytesField
 {
   public:
-    TVarBytesField() : TBytesField(TFieldType::ftVarBytes)
-    {
-    }
+    TVarBytesField() : TBytesField(TFieldType::ftVarBytes) {}
 };
 
 /// Holds any variant unchanged.
 class TVariantField : public TField
 {
   public:
-    TVariantField() : TField(TFieldType::ftVariant)
-    {
-    }
-    TVariant ConvertValue(const TVariant& AValue) const override
-    {
-        return AValue;
-    }
+    TVariantField() : TField(TFieldType::ftVariant) {}
+    TVariant ConvertValue(const TVariant& AValue) const override { return AValue; }
 };
 
 /// A new field of the class for AType (TStringField for ftString, TIntegerField for ftInteger,

@@ -43,10 +43,7 @@ template <class T> class TnuvDODefObjectList
     TnuvDODefObjectList(const TnuvDODefObjectList&) = delete;
     TnuvDODefObjectList& operator=(const TnuvDODefObjectList&) = delete;
 
-    int GetCount() const noexcept
-    {
-        return static_cast<int>(FItems.size());
-    }
+    int GetCount() const noexcept { return static_cast<int>(FItems.size()); }
     T& GetItem(int AIndex)
     {
         CheckIndex(AIndex, GetCount());
@@ -58,10 +55,7 @@ template <class T> class TnuvDODefObjectList
         return *FItems[static_cast<std::size_t>(AIndex)];
     }
     /// Appends AItem (must not be null) and returns it; the list takes ownership.
-    T& Add(std::unique_ptr<T> AItem)
-    {
-        return Insert(GetCount(), std::move(AItem));
-    }
+    T& Add(std::unique_ptr<T> AItem) { return Insert(GetCount(), std::move(AItem)); }
     /// Inserts AItem (must not be null) before position AIndex (0..count); the list takes ownership.
     T& Insert(int AIndex, std::unique_ptr<T> AItem)
     {
@@ -117,19 +111,10 @@ template <class T> class TnuvDODefObjectList
         FItems.erase(FItems.begin() + ACurIndex);
         FItems.insert(FItems.begin() + ANewIndex, std::move(Item));
     }
-    void SetOnNotify(TOnNotify AHandler)
-    {
-        FOnNotify = std::move(AHandler);
-    }
+    void SetOnNotify(TOnNotify AHandler) { FOnNotify = std::move(AHandler); }
 
-    auto begin() const noexcept
-    {
-        return FItems.begin();
-    }
-    auto end() const noexcept
-    {
-        return FItems.end();
-    }
+    auto begin() const noexcept { return FItems.begin(); }
+    auto end() const noexcept { return FItems.end(); }
 
   private:
     static void CheckIndex(int AIndex, int ALimit);
@@ -176,58 +161,22 @@ class TnuvDODefTable
     /// Copies name, alias, field prefix, join type, join condition and description.
     void Assign(const TnuvDODefTable& AOther);
 
-    const std::string& GetName() const noexcept
-    {
-        return FName;
-    }
-    void SetName(std::string AValue)
-    {
-        FName = std::move(AValue);
-    }
+    const std::string& GetName() const noexcept { return FName; }
+    void SetName(std::string AValue) { FName = std::move(AValue); }
     /// The alias used in SQL and as look-up key.
-    const std::string& GetAlias() const noexcept
-    {
-        return FAlias;
-    }
-    void SetAlias(std::string AValue)
-    {
-        FAlias = std::move(AValue);
-    }
+    const std::string& GetAlias() const noexcept { return FAlias; }
+    void SetAlias(std::string AValue) { FAlias = std::move(AValue); }
     /// Prefix of default field aliases.
-    const std::string& GetFieldPrefix() const noexcept
-    {
-        return FFieldPrefix;
-    }
-    void SetFieldPrefix(std::string AValue)
-    {
-        FFieldPrefix = std::move(AValue);
-    }
+    const std::string& GetFieldPrefix() const noexcept { return FFieldPrefix; }
+    void SetFieldPrefix(std::string AValue) { FFieldPrefix = std::move(AValue); }
     /// The join as text, normally one of TableJoinTypeArray; copied verbatim into select texts.
-    const std::string& GetJoinType() const noexcept
-    {
-        return FJoinType;
-    }
-    void SetJoinType(std::string AValue)
-    {
-        FJoinType = std::move(AValue);
-    }
+    const std::string& GetJoinType() const noexcept { return FJoinType; }
+    void SetJoinType(std::string AValue) { FJoinType = std::move(AValue); }
     /// SQL condition written after "on".
-    const std::string& GetJoinCondition() const noexcept
-    {
-        return FJoinCondition;
-    }
-    void SetJoinCondition(std::string AValue)
-    {
-        FJoinCondition = std::move(AValue);
-    }
-    const std::string& GetDescription() const noexcept
-    {
-        return FDescription;
-    }
-    void SetDescription(std::string AValue)
-    {
-        FDescription = std::move(AValue);
-    }
+    const std::string& GetJoinCondition() const noexcept { return FJoinCondition; }
+    void SetJoinCondition(std::string AValue) { FJoinCondition = std::move(AValue); }
+    const std::string& GetDescription() const noexcept { return FDescription; }
+    void SetDescription(std::string AValue) { FDescription = std::move(AValue); }
 
     /// Reads the table's attributes from its "Table" element .
     void LoadFromXMLNode(TnuvXMLNode ANode);
@@ -285,83 +234,29 @@ class TnuvDODefTableField
     TFieldType GetDBFieldClass() const;
 
     /// The table whose alias is the table alias; set by loading, not by the add operations. Borrowed.
-    TnuvDODefTable* GetTable() const noexcept
-    {
-        return FTable;
-    }
-    void SetTable(TnuvDODefTable* AValue) noexcept
-    {
-        FTable = AValue;
-    }
-    const std::string& GetTblAlias() const noexcept
-    {
-        return FTblAlias;
-    }
-    void SetTblAlias(std::string AValue)
-    {
-        FTblAlias = std::move(AValue);
-    }
+    TnuvDODefTable* GetTable() const noexcept { return FTable; }
+    void SetTable(TnuvDODefTable* AValue) noexcept { FTable = AValue; }
+    const std::string& GetTblAlias() const noexcept { return FTblAlias; }
+    void SetTblAlias(std::string AValue) { FTblAlias = std::move(AValue); }
     /// Column name; empty for a pure expression field.
-    const std::string& GetName() const noexcept
-    {
-        return FName;
-    }
-    void SetName(std::string AValue)
-    {
-        FName = std::move(AValue);
-    }
+    const std::string& GetName() const noexcept { return FName; }
+    void SetName(std::string AValue) { FName = std::move(AValue); }
     /// The key by which views, filters, post parameters and the PK name refer to the field.
-    const std::string& GetAlias() const noexcept
-    {
-        return FAlias;
-    }
-    void SetAlias(std::string AValue)
-    {
-        FAlias = std::move(AValue);
-    }
-    const std::string& GetExpression() const noexcept
-    {
-        return FExpression;
-    }
-    void SetExpression(std::string AValue)
-    {
-        FExpression = std::move(AValue);
-    }
+    const std::string& GetAlias() const noexcept { return FAlias; }
+    void SetAlias(std::string AValue) { FAlias = std::move(AValue); }
+    const std::string& GetExpression() const noexcept { return FExpression; }
+    void SetExpression(std::string AValue) { FExpression = std::move(AValue); }
     /// The caption as stored (see GetCaption for the shown one).
-    const std::string& GetStoredCaption() const noexcept
-    {
-        return FCaption;
-    }
-    void SetCaption(std::string AValue)
-    {
-        FCaption = std::move(AValue);
-    }
+    const std::string& GetStoredCaption() const noexcept { return FCaption; }
+    void SetCaption(std::string AValue) { FCaption = std::move(AValue); }
     /// Display format of numeric and date/time fields; "true text;false text" for booleans.
-    const std::string& GetDisplayOption() const noexcept
-    {
-        return FDisplayOption;
-    }
-    void SetDisplayOption(std::string AValue)
-    {
-        FDisplayOption = std::move(AValue);
-    }
+    const std::string& GetDisplayOption() const noexcept { return FDisplayOption; }
+    void SetDisplayOption(std::string AValue) { FDisplayOption = std::move(AValue); }
     /// Length of string fields.
-    std::int32_t GetWidth() const noexcept
-    {
-        return FWidth;
-    }
-    void SetWidth(std::int32_t AValue) noexcept
-    {
-        FWidth = AValue;
-    }
-    TnuvDODefDataType GetDataType() const noexcept
-    {
-        return FDataType;
-    }
-    void SetDataType(TnuvDODefDataType AValue) noexcept
-    {
-        FDataType = AValue;
-    }
+    std::int32_t GetWidth() const noexcept { return FWidth; }
+    void SetWidth(std::int32_t AValue) noexcept { FWidth = AValue; }
+    TnuvDODefDataType GetDataType() const noexcept { return FDataType; }
+    void SetDataType(TnuvDODefDataType AValue) noexcept { FDataType = AValue; }
 
     /// Reads the field from its "Field" element and links its table in ATableList (first alias match).
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList);
@@ -435,61 +330,22 @@ class TnuvDODefViewField
     TField& AddFieldToDataset(TDataSet& ADataSet) const;
 
     /// The linked table field, or nullptr (a count field over an unknown alias). Borrowed.
-    TnuvDODefTableField* GetTblField() const noexcept
-    {
-        return FTblField;
-    }
-    const std::string& GetTblFieldAlias() const noexcept
-    {
-        return FTblFieldAlias;
-    }
+    TnuvDODefTableField* GetTblField() const noexcept { return FTblField; }
+    const std::string& GetTblFieldAlias() const noexcept { return FTblFieldAlias; }
     /// Column alias in select texts and dataset field name; look-up key within the view.
-    const std::string& GetFieldName() const noexcept
-    {
-        return FFieldName;
-    }
-    void SetFieldName(std::string AValue)
-    {
-        FFieldName = std::move(AValue);
-    }
-    const std::string& GetCaption() const noexcept
-    {
-        return FCaption;
-    }
-    void SetCaption(std::string AValue)
-    {
-        FCaption = std::move(AValue);
-    }
+    const std::string& GetFieldName() const noexcept { return FFieldName; }
+    void SetFieldName(std::string AValue) { FFieldName = std::move(AValue); }
+    const std::string& GetCaption() const noexcept { return FCaption; }
+    void SetCaption(std::string AValue) { FCaption = std::move(AValue); }
     /// The data type as stored (see GetDataType for the effective one).
-    TnuvDODefDataType GetStoredDataType() const noexcept
-    {
-        return FDataType;
-    }
-    void SetDataType(TnuvDODefDataType AValue) noexcept
-    {
-        FDataType = AValue;
-    }
-    TnuvDODefAggFunc GetAggFunc() const noexcept
-    {
-        return FAggFunc;
-    }
+    TnuvDODefDataType GetStoredDataType() const noexcept { return FDataType; }
+    void SetDataType(TnuvDODefDataType AValue) noexcept { FDataType = AValue; }
+    TnuvDODefAggFunc GetAggFunc() const noexcept { return FAggFunc; }
     /// Display width in list forms; 0 means not set.
-    std::int32_t GetColumnWidth() const noexcept
-    {
-        return FColumnWidth;
-    }
-    void SetColumnWidth(std::int32_t AValue) noexcept
-    {
-        FColumnWidth = AValue;
-    }
-    bool GetVisibleInList() const noexcept
-    {
-        return FVisibleInList;
-    }
-    void SetVisibleInList(bool AValue) noexcept
-    {
-        FVisibleInList = AValue;
-    }
+    std::int32_t GetColumnWidth() const noexcept { return FColumnWidth; }
+    void SetColumnWidth(std::int32_t AValue) noexcept { FColumnWidth = AValue; }
+    bool GetVisibleInList() const noexcept { return FVisibleInList; }
+    void SetVisibleInList(bool AValue) noexcept { FVisibleInList = AValue; }
 
     /// The column expression, aggregate included; raises EnuvDataObjectDefinition when it is empty.
     std::string GetSQLExpressionText() const;
@@ -542,15 +398,9 @@ class TnuvDODefFieldCommon
     virtual ~TnuvDODefFieldCommon() = default;
 
     /// The name of the view field the item refers to.
-    const std::string& GetTblFieldAlias() const noexcept
-    {
-        return FTblFieldAlias;
-    }
+    const std::string& GetTblFieldAlias() const noexcept { return FTblFieldAlias; }
     /// The linked view field, or nullptr. Borrowed.
-    TnuvDODefViewField* GetViewField() const noexcept
-    {
-        return FViewField;
-    }
+    TnuvDODefViewField* GetViewField() const noexcept { return FViewField; }
 
   protected:
     std::string FTblFieldAlias;
@@ -565,10 +415,7 @@ class TnuvDODefViewOrderByField : public TnuvDODefFieldCommon
                              TnuvOrderByDirection ADirection);
     /// Copies name and direction only.
     void Assign(const TnuvDODefViewOrderByField& AOther);
-    TnuvOrderByDirection GetDirection() const noexcept
-    {
-        return FDirection;
-    }
+    TnuvOrderByDirection GetDirection() const noexcept { return FDirection; }
 
     /// The sort expression with " asc" or " desc".
     std::string GetSQLText() const;
@@ -604,14 +451,8 @@ template <class T> class TnuvDODefFieldListCommon : public TnuvDODefObjectList<T
 {
   public:
     /// Appends a new item and returns it.
-    T& AddField()
-    {
-        return this->Add(std::make_unique<T>());
-    }
-    const std::string& GetFieldNodeName() const noexcept
-    {
-        return FFieldNodeName;
-    }
+    T& AddField() { return this->Add(std::make_unique<T>()); }
+    const std::string& GetFieldNodeName() const noexcept { return FFieldNodeName; }
 
     /// Appends one item per child whose name equals the field node name ASCII case-insensitively and
     /// loads it (no clearing).
@@ -641,111 +482,39 @@ class TnuvDODefView
     TnuvDODefView(const TnuvDODefView&) = delete;
     TnuvDODefView& operator=(const TnuvDODefView&) = delete;
 
-    const std::string& GetName() const noexcept
-    {
-        return FName;
-    }
-    void SetName(std::string AValue)
-    {
-        FName = std::move(AValue);
-    }
-    const std::string& GetDescription() const noexcept
-    {
-        return FDescription;
-    }
-    void SetDescription(std::string AValue)
-    {
-        FDescription = std::move(AValue);
-    }
+    const std::string& GetName() const noexcept { return FName; }
+    void SetName(std::string AValue) { FName = std::move(AValue); }
+    const std::string& GetDescription() const noexcept { return FDescription; }
+    void SetDescription(std::string AValue) { FDescription = std::move(AValue); }
     /// The key field chosen in the editor; stored and copied only.
-    const std::string& GetViewPKName() const noexcept
-    {
-        return FViewPKName;
-    }
-    void SetViewPKName(std::string AValue)
-    {
-        FViewPKName = std::move(AValue);
-    }
+    const std::string& GetViewPKName() const noexcept { return FViewPKName; }
+    void SetViewPKName(std::string AValue) { FViewPKName = std::move(AValue); }
 
     /// Changes whenever a view field is added, deleted or extracted; data objects compare it to know when
     /// their field bindings are stale.
-    std::uint32_t GetFieldModifyTag() const noexcept
-    {
-        return FFieldModifyTag;
-    }
+    std::uint32_t GetFieldModifyTag() const noexcept { return FFieldModifyTag; }
     /// Draws a new modify tag in 0..2147483646 that differs from the current one.
     void TouchFieldModifyTag();
 
-    int GetFieldCount() const noexcept
-    {
-        return FFieldList.GetCount();
-    }
-    TnuvDODefViewField& GetField(int AIndex)
-    {
-        return FFieldList.GetItem(AIndex);
-    }
-    const TnuvDODefViewField& GetField(int AIndex) const
-    {
-        return FFieldList.GetItem(AIndex);
-    }
+    int GetFieldCount() const noexcept { return FFieldList.GetCount(); }
+    TnuvDODefViewField& GetField(int AIndex) { return FFieldList.GetItem(AIndex); }
+    const TnuvDODefViewField& GetField(int AIndex) const { return FFieldList.GetItem(AIndex); }
     /// The first view field whose name matches (ASCII case-insensitively), or nullptr.
-    TnuvDODefViewField* GetFieldByName(std::string_view AName)
-    {
-        return FFieldList.GetFieldByName(AName);
-    }
-    const TnuvDODefViewField* GetFieldByName(std::string_view AName) const
-    {
-        return FFieldList.GetFieldByName(AName);
-    }
-    int GetOrderByFieldCount() const noexcept
-    {
-        return FOrderByFieldList.GetCount();
-    }
-    TnuvDODefViewOrderByField& GetOrderByField(int AIndex)
-    {
-        return FOrderByFieldList.GetItem(AIndex);
-    }
-    const TnuvDODefViewOrderByField& GetOrderByField(int AIndex) const
-    {
-        return FOrderByFieldList.GetItem(AIndex);
-    }
-    int GetGroupByFieldCount() const noexcept
-    {
-        return FGroupByFieldList.GetCount();
-    }
-    TnuvDODefViewGroupByField& GetGroupByField(int AIndex)
-    {
-        return FGroupByFieldList.GetItem(AIndex);
-    }
-    const TnuvDODefViewGroupByField& GetGroupByField(int AIndex) const
-    {
-        return FGroupByFieldList.GetItem(AIndex);
-    }
+    TnuvDODefViewField* GetFieldByName(std::string_view AName) { return FFieldList.GetFieldByName(AName); }
+    const TnuvDODefViewField* GetFieldByName(std::string_view AName) const { return FFieldList.GetFieldByName(AName); }
+    int GetOrderByFieldCount() const noexcept { return FOrderByFieldList.GetCount(); }
+    TnuvDODefViewOrderByField& GetOrderByField(int AIndex) { return FOrderByFieldList.GetItem(AIndex); }
+    const TnuvDODefViewOrderByField& GetOrderByField(int AIndex) const { return FOrderByFieldList.GetItem(AIndex); }
+    int GetGroupByFieldCount() const noexcept { return FGroupByFieldList.GetCount(); }
+    TnuvDODefViewGroupByField& GetGroupByField(int AIndex) { return FGroupByFieldList.GetItem(AIndex); }
+    const TnuvDODefViewGroupByField& GetGroupByField(int AIndex) const { return FGroupByFieldList.GetItem(AIndex); }
 
-    TnuvDODefViewFieldList& GetFieldList() noexcept
-    {
-        return FFieldList;
-    }
-    const TnuvDODefViewFieldList& GetFieldList() const noexcept
-    {
-        return FFieldList;
-    }
-    TnuvDODefViewOrderByFieldList& GetOrderByFieldList() noexcept
-    {
-        return FOrderByFieldList;
-    }
-    const TnuvDODefViewOrderByFieldList& GetOrderByFieldList() const noexcept
-    {
-        return FOrderByFieldList;
-    }
-    TnuvDODefViewGroupByFieldList& GetGroupByFieldList() noexcept
-    {
-        return FGroupByFieldList;
-    }
-    const TnuvDODefViewGroupByFieldList& GetGroupByFieldList() const noexcept
-    {
-        return FGroupByFieldList;
-    }
+    TnuvDODefViewFieldList& GetFieldList() noexcept { return FFieldList; }
+    const TnuvDODefViewFieldList& GetFieldList() const noexcept { return FFieldList; }
+    TnuvDODefViewOrderByFieldList& GetOrderByFieldList() noexcept { return FOrderByFieldList; }
+    const TnuvDODefViewOrderByFieldList& GetOrderByFieldList() const noexcept { return FOrderByFieldList; }
+    TnuvDODefViewGroupByFieldList& GetGroupByFieldList() noexcept { return FGroupByFieldList; }
+    const TnuvDODefViewGroupByFieldList& GetGroupByFieldList() const noexcept { return FGroupByFieldList; }
 
     /// Appends a view field over the table field AAlias (see TnuvDODefViewField::InitFieldAttributes);
     /// sets the caption only when ACaption is not empty.
@@ -795,14 +564,9 @@ class TnuvDODefViewList : public TnuvDODefObjectList<TnuvDODefView>
 class TnuvDODefFilter
 {
   public:
-    explicit TnuvDODefFilter(std::string AFilter) : FFilter(std::move(AFilter))
-    {
-    }
+    explicit TnuvDODefFilter(std::string AFilter) : FFilter(std::move(AFilter)) {}
     /// One SQL condition, verbatim.
-    const std::string& GetFilter() const noexcept
-    {
-        return FFilter;
-    }
+    const std::string& GetFilter() const noexcept { return FFilter; }
 
   private:
     std::string FFilter;
@@ -827,14 +591,8 @@ class TnuvDODefPostParameter
     std::string GetFieldName() const;
     /// The table field's column name.
     std::string GetTblFieldName() const;
-    TnuvDODefTableField* GetTblField() const noexcept
-    {
-        return FTblField;
-    }
-    const TVariant& GetValue() const noexcept
-    {
-        return FValue;
-    }
+    TnuvDODefTableField* GetTblField() const noexcept { return FTblField; }
+    const TVariant& GetValue() const noexcept { return FValue; }
 
   private:
     TnuvDODefTableField* FTblField = nullptr;
@@ -868,33 +626,15 @@ class TnuvDataObjectDefinition
     TnuvDataObjectDefinition(const TnuvDataObjectDefinition&) = delete;
     TnuvDataObjectDefinition& operator=(const TnuvDataObjectDefinition&) = delete;
 
-    int GetTableCount() const noexcept
-    {
-        return FTableList.GetCount();
-    }
-    TnuvDODefTable& GetTable(int AIndex)
-    {
-        return FTableList.GetItem(AIndex);
-    }
-    const TnuvDODefTable& GetTable(int AIndex) const
-    {
-        return FTableList.GetItem(AIndex);
-    }
+    int GetTableCount() const noexcept { return FTableList.GetCount(); }
+    TnuvDODefTable& GetTable(int AIndex) { return FTableList.GetItem(AIndex); }
+    const TnuvDODefTable& GetTable(int AIndex) const { return FTableList.GetItem(AIndex); }
     /// Appends an empty table; returns its index.
     int AddTable();
 
-    int GetFieldCount() const noexcept
-    {
-        return FFieldList.GetCount();
-    }
-    TnuvDODefTableField& GetField(int AIndex)
-    {
-        return FFieldList.GetItem(AIndex);
-    }
-    const TnuvDODefTableField& GetField(int AIndex) const
-    {
-        return FFieldList.GetItem(AIndex);
-    }
+    int GetFieldCount() const noexcept { return FFieldList.GetCount(); }
+    TnuvDODefTableField& GetField(int AIndex) { return FFieldList.GetItem(AIndex); }
+    const TnuvDODefTableField& GetField(int AIndex) const { return FFieldList.GetItem(AIndex); }
     /// Appends an empty table field; returns its index.
     int AddField();
     /// The first table field whose alias matches (ASCII case-insensitively), or nullptr. An empty alias
@@ -902,18 +642,9 @@ class TnuvDataObjectDefinition
     TnuvDODefTableField* GetFieldByName(std::string_view AFieldAlias);
     const TnuvDODefTableField* GetFieldByName(std::string_view AFieldAlias) const;
 
-    int GetViewCount() const noexcept
-    {
-        return FViewList.GetCount();
-    }
-    TnuvDODefView& GetView(int AIndex)
-    {
-        return FViewList.GetItem(AIndex);
-    }
-    const TnuvDODefView& GetView(int AIndex) const
-    {
-        return FViewList.GetItem(AIndex);
-    }
+    int GetViewCount() const noexcept { return FViewList.GetCount(); }
+    TnuvDODefView& GetView(int AIndex) { return FViewList.GetItem(AIndex); }
+    const TnuvDODefView& GetView(int AIndex) const { return FViewList.GetItem(AIndex); }
     /// The LAST view whose name matches (ASCII case-insensitively), or nullptr.
     TnuvDODefView* GetViewByName(std::string_view AName);
     const TnuvDODefView* GetViewByName(std::string_view AName) const;
@@ -923,14 +654,8 @@ class TnuvDataObjectDefinition
     void SelectActiveView(std::string_view AName);
     /// The view select texts and dataset structures are built from, or nullptr. Removing the view from
     /// the view list resets it to nullptr.
-    TnuvDODefView* GetActiveView() noexcept
-    {
-        return FActiveView;
-    }
-    const TnuvDODefView* GetActiveView() const noexcept
-    {
-        return FActiveView;
-    }
+    TnuvDODefView* GetActiveView() noexcept { return FActiveView; }
+    const TnuvDODefView* GetActiveView() const noexcept { return FActiveView; }
 
     // The following four work on the active view and raise EnuvDataObjectDefinition when none is active.
     /// Adds a view field over the table field AFieldAlias.
@@ -945,134 +670,47 @@ class TnuvDataObjectDefinition
     /// Appends a post parameter for the main-table field AFieldAlias; AValue is SQL literal text. Raises
     /// EnuvDataObjectDefinition for an empty alias, an unknown field or a field of another table.
     void AddPostParam(std::string_view AFieldAlias, TVariant AValue);
-    void ClearPostParams()
-    {
-        FPostParamList.Clear();
-    }
-    int GetPostParamCount() const noexcept
-    {
-        return FPostParamList.GetCount();
-    }
+    void ClearPostParams() { FPostParamList.Clear(); }
+    int GetPostParamCount() const noexcept { return FPostParamList.GetCount(); }
 
-    void FilterClear()
-    {
-        FFilterList.Clear();
-    }
+    void FilterClear() { FFilterList.Clear(); }
     /// Appends ACondition verbatim; returns its index.
-    int FilterAdd(std::string ACondition)
-    {
-        return FFilterList.Add(std::move(ACondition));
-    }
+    int FilterAdd(std::string ACondition) { return FFilterList.Add(std::move(ACondition)); }
 
     /// Stores APath with "/" appended when it does not end in one; an empty path stays empty.
     void SetDefinitionFilePath(std::string_view APath);
-    const std::string& GetDefinitionFilePath() const noexcept
-    {
-        return FDefinitionFilePath;
-    }
+    const std::string& GetDefinitionFilePath() const noexcept { return FDefinitionFilePath; }
 
     /// The root's "SQL" attribute of a loaded file, as read; nothing builds SQL from it.
-    const std::string& GetSQLText() const noexcept
-    {
-        return FSQLText;
-    }
-    void SetSQLText(std::string AValue)
-    {
-        FSQLText = std::move(AValue);
-    }
+    const std::string& GetSQLText() const noexcept { return FSQLText; }
+    void SetSQLText(std::string AValue) { FSQLText = std::move(AValue); }
     /// Separator between the columns of a select text: ",", CR LF and two blanks at creation.
-    const std::string& GetSQLColumnDelimiter() const noexcept
-    {
-        return FSQLColumnDelimiter;
-    }
-    void SetSQLColumnDelimiter(std::string AValue)
-    {
-        FSQLColumnDelimiter = std::move(AValue);
-    }
+    const std::string& GetSQLColumnDelimiter() const noexcept { return FSQLColumnDelimiter; }
+    void SetSQLColumnDelimiter(std::string AValue) { FSQLColumnDelimiter = std::move(AValue); }
     /// The data object class the definition was loaded for; quoted in messages.
-    const std::string& GetDOClassName() const noexcept
-    {
-        return FDOClassName;
-    }
-    void SetDOClassName(std::string AValue)
-    {
-        FDOClassName = std::move(AValue);
-    }
-    const std::string& GetMainTableAlias() const noexcept
-    {
-        return FMainTableAlias;
-    }
-    void SetMainTableAlias(std::string AValue)
-    {
-        FMainTableAlias = std::move(AValue);
-    }
+    const std::string& GetDOClassName() const noexcept { return FDOClassName; }
+    void SetDOClassName(std::string AValue) { FDOClassName = std::move(AValue); }
+    const std::string& GetMainTableAlias() const noexcept { return FMainTableAlias; }
+    void SetMainTableAlias(std::string AValue) { FMainTableAlias = std::move(AValue); }
     /// Field alias of the main table's primary-key field.
-    const std::string& GetMainTablePKName() const noexcept
-    {
-        return FMainTablePKName;
-    }
-    void SetMainTablePKName(std::string AValue)
-    {
-        FMainTablePKName = std::move(AValue);
-    }
-    TnuvDOPKValueMode GetMainTablePKValueMode() const noexcept
-    {
-        return FMainTableKKValueMode;
-    }
-    void SetMainTablePKValueMode(TnuvDOPKValueMode AValue) noexcept
-    {
-        FMainTableKKValueMode = AValue;
-    }
-    const std::string& GetMainTablePKSequenceName() const noexcept
-    {
-        return FMainTablePKSequenceName;
-    }
-    void SetMainTablePKSequenceName(std::string AValue)
-    {
-        FMainTablePKSequenceName = std::move(AValue);
-    }
+    const std::string& GetMainTablePKName() const noexcept { return FMainTablePKName; }
+    void SetMainTablePKName(std::string AValue) { FMainTablePKName = std::move(AValue); }
+    TnuvDOPKValueMode GetMainTablePKValueMode() const noexcept { return FMainTableKKValueMode; }
+    void SetMainTablePKValueMode(TnuvDOPKValueMode AValue) noexcept { FMainTableKKValueMode = AValue; }
+    const std::string& GetMainTablePKSequenceName() const noexcept { return FMainTablePKSequenceName; }
+    void SetMainTablePKSequenceName(std::string AValue) { FMainTablePKSequenceName = std::move(AValue); }
     /// The view that becomes active on loading; "Main" at creation.
-    const std::string& GetMainViewName() const noexcept
-    {
-        return FMainViewName;
-    }
-    void SetMainViewName(std::string AValue)
-    {
-        FMainViewName = std::move(AValue);
-    }
+    const std::string& GetMainViewName() const noexcept { return FMainViewName; }
+    void SetMainViewName(std::string AValue) { FMainViewName = std::move(AValue); }
 
-    TnuvDODefTableList& GetTableList() noexcept
-    {
-        return FTableList;
-    }
-    const TnuvDODefTableList& GetTableList() const noexcept
-    {
-        return FTableList;
-    }
-    TnuvDODefTableFieldList& GetFieldList() noexcept
-    {
-        return FFieldList;
-    }
-    const TnuvDODefTableFieldList& GetFieldList() const noexcept
-    {
-        return FFieldList;
-    }
-    TnuvDODefViewList& GetViewList() noexcept
-    {
-        return FViewList;
-    }
-    const TnuvDODefViewList& GetViewList() const noexcept
-    {
-        return FViewList;
-    }
-    const TnuvDODefFilterList& GetFilterList() const noexcept
-    {
-        return FFilterList;
-    }
-    const TnuvDODefPostParameterList& GetPostParamList() const noexcept
-    {
-        return FPostParamList;
-    }
+    TnuvDODefTableList& GetTableList() noexcept { return FTableList; }
+    const TnuvDODefTableList& GetTableList() const noexcept { return FTableList; }
+    TnuvDODefTableFieldList& GetFieldList() noexcept { return FFieldList; }
+    const TnuvDODefTableFieldList& GetFieldList() const noexcept { return FFieldList; }
+    TnuvDODefViewList& GetViewList() noexcept { return FViewList; }
+    const TnuvDODefViewList& GetViewList() const noexcept { return FViewList; }
+    const TnuvDODefFilterList& GetFilterList() const noexcept { return FFilterList; }
+    const TnuvDODefPostParameterList& GetPostParamList() const noexcept { return FPostParamList; }
 
     // .dod file format
     /// Loads the definition for ADOClassName from the file AFileName; raises EnuvDataObjectDefinition

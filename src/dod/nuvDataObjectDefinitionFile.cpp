@@ -42,10 +42,7 @@ class TAttributeReader
     explicit TAttributeReader(TnuvXMLNode ANode) : FNode(ANode), FCount(ANode.ReadAttributes(FViews.data(), Capacity))
     {
     }
-    bool Has(std::string_view AName) const
-    {
-        return Find(AName).has_value();
-    }
+    bool Has(std::string_view AName) const { return Find(AName).has_value(); }
     /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
     std::string Text(std::string_view AName, const std::string& ADefault = {}) const
     {
@@ -136,9 +133,7 @@ std::string CrLfToLf(std::string_view AText)
 class TAttributeWriter
 {
   public:
-    explicit TAttributeWriter(TnuvXMLNode ANode) : FNode(ANode)
-    {
-    }
+    explicit TAttributeWriter(TnuvXMLNode ANode) : FNode(ANode) {}
     void Text(std::string_view AName, std::string_view AValue) const
     {
         FElement.CreateAttribute(AName, TVariant(CrLfToLf(AValue)), FNode);
@@ -155,10 +150,7 @@ class TAttributeWriter
     {
         AWrite(TAttributeWriter(FElement.CreateElement(AName, FNode)));
     }
-    TnuvXMLNode Node() const noexcept
-    {
-        return FNode;
-    }
+    TnuvXMLNode Node() const noexcept { return FNode; }
 
   private:
     TnuvXMLElement FElement;
@@ -170,9 +162,7 @@ class TAttributeWriter
 class TTextAttributeWriter
 {
   public:
-    explicit TTextAttributeWriter(TnuvXMLWriter& AWriter) : FWriter(AWriter)
-    {
-    }
+    explicit TTextAttributeWriter(TnuvXMLWriter& AWriter) : FWriter(AWriter) {}
     void Text(std::string_view AName, std::string_view AValue) const
     {
         if (AValue.find('\r') == std::string_view::npos)
@@ -230,14 +220,8 @@ template <class TList, class TItem> class TAliasIndex
                 Slot = {Hash, Item.get()};
         }
     }
-    bool IsFor(const TList& AList) const noexcept
-    {
-        return &AList == &FList;
-    }
-    TItem* Find(std::string_view AAlias) const
-    {
-        return FSlots[SlotOf(AAlias, FoldedHash(AAlias))].Item;
-    }
+    bool IsFor(const TList& AList) const noexcept { return &AList == &FList; }
+    TItem* Find(std::string_view AAlias) const { return FSlots[SlotOf(AAlias, FoldedHash(AAlias))].Item; }
 
     /// The index the loading operations of TList use while a document is read; their signatures have no
     /// room for it. Set only for the duration of one load, on the loading thread.
@@ -247,14 +231,8 @@ template <class TList, class TItem> class TAliasIndex
     class TScope
     {
       public:
-        explicit TScope(const TAliasIndex& AIndex) : FPrevious(Active)
-        {
-            Active = &AIndex;
-        }
-        ~TScope()
-        {
-            Active = FPrevious;
-        }
+        explicit TScope(const TAliasIndex& AIndex) : FPrevious(Active) { Active = &AIndex; }
+        ~TScope() { Active = FPrevious; }
         TScope(const TScope&) = delete;
         TScope& operator=(const TScope&) = delete;
 

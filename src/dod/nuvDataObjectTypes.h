@@ -117,10 +117,7 @@ class EnuvDataObject : public EnuvException
 {
   public:
     using EnuvException::EnuvException;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvDataObject";
-    }
+    const char* ClassName() const noexcept override { return "EnuvDataObject"; }
 };
 
 /// Errors raised by a definition: look-ups, view fields, loading and SQL generation.
@@ -128,10 +125,7 @@ class EnuvDataObjectDefinition : public EnuvDataObject
 {
   public:
     using EnuvDataObject::EnuvDataObject;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvDataObjectDefinition";
-    }
+    const char* ClassName() const noexcept override { return "EnuvDataObjectDefinition"; }
 };
 
 /// Raised by a data object when a fetch returns another number of rows than expected.
@@ -139,8 +133,5 @@ class EnuvDOFetchCountMismatch : public EnuvDataObject
 {
   public:
     using EnuvDataObject::EnuvDataObject;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvDOFetchCountMismatch";
-    }
+    const char* ClassName() const noexcept override { return "EnuvDOFetchCountMismatch"; }
 };

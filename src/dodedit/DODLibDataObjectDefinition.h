@@ -66,96 +66,36 @@ class TDODLibDataObjectDefinition
     void NotifyObservers(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent, std::int32_t AObjectID);
 
     /// True when a change was announced since the last New, successful load or successful save to a file.
-    bool GetModified() const noexcept
-    {
-        return FModified;
-    }
+    bool GetModified() const noexcept { return FModified; }
     /// Sets the flag; OnModifiedChanged runs when the value changes.
     void SetModified(bool AValue);
     /// Called after the modified flag changed; may be empty.
     std::function<void()> OnModifiedChanged;
 
     /// The file last loaded or saved by this class; informational.
-    const std::string& GetDODFileName() const noexcept
-    {
-        return FDODFileName;
-    }
-    void SetDODFileName(std::string AValue)
-    {
-        FDODFileName = std::move(AValue);
-    }
-    const std::string& GetMainTableAlias() const noexcept
-    {
-        return FMainTableAlias;
-    }
-    void SetMainTableAlias(std::string AValue)
-    {
-        FMainTableAlias = std::move(AValue);
-    }
+    const std::string& GetDODFileName() const noexcept { return FDODFileName; }
+    void SetDODFileName(std::string AValue) { FDODFileName = std::move(AValue); }
+    const std::string& GetMainTableAlias() const noexcept { return FMainTableAlias; }
+    void SetMainTableAlias(std::string AValue) { FMainTableAlias = std::move(AValue); }
     /// The table field alias of the main table's primary key.
-    const std::string& GetMainTablePKName() const noexcept
-    {
-        return FMainTablePKName;
-    }
-    void SetMainTablePKName(std::string AValue)
-    {
-        FMainTablePKName = std::move(AValue);
-    }
-    TnuvDOPKValueMode GetMainTableKKValueMode() const noexcept
-    {
-        return FMainTableKKValueMode;
-    }
-    void SetMainTableKKValueMode(TnuvDOPKValueMode AValue) noexcept
-    {
-        FMainTableKKValueMode = AValue;
-    }
-    const std::string& GetMainTablePKSequenceName() const noexcept
-    {
-        return FMainTablePKSequenceName;
-    }
-    void SetMainTablePKSequenceName(std::string AValue)
-    {
-        FMainTablePKSequenceName = std::move(AValue);
-    }
+    const std::string& GetMainTablePKName() const noexcept { return FMainTablePKName; }
+    void SetMainTablePKName(std::string AValue) { FMainTablePKName = std::move(AValue); }
+    TnuvDOPKValueMode GetMainTableKKValueMode() const noexcept { return FMainTableKKValueMode; }
+    void SetMainTableKKValueMode(TnuvDOPKValueMode AValue) noexcept { FMainTableKKValueMode = AValue; }
+    const std::string& GetMainTablePKSequenceName() const noexcept { return FMainTablePKSequenceName; }
+    void SetMainTablePKSequenceName(std::string AValue) { FMainTablePKSequenceName = std::move(AValue); }
     /// The ID of the main view among Views; may name no view (after the main view was deleted).
-    std::int32_t GetMainViewID() const noexcept
-    {
-        return FMainViewID;
-    }
-    void SetMainViewID(std::int32_t AValue) noexcept
-    {
-        FMainViewID = AValue;
-    }
+    std::int32_t GetMainViewID() const noexcept { return FMainViewID; }
+    void SetMainViewID(std::int32_t AValue) noexcept { FMainViewID = AValue; }
 
-    TDODLibEditTableList& GetTables() noexcept
-    {
-        return FTables;
-    }
-    const TDODLibEditTableList& GetTables() const noexcept
-    {
-        return FTables;
-    }
+    TDODLibEditTableList& GetTables() noexcept { return FTables; }
+    const TDODLibEditTableList& GetTables() const noexcept { return FTables; }
     /// All table fields of all tables; each names its table by the table alias.
-    TDODLibEditTableFieldList& GetTableFields() noexcept
-    {
-        return FTableFields;
-    }
-    const TDODLibEditTableFieldList& GetTableFields() const noexcept
-    {
-        return FTableFields;
-    }
-    TDODLibEditViewList& GetViews() noexcept
-    {
-        return FViews;
-    }
-    const TDODLibEditViewList& GetViews() const noexcept
-    {
-        return FViews;
-    }
-    const TDODObserverList& GetObservers() const noexcept
-    {
-        return FObservers;
-    }
+    TDODLibEditTableFieldList& GetTableFields() noexcept { return FTableFields; }
+    const TDODLibEditTableFieldList& GetTableFields() const noexcept { return FTableFields; }
+    TDODLibEditViewList& GetViews() noexcept { return FViews; }
+    const TDODLibEditViewList& GetViews() const noexcept { return FViews; }
+    const TDODObserverList& GetObservers() const noexcept { return FObservers; }
 
   private:
     /// Clear, then AReadDefinition fills a temporary model definition, which is copied into edit objects.

@@ -41,9 +41,7 @@ std::int32_t GenerateNextID()
 // ---------------------------------------------------------------------------------------------------------
 // TDODLibEditCommon
 
-TDODLibEditCommon::TDODLibEditCommon() : FID(GenerateNextID())
-{
-}
+TDODLibEditCommon::TDODLibEditCommon() : FID(GenerateNextID()) {}
 
 void TDODLibEditCommon::NotifyObserver(TDODObserverSenderOfEvent ASenderOfEvent,
                                        TDODObserverTypeOfEvent ATypeOfEvent) const

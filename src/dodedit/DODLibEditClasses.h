@@ -37,27 +37,15 @@ class TDODLibEditCommon
     TDODLibEditCommon(const TDODLibEditCommon&) = delete;
     TDODLibEditCommon& operator=(const TDODLibEditCommon&) = delete;
 
-    std::int32_t GetID() const noexcept
-    {
-        return FID;
-    }
+    std::int32_t GetID() const noexcept { return FID; }
     /// Copies only the ID of ADODEditObject. Derived classes add their content.
-    void Assign(const TDODLibEditCommon& ADODEditObject) noexcept
-    {
-        FID = ADODEditObject.FID;
-    }
+    void Assign(const TDODLibEditCommon& ADODEditObject) noexcept { FID = ADODEditObject.FID; }
     /// Calls the callback, when set, with the two values and the object's own ID.
     void NotifyObserver(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent) const;
 
     /// Set by the edit list the object is added to; empty until then.
-    const TDODObserverEvent& GetOnNotifyObserver() const noexcept
-    {
-        return FOnNotifyObserver;
-    }
-    void SetOnNotifyObserver(TDODObserverEvent AValue)
-    {
-        FOnNotifyObserver = std::move(AValue);
-    }
+    const TDODObserverEvent& GetOnNotifyObserver() const noexcept { return FOnNotifyObserver; }
+    void SetOnNotifyObserver(TDODObserverEvent AValue) { FOnNotifyObserver = std::move(AValue); }
 
   private:
     std::int32_t FID;
@@ -80,10 +68,7 @@ template <class T> class TDODLibEditCommonList
     TDODLibEditCommonList(const TDODLibEditCommonList&) = delete;
     TDODLibEditCommonList& operator=(const TDODLibEditCommonList&) = delete;
 
-    int GetCount() const noexcept
-    {
-        return static_cast<int>(FItems.size());
-    }
+    int GetCount() const noexcept { return static_cast<int>(FItems.size()); }
     /// The item at AIndex; raises EListError outside 0..count-1.
     T& GetItem(int AIndex)
     {
@@ -153,23 +138,11 @@ template <class T> class TDODLibEditCommonList
             FOnNotifyObserver(ASenderOfEvent, ATypeOfEvent, AObjectID);
     }
     /// The callback items receive when added; items already in the list keep theirs.
-    const TDODObserverEvent& GetOnNotifyObserver() const noexcept
-    {
-        return FOnNotifyObserver;
-    }
-    void SetOnNotifyObserver(TDODObserverEvent AValue)
-    {
-        FOnNotifyObserver = std::move(AValue);
-    }
+    const TDODObserverEvent& GetOnNotifyObserver() const noexcept { return FOnNotifyObserver; }
+    void SetOnNotifyObserver(TDODObserverEvent AValue) { FOnNotifyObserver = std::move(AValue); }
 
-    auto begin() const noexcept
-    {
-        return FItems.begin();
-    }
-    auto end() const noexcept
-    {
-        return FItems.end();
-    }
+    auto begin() const noexcept { return FItems.begin(); }
+    auto end() const noexcept { return FItems.end(); }
 
   private:
     std::vector<std::unique_ptr<T>> FItems;
@@ -187,10 +160,7 @@ template <class TEditItem, class TList> class TDODLibRefList
   public:
     using TElement = typename TList::TItem;
 
-    TDODLibRefList()
-    {
-        FLive.insert(this);
-    }
+    TDODLibRefList() { FLive.insert(this); }
     ~TDODLibRefList()
     {
         FLive.erase(this);
@@ -208,28 +178,16 @@ template <class TEditItem, class TList> class TDODLibRefList
     }
 
     /// Appends the element of AItem (borrowed).
-    void Append(TEditItem& AItem)
-    {
-        FList.Add(std::unique_ptr<TElement>(&AItem.GetData()));
-    }
+    void Append(TEditItem& AItem) { FList.Add(std::unique_ptr<TElement>(&AItem.GetData())); }
     /// Hands every element back without freeing it.
     void Clear() noexcept
     {
         while (FList.GetCount() > 0)
             static_cast<void>(FList.Extract(FList.GetCount() - 1).release());
     }
-    int GetCount() const noexcept
-    {
-        return FList.GetCount();
-    }
-    TList& GetList() noexcept
-    {
-        return FList;
-    }
-    const TList& GetList() const noexcept
-    {
-        return FList;
-    }
+    int GetCount() const noexcept { return FList.GetCount(); }
+    TList& GetList() noexcept { return FList; }
+    const TList& GetList() const noexcept { return FList; }
 
   private:
     // The live lists, to drop the element of an edit object that goes; the editor runs on one thread.
@@ -247,14 +205,8 @@ class TDODLibEditTable : public TDODLibEditCommon
     /// the ID.
     void Assign(const TDODLibEditTable& ADODEditObject);
 
-    TnuvDODefTable& GetData() noexcept
-    {
-        return FData;
-    }
-    const TnuvDODefTable& GetData() const noexcept
-    {
-        return FData;
-    }
+    TnuvDODefTable& GetData() noexcept { return FData; }
+    const TnuvDODefTable& GetData() const noexcept { return FData; }
 
   private:
     TnuvDODefTable FData;
@@ -271,14 +223,8 @@ class TDODLibEditTableField : public TDODLibEditCommon
     /// Copies the element, with the effective caption (the alias when the caption is empty), then the ID.
     void Assign(const TDODLibEditTableField& ADODEditObject);
 
-    TnuvDODefTableField& GetData() noexcept
-    {
-        return FData;
-    }
-    const TnuvDODefTableField& GetData() const noexcept
-    {
-        return FData;
-    }
+    TnuvDODefTableField& GetData() noexcept { return FData; }
+    const TnuvDODefTableField& GetData() const noexcept { return FData; }
 
   private:
     TnuvDODefTableField FData;
@@ -318,14 +264,8 @@ class TDODLibEditViewField : public TDODLibEditCommon
     /// and nothing, not even the ID, is copied.
     void Assign(const TDODLibEditViewField& ADODViewField, TDODLibTableFieldRefList& ATblFieldList);
 
-    TnuvDODefViewField& GetData() noexcept
-    {
-        return FData;
-    }
-    const TnuvDODefViewField& GetData() const noexcept
-    {
-        return FData;
-    }
+    TnuvDODefViewField& GetData() noexcept { return FData; }
+    const TnuvDODefViewField& GetData() const noexcept { return FData; }
 
   private:
     friend class TDODLibEditTableField;
@@ -354,14 +294,8 @@ template <class TData> class TDODLibEditViewClauseField : public TDODLibEditComm
     /// Copies the element's content (field name, for order-by also the direction), then the ID.
     void Assign(const TDODLibEditViewClauseField& ADODViewClauseField);
 
-    TData& GetData() noexcept
-    {
-        return FData;
-    }
-    const TData& GetData() const noexcept
-    {
-        return FData;
-    }
+    TData& GetData() noexcept { return FData; }
+    const TData& GetData() const noexcept { return FData; }
 
   private:
     friend class TDODLibEditViewField;
@@ -406,56 +340,20 @@ class TDODLibEditView : public TDODLibEditCommon
     /// EnuvDataObjectDefinition when ADOD has no active view, and the model's errors of those operations.
     void AssignToActiveView(TnuvDataObjectDefinition& ADOD) const;
 
-    TDODLibEditViewFieldList& GetFields() noexcept
-    {
-        return FFields;
-    }
-    const TDODLibEditViewFieldList& GetFields() const noexcept
-    {
-        return FFields;
-    }
-    TDODLibEditViewOrderByFieldList& GetOrderByFields() noexcept
-    {
-        return FOrderByFields;
-    }
-    const TDODLibEditViewOrderByFieldList& GetOrderByFields() const noexcept
-    {
-        return FOrderByFields;
-    }
-    TDODLibEditViewGroupByFieldList& GetGroupByFields() noexcept
-    {
-        return FGroupByFields;
-    }
-    const TDODLibEditViewGroupByFieldList& GetGroupByFields() const noexcept
-    {
-        return FGroupByFields;
-    }
+    TDODLibEditViewFieldList& GetFields() noexcept { return FFields; }
+    const TDODLibEditViewFieldList& GetFields() const noexcept { return FFields; }
+    TDODLibEditViewOrderByFieldList& GetOrderByFields() noexcept { return FOrderByFields; }
+    const TDODLibEditViewOrderByFieldList& GetOrderByFields() const noexcept { return FOrderByFields; }
+    TDODLibEditViewGroupByFieldList& GetGroupByFields() noexcept { return FGroupByFields; }
+    const TDODLibEditViewGroupByFieldList& GetGroupByFields() const noexcept { return FGroupByFields; }
     /// The view name; unique by convention only.
-    const std::string& GetName() const noexcept
-    {
-        return FName;
-    }
-    void SetName(std::string AValue)
-    {
-        FName = std::move(AValue);
-    }
-    const std::string& GetDescription() const noexcept
-    {
-        return FDescription;
-    }
-    void SetDescription(std::string AValue)
-    {
-        FDescription = std::move(AValue);
-    }
+    const std::string& GetName() const noexcept { return FName; }
+    void SetName(std::string AValue) { FName = std::move(AValue); }
+    const std::string& GetDescription() const noexcept { return FDescription; }
+    void SetDescription(std::string AValue) { FDescription = std::move(AValue); }
     /// Name of the view field that identifies a row of the view.
-    const std::string& GetViewPKName() const noexcept
-    {
-        return FViewPKName;
-    }
-    void SetViewPKName(std::string AValue)
-    {
-        FViewPKName = std::move(AValue);
-    }
+    const std::string& GetViewPKName() const noexcept { return FViewPKName; }
+    void SetViewPKName(std::string AValue) { FViewPKName = std::move(AValue); }
 
   private:
     // Declared so that destruction frees the group-by, order-by and field lists, in this order.

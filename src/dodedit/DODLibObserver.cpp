@@ -58,10 +58,7 @@ void TDODObserverList::NotifyObservers(TDODObserverSenderOfEvent ASender, TDODOb
     struct TDepthGuard
     {
         TDODObserverList& FList;
-        explicit TDepthGuard(TDODObserverList& AList) : FList(AList)
-        {
-            ++FList.FDeliveryDepth;
-        }
+        explicit TDepthGuard(TDODObserverList& AList) : FList(AList) { ++FList.FDeliveryDepth; }
         ~TDepthGuard()
         {
             if (--FList.FDeliveryDepth == 0)

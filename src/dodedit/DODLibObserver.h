@@ -66,10 +66,7 @@ class TDODObserverEvent
     }
 
     /// True when the callback has a procedure.
-    explicit operator bool() const noexcept
-    {
-        return static_cast<bool>(FProc);
-    }
+    explicit operator bool() const noexcept { return static_cast<bool>(FProc); }
     /// Calls the procedure; an empty callback raises std::bad_function_call.
     void operator()(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
                     std::int32_t AObjectID) const
@@ -82,14 +79,8 @@ class TDODObserverEvent
         return FObject == AOther.FObject && FMethod == AOther.FMethod;
     }
 
-    const void* GetObject() const noexcept
-    {
-        return FObject;
-    }
-    const void* GetMethod() const noexcept
-    {
-        return FMethod;
-    }
+    const void* GetObject() const noexcept { return FObject; }
+    const void* GetMethod() const noexcept { return FMethod; }
 
   private:
     // One variable per member function: its address is the member function's key. Not const, so that no
@@ -112,22 +103,10 @@ class TDODObserver
     {
     }
 
-    TDODObserverSenderOfEvent GetSender() const noexcept
-    {
-        return FSender;
-    }
-    TDODObserverTypeOfEvent GetEvent() const noexcept
-    {
-        return FEvent;
-    }
-    std::int32_t GetObjectID() const noexcept
-    {
-        return FObjectID;
-    }
-    const TDODObserverEvent& GetNotifyProc() const noexcept
-    {
-        return FNotifyProc;
-    }
+    TDODObserverSenderOfEvent GetSender() const noexcept { return FSender; }
+    TDODObserverTypeOfEvent GetEvent() const noexcept { return FEvent; }
+    std::int32_t GetObjectID() const noexcept { return FObjectID; }
+    const TDODObserverEvent& GetNotifyProc() const noexcept { return FNotifyProc; }
 
     /// True when a notification (ASender, AEvent, AObjectID) is delivered to this registration: same sender
     /// kind and event, and either ID negative or both IDs equal.

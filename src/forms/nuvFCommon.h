@@ -64,9 +64,7 @@ template <class T> const TnuvFormClass& nuvFormClass()
 class TnuvActionList
 {
   public:
-    explicit TnuvActionList(QWidget* AOwner) : FOwner(AOwner)
-    {
-    }
+    explicit TnuvActionList(QWidget* AOwner) : FOwner(AOwner) {}
 
     /// Creates an action with caption, hint (tool tip and status tip), shortcut and handler, and appends it.
     TnuvAction* Add(const QString& ACaption, const QString& AHint, const QKeySequence& AShortcut,
@@ -74,14 +72,8 @@ class TnuvActionList
     /// Appends an action made elsewhere; the list does not take ownership.
     void Append(QAction* AAction);
 
-    int Count() const noexcept
-    {
-        return static_cast<int>(FActions.size());
-    }
-    QAction* Actions(int AIndex) const
-    {
-        return FActions.at(AIndex);
-    }
+    int Count() const noexcept { return static_cast<int>(FActions.size()); }
+    QAction* Actions(int AIndex) const { return FActions.at(AIndex); }
 
   private:
     QWidget* FOwner;
@@ -128,37 +120,23 @@ class TfrmCommon : public QWidget
     int ShowModal();
     /// Sets the modal result; a result other than mrNone closes a modal form.
     void SetModalResult(int AModalResult);
-    int ModalResult() const noexcept
-    {
-        return FModalResult;
-    }
+    int ModalResult() const noexcept { return FModalResult; }
     /// The button that Esc presses, or nullptr.
-    void SetCancelButton(QAbstractButton* AButton)
-    {
-        FCancelButton = AButton;
-    }
+    void SetCancelButton(QAbstractButton* AButton) { FCancelButton = AButton; }
 
     QWidget* pnlFormMain = nullptr;
     std::unique_ptr<TnuvActionList> alMain;
 
   protected:
     /// Construction steps that need the final class (virtual calls); overrides call the base first.
-    virtual void InternalAfterConstruction()
-    {
-    }
+    virtual void InternalAfterConstruction() {}
     /// The create event; calls InternalInit. Overrides call the base first.
     virtual void FormCreate();
-    virtual void InternalInit()
-    {
-    }
+    virtual void InternalInit() {}
     /// Called when the focus entered the form, after its shortcuts were given back.
-    virtual void InternalActivateForm()
-    {
-    }
+    virtual void InternalActivateForm() {}
     /// Called when the focus left the form, after its shortcuts were taken away.
-    virtual void InternalDeactivateForm()
-    {
-    }
+    virtual void InternalDeactivateForm() {}
 
     void pnlFormMainEnter();
     void pnlFormMainExit();

@@ -14,9 +14,7 @@ class QTabWidget;
 class TnuvContainerForm
 {
   public:
-    TnuvContainerForm(TfrmCommon* AForm, QWidget* AContainer) : FForm(AForm), FContainer(AContainer)
-    {
-    }
+    TnuvContainerForm(TfrmCommon* AForm, QWidget* AContainer) : FForm(AForm), FContainer(AContainer) {}
 
     QPointer<TfrmCommon> FForm;
     QPointer<QWidget> FContainer;
@@ -36,10 +34,7 @@ class TfrmCommonContainer : public TfrmCommon
 
     /// Creates a page and a form of the given class on it; AActivate makes it the active page at once.
     TfrmCommon* AddForm(const TnuvFormClass& AFormClass, bool AActivate);
-    template <class T> T* AddForm(bool AActivate)
-    {
-        return static_cast<T*>(AddForm(nuvFormClass<T>(), AActivate));
-    }
+    template <class T> T* AddForm(bool AActivate) { return static_cast<T*>(AddForm(nuvFormClass<T>(), AActivate)); }
     void ActivateForm(const TfrmCommon* AForm);
     void ActivateContainer(const QWidget* APage);
     /// Asks the before-change check for the current page, then activates the entry.
@@ -49,10 +44,7 @@ class TfrmCommonContainer : public TfrmCommon
     /// Makes the entry's page active without asking; false for no entry.
     bool DoActivateContainerForm(TnuvContainerForm* AEntry);
     bool DoBeforeContainerFormChanged(TnuvContainerForm* AEntry);
-    bool InternalBeforeContainerChanged(TfrmCommon* /*ACurrentForm*/)
-    {
-        return true;
-    }
+    bool InternalBeforeContainerChanged(TfrmCommon* /*ACurrentForm*/) { return true; }
     TnuvContainerForm* RetrieveContainerForm(const TfrmCommon* AForm) const;
     TnuvContainerForm* RetrieveContainerForm(const QWidget* APage) const;
     /// The page the pages' commands act on: while the pages' popup menu is open the page whose tab was
@@ -72,12 +64,8 @@ class TfrmCommonContainer : public TfrmCommon
 
   protected:
     virtual void DoAfterContainerFormChanged(TnuvContainerForm* AEntry);
-    virtual void InternalAfterFormAdd(TfrmCommon* /*AForm*/)
-    {
-    }
-    virtual void InternalAfterContainerChanged(TfrmCommon* /*ANewForm*/)
-    {
-    }
+    virtual void InternalAfterFormAdd(TfrmCommon* /*AForm*/) {}
+    virtual void InternalAfterContainerChanged(TfrmCommon* /*ANewForm*/) {}
 
     void actPageCloseExecute();
     void actPageMoveRightExecute();

@@ -43,10 +43,7 @@ class TnuvFrmCommonDataList : public TnuvFrmCommonList
     TnuvDataListNodeData* RetrieveNodeData(TnuvVirtualNode* ANode) const;
 
     TnuvVirtualDataTreeview* grdMainData() const;
-    TnuvMemTable& GetDatMain() const noexcept
-    {
-        return *FDatMain;
-    }
+    TnuvMemTable& GetDatMain() const noexcept { return *FDatMain; }
 
   protected:
     TnuvVirtualTreeviewClass GetGrdMainClass() override;

@@ -34,9 +34,7 @@ class TnuvFrmCommonEdit : public TfrmCommon
     /// Stores, validates and saves inside the transaction hooks. A refused validation raises
     /// EnuvProtocolList with "<class name>.Validate(): <message>" and the protocol's entries.
     void ActionSave();
-    void ActionCancel()
-    {
-    }
+    void ActionCancel() {}
 
     /// The key of the edited record; after saving a new record the save step puts the new key here.
     TVariant FPKValue;
@@ -52,45 +50,19 @@ class TnuvFrmCommonEdit : public TfrmCommon
     /// Sets AMessage to "Es wurden Fehler festgestellt" and returns true.
     virtual bool DataValidate(std::string& AMessage, TnuvProtocolList& AProtocol);
     virtual void DataSave() = 0;
-    virtual void TransactionStart()
-    {
-    }
-    virtual void TransactionCommit()
-    {
-    }
-    virtual void TransactionRollback()
-    {
-    }
-    virtual void DoBeforeDataLoad()
-    {
-    }
-    virtual void DoAfterDataLoad()
-    {
-    }
-    virtual void DoBeforeDataDisplay()
-    {
-    }
-    virtual void DoAfterDataDisplay()
-    {
-    }
-    virtual void DoBeforeDataEdit()
-    {
-    }
-    virtual void DoAfterDataEdit()
-    {
-    }
-    virtual void DoBeforeDataStore()
-    {
-    }
-    virtual void DoAfterDataStore()
-    {
-    }
-    virtual void DoBeforeDataSave()
-    {
-    }
-    virtual void DoAfterDataSave()
-    {
-    }
+    virtual void TransactionStart() {}
+    virtual void TransactionCommit() {}
+    virtual void TransactionRollback() {}
+    virtual void DoBeforeDataLoad() {}
+    virtual void DoAfterDataLoad() {}
+    virtual void DoBeforeDataDisplay() {}
+    virtual void DoAfterDataDisplay() {}
+    virtual void DoBeforeDataEdit() {}
+    virtual void DoAfterDataEdit() {}
+    virtual void DoBeforeDataStore() {}
+    virtual void DoAfterDataStore() {}
+    virtual void DoBeforeDataSave() {}
+    virtual void DoAfterDataSave() {}
 
   private:
     void StoreValidateSave();

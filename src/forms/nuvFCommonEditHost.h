@@ -22,10 +22,7 @@ class TnuvFrmCommonEditHost : public TfrmCommon
     void ActionEdit();
     void ActionNew();
 
-    TnuvFrmCommonEdit* FrmEdit() const noexcept
-    {
-        return FFrmEdit;
-    }
+    TnuvFrmCommonEdit* FrmEdit() const noexcept { return FFrmEdit; }
 
     TnuvAction* actOK = nullptr;
     TnuvAction* actCancel = nullptr;

@@ -41,14 +41,8 @@ QFont TahomaPixels(int APixels, bool ABold)
 // Ends a grid update on every exit path.
 struct TGridUpdate
 {
-    explicit TGridUpdate(TnuvVirtualTreeview* AGrid) : FGrid(AGrid)
-    {
-        FGrid->BeginUpdate();
-    }
-    ~TGridUpdate()
-    {
-        FGrid->EndUpdate();
-    }
+    explicit TGridUpdate(TnuvVirtualTreeview* AGrid) : FGrid(AGrid) { FGrid->BeginUpdate(); }
+    ~TGridUpdate() { FGrid->EndUpdate(); }
     TGridUpdate(const TGridUpdate&) = delete;
     TGridUpdate& operator=(const TGridUpdate&) = delete;
     TnuvVirtualTreeview* FGrid;

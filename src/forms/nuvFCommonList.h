@@ -44,14 +44,8 @@ class TnuvFrmCommonList : public TfrmCommon
     /// Sets the record-count caption and the mask it is made from ("$RecordCount" is the placeholder).
     void SetRecordCountMask(const QString& AMask);
 
-    TnuvVirtualTreeview* grdMain() const noexcept
-    {
-        return FgrdMain;
-    }
-    bool FilterPanelFocused() const noexcept
-    {
-        return FFilterPanelFocused;
-    }
+    TnuvVirtualTreeview* grdMain() const noexcept { return FgrdMain; }
+    bool FilterPanelFocused() const noexcept { return FFilterPanelFocused; }
 
     QWidget* pnlMainTop = nullptr;
     QWidget* pnlFilter = nullptr;
@@ -70,40 +64,18 @@ class TnuvFrmCommonList : public TfrmCommon
   protected:
     /// The grid class; called once, when the form is constructed.
     virtual TnuvVirtualTreeviewClass GetGrdMainClass();
-    virtual void FilterApply()
-    {
-    }
-    virtual void InternalActionInitGridMain()
-    {
-    }
-    virtual void InternalActionRefresh()
-    {
-    }
+    virtual void FilterApply() {}
+    virtual void InternalActionInitGridMain() {}
+    virtual void InternalActionRefresh() {}
     /// Adds the nodes; the grid is empty and in update mode.
-    virtual void InternalActionDisplay()
-    {
-    }
-    virtual void InternalActionDelete()
-    {
-    }
-    virtual void InternalBeforeScroll(bool& /*AAllowed*/)
-    {
-    }
-    virtual void InternalAfterScroll()
-    {
-    }
-    virtual void DoBeforeRefresh()
-    {
-    }
-    virtual void DoAfterRefresh()
-    {
-    }
-    virtual void DoBeforeEdit(TnuvFrmCommonEdit* /*AEditForm*/, TnuvEditMode /*AEditMode*/)
-    {
-    }
-    virtual void DoAfterEdit(TnuvFrmCommonEdit* /*AEditForm*/, TnuvEditMode /*AEditMode*/)
-    {
-    }
+    virtual void InternalActionDisplay() {}
+    virtual void InternalActionDelete() {}
+    virtual void InternalBeforeScroll(bool& /*AAllowed*/) {}
+    virtual void InternalAfterScroll() {}
+    virtual void DoBeforeRefresh() {}
+    virtual void DoAfterRefresh() {}
+    virtual void DoBeforeEdit(TnuvFrmCommonEdit* /*AEditForm*/, TnuvEditMode /*AEditMode*/) {}
+    virtual void DoAfterEdit(TnuvFrmCommonEdit* /*AEditForm*/, TnuvEditMode /*AEditMode*/) {}
     virtual const TnuvFormClass* RetrieveEditHostClass() = 0;
     /// The edit form class of the records, or nullptr: then edit and new do nothing.
     virtual const TnuvFormClass* RetrieveEditClass() = 0;

@@ -58,9 +58,7 @@ template <class F> void nuvRunGuarded(F&& AProc) noexcept
 class TnuvApplication : public QApplication
 {
   public:
-    TnuvApplication(int& AArgc, char** AArgv) : QApplication(AArgc, AArgv)
-    {
-    }
+    TnuvApplication(int& AArgc, char** AArgv) : QApplication(AArgc, AArgv) {}
     bool notify(QObject* AReceiver, QEvent* AEvent) override;
 };
 

@@ -86,9 +86,7 @@ void TnuvVirtualDataColumn::SetAlignment(Qt::Alignment AAlignment)
         FAlignment = AAlignment;
 }
 
-TnuvVirtualDataTreeview::TnuvVirtualDataTreeview(QWidget* AOwner) : TnuvVirtualTreeview(AOwner)
-{
-}
+TnuvVirtualDataTreeview::TnuvVirtualDataTreeview(QWidget* AOwner) : TnuvVirtualTreeview(AOwner) {}
 
 TnuvVirtualDataTreeview::~TnuvVirtualDataTreeview() = default;
 

@@ -19,9 +19,7 @@ class TnuvVirtualDataColumn
   public:
     /// A column of AGrid at AIndex; with AGrid nullptr a detached column that keeps caption, width and
     /// alignment itself (a column proposed to a list before it is placed into the grid).
-    TnuvVirtualDataColumn(TnuvVirtualDataTreeview* AGrid, int AIndex) : FGrid(AGrid), FIndex(AIndex)
-    {
-    }
+    TnuvVirtualDataColumn(TnuvVirtualDataTreeview* AGrid, int AIndex) : FGrid(AGrid), FIndex(AIndex) {}
 
     /// Binds the field named FFieldName (ASCII case ignored) of AFields; nullptr unbinds. When found, a
     /// caption equal to FFieldName becomes the field's display label and the alignment the field's. A
@@ -34,10 +32,7 @@ class TnuvVirtualDataColumn
     TVariant GetDBFieldValue() const;
 
     /// The column's position in its grid.
-    int Index() const noexcept
-    {
-        return FIndex;
-    }
+    int Index() const noexcept { return FIndex; }
     QString Caption() const;
     void SetCaption(const QString& ACaption);
     int Width() const;

@@ -21,9 +21,7 @@
 class TnuvVirtualTreeModel : public QAbstractItemModel
 {
   public:
-    explicit TnuvVirtualTreeModel(TnuvVirtualTreeview* AGrid) : QAbstractItemModel(AGrid), FGrid(AGrid)
-    {
-    }
+    explicit TnuvVirtualTreeModel(TnuvVirtualTreeview* AGrid) : QAbstractItemModel(AGrid), FGrid(AGrid) {}
 
     QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override
     {
@@ -45,10 +43,7 @@ class TnuvVirtualTreeModel : public QAbstractItemModel
             return 0;
         return AParent.isValid() ? Node(AParent)->ChildCount() : FGrid->FRoot.ChildCount();
     }
-    int columnCount(const QModelIndex& = {}) const override
-    {
-        return std::max(1, FGrid->ColumnCount());
-    }
+    int columnCount(const QModelIndex& = {}) const override { return std::max(1, FGrid->ColumnCount()); }
 
     QVariant data(const QModelIndex& AIndex, int ARole) const override
     {
@@ -126,26 +121,14 @@ class TnuvVirtualTreeModel : public QAbstractItemModel
     {
         return ANode ? createIndex(ANode->FIndex, AColumn, const_cast<TnuvVirtualNode*>(ANode)) : QModelIndex();
     }
-    void BeginReset()
-    {
-        beginResetModel();
-    }
-    void EndReset()
-    {
-        endResetModel();
-    }
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
     void BeginInsert(const TnuvVirtualNode* AParent, int ARow)
     {
         beginInsertRows(AParent == &FGrid->FRoot ? QModelIndex() : MakeIndex(AParent, 0), ARow, ARow);
     }
-    void EndInsert()
-    {
-        endInsertRows();
-    }
-    void HeaderChanged()
-    {
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-    }
+    void EndInsert() { endInsertRows(); }
+    void HeaderChanged() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
     /// Runs AReorder, which moves nodes among their siblings, as a layout change: indexes kept by the
     /// view (focus, selection) follow their nodes.
     void Reorder(const std::function<void()>& AReorder)
@@ -162,10 +145,7 @@ class TnuvVirtualTreeModel : public QAbstractItemModel
     }
 
   private:
-    int GridColumn(int AColumn) const
-    {
-        return FGrid->ColumnCount() == 0 ? -1 : AColumn;
-    }
+    int GridColumn(int AColumn) const { return FGrid->ColumnCount() == 0 ? -1 : AColumn; }
     Qt::Alignment ColumnAlignment(int AColumn) const
     {
         return AColumn < FGrid->ColumnCount() ? FGrid->FColumns[AColumn].Alignment : Qt::AlignLeft;
@@ -220,9 +200,7 @@ class TnuvVirtualSelectionModel : public QItemSelectionModel
 class TnuvVirtualTreeDelegate : public QStyledItemDelegate
 {
   public:
-    explicit TnuvVirtualTreeDelegate(TnuvVirtualTreeview* AGrid) : QStyledItemDelegate(AGrid), FGrid(AGrid)
-    {
-    }
+    explicit TnuvVirtualTreeDelegate(TnuvVirtualTreeview* AGrid) : QStyledItemDelegate(AGrid), FGrid(AGrid) {}
 
     QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
     {

@@ -34,23 +34,11 @@ enum class TnuvCheckState : std::uint8_t
 class TnuvVirtualNode
 {
   public:
-    TnuvVirtualNode* Parent() const noexcept
-    {
-        return FParent;
-    }
+    TnuvVirtualNode* Parent() const noexcept { return FParent; }
     /// The position among its siblings.
-    int Index() const noexcept
-    {
-        return FIndex;
-    }
-    int ChildCount() const noexcept
-    {
-        return static_cast<int>(FChildren.size());
-    }
-    TnuvVirtualNode* Child(int AIndex) const
-    {
-        return FChildren.at(AIndex).get();
-    }
+    int Index() const noexcept { return FIndex; }
+    int ChildCount() const noexcept { return static_cast<int>(FChildren.size()); }
+    TnuvVirtualNode* Child(int AIndex) const { return FChildren.at(AIndex).get(); }
 
     TnuvCheckType CheckType = TnuvCheckType::ctNone;
     TnuvCheckState CheckState = TnuvCheckState::csUncheckedNormal;
@@ -155,10 +143,7 @@ class TnuvVirtualTreeview : public QTreeView
     /// Ends an update; the last EndUpdate shows the changes and applies focus, selection and expansion
     /// that were set meanwhile.
     void EndUpdate();
-    bool IsUpdating() const noexcept
-    {
-        return FUpdateCount > 0;
-    }
+    bool IsUpdating() const noexcept { return FUpdateCount > 0; }
 
     template <class T> T* GetNodeData(TnuvVirtualNode* ANode) const
     {
@@ -170,17 +155,11 @@ class TnuvVirtualTreeview : public QTreeView
     }
 
     // Header columns
-    int ColumnCount() const noexcept
-    {
-        return static_cast<int>(FColumns.size());
-    }
+    int ColumnCount() const noexcept { return static_cast<int>(FColumns.size()); }
     /// Appends a column and returns its index. Virtual so that a grid can keep its own column objects.
     virtual int AddColumn(const QString& ACaption, int AWidth);
     virtual void ClearColumns();
-    const TnuvVirtualTreeColumn& Column(int AIndex) const
-    {
-        return FColumns.at(AIndex);
-    }
+    const TnuvVirtualTreeColumn& Column(int AIndex) const { return FColumns.at(AIndex); }
     void SetColumnCaption(int AIndex, const QString& ACaption);
     void SetColumnWidth(int AIndex, int AWidth);
     int ColumnWidth(int AIndex) const;
@@ -192,53 +171,26 @@ class TnuvVirtualTreeview : public QTreeView
     QString EmptyListMessage;
     TLineStyle LineStyle = lsDotted;
     QColor GridLineColor{0xD8, 0xD8, 0xD8};
-    unsigned PaintOptions() const noexcept
-    {
-        return FPaintOptions;
-    }
+    unsigned PaintOptions() const noexcept { return FPaintOptions; }
     void SetPaintOptions(unsigned AOptions);
-    unsigned SelectionOptions() const noexcept
-    {
-        return FSelectionOptions;
-    }
+    unsigned SelectionOptions() const noexcept { return FSelectionOptions; }
     void SetSelectionOptions(unsigned AOptions);
-    unsigned HeaderOptions() const noexcept
-    {
-        return FHeaderOptions;
-    }
+    unsigned HeaderOptions() const noexcept { return FHeaderOptions; }
     void SetHeaderOptions(unsigned AOptions);
     QColor UnfocusedSelectionColor;
     QColor UnfocusedSelectionBorderColor;
-    int Indent() const
-    {
-        return indentation();
-    }
-    void SetIndent(int AIndent)
-    {
-        setIndentation(AIndent);
-    }
+    int Indent() const { return indentation(); }
+    void SetIndent(int AIndent) { setIndentation(AIndent); }
     /// The indent as it was at construction; used when tree display is switched on.
     unsigned FDefaultTreeIndent = 0;
     bool DisplayAsTree() const;
     void SetDisplayAsTree(bool AValue);
-    void SetPopupMenu(QMenu* AMenu)
-    {
-        FPopupMenu = AMenu;
-    }
-    QMenu* PopupMenu() const noexcept
-    {
-        return FPopupMenu;
-    }
+    void SetPopupMenu(QMenu* AMenu) { FPopupMenu = AMenu; }
+    QMenu* PopupMenu() const noexcept { return FPopupMenu; }
 
     /// The column the nodes are sorted by, -1 for the order they were added in.
-    int SortColumn() const noexcept
-    {
-        return FSortColumn;
-    }
-    Qt::SortOrder SortDirection() const noexcept
-    {
-        return FSortDirection;
-    }
+    int SortColumn() const noexcept { return FSortColumn; }
+    Qt::SortOrder SortDirection() const noexcept { return FSortDirection; }
     /// Sorts the nodes of every level by AColumn (-1: the order they were added in); nodes with equal keys
     /// keep that order. Focus and selection stay on their nodes. The sort is kept: nodes added in an
     /// update are sorted when it ends. A click on a column header sorts by that column, a second click

@@ -9,20 +9,12 @@
 class Exception : public std::runtime_error
 {
   public:
-    explicit Exception(const std::string& AMessage) : std::runtime_error(AMessage)
-    {
-    }
+    explicit Exception(const std::string& AMessage) : std::runtime_error(AMessage) {}
 
     /// The message text.
-    std::string Message() const
-    {
-        return what();
-    }
+    std::string Message() const { return what(); }
     /// The class name as it appears in messages; every subclass overrides it.
-    virtual const char* ClassName() const noexcept
-    {
-        return "Exception";
-    }
+    virtual const char* ClassName() const noexcept { return "Exception"; }
 };
 
 // The few platform errors the library relies on: conversion, range, integer overflow, list index,
@@ -31,70 +23,49 @@ class EConvertError : public Exception
 {
   public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override
-    {
-        return "EConvertError";
-    }
+    const char* ClassName() const noexcept override { return "EConvertError"; }
 };
 
 class ERangeError : public Exception
 {
   public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override
-    {
-        return "ERangeError";
-    }
+    const char* ClassName() const noexcept override { return "ERangeError"; }
 };
 
 class EIntOverflow : public Exception
 {
   public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override
-    {
-        return "EIntOverflow";
-    }
+    const char* ClassName() const noexcept override { return "EIntOverflow"; }
 };
 
 class EListError : public Exception
 {
   public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override
-    {
-        return "EListError";
-    }
+    const char* ClassName() const noexcept override { return "EListError"; }
 };
 
 class EVariantTypeCastError : public Exception
 {
   public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override
-    {
-        return "EVariantTypeCastError";
-    }
+    const char* ClassName() const noexcept override { return "EVariantTypeCastError"; }
 };
 
 class EDatabaseError : public Exception
 {
   public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override
-    {
-        return "EDatabaseError";
-    }
+    const char* ClassName() const noexcept override { return "EDatabaseError"; }
 };
 
 class EOSError : public Exception
 {
   public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override
-    {
-        return "EOSError";
-    }
+    const char* ClassName() const noexcept override { return "EOSError"; }
 };
 
 /// The library's base exception: remembers which object raised it and, optionally, the exception that
@@ -112,25 +83,14 @@ class EnuvException : public Exception
     {
         FInnerException = std::move(AInnerException);
     }
-    explicit EnuvException(const std::string& AMessage) : EnuvException(nullptr, AMessage)
-    {
-    }
+    explicit EnuvException(const std::string& AMessage) : EnuvException(nullptr, AMessage) {}
 
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvException";
-    }
+    const char* ClassName() const noexcept override { return "EnuvException"; }
 
     /// The object that raised the exception, or nullptr; not owned.
-    const void* RaisingObject() const noexcept
-    {
-        return FRaisingObject;
-    }
+    const void* RaisingObject() const noexcept { return FRaisingObject; }
     /// The exception that caused this one, or an empty pointer.
-    const std::exception_ptr& InnerException() const noexcept
-    {
-        return FInnerException;
-    }
+    const std::exception_ptr& InnerException() const noexcept { return FInnerException; }
 
   private:
     const void* FRaisingObject = nullptr;

@@ -12,10 +12,7 @@ class EGetWindowsPath : public EnuvException
 {
   public:
     using EnuvException::EnuvException;
-    const char* ClassName() const noexcept override
-    {
-        return "EGetWindowsPath";
-    }
+    const char* ClassName() const noexcept override { return "EGetWindowsPath"; }
 };
 
 /// A function that writes a zero-terminated path into a buffer of the given length.

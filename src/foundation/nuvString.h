@@ -17,12 +17,8 @@ class TSysCharSet
     TSysCharSet() = default;
     /// The set of the ASCII characters in AChars; other bytes are ignored.
     TSysCharSet(std::string_view AChars);
-    TSysCharSet(const char* AChars) : TSysCharSet(std::string_view(AChars))
-    {
-    }
-    TSysCharSet(char AChar) : TSysCharSet(std::string_view(&AChar, 1))
-    {
-    }
+    TSysCharSet(const char* AChars) : TSysCharSet(std::string_view(AChars)) {}
+    TSysCharSet(char AChar) : TSysCharSet(std::string_view(&AChar, 1)) {}
 
     bool Contains(char AChar) const noexcept
     {

@@ -62,30 +62,14 @@ std::string FloatToNeutralString(double AValue)
     return Mantissa + "E" + (Negative ? "-" : "") + std::string(Exponent);
 }
 
-TVariant::TVariant(bool AValue) : FVarType(varBoolean), FValue(AValue)
-{
-}
-TVariant::TVariant(std::int16_t AValue) : FVarType(varSmallint), FValue(std::int64_t{AValue})
-{
-}
-TVariant::TVariant(std::int32_t AValue) : FVarType(varInteger), FValue(std::int64_t{AValue})
-{
-}
-TVariant::TVariant(std::int64_t AValue) : FVarType(varInt64), FValue(AValue)
-{
-}
-TVariant::TVariant(double AValue) : FVarType(varDouble), FValue(AValue)
-{
-}
-TVariant::TVariant(const char* AValue) : FVarType(varUString), FValue(std::string(AValue ? AValue : ""))
-{
-}
-TVariant::TVariant(std::string AValue) : FVarType(varUString), FValue(std::move(AValue))
-{
-}
-TVariant::TVariant(std::string_view AValue) : FVarType(varUString), FValue(std::string(AValue))
-{
-}
+TVariant::TVariant(bool AValue) : FVarType(varBoolean), FValue(AValue) {}
+TVariant::TVariant(std::int16_t AValue) : FVarType(varSmallint), FValue(std::int64_t{AValue}) {}
+TVariant::TVariant(std::int32_t AValue) : FVarType(varInteger), FValue(std::int64_t{AValue}) {}
+TVariant::TVariant(std::int64_t AValue) : FVarType(varInt64), FValue(AValue) {}
+TVariant::TVariant(double AValue) : FVarType(varDouble), FValue(AValue) {}
+TVariant::TVariant(const char* AValue) : FVarType(varUString), FValue(std::string(AValue ? AValue : "")) {}
+TVariant::TVariant(std::string AValue) : FVarType(varUString), FValue(std::move(AValue)) {}
+TVariant::TVariant(std::string_view AValue) : FVarType(varUString), FValue(std::string(AValue)) {}
 
 TVariant TVariant::Null()
 {

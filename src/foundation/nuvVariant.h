@@ -62,26 +62,11 @@ class TVariant
     static TVariant FromArray(int ALowBound, std::vector<TVariant> AItems);
 
     /// The type code: one of the var... constants, varArray | varVariant for arrays.
-    std::uint16_t VarType() const noexcept
-    {
-        return FVarType;
-    }
-    bool IsEmpty() const noexcept
-    {
-        return FVarType == varEmpty;
-    }
-    bool IsNull() const noexcept
-    {
-        return FVarType == varNull;
-    }
-    bool IsArray() const noexcept
-    {
-        return (FVarType & varArray) != 0;
-    }
-    bool IsString() const noexcept
-    {
-        return FVarType == varUString || FVarType == varString || FVarType == varOleStr;
-    }
+    std::uint16_t VarType() const noexcept { return FVarType; }
+    bool IsEmpty() const noexcept { return FVarType == varEmpty; }
+    bool IsNull() const noexcept { return FVarType == varNull; }
+    bool IsArray() const noexcept { return (FVarType & varArray) != 0; }
+    bool IsString() const noexcept { return FVarType == varUString || FVarType == varString || FVarType == varOleStr; }
     /// True for the integer codes (single precision not included).
     bool IsOrdinal() const noexcept;
     /// True for integers, single, double and currency.
@@ -97,10 +82,7 @@ class TVariant
     /// empty and Null give the empty text.
     std::string AsString() const;
     /// The stored text of a text value without copying it; nullptr for every other value.
-    const std::string* StringPtr() const noexcept
-    {
-        return IsString() ? std::get_if<std::string>(&FValue) : nullptr;
-    }
+    const std::string* StringPtr() const noexcept { return IsString() ? std::get_if<std::string>(&FValue) : nullptr; }
     TDateTime AsDateTime() const;
     std::int64_t AsCurrencyScaled() const;
 
@@ -120,9 +102,7 @@ class TVariant
         int LowBound = 0;
         std::vector<TVariant> Items;
     };
-    TVariant(std::uint16_t AVarType, int) : FVarType(AVarType)
-    {
-    }
+    TVariant(std::uint16_t AVarType, int) : FVarType(AVarType) {}
 
     std::uint16_t FVarType = varEmpty;
     // Shared: arrays are immutable once built, so copies of a variant may share them.

@@ -53,9 +53,7 @@ void TfrmDODDataEdit::DataDisplay()
     cboMainView->setCurrentIndex(DODFindComboText(cboMainView, FDODMain->GetMainViewName()));
 }
 
-void TfrmDODDataEdit::DataStore()
-{
-}
+void TfrmDODDataEdit::DataStore() {}
 
 void TfrmDODDataEdit::DataSave()
 {

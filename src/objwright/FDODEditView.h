@@ -46,10 +46,7 @@ class TfrmDODViewFieldList : public TfrmDODLibCommonList
     void SetDODMain(TDODLibDataObjectDefinition* ADODMain) override;
     /// The view shown (borrowed); registers the page for the end of the view's batch updates.
     void SetDODView(TDODLibEditView* ADODView);
-    TDODLibEditView* GetDODView() const noexcept
-    {
-        return FDODView;
-    }
+    TDODLibEditView* GetDODView() const noexcept { return FDODView; }
 
     /// Observer callback: refreshes the page.
     void OnEndUpdateViewNotification(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,

@@ -43,10 +43,7 @@ class TfrmDODEditor : public TfrmCommonContainer
     /// True when the definition has changes that no save or load has ended.
     bool IsModified() const noexcept;
 
-    TDODLibDataObjectDefinition& DODMain() const noexcept
-    {
-        return *FDODMain;
-    }
+    TDODLibDataObjectDefinition& DODMain() const noexcept { return *FDODMain; }
     /// The view page of the active page, or nullptr (the persistence page, no page).
     TfrmDODViewFieldList* ActiveViewPage() const;
     /// The view page the view commands act on (TargetPage: the clicked tab while its popup is open,

@@ -32,9 +32,7 @@ std::optional<std::string> SavedForm(const TDODLibDataObjectDefinition& ADODMain
 }
 } // namespace
 
-TfrmDODLibCommonEdit::TfrmDODLibCommonEdit(QWidget* AOwner) : TnuvFrmCommonEdit(AOwner)
-{
-}
+TfrmDODLibCommonEdit::TfrmDODLibCommonEdit(QWidget* AOwner) : TnuvFrmCommonEdit(AOwner) {}
 
 TnuvAppServiceProviderDB* TfrmDODLibCommonEdit::GetASP() noexcept
 {

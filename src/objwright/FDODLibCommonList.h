@@ -24,10 +24,7 @@ class TfrmDODLibCommonList : public TnuvFrmCommonList
 
     /// Stores the definition the list shows (borrowed; nullptr: none). Derived lists extend it.
     virtual void SetDODMain(TDODLibDataObjectDefinition* ADODMain);
-    TDODLibDataObjectDefinition* GetDODMain() const noexcept
-    {
-        return FDODMain;
-    }
+    TDODLibDataObjectDefinition* GetDODMain() const noexcept { return FDODMain; }
     /// The process-wide service provider of the database programs; nullptr when none is stored.
     static TnuvAppServiceProviderDB* GetASP() noexcept;
 

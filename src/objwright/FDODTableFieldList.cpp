@@ -60,9 +60,7 @@ TDODTableFieldListNodeData* TfrmDODTableFieldList::NodeData(TnuvVirtualNode* ANo
     return grdMain()->GetNodeData<TDODTableFieldListNodeData>(ANode);
 }
 
-void TfrmDODTableFieldList::InitNodeData(TnuvVirtualNode*, TDODTableFieldListNodeData&)
-{
-}
+void TfrmDODTableFieldList::InitNodeData(TnuvVirtualNode*, TDODTableFieldListNodeData&) {}
 
 void TfrmDODTableFieldList::InternalInit()
 {

@@ -15,14 +15,8 @@ class TDatabaseField : public TnuvNativeDatabaseField
   public:
     using TnuvNativeDatabaseField::TnuvNativeDatabaseField;
 
-    TDODLibEditTableField* DODTableField() const noexcept
-    {
-        return FDODTableField;
-    }
-    void SetDODTableField(TDODLibEditTableField* AValue) noexcept
-    {
-        FDODTableField = AValue;
-    }
+    TDODLibEditTableField* DODTableField() const noexcept { return FDODTableField; }
+    void SetDODTableField(TDODLibEditTableField* AValue) noexcept { FDODTableField = AValue; }
 
   private:
     TDODLibEditTableField* FDODTableField = nullptr;

@@ -66,10 +66,7 @@ template <class TEntry> class TfrmDODViewClauseEditOf : public TfrmDODViewClause
         FillViewFields();
     }
 
-    void DataDisplay() override
-    {
-        SelectViewField(FDODViewEntry->GetData().GetTblFieldAlias());
-    }
+    void DataDisplay() override { SelectViewField(FDODViewEntry->GetData().GetTblFieldAlias()); }
 
     /// Edit mode: written back into the entry with the same ID (nothing when it no longer exists); new mode:
     /// appended, so a new order-by entry becomes the lowest-priority sort key.

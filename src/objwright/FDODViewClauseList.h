@@ -45,14 +45,8 @@ class TfrmDODViewClauseList : public TfrmDODLibCommonList
 template <class TEntry> class TfrmDODViewClauseListOf : public TfrmDODViewClauseList
 {
   public:
-    TVariant GetPKValue() override
-    {
-        return DODFocusedRowKey<TEntry>(grdMain());
-    }
-    void SetPKValue(const TVariant& AValue) override
-    {
-        DODSelectRowByKey<TEntry>(*this, AValue);
-    }
+    TVariant GetPKValue() override { return DODFocusedRowKey<TEntry>(grdMain()); }
+    void SetPKValue(const TVariant& AValue) override { DODSelectRowByKey<TEntry>(*this, AValue); }
 
   protected:
     using TEntries = TDODLibEditCommonList<TEntry>;

@@ -31,10 +31,7 @@ class TfrmDODViewEdit : public TfrmDODLibCommonEdit
     TfrmDODViewEditTableFieldList* FFrmDODFields = nullptr;
 
     /// The working view, with a fresh ID until an existing view is loaded into it.
-    TDODLibEditView& GetDODView() const noexcept
-    {
-        return *FDODView;
-    }
+    TDODLibEditView& GetDODView() const noexcept { return *FDODView; }
 
   protected:
     void FormCreate() override;

@@ -47,9 +47,7 @@ class TViewFieldBatch
 };
 } // namespace
 
-TfrmDODViewEditTableFieldList::TfrmDODViewEditTableFieldList(QWidget* AOwner) : TfrmDODTableFieldList(AOwner)
-{
-}
+TfrmDODViewEditTableFieldList::TfrmDODViewEditTableFieldList(QWidget* AOwner) : TfrmDODTableFieldList(AOwner) {}
 
 void TfrmDODViewEditTableFieldList::InternalInit()
 {

@@ -167,10 +167,7 @@ bool TfrmDODViewTestList::ReadRows(TnuvMemTable& ARows)
     struct TProgressEnd
     {
         std::unique_ptr<QProgressDialog>& FProgress;
-        ~TProgressEnd()
-        {
-            FProgress.reset();
-        }
+        ~TProgressEnd() { FProgress.reset(); }
     } LProgressEnd{FProgress};
     FDOMain->Refresh();
     return FDOMain->DataCopyToDataset(

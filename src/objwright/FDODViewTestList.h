@@ -44,10 +44,7 @@ class TfrmDODViewTestList : public TnuvFrmCommonDataList
     /// The current select statement, filter included.
     std::string GetSQLText() const;
     static TnuvAppServiceProviderDB* GetASP() noexcept;
-    TDODEditGenericDataObject* GetDOMain() const noexcept
-    {
-        return FDOMain.get();
-    }
+    TDODEditGenericDataObject* GetDOMain() const noexcept { return FDOMain.get(); }
 
     /// Writes the shown rows in their shown order to AFileName as CSV (RFC 4180, UTF-8, CR LF): a line
     /// of the column captions, then the values in the same text forms as the data object's CSV. The file

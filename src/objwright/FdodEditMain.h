@@ -42,10 +42,7 @@ class TfrmDODEditMain : public QMainWindow
     void actDODSaveAsExecute();
     void tiStartupDelayTimer();
 
-    TfrmDODEditor* FrmEditor() const noexcept
-    {
-        return FFrmEditor;
-    }
+    TfrmDODEditor* FrmEditor() const noexcept { return FFrmEditor; }
 
     QMenu* mnuFile = nullptr;
     /// The workspace's view commands, as in the pages' popup menu, acting on the active page.

@@ -506,9 +506,7 @@ struct TnuvXMLBaseDocument::TImpl
     }
 };
 
-TnuvXMLBaseDocument::TnuvXMLBaseDocument() : FImpl(std::make_unique<TImpl>())
-{
-}
+TnuvXMLBaseDocument::TnuvXMLBaseDocument() : FImpl(std::make_unique<TImpl>()) {}
 TnuvXMLBaseDocument::~TnuvXMLBaseDocument() = default;
 TnuvXMLBaseDocument::TnuvXMLBaseDocument(TnuvXMLBaseDocument&&) noexcept = default;
 TnuvXMLBaseDocument& TnuvXMLBaseDocument::operator=(TnuvXMLBaseDocument&&) noexcept = default;

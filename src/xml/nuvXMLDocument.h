@@ -15,10 +15,7 @@ class EnuvXMLDocument : public EnuvException
 {
   public:
     using EnuvException::EnuvException;
-    const char* ClassName() const noexcept override
-    {
-        return "EnuvXMLDocument";
-    }
+    const char* ClassName() const noexcept override { return "EnuvXMLDocument"; }
 };
 
 /// One attribute of an element, read in place (see TnuvXMLNode::ReadAttributes).
@@ -37,18 +34,12 @@ class TnuvXMLNode
   public:
     TnuvXMLNode() = default;
 
-    explicit operator bool() const noexcept
-    {
-        return FNode != nullptr;
-    }
+    explicit operator bool() const noexcept { return FNode != nullptr; }
     /// True for handles to the same node.
     friend bool operator==(const TnuvXMLNode&, const TnuvXMLNode&) = default;
 
     bool IsElement() const noexcept;
-    bool IsAttribute() const noexcept
-    {
-        return FAttribute != nullptr;
-    }
+    bool IsAttribute() const noexcept { return FAttribute != nullptr; }
 
     /// The DOM node name: the element's or attribute's name, "#text", "#cdata-section", "#comment" or
     /// "#document"; empty for an empty handle.
@@ -143,41 +134,17 @@ class TnuvXMLBaseElement
     TnuvXMLBaseElement() = default;
 
     /// The node used when no parent node is given.
-    TnuvXMLNode CurrentNode() const
-    {
-        return FCurrentNode;
-    }
-    void SetCurrentNode(TnuvXMLNode ANode)
-    {
-        FCurrentNode = ANode;
-    }
+    TnuvXMLNode CurrentNode() const { return FCurrentNode; }
+    void SetCurrentNode(TnuvXMLNode ANode) { FCurrentNode = ANode; }
     /// True (the default): a name that is not found yields none; false: it raises.
-    bool AllowMissingNodes() const
-    {
-        return FAllowMissingNodes;
-    }
-    void SetAllowMissingNodes(bool AValue)
-    {
-        FAllowMissingNodes = AValue;
-    }
+    bool AllowMissingNodes() const { return FAllowMissingNodes; }
+    void SetAllowMissingNodes(bool AValue) { FAllowMissingNodes = AValue; }
     /// Separator of path segments, "/" by default; an ASCII character.
-    char PathDelimeter() const
-    {
-        return FPathDelimeter;
-    }
-    void SetPathDelimeter(char AValue)
-    {
-        FPathDelimeter = AValue;
-    }
+    char PathDelimeter() const { return FPathDelimeter; }
+    void SetPathDelimeter(char AValue) { FPathDelimeter = AValue; }
     /// Index of the child GetNextChildNode returned last; -1 after a restart.
-    int LastNodeIndex() const
-    {
-        return FLastNodeIndex;
-    }
-    TnuvXMLNode LastParentNode() const
-    {
-        return FLastParentNode;
-    }
+    int LastNodeIndex() const { return FLastNodeIndex; }
+    TnuvXMLNode LastParentNode() const { return FLastParentNode; }
 
     /// AParentNode when there is one, else the current node.
     TnuvXMLNode GetParentNode(TnuvXMLNode AParentNode = {}) const;

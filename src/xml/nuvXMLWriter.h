@@ -26,10 +26,7 @@ class TnuvXMLWriter
     void EndElement();
 
     /// The text written so far; complete once every element is closed.
-    const std::string& Text() const noexcept
-    {
-        return FText;
-    }
+    const std::string& Text() const noexcept { return FText; }
     /// Writes the text into AStream; raises EnuvXMLDocument when the stream fails.
     void SaveToStream(std::ostream& AStream) const;
 

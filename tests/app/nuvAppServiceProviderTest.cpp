@@ -125,14 +125,8 @@ class TCountedProvider : public TnuvAppServiceProvider
 {
   public:
     static inline int Alive = 0;
-    TCountedProvider()
-    {
-        ++Alive;
-    }
-    ~TCountedProvider() override
-    {
-        --Alive;
-    }
+    TCountedProvider() { ++Alive; }
+    ~TCountedProvider() override { --Alive; }
 };
 
 TEST(AppServiceProvider, StoreASPFreesThePreviousProvider)
@@ -169,28 +163,20 @@ TEST(AppServiceProvider, DefinitionsTakeTheirFolderFromTheStoredProvider)
 class TTestMainModule : public TdmMainCommon
 {
   public:
-    explicit TTestMainModule(std::string AExeName) : FExeName(std::move(AExeName))
-    {
-    }
+    explicit TTestMainModule(std::string AExeName) : FExeName(std::move(AExeName)) {}
     bool ExecuteResult = true;
     bool ConnectedBeforeOpen = true;
     int BeforeOpenCalls = 0;
 
   protected:
-    std::string RetrieveApplicationExeName() override
-    {
-        return FExeName;
-    }
+    std::string RetrieveApplicationExeName() override { return FExeName; }
     void DoBeforeOpenConnectionMain() override
     {
         ++BeforeOpenCalls;
         auto* Connection = dynamic_cast<TnuvDALConnectionFB_IB*>(ServiceProvider()->Connection());
         ConnectedBeforeOpen = Connection == nullptr || Connection->Connected();
     }
-    bool InternalExecute() override
-    {
-        return ExecuteResult;
-    }
+    bool InternalExecute() override { return ExecuteResult; }
 
   private:
     std::string FExeName;
@@ -223,10 +209,7 @@ class StartupTest : public ::testing::Test
                "SQLDialect=3\nDatabase=" +
                FDatabase.Path() + "\n";
     }
-    std::string ExeName() const
-    {
-        return (FProgFolder / "bin" / "Objwright").string();
-    }
+    std::string ExeName() const { return (FProgFolder / "bin" / "Objwright").string(); }
 
     nuvtest::TFbTestDatabase FDatabase;
     fs::path FProgFolder;

@@ -77,14 +77,8 @@ class TCodebenchTest : public ::testing::Test
         StoreASP(std::move(LProvider));
     }
 
-    fs::path DODFolder() const
-    {
-        return FRoot / "prog" / "Config" / "DOD";
-    }
-    std::string DOD(const std::string& AName) const
-    {
-        return (DODFolder() / AName).string();
-    }
+    fs::path DODFolder() const { return FRoot / "prog" / "Config" / "DOD"; }
+    std::string DOD(const std::string& AName) const { return (DODFolder() / AName).string(); }
     fs::path ListFile(const std::string& ADescription = "Test DB") const
     {
         return FRoot / "xdg" / "TARN" / ADescription / "DODRecentFileList.xml";

@@ -36,14 +36,8 @@ class NavigatorTest : public TCodebenchTest
                        {DOD("Weg.dod"), "2024-03-07T08:00:00"},
                        {DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}});
     }
-    TnuvVirtualTreeview* Grid() const
-    {
-        return FNavigator->grdMain();
-    }
-    TDODNodeData* Data(TnuvVirtualNode* ANode) const
-    {
-        return FNavigator->RetieveNodeData(ANode);
-    }
+    TnuvVirtualTreeview* Grid() const { return FNavigator->grdMain(); }
+    TDODNodeData* Data(TnuvVirtualNode* ANode) const { return FNavigator->RetieveNodeData(ANode); }
     std::vector<std::string> RootNames() const
     {
         std::vector<std::string> LNames;
@@ -64,10 +58,7 @@ class NavigatorTest : public TCodebenchTest
             LNode = FNavigator->FrmViewFields()->grdMain()->GetNext(LNode);
         return LNode;
     }
-    int FieldRows() const
-    {
-        return FNavigator->FrmViewFields()->grdMain()->RootNodeCount();
-    }
+    int FieldRows() const { return FNavigator->FrmViewFields()->grdMain()->RootNodeCount(); }
     /// The first node (in display order) of that name and view.
     TnuvVirtualNode* NodeOf(const std::string& AName, const std::string& AViewName = {}) const
     {

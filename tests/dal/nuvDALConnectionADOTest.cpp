@@ -18,10 +18,7 @@ namespace
 class OdbcConnection : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        nuvtest::PrepareOdbcEnvironment();
-    }
+    void SetUp() override { nuvtest::PrepareOdbcEnvironment(); }
 
     static std::unique_ptr<TnuvDALQuery> Run(TnuvDALConnection& AConnection, const std::string& ASQL)
     {
@@ -311,16 +308,9 @@ TEST_F(OdbcConnection, DatasetInitAcceptsOnlyItsOwnDatasets)
     auto Connection = nuvtest::NewSqliteConnection();
     class TOtherDataSet : public TBufferedDataSet
     {
-        void OpenCursor() override
-        {
-        }
-        bool FetchRow(std::vector<TVariant>&) override
-        {
-            return false;
-        }
-        void CloseCursor() noexcept override
-        {
-        }
+        void OpenCursor() override {}
+        bool FetchRow(std::vector<TVariant>&) override { return false; }
+        void CloseCursor() noexcept override {}
     } Other;
     const auto Raised = nuvtest::ExpectRaises<EnuvDALConnectionNotSupported>(
         [&] { Connection->DatasetInit(Other); }, "EnuvDALConnectionNotSupported",

@@ -48,15 +48,9 @@ class MssqlConnection : public ::testing::Test
     }
 
     /// What the hook sends to SQLite in place of ATSQL.
-    void Reply(const std::string& ATSQL, const std::string& ASqlite)
-    {
-        FReplies[ATSQL] = ASqlite;
-    }
+    void Reply(const std::string& ATSQL, const std::string& ASqlite) { FReplies[ATSQL] = ASqlite; }
 
-    TnuvDALConnectionADO& Connection()
-    {
-        return *FConnection;
-    }
+    TnuvDALConnectionADO& Connection() { return *FConnection; }
 
     std::unique_ptr<TnuvDALConnectionADO> FConnection;
     std::vector<std::string> FSent;
@@ -73,14 +67,8 @@ std::unique_ptr<TnuvDALConnection> NewMssql()
 // A number format with a decimal comma, as a German locale has.
 struct TCommaNumpunct : std::numpunct<char>
 {
-    char do_decimal_point() const override
-    {
-        return ',';
-    }
-    char do_thousands_sep() const override
-    {
-        return '.';
-    }
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
 };
 
 const std::string ExistsA = "select case when db_id('A') is not null then 1 else 0 end as DatabaseExists";
@@ -191,14 +179,8 @@ class TSilentServer
             throw std::runtime_error("silent server: no socket");
         FPort = ntohs(Address.sin_port);
     }
-    ~TSilentServer()
-    {
-        ::close(FSocket);
-    }
-    int Port() const noexcept
-    {
-        return FPort;
-    }
+    ~TSilentServer() { ::close(FSocket); }
+    int Port() const noexcept { return FPort; }
 
   private:
     int FSocket;

@@ -92,10 +92,7 @@ class FbTransactions : public ::testing::TestWithParam<TFbTarget>
     {
         FDb.Execute("create table T (X integer)");
     }
-    void Insert(int AValue)
-    {
-        FDb.Execute("insert into T (X) values (" + std::to_string(AValue) + ")");
-    }
+    void Insert(int AValue) { FDb.Execute("insert into T (X) values (" + std::to_string(AValue) + ")"); }
     // What another attachment sees: only committed rows.
     int CommittedRows()
     {
@@ -336,20 +333,10 @@ TEST(FbConnection, DatasetInitAcceptsOnlyItsOwnQueryDatasets)
     class TOtherDataSet : public TDataSet
     {
       protected:
-        void InternalOpen() override
-        {
-        }
-        void InternalClose() noexcept override
-        {
-        }
-        std::int64_t InternalRowCount() const override
-        {
-            return 0;
-        }
-        TVariant InternalGetValue(std::int64_t, int) const override
-        {
-            return {};
-        }
+        void InternalOpen() override {}
+        void InternalClose() noexcept override {}
+        std::int64_t InternalRowCount() const override { return 0; }
+        TVariant InternalGetValue(std::int64_t, int) const override { return {}; }
     } Other;
     const auto Raised = nuvtest::ExpectRaises<EnuvDALConnectionNotSupported>(
         [&] { Connection->DatasetInit(Other); }, "EnuvDALConnectionNotSupported",

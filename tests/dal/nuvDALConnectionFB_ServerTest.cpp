@@ -63,10 +63,7 @@ class TSilentListener
     TSilentListener(const TSilentListener&) = delete;
     TSilentListener& operator=(const TSilentListener&) = delete;
 
-    int Port() const noexcept
-    {
-        return FPort;
-    }
+    int Port() const noexcept { return FPort; }
 
   private:
     int FSocket = -1;

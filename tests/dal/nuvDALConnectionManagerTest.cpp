@@ -15,18 +15,9 @@ namespace
 class ConnectionManager : public ::testing::Test
 {
   protected:
-    ConnectionManager()
-    {
-        FFile = (nuvtest::ScratchFolder() / "AppConfig.ini").string();
-    }
-    ~ConnectionManager() override
-    {
-        std::filesystem::remove(FFile);
-    }
-    void Write(const std::string& AText)
-    {
-        std::ofstream(FFile, std::ios::trunc) << AText;
-    }
+    ConnectionManager() { FFile = (nuvtest::ScratchFolder() / "AppConfig.ini").string(); }
+    ~ConnectionManager() override { std::filesystem::remove(FFile); }
+    void Write(const std::string& AText) { std::ofstream(FFile, std::ios::trunc) << AText; }
 
     std::string FFile;
     TnuvDALConnectionManager FManager;

@@ -20,90 +20,34 @@ class TBareConnection : public TnuvDALConnection
     friend class TnuvDALConnection;
 
   public:
-    const char* ClassName() const noexcept override
-    {
-        return "TBareConnection";
-    }
+    const char* ClassName() const noexcept override { return "TBareConnection"; }
     bool ActualKeep = false;
     int SetupCalls = 0;
     int TranStarts = 0;
 
-    void Open() override
-    {
-    }
-    void Close() override
-    {
-    }
-    std::string CVBoole(bool AValue) override
-    {
-        return AValue ? "TRUE" : "FALSE";
-    }
-    std::string CVDate(TDateTime) override
-    {
-        return "date";
-    }
-    std::string CVDateTime(TDateTime) override
-    {
-        return "datetime";
-    }
-    std::string CVFloat(double AValue) override
-    {
-        return "float:" + FloatToNeutralString(AValue);
-    }
+    void Open() override {}
+    void Close() override {}
+    std::string CVBoole(bool AValue) override { return AValue ? "TRUE" : "FALSE"; }
+    std::string CVDate(TDateTime) override { return "date"; }
+    std::string CVDateTime(TDateTime) override { return "datetime"; }
+    std::string CVFloat(double AValue) override { return "float:" + FloatToNeutralString(AValue); }
 
   protected:
     TBareConnection() = default;
-    void InternalSetup() override
-    {
-        ++SetupCalls;
-    }
-    void InternalTranStart() override
-    {
-        ++TranStarts;
-    }
-    void InternalTranCommit() override
-    {
-    }
-    void InternalTranRollback(const std::exception*) override
-    {
-    }
-    void InternalDAOQueryInit(TnuvDALQuery&) override
-    {
-    }
-    bool InternalDatabaseExists(const std::string&) override
-    {
-        return false;
-    }
-    void InternalDatabaseCreate(const std::string&) override
-    {
-    }
-    void InternalDatabaseDrop(const std::string&) override
-    {
-    }
-    TnuvDALQueryClass GetDAOClass() const override
-    {
-        return {};
-    }
-    bool GetIsSupportedSequence() override
-    {
-        return false;
-    }
-    bool GetIsSupportedIentityAfterInsert() override
-    {
-        return false;
-    }
-    bool GetIsSupportedTempTable() override
-    {
-        return false;
-    }
-    bool GetActualKeepConnection() override
-    {
-        return ActualKeep;
-    }
-    void SetActualKeepConnection(bool AKeep) override
-    {
-        ActualKeep = AKeep;
-    }
+    void InternalSetup() override { ++SetupCalls; }
+    void InternalTranStart() override { ++TranStarts; }
+    void InternalTranCommit() override {}
+    void InternalTranRollback(const std::exception*) override {}
+    void InternalDAOQueryInit(TnuvDALQuery&) override {}
+    bool InternalDatabaseExists(const std::string&) override { return false; }
+    void InternalDatabaseCreate(const std::string&) override {}
+    void InternalDatabaseDrop(const std::string&) override {}
+    TnuvDALQueryClass GetDAOClass() const override { return {}; }
+    bool GetIsSupportedSequence() override { return false; }
+    bool GetIsSupportedIentityAfterInsert() override { return false; }
+    bool GetIsSupportedTempTable() override { return false; }
+    bool GetActualKeepConnection() override { return ActualKeep; }
+    void SetActualKeepConnection(bool AKeep) override { ActualKeep = AKeep; }
 };
 
 std::unique_ptr<TBareConnection> NewBare()

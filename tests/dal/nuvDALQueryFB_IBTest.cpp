@@ -30,10 +30,7 @@ class FbQuery : public ::testing::TestWithParam<TFbTarget>
                     "insert into NUM values (7, 'seven')");
         FQuery = FDb.Connection().DAOQueryCreate();
     }
-    TDataSet& Data() const
-    {
-        return FQuery->DataSet();
-    }
+    TDataSet& Data() const { return FQuery->DataSet(); }
     // Small batches, so that the cursor crosses batch borders.
     void OpenNumbers()
     {
@@ -41,10 +38,7 @@ class FbQuery : public ::testing::TestWithParam<TFbTarget>
         FQuery->SetSQL("select ID, NAME from NUM order by ID");
         FQuery->Open();
     }
-    int Id() const
-    {
-        return Data().FieldByName("ID").AsInteger();
-    }
+    int Id() const { return Data().FieldByName("ID").AsInteger(); }
 
     TFbTestDatabase FDb;
     std::unique_ptr<TnuvDALQuery> FQuery;

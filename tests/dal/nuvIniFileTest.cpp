@@ -14,14 +14,8 @@ namespace
 class IniFileTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        FFile = fs::temp_directory_path() / ("nuv-inifile-" + std::to_string(getpid()) + ".ini");
-    }
-    void TearDown() override
-    {
-        fs::remove(FFile);
-    }
+    void SetUp() override { FFile = fs::temp_directory_path() / ("nuv-inifile-" + std::to_string(getpid()) + ".ini"); }
+    void TearDown() override { fs::remove(FFile); }
     TnuvIniFile Read(const std::string& AText)
     {
         std::ofstream(FFile, std::ios::binary) << AText;

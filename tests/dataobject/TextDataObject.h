@@ -22,10 +22,7 @@ template <class TSelf> class TTextDataObject : public TnuvCustomDataObject
                                               &Construct<TSelf>);
         return Info;
     }
-    const TnuvDataObjectClass& ClassType() const noexcept override
-    {
-        return ClassInfo();
-    }
+    const TnuvDataObjectClass& ClassType() const noexcept override { return ClassInfo(); }
     /// Reads the definition ADod (the text of a .dod file) and prepares the query for it.
     void Load(const std::string& ADod)
     {

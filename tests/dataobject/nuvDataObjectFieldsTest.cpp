@@ -61,10 +61,7 @@ class DataObjectFieldsTest : public ::testing::Test
         Field.SetWidth(AType == TnuvDODefDataType::dodtString ? 40 : 0);
     }
 
-    TnuvDataObjectInternalField& Binding(const char* AName)
-    {
-        return *FList.GetFieldByName(AName);
-    }
+    TnuvDataObjectInternalField& Binding(const char* AName) { return *FList.GetFieldByName(AName); }
 
     TnuvDataObjectDefinition FDef;
     TnuvMemTable FTable;

@@ -45,10 +45,7 @@ class TTestObject : public nuvtest::TTextDataObject<TTestObject>
 
   protected:
     using TTextDataObject::TTextDataObject;
-    bool DoBeforePost() override
-    {
-        return OnBeforePost ? OnBeforePost() : TnuvCustomDataObject::DoBeforePost();
-    }
+    bool DoBeforePost() override { return OnBeforePost ? OnBeforePost() : TnuvCustomDataObject::DoBeforePost(); }
     bool DoAfterPost(const TVariant& APKValue) override
     {
         AfterPostKey = APKValue;
@@ -163,14 +160,8 @@ class DataObjectTest : public ::testing::Test
         Query->Open();
         return Query->DataSet().Fields()[0].AsVariant();
     }
-    int TransactionCommands() const
-    {
-        return FConnection.Starts + FConnection.Commits + FConnection.Rollbacks;
-    }
-    TVariant Value(const char* AName)
-    {
-        return FObject->GetField(AName).GetValue();
-    }
+    int TransactionCommands() const { return FConnection.Starts + FConnection.Commits + FConnection.Rollbacks; }
+    TVariant Value(const char* AName) { return FObject->GetField(AName).GetValue(); }
 
     TFbTestDatabase FDb;
     TCountingFbConnection& FConnection;
@@ -763,10 +754,7 @@ class TOrder : public TnuvDataObject
         static const TnuvDataObjectClass Info("TOrder", &TnuvDataObject::ClassInfo(), &Construct<TOrder>);
         return Info;
     }
-    const TnuvDataObjectClass& ClassType() const noexcept override
-    {
-        return ClassInfo();
-    }
+    const TnuvDataObjectClass& ClassType() const noexcept override { return ClassInfo(); }
 
   protected:
     using TnuvDataObject::TnuvDataObject;
@@ -782,10 +770,7 @@ class TOrderPos : public TOrder
         static const TnuvDataObjectClass Info("TOrderPos", &TOrder::ClassInfo(), &Construct<TOrderPos>);
         return Info;
     }
-    const TnuvDataObjectClass& ClassType() const noexcept override
-    {
-        return ClassInfo();
-    }
+    const TnuvDataObjectClass& ClassType() const noexcept override { return ClassInfo(); }
 
   protected:
     using TOrder::TOrder;
@@ -857,9 +842,7 @@ namespace
 class DataObjectServerTest : public DataObjectTest
 {
   protected:
-    DataObjectServerTest() : DataObjectTest(nuvtest::TFbTarget::Server)
-    {
-    }
+    DataObjectServerTest() : DataObjectTest(nuvtest::TFbTarget::Server) {}
 };
 
 } // namespace

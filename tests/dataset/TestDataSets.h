@@ -14,16 +14,10 @@ class TVectorDataSet : public TBufferedDataSet
     {
         SetFetchBatchSize(2);
     }
-    ~TVectorDataSet() override
-    {
-        Close();
-    }
+    ~TVectorDataSet() override { Close(); }
 
     /// How many rows were handed out since the last open.
-    std::size_t FetchedRows() const
-    {
-        return FNext;
-    }
+    std::size_t FetchedRows() const { return FNext; }
 
   protected:
     void OpenCursor() override
@@ -39,9 +33,7 @@ class TVectorDataSet : public TBufferedDataSet
         ARow = FSource[FNext++];
         return true;
     }
-    void CloseCursor() noexcept override
-    {
-    }
+    void CloseCursor() noexcept override {}
 
   private:
     std::vector<TFieldDef> FColumns;
@@ -59,15 +51,9 @@ class TSingleValueDataSet : public TDataSet
         FieldDefs().Add(Fields()[0].FieldName(), Fields()[0].DataType(), Fields()[0].Size());
         Open();
     }
-    ~TSingleValueDataSet() override
-    {
-        Close();
-    }
+    ~TSingleValueDataSet() override { Close(); }
 
-    TField& Field()
-    {
-        return Fields()[0];
-    }
+    TField& Field() { return Fields()[0]; }
     /// Stores AValue through the field, as a caller editing a row does.
     void Put(const TVariant& AValue)
     {
@@ -77,26 +63,11 @@ class TSingleValueDataSet : public TDataSet
     }
 
   protected:
-    void InternalOpen() override
-    {
-        FRows.assign(1, TVariant::Null());
-    }
-    void InternalClose() noexcept override
-    {
-        FRows.clear();
-    }
-    std::int64_t InternalRowCount() const override
-    {
-        return static_cast<std::int64_t>(FRows.size());
-    }
-    TVariant InternalGetValue(std::int64_t ARow, int) const override
-    {
-        return FRows[ARow];
-    }
-    bool InternalCanModify() const override
-    {
-        return true;
-    }
+    void InternalOpen() override { FRows.assign(1, TVariant::Null()); }
+    void InternalClose() noexcept override { FRows.clear(); }
+    std::int64_t InternalRowCount() const override { return static_cast<std::int64_t>(FRows.size()); }
+    TVariant InternalGetValue(std::int64_t ARow, int) const override { return FRows[ARow]; }
+    bool InternalCanModify() const override { return true; }
     std::int64_t InternalPost(std::int64_t ARow, std::int64_t, const std::vector<TVariant>& AValues) override
     {
         FRows[ARow < 0 ? 0 : ARow] = AValues[0];

@@ -72,10 +72,7 @@ class TempFolder
         std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, Error);
         std::filesystem::remove_all(FPath, Error);
     }
-    std::string File(const std::string& AName) const
-    {
-        return (FPath / AName).string();
-    }
+    std::string File(const std::string& AName) const { return (FPath / AName).string(); }
     std::size_t EntryCount() const
     {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(FPath), {}));

@@ -54,10 +54,7 @@ class DefinitionTest : public ::testing::Test
         Table.SetFieldPrefix(APrefix);
         Table.SetJoinType(AJoinType);
     }
-    TnuvDODefView& Main()
-    {
-        return *FDef.GetActiveView();
-    }
+    TnuvDODefView& Main() { return *FDef.GetActiveView(); }
 
     TnuvDataObjectDefinition FDef;
 };
@@ -66,20 +63,10 @@ class DefinitionTest : public ::testing::Test
 class TEmptyDataSet : public TDataSet
 {
   protected:
-    void InternalOpen() override
-    {
-    }
-    void InternalClose() noexcept override
-    {
-    }
-    std::int64_t InternalRowCount() const override
-    {
-        return 0;
-    }
-    TVariant InternalGetValue(std::int64_t, int) const override
-    {
-        return TVariant::Null();
-    }
+    void InternalOpen() override {}
+    void InternalClose() noexcept override {}
+    std::int64_t InternalRowCount() const override { return 0; }
+    TVariant InternalGetValue(std::int64_t, int) const override { return TVariant::Null(); }
 };
 } // namespace
 

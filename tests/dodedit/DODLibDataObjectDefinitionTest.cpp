@@ -40,10 +40,7 @@ class TTempFolder
     }
     TTempFolder(const TTempFolder&) = delete;
     TTempFolder& operator=(const TTempFolder&) = delete;
-    std::string File(const std::string& AName) const
-    {
-        return (FPath / AName).string();
-    }
+    std::string File(const std::string& AName) const { return (FPath / AName).string(); }
 
   private:
     fs::path FPath;

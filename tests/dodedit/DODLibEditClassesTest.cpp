@@ -28,14 +28,8 @@ const std::string SViewFieldEMPName = "Init ViewField Attributes: Feld kann nich
 class DODLibEditModelTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        LoadText(FDOD, SmallDOD);
-    }
-    TDODLibEditView& View(int AIndex)
-    {
-        return FDOD.GetViews().GetItem(AIndex);
-    }
+    void SetUp() override { LoadText(FDOD, SmallDOD); }
+    TDODLibEditView& View(int AIndex) { return FDOD.GetViews().GetItem(AIndex); }
     // The observer that records every notification of one sender kind and event, for every object.
     std::vector<TCall>& Record(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent)
     {

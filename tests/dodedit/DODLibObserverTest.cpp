@@ -32,10 +32,7 @@ class TListener
     {
         Calls.push_back({ASender, AEvent, AObjectID});
     }
-    TDODObserverEvent Callback()
-    {
-        return TDODObserverEvent::Bind<&TListener::OnEvent>(this);
-    }
+    TDODObserverEvent Callback() { return TDODObserverEvent::Bind<&TListener::OnEvent>(this); }
     std::vector<TCall> Calls;
 };
 } // namespace

@@ -90,18 +90,9 @@ class TTestEdit : public TnuvFrmCommonEdit
         else if (TTestRecord* R = Find())
             R->Name = FStoredName;
     }
-    void TransactionStart() override
-    {
-        FLog.push_back("Start");
-    }
-    void TransactionCommit() override
-    {
-        FLog.push_back("Commit");
-    }
-    void TransactionRollback() override
-    {
-        FLog.push_back("Rollback");
-    }
+    void TransactionStart() override { FLog.push_back("Start"); }
+    void TransactionCommit() override { FLog.push_back("Commit"); }
+    void TransactionRollback() override { FLog.push_back("Rollback"); }
 
   private:
     std::string FStoredName;
@@ -141,10 +132,7 @@ class TTestList : public TnuvFrmCommonList
             }
         }
     }
-    int FocusedKey()
-    {
-        return GetPKValue().IsEmpty() ? -1 : GetPKValue().AsInteger();
-    }
+    int FocusedKey() { return GetPKValue().IsEmpty() ? -1 : GetPKValue().AsInteger(); }
 
   protected:
     void InternalInit() override
@@ -197,14 +185,8 @@ class TTestList : public TnuvFrmCommonList
         if (FPrepareEdit)
             FPrepareEdit(*LEdit);
     }
-    const TnuvFormClass* RetrieveEditHostClass() override
-    {
-        return &nuvFormClass<TlibFrmCommonEditHost>();
-    }
-    const TnuvFormClass* RetrieveEditClass() override
-    {
-        return FEditClass;
-    }
+    const TnuvFormClass* RetrieveEditHostClass() override { return &nuvFormClass<TlibFrmCommonEditHost>(); }
+    const TnuvFormClass* RetrieveEditClass() override { return FEditClass; }
 
   private:
     std::map<int, std::string> FLoaded;

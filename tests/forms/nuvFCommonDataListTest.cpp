@@ -31,10 +31,7 @@ class TTestDataList : public TnuvFrmCommonDataList
     std::vector<std::tuple<int, std::string, double>> FRows;
     std::vector<TColumn> FColumns{{"ID", "ID"}, {"NAME", "Artikel"}, {"preis", "PREIS"}};
     std::string FRefuse;
-    void SetPKName(std::string AName)
-    {
-        FPKName = std::move(AName);
-    }
+    void SetPKName(std::string AName) { FPKName = std::move(AName); }
 
   protected:
     void InternalActionInitGridMain() override
@@ -67,14 +64,8 @@ class TTestDataList : public TnuvFrmCommonDataList
         TnuvFrmCommonDataList::DoBeforeAddDataColumn(AColumn, AAdd);
         AAdd = AColumn.FFieldName != FRefuse;
     }
-    const TnuvFormClass* RetrieveEditHostClass() override
-    {
-        return nullptr;
-    }
-    const TnuvFormClass* RetrieveEditClass() override
-    {
-        return nullptr;
-    }
+    const TnuvFormClass* RetrieveEditHostClass() override { return nullptr; }
+    const TnuvFormClass* RetrieveEditClass() override { return nullptr; }
 };
 
 class DataListTest : public ::testing::Test

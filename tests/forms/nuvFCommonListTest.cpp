@@ -18,10 +18,7 @@ class ListTest : public ::testing::Test
         FList->FEditClass = &nuvFormClass<TTestEdit>();
         FWindow.Show();
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(GShownErrors.empty()) << GShownErrors.front();
-    }
+    void TearDown() override { EXPECT_TRUE(GShownErrors.empty()) << GShownErrors.front(); }
     TnuvVirtualNode* NodeOfKey(int AKey)
     {
         for (TnuvVirtualNode* N = FList->grdMain()->GetFirst(); N; N = FList->grdMain()->GetNext(N))

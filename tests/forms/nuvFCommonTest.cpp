@@ -14,10 +14,7 @@
 class FormsTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        GShownErrors.clear();
-    }
+    void SetUp() override { GShownErrors.clear(); }
     std::vector<TTestRecord> FRecords{{1, "Eins", {}}, {2, "Zwei", {}}, {3, "Drei", {}}};
 };
 
@@ -196,10 +193,7 @@ class TTestContainer : public TfrmCommonContainer
     std::vector<TfrmCommon*> FChanged;
 
   protected:
-    void InternalAfterContainerChanged(TfrmCommon* ANewForm) override
-    {
-        FChanged.push_back(ANewForm);
-    }
+    void InternalAfterContainerChanged(TfrmCommon* ANewForm) override { FChanged.push_back(ANewForm); }
 };
 
 class ContainerTest : public FormsTest
@@ -216,10 +210,7 @@ class ContainerTest : public FormsTest
         }
         FWindow.Show();
     }
-    QWidget* Page(int AIndex) const
-    {
-        return FContainer->pgcMain->widget(AIndex);
-    }
+    QWidget* Page(int AIndex) const { return FContainer->pgcMain->widget(AIndex); }
 
     TTestWindow FWindow;
     TTestContainer* FContainer = nullptr;

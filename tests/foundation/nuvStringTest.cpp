@@ -286,18 +286,9 @@ class TCommaLocaleTest : public ::testing::Test
   protected:
     struct TCommaPunct : std::numpunct<char>
     {
-        char do_decimal_point() const override
-        {
-            return ',';
-        }
-        char do_thousands_sep() const override
-        {
-            return '.';
-        }
-        std::string do_grouping() const override
-        {
-            return "\3";
-        }
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
     };
 
     void SetUp() override

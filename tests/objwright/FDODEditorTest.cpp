@@ -40,19 +40,10 @@ class WorkspaceTest : public EditorFixture
         FWindow.Show();
         FEditor->LoadFromFile(WriteFile("Artikel.dod", ArtikelDOD));
     }
-    TDODLibDataObjectDefinition& DOD()
-    {
-        return FEditor->DODMain();
-    }
-    TfrmDODPersistanceEdit& Persistance()
-    {
-        return *FEditor->FFrmPersistance;
-    }
+    TDODLibDataObjectDefinition& DOD() { return FEditor->DODMain(); }
+    TfrmDODPersistanceEdit& Persistance() { return *FEditor->FFrmPersistance; }
     /// The rows of the table field list by field alias.
-    std::vector<std::string> FieldAliases()
-    {
-        return ColumnTexts(Persistance().FFrmTableFields->grdMain(), 0);
-    }
+    std::vector<std::string> FieldAliases() { return ColumnTexts(Persistance().FFrmTableFields->grdMain(), 0); }
     TnuvDODefTableField* FieldByAlias(const std::string& AAlias)
     {
         for (const auto& LField : DOD().GetTableFields())

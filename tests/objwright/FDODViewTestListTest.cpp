@@ -206,10 +206,7 @@ class DemoViewTest : public ::testing::Test
         FPage->SetDODMain(&FDOD);
         GShownErrors.clear();
     }
-    void TearDown() override
-    {
-        FDatabase.reset();
-    }
+    void TearDown() override { FDatabase.reset(); }
 
     std::unique_ptr<TProviderDatabase> FDatabase;
     TDODLibDataObjectDefinition FDOD;

@@ -90,10 +90,7 @@ inline constexpr const char* ArtikelDOD = R"(<?xml version="1.0" encoding="UTF-8
 class TTestProvider : public TnuvAppServiceProviderDB
 {
   public:
-    void SetConnection(std::unique_ptr<TnuvDALConnection> AConnection)
-    {
-        FConnection = std::move(AConnection);
-    }
+    void SetConnection(std::unique_ptr<TnuvDALConnection> AConnection) { FConnection = std::move(AConnection); }
 };
 
 /// A fresh database (ACreateScript run on it) and the stored service provider with its main connection on
@@ -112,17 +109,11 @@ class TProviderDatabase
         LProvider->SetConnection(std::move(LConnection));
         StoreASP(std::move(LProvider));
     }
-    ~TProviderDatabase()
-    {
-        StoreASP(nullptr);
-    }
+    ~TProviderDatabase() { StoreASP(nullptr); }
     TProviderDatabase(const TProviderDatabase&) = delete;
     TProviderDatabase& operator=(const TProviderDatabase&) = delete;
 
-    const nuvtest::TFbTestDatabase& Database() const noexcept
-    {
-        return FDatabase;
-    }
+    const nuvtest::TFbTestDatabase& Database() const noexcept { return FDatabase; }
 
   private:
     nuvtest::TFbTestDatabase FDatabase;
@@ -143,14 +134,8 @@ class ViewFixture : public ::testing::Test
         FDOD.LoadFromDODStream(LStream);
         GShownErrors.clear();
     }
-    void TearDown() override
-    {
-        FDatabase.reset();
-    }
-    TDODLibEditView& View(int AIndex)
-    {
-        return FDOD.GetViews().GetItem(AIndex);
-    }
+    void TearDown() override { FDatabase.reset(); }
+    TDODLibEditView& View(int AIndex) { return FDOD.GetViews().GetItem(AIndex); }
 
     std::unique_ptr<TProviderDatabase> FDatabase;
     TDODLibDataObjectDefinition FDOD;

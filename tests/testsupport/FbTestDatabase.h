@@ -228,19 +228,10 @@ class TFbTestDatabase
     TFbTestDatabase& operator=(const TFbTestDatabase&) = delete;
 
     /// The name connections use: the file, or the server and the file.
-    const std::string& Path() const noexcept
-    {
-        return FPath;
-    }
+    const std::string& Path() const noexcept { return FPath; }
     /// The database file on this machine (the test server runs here too).
-    const std::string& File() const noexcept
-    {
-        return FFile;
-    }
-    TnuvDALConnection& Connection() const noexcept
-    {
-        return *FConnection;
-    }
+    const std::string& File() const noexcept { return FFile; }
+    TnuvDALConnection& Connection() const noexcept { return *FConnection; }
     /// Runs a script (statements separated by ";") on the connection.
     void Execute(const std::string& AScript) const
     {

@@ -205,28 +205,13 @@ class TFbTestServer
     TFbTestServer(const TFbTestServer&) = delete;
     TFbTestServer& operator=(const TFbTestServer&) = delete;
 
-    int Port() const noexcept
-    {
-        return FPort;
-    }
-    const std::string& UserName() const noexcept
-    {
-        return FUserName;
-    }
-    const std::string& Password() const noexcept
-    {
-        return FPassword;
-    }
+    int Port() const noexcept { return FPort; }
+    const std::string& UserName() const noexcept { return FUserName; }
+    const std::string& Password() const noexcept { return FPassword; }
     /// "127.0.0.1/<port>:" : what a database name on this server begins with.
-    std::string Prefix() const
-    {
-        return "127.0.0.1/" + std::to_string(FPort) + ":";
-    }
+    std::string Prefix() const { return "127.0.0.1/" + std::to_string(FPort) + ":"; }
     /// The name of the database file AFile on this server.
-    std::string DatabaseName(const std::filesystem::path& AFile) const
-    {
-        return Prefix() + AFile.string();
-    }
+    std::string DatabaseName(const std::filesystem::path& AFile) const { return Prefix() + AFile.string(); }
 
   private:
     std::string Config(int APort) const

@@ -35,10 +35,7 @@ class TTestWindow
         FWindow->resize(AWidth, AHeight);
         new QHBoxLayout(FWindow.get());
     }
-    QWidget* Widget() const
-    {
-        return FWindow.get();
-    }
+    QWidget* Widget() const { return FWindow.get(); }
     template <class T> T* Embed()
     {
         T* LForm = nuvCreateForm<T>(FWindow.get());
@@ -52,10 +49,7 @@ class TTestWindow
         ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
     }
     /// Destroys the window and with it every form embedded in it.
-    void Close()
-    {
-        FWindow.reset();
-    }
+    void Close() { FWindow.reset(); }
 
   private:
     std::unique_ptr<QWidget> FWindow;

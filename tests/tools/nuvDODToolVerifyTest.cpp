@@ -59,10 +59,7 @@ class DODToolVerifyTest : public ::testing::Test
         fs::remove_all(FFolder, Error);
     }
 
-    fs::path Config() const
-    {
-        return FFolder / "Config" / "AppConfig.ini";
-    }
+    fs::path Config() const { return FFolder / "Config" / "AppConfig.ini"; }
     TRun Verify(std::vector<std::string> AArgs) const
     {
         AArgs.insert(AArgs.begin(), {"verify", "--config", Config().string()});

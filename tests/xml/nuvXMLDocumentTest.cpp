@@ -323,10 +323,9 @@ TEST(XMLDocumentLoadTest, ParseFailuresNameTheSource)
     for (const auto& [LText, LReason] : LRefused)
     {
         std::istringstream LStream(LText);
-        nuvtest::ExpectRaises<EnuvXMLDocument>([&] { Document.LoadFromStream(LStream, "Kunde.dod"); },
-                                               "EnuvXMLDocument",
-                                               std::string("XML-Dokument 'Kunde.dod' kann nicht gelesen werden: ") +
-                                                   LReason);
+        nuvtest::ExpectRaises<EnuvXMLDocument>(
+            [&] { Document.LoadFromStream(LStream, "Kunde.dod"); }, "EnuvXMLDocument",
+            std::string("XML-Dokument 'Kunde.dod' kann nicht gelesen werden: ") + LReason);
         EXPECT_FALSE(Document.GetDocumentElement());
     }
     nuvtest::ExpectRaises<EnuvXMLDocument>(
@@ -427,14 +426,8 @@ TEST(XMLDocumentLoadTest, ReadsAStreamThatCannotSeek)
         using std::stringbuf::stringbuf;
 
       protected:
-        pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override
-        {
-            return pos_type(off_type(-1));
-        }
-        pos_type seekpos(pos_type, std::ios::openmode) override
-        {
-            return pos_type(off_type(-1));
-        }
+        pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override { return pos_type(off_type(-1)); }
+        pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(off_type(-1)); }
     };
     std::string Text = "<Root>";
     for (int I = 0; I < 20000; ++I)

@@ -74,9 +74,7 @@ bool IsTextColumn(const TnuvNativeDatabaseField& AColumn)
 class TDODVerifier::TFileCheck
 {
   public:
-    TFileCheck(const std::string& AFile, std::vector<TDODFinding>& AFindings) : FFile(AFile), FFindings(AFindings)
-    {
-    }
+    TFileCheck(const std::string& AFile, std::vector<TDODFinding>& AFindings) : FFile(AFile), FFindings(AFindings) {}
     void Error(std::string ASubject, std::string AMessage)
     {
         FFindings.push_back({FFile, std::move(ASubject), std::move(AMessage), TDODFindingSeverity::fsError});
@@ -95,9 +93,7 @@ class TDODVerifier::TFileCheck
     std::vector<TDODFinding>& FFindings;
 };
 
-TDODVerifier::TDODVerifier(TnuvDALConnection& AConnection) : FConnection(AConnection)
-{
-}
+TDODVerifier::TDODVerifier(TnuvDALConnection& AConnection) : FConnection(AConnection) {}
 
 TDODVerifier::~TDODVerifier() = default;
 
