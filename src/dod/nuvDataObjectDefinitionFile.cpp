@@ -55,6 +55,17 @@ class TAttributeReader
             return LineBreaksToCrLf(*Value);
         return std::string(*Value);
     }
+    /// Trim(Text(AName, ADefault)), built as one string: blanks and control characters at both ends go.
+    std::string TrimmedText(std::string_view AName, std::string_view ADefault = {}) const
+    {
+        const std::optional<std::string_view> Value = Find(AName);
+        if (!Value)
+            return Trim(ADefault);
+        std::string Result = Trim(*Value);
+        if (Result.find('\n') != std::string::npos)
+            return LineBreaksToCrLf(Result);
+        return Result;
+    }
     std::int32_t Integer(std::string_view AName, std::int32_t ADefault) const
     {
         const std::optional<std::string_view> Value = Find(AName);
@@ -84,9 +95,17 @@ class TAttributeReader
         if (FCount > Capacity)
             return FNode.FindAttributeValue(AName);
         for (std::size_t I = 0; I < FCount; ++I)
-            if (FViews[I].Name == AName)
+            if (SameName(FViews[I].Name, AName))
                 return FViews[I].Value;
         return std::nullopt;
+    }
+
+    /// The names of one element mostly differ in length or first letter, which settles most comparisons
+    /// without comparing the whole names.
+    static bool SameName(std::string_view AName, std::string_view AWanted) noexcept
+    {
+        return AName.size() == AWanted.size() && (AName.empty() || AName.front() == AWanted.front()) &&
+               AName == AWanted;
     }
 
     static std::string LineBreaksToCrLf(std::string_view AText)
@@ -536,8 +555,8 @@ void TnuvDODefTableFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableL
 void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
 {
     const TAttributeReader Attributes(ANode);
-    const std::string Alias = Trim(Attributes.Text("TblFieldAlias"));
-    const std::string AggFuncText = Trim(Attributes.Text("Aggregat"));
+    const std::string Alias = Attributes.TrimmedText("TblFieldAlias");
+    const std::string AggFuncText = Attributes.TrimmedText("Aggregat");
     // Read before the initialisation, so that a stored width survives and a zero width gets the default.
     FColumnWidth = Attributes.Integer("ColumnWidth", 0);
     const TnuvDODefAggFunc AggFunc = DODefAggFuncTypeFromString(AggFuncText);
@@ -558,7 +577,7 @@ void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldL
     FDataType = DODefDataTypeFromString(Attributes.Has("DataType") ? std::string_view(Attributes.Text("DataType"))
                                                                    : DODefDataTypeID(GetTblDataType()));
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
-    FCaption = Trim(Attributes.Text("Caption", FCaption));
+    FCaption = Attributes.TrimmedText("Caption", FCaption);
 }
 
 void TnuvDODefViewField::SaveToXMLNode(TnuvXMLNode ANode) const

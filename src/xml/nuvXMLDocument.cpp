@@ -189,30 +189,27 @@ bool IsPlainAscii(unsigned char AByte)
     return AByte >= 0x20 && AByte < 0x80 && AByte != '&';
 }
 
-/// True when all eight bytes of AWord are plain ASCII (IsPlainAscii), tested at once: a document is
+/// Sixteen bytes, compared all at once (a vector type of GCC and Clang, on every target they build for).
+using TByteBlock = signed char __attribute__((vector_size(16)));
+
+/// True when all sixteen bytes from AData on are plain ASCII (IsPlainAscii), tested at once: a document is
 /// mostly such bytes, and testing them one by one cost more than parsing.
-bool IsPlainAsciiWord(std::uint64_t AWord)
+bool IsPlainAsciiBlock(const char* AData)
 {
-    constexpr std::uint64_t Ones = 0x0101010101010101;
-    constexpr std::uint64_t HighBits = Ones * 0x80;
-    const std::uint64_t Ampersands = AWord ^ (Ones * '&');
-    // Each is nonzero exactly when some byte is below 0x20, or when some byte of Ampersands is zero (an '&').
-    const std::uint64_t BelowBlank = (AWord - Ones * 0x20) & ~AWord & HighBits;
-    const std::uint64_t Ampersand = (Ampersands - Ones) & ~Ampersands & HighBits;
-    return ((AWord & HighBits) | BelowBlank | Ampersand) == 0;
+    TByteBlock Block;
+    std::memcpy(&Block, AData, sizeof Block);
+    // As signed bytes, those from 0x80 up are negative: one comparison finds them and the control characters.
+    const TByteBlock Faults = (Block < 0x20) | (Block == '&');
+    std::uint64_t Halves[2];
+    std::memcpy(Halves, &Faults, sizeof Halves);
+    return (Halves[0] | Halves[1]) == 0;
 }
 
 /// The offset of the first byte at or after AOffset that is not plain ASCII, or AText.size().
 std::size_t SkipPlainAscii(std::string_view AText, std::size_t AOffset)
 {
-    std::uint64_t Words[2];
-    while (AOffset + sizeof Words <= AText.size())
-    {
-        std::memcpy(Words, AText.data() + AOffset, sizeof Words);
-        if (!IsPlainAsciiWord(Words[0]) || !IsPlainAsciiWord(Words[1]))
-            break;
-        AOffset += sizeof Words;
-    }
+    while (AOffset + sizeof(TByteBlock) <= AText.size() && IsPlainAsciiBlock(AText.data() + AOffset))
+        AOffset += sizeof(TByteBlock);
     while (AOffset < AText.size() && IsPlainAscii(static_cast<unsigned char>(AText[AOffset])))
         ++AOffset;
     return AOffset;
