@@ -27,6 +27,13 @@ void SplitValue(TDateTime AValue, std::int64_t& ADay, std::int64_t& AMillisecond
 }
 } // namespace
 
+int CheckWordRange(int AValue)
+{
+    if (AValue < 0 || AValue > 65535)
+        throw ERangeError("Fehler bei Bereichsprüfung");
+    return AValue;
+}
+
 bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime& AResult)
 {
     if (AYear < 1 || AYear > 9999)

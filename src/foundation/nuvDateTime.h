@@ -6,6 +6,8 @@
 
 /// Calendar arithmetic on TDateTime. The encoders raise EConvertError for an impossible date or time.
 
+/// AValue, when it fits the unsigned 16-bit part the encoders take; raises ERangeError otherwise.
+int CheckWordRange(int AValue);
 /// Midnight of the given day; years 1 to 9999.
 TDateTime EncodeDate(int AYear, int AMonth, int ADay);
 /// False, leaving AResult alone, when the date does not exist.

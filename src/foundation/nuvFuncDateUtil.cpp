@@ -21,14 +21,6 @@ std::int32_t CheckedAdd(std::int32_t A, std::int32_t B)
     return Result;
 }
 
-// The date and time encoders take unsigned 16-bit parts; a part outside fails its range check.
-int CheckWordRange(std::int32_t AValue)
-{
-    if (AValue < 0 || AValue > 65535)
-        throw ERangeError("Fehler bei Bereichsprüfung");
-    return AValue;
-}
-
 std::int32_t Compose(std::int32_t AHours, std::int32_t AMinutes, std::int32_t ASeconds)
 {
     return CheckedAdd(CheckedAdd(CheckedMul(AHours, 10000), CheckedMul(AMinutes, 100)), ASeconds);

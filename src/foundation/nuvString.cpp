@@ -89,14 +89,6 @@ std::string PadNumber(int AValue, int AWidth)
     std::snprintf(Buffer, sizeof Buffer, "%0*d", AWidth, AValue);
     return Buffer;
 }
-
-// The date and time encoders take unsigned 16-bit parts; a part outside fails its range check.
-int CheckWordRange(int AValue)
-{
-    if (AValue < 0 || AValue > 65535)
-        throw ERangeError("Fehler bei Bereichsprüfung");
-    return AValue;
-}
 } // namespace
 
 bool SameText(std::string_view A, std::string_view B) noexcept
