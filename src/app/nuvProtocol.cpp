@@ -2,15 +2,6 @@
 
 #include <string>
 
-namespace
-{
-void CheckIndex(int AIndex, int ACount)
-{
-    if (AIndex < 0 || AIndex >= ACount)
-        throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
-}
-} // namespace
-
 TnuvProtocolEntry& TnuvProtocolList::Add(TnuvProtocolEntryType AEntryType, const std::string& AEntryMessage)
 {
     return *FItems.emplace_back(std::make_unique<TnuvProtocolEntry>(AEntryType, AEntryMessage));
@@ -27,13 +18,13 @@ void TnuvProtocolList::Assign(const TnuvProtocolList& AProtocol)
 
 void TnuvProtocolList::Delete(int AIndex)
 {
-    CheckIndex(AIndex, Count());
+    CheckListIndex(AIndex, Count());
     FItems.erase(FItems.begin() + AIndex);
 }
 
 const TnuvProtocolEntry& TnuvProtocolList::Items(int AIndex) const
 {
-    CheckIndex(AIndex, Count());
+    CheckListIndex(AIndex, Count());
     return *FItems[AIndex];
 }
 

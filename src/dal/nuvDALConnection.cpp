@@ -67,8 +67,7 @@ void TnuvNativeDatabaseField::Assign(const TnuvNativeDatabaseField& AField)
 
 TnuvNativeDatabaseField& TnuvNativeDatabaseFieldList::operator[](int AIndex) const
 {
-    if (AIndex < 0 || AIndex >= Count())
-        throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
+    CheckListIndex(AIndex, Count());
     return *FItems[static_cast<std::size_t>(AIndex)];
 }
 

@@ -8,14 +8,6 @@
 
 namespace
 {
-constexpr const char* SListIndexError = "Listenindex überschreitet das Maximum (%s)";
-
-void CheckIndex(int AIndex, int ACount)
-{
-    if (AIndex < 0 || AIndex >= ACount)
-        throw EListError(nuvFormat(SListIndexError, {std::to_string(AIndex)}));
-}
-
 bool IsEditing(TDataSetState AState)
 {
     return AState == TDataSetState::dsEdit || AState == TDataSetState::dsInsert;
@@ -26,13 +18,13 @@ bool IsEditing(TDataSetState AState)
 
 const TFieldDef& TFieldDefs::operator[](int AIndex) const
 {
-    CheckIndex(AIndex, Count());
+    CheckListIndex(AIndex, Count());
     return FItems[AIndex];
 }
 
 TFieldDef& TFieldDefs::operator[](int AIndex)
 {
-    CheckIndex(AIndex, Count());
+    CheckListIndex(AIndex, Count());
     return FItems[AIndex];
 }
 
@@ -60,7 +52,7 @@ const TFieldDef* TFieldDefs::Find(std::string_view AName) const noexcept
 
 TField& TFields::operator[](int AIndex) const
 {
-    CheckIndex(AIndex, Count());
+    CheckListIndex(AIndex, Count());
     return *FItems[AIndex];
 }
 

@@ -102,12 +102,6 @@ template <class TList, class TKey> auto* LastMatch(TList& AList, std::string_vie
 }
 } // namespace
 
-void DODCheckListIndex(int AIndex, int ALimit)
-{
-    if (AIndex < 0 || AIndex >= ALimit)
-        throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
-}
-
 void DODCheckListItem(const void* AItem)
 {
     if (!AItem)

@@ -136,14 +136,12 @@ template <class T> class TnuvDODefObjectList
     TOnNotify FOnNotify;
 };
 
-/// Raises EListError "Listenindex überschreitet das Maximum (n)" unless 0 <= AIndex < ALimit.
-void DODCheckListIndex(int AIndex, int ALimit);
 /// Raises EListError for a null item.
 void DODCheckListItem(const void* AItem);
 
 template <class T> void TnuvDODefObjectList<T>::CheckIndex(int AIndex, int ALimit)
 {
-    DODCheckListIndex(AIndex, ALimit);
+    CheckListIndex(AIndex, ALimit);
 }
 
 template <class T> void TnuvDODefObjectList<T>::CheckItem(const void* AItem)

@@ -72,12 +72,12 @@ template <class T> class TDODLibEditCommonList
     /// The item at AIndex; raises EListError outside 0..count-1.
     T& GetItem(int AIndex)
     {
-        DODCheckListIndex(AIndex, GetCount());
+        CheckListIndex(AIndex, GetCount());
         return *FItems[static_cast<std::size_t>(AIndex)];
     }
     const T& GetItem(int AIndex) const
     {
-        DODCheckListIndex(AIndex, GetCount());
+        CheckListIndex(AIndex, GetCount());
         return *FItems[static_cast<std::size_t>(AIndex)];
     }
 
@@ -97,7 +97,7 @@ template <class T> class TDODLibEditCommonList
     /// doeObjectDelete with the item's ID while the item still exists, then removes and frees it.
     void Delete(int AIndex)
     {
-        DODCheckListIndex(AIndex, GetCount());
+        CheckListIndex(AIndex, GetCount());
         const T* Item = FItems[static_cast<std::size_t>(AIndex)].get();
         NotifyObserver(DODEditListSenderOfEvent, TDODObserverTypeOfEvent::doeObjectDelete, Item->GetID());
         // A listener may have added items meanwhile; find the item again rather than trust the index.

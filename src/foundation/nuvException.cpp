@@ -1,8 +1,16 @@
 #include "foundation/nuvException.h"
 
+#include <string>
+
 const char* ExceptionClassName(const std::exception& AException) noexcept
 {
     if (const auto* Own = dynamic_cast<const Exception*>(&AException))
         return Own->ClassName();
     return "std::exception";
+}
+
+void CheckListIndex(int AIndex, int ACount)
+{
+    if (AIndex < 0 || AIndex >= ACount)
+        throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
 }

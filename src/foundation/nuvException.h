@@ -99,3 +99,6 @@ class EnuvException : public Exception
 
 /// The class name of any exception: ours report their own, standard ones their C++ kind.
 const char* ExceptionClassName(const std::exception& AException) noexcept;
+
+/// Raises EListError "Listenindex überschreitet das Maximum (n)" unless 0 <= AIndex < ACount.
+void CheckListIndex(int AIndex, int ACount);
