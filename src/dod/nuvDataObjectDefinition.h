@@ -554,6 +554,7 @@ class TnuvDODefView
     std::string FDescription;
     std::uint32_t FFieldModifyTag = 0;
     std::string FViewPKName;
+    bool FFieldsLoading = false; // while set, added fields draw no modify tag each: loading draws one at the end
 };
 
 class TnuvDODefViewList : public TnuvDODefObjectList<TnuvDODefView>

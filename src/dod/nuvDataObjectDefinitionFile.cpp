@@ -64,7 +64,7 @@ class TAttributeReader
         const std::optional<std::string_view> Value = Find(AName);
         if (!Value)
             return ADefault;
-        if (IsBlank(*Value))
+        if (StartsBlank(*Value) && IsBlank(*Value))
             return {};
         if (Value->find('\n') != std::string_view::npos)
             return LineBreaksToCrLf(*Value);
@@ -86,7 +86,8 @@ class TAttributeReader
         const std::optional<std::string_view> Value = Find(AName);
         if (!Value)
             return ADefault;
-        if (IsBlank(*Value)) // the XML layer's conversion raises its own error for a value that is not there
+        if (StartsBlank(*Value) &&
+            IsBlank(*Value)) // the XML layer's conversion raises its own error for a value that is not there
             return BlankAsVariant(*Value, TVariant(ADefault)).AsInteger();
         return StrToInt(*Value);
     }
@@ -95,7 +96,7 @@ class TAttributeReader
         const std::optional<std::string_view> Value = Find(AName);
         if (!Value)
             return ADefault;
-        if (IsBlank(*Value))
+        if (StartsBlank(*Value) && IsBlank(*Value))
             return BlankAsVariant(*Value, TVariant(ADefault)).AsBoolean();
         return nStrToBoolean(*Value);
     }
@@ -110,6 +111,12 @@ class TAttributeReader
         return std::nullopt;
     }
 
+    /// True for a value that is empty or starts with a blank; only such a value can be blank (IsBlank).
+    static bool StartsBlank(std::string_view AValue) noexcept
+    {
+        return AValue.empty() || static_cast<unsigned char>(AValue.front()) <= ' ';
+    }
+
     /// A blank value converted as GetAttributeTypedValue converts it to the type of ADefault.
     static TVariant BlankAsVariant(std::string_view AValue, const TVariant& ADefault)
     {
@@ -120,8 +127,13 @@ class TAttributeReader
     /// without comparing the whole names.
     static bool SameName(std::string_view AName, std::string_view AWanted) noexcept
     {
-        return AName.size() == AWanted.size() && (AName.empty() || AName.front() == AWanted.front()) &&
-               AName == AWanted;
+        if (AName.size() != AWanted.size())
+            return false;
+        // Names are short: a loop is cheaper than a call of memcmp.
+        for (std::size_t I = 0; I < AName.size(); ++I)
+            if (AName[I] != AWanted[I])
+                return false;
+        return true;
     }
 
     static std::string LineBreaksToCrLf(std::string_view AText)
@@ -881,16 +893,33 @@ void TnuvDODefView::LoadFromElement(TElement& AElement, TnuvDODefTableFieldList&
     SetName(Attributes.Text("Name"));
     FDescription = Attributes.Text("Description");
     FViewPKName = Attributes.Text("ViewPKName");
-    // Each list may occur any number of times and in any order; order-by and group-by items link the view
-    // fields read so far.
-    ForEachChildElement(AElement, [this, &ATblFieldList](auto& AChild, std::string_view AName) {
-        if (AName == FieldsElementName)
-            FFieldList.LoadFromElement(AChild, ATblFieldList);
-        else if (AName == GroupByElementName)
-            FGroupByFieldList.LoadFromElement(AChild, FFieldList);
-        else if (AName == OrderByElementName)
-            FOrderByFieldList.LoadFromElement(AChild, FFieldList);
-    });
+    // The fields read get one new modify tag together, also when reading fails part-way.
+    const int FieldCount = FFieldList.GetCount();
+    const auto TouchOnce = [this, FieldCount] {
+        FFieldsLoading = false;
+        if (FFieldList.GetCount() != FieldCount)
+            TouchFieldModifyTag();
+    };
+    FFieldsLoading = true;
+    try
+    {
+        // Each list may occur any number of times and in any order; order-by and group-by items link the
+        // view fields read so far.
+        ForEachChildElement(AElement, [this, &ATblFieldList](auto& AChild, std::string_view AName) {
+            if (AName == FieldsElementName)
+                FFieldList.LoadFromElement(AChild, ATblFieldList);
+            else if (AName == GroupByElementName)
+                FGroupByFieldList.LoadFromElement(AChild, FFieldList);
+            else if (AName == OrderByElementName)
+                FOrderByFieldList.LoadFromElement(AChild, FFieldList);
+        });
+    }
+    catch (...)
+    {
+        TouchOnce();
+        throw;
+    }
+    TouchOnce();
 }
 
 void TnuvDODefView::SaveToXMLNode(TnuvXMLNode ANode) const

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -357,6 +358,61 @@ constexpr std::array<bool, 256> ValueStopBytes = MakeByteClass([](unsigned char 
     return AByte == '"' || AByte == '\'' || AByte == '<' || AByte == '&' || AByte == '\t' || AByte == '\r' ||
            AByte == '\n' || AByte == '\0';
 });
+
+/// The offset of the first of the sixteen bytes from AData on that may be a stop byte of attribute values
+/// (ValueStopBytes), or 16 when none is; all sixteen are tested at once. Control characters and, as signed
+/// bytes, everything from 0x80 up count as candidates, for the caller to look at.
+std::size_t FirstValueStopCandidate(const char* AData) noexcept
+{
+    TByteBlock Block;
+    std::memcpy(&Block, AData, sizeof Block);
+    const TByteBlock Stops = (Block < 0x20) | (Block == '"') | (Block == '\'') | (Block == '<') | (Block == '&');
+    std::uint64_t Halves[2]; // each byte 0 or 0xFF; the first byte in memory is the lowest (little-endian)
+    std::memcpy(Halves, &Stops, sizeof Halves);
+    if (Halves[0] != 0)
+        return static_cast<std::size_t>(__builtin_ctzll(Halves[0]) / 8);
+    if (Halves[1] != 0)
+        return 8 + static_cast<std::size_t>(__builtin_ctzll(Halves[1]) / 8);
+    return sizeof Block;
+}
+
+// The scans below run on local pointers: a pointer member written in the loop would be stored on every
+// byte, since the compiler must assume that the bytes read could be that member.
+
+const char* SkipSpace(const char* APos) noexcept
+{
+    while (IsXMLSpace(*APos))
+        ++APos;
+    return APos;
+}
+
+/// The end of the name at APos; APos itself when no name starts there.
+const char* NameEnd(const char* APos) noexcept
+{
+    if (IsNameStart(static_cast<unsigned char>(*APos)))
+        while (NameBytes[static_cast<unsigned char>(*APos)])
+            ++APos;
+    return APos;
+}
+
+/// The first stop byte of attribute values (ValueStopBytes) from APos on; AEnd is the text's end.
+const char* PlainValueEnd(const char* APos, const char* AEnd) noexcept
+{
+    static_assert(std::endian::native == std::endian::little);
+    while (AEnd - APos >= static_cast<std::ptrdiff_t>(sizeof(TByteBlock)))
+    {
+        const std::size_t Offset = FirstValueStopCandidate(APos);
+        APos += Offset;
+        if (Offset == sizeof(TByteBlock))
+            continue;
+        if (ValueStopBytes[static_cast<unsigned char>(*APos)])
+            return APos;
+        ++APos;
+    }
+    while (!ValueStopBytes[static_cast<unsigned char>(*APos)])
+        ++APos;
+    return APos;
+}
 
 bool IsUtf8EncodingName(std::string_view AEncoding)
 {
@@ -721,8 +777,7 @@ TnuvXMLReader::TToken TnuvXMLReader::Next()
     }
     for (;;)
     {
-        while (IsXMLSpace(*FPos))
-            ++FPos;
+        FPos = SkipSpace(FPos);
         if (*FPos != '<')
             return Stop(FPos == FEnd && FOpen.empty() && FRootRead ? TToken::EndOfDocument : TToken::Unsupported);
         if (FPos[1] == '/')
@@ -762,9 +817,7 @@ bool TnuvXMLReader::ReadDeclaration()
 std::string_view TnuvXMLReader::ReadName() noexcept
 {
     const char* Start = FPos;
-    if (IsNameStart(static_cast<unsigned char>(*FPos)))
-        while (NameBytes[static_cast<unsigned char>(*FPos)])
-            ++FPos;
+    FPos = NameEnd(Start);
     return {Start, static_cast<std::size_t>(FPos - Start)};
 }
 
@@ -793,8 +846,7 @@ TnuvXMLReader::TToken TnuvXMLReader::ReadEndTag()
 {
     FPos += 2;
     const std::string_view Name = ReadName();
-    while (IsXMLSpace(*FPos))
-        ++FPos;
+    FPos = SkipSpace(FPos);
     if (FOpen.empty() || Name != FOpen.back() || *FPos != '>')
         return Stop(TToken::Unsupported);
     ++FPos;
@@ -822,43 +874,41 @@ bool TnuvXMLReader::ReadAttributeList()
 {
     FAttributes.clear();
     FToDecode.clear();
+    const char* Pos = FPos;
     for (;;)
     {
-        const char* Start = FPos;
-        while (IsXMLSpace(*FPos))
-            ++FPos;
-        const std::string_view Name = ReadName();
-        if (Name.empty())
-            return true;
-        if (Name.data() == Start) // no blank between the attributes
+        const char* Name = SkipSpace(Pos);
+        Pos = NameEnd(Name);
+        if (Pos == Name)
+            break;
+        if (!IsXMLSpace(Name[-1])) // no blank between the attributes
             return false;
-        while (IsXMLSpace(*FPos))
-            ++FPos;
-        if (*FPos != '=')
+        const std::string_view NameView(Name, static_cast<std::size_t>(Pos - Name));
+        Pos = SkipSpace(Pos);
+        if (*Pos != '=')
             return false;
-        ++FPos;
-        while (IsXMLSpace(*FPos))
-            ++FPos;
-        const char Quote = *FPos;
+        Pos = SkipSpace(Pos + 1);
+        const char Quote = *Pos;
         if (Quote != '"' && Quote != '\'')
             return false;
-        const char* Value = ++FPos;
+        const char* Value = ++Pos;
         bool Decode = false;
-        for (;; ++FPos)
+        for (;; ++Pos)
         {
-            while (!ValueStopBytes[static_cast<unsigned char>(*FPos)])
-                ++FPos;
-            if (*FPos == Quote)
+            Pos = PlainValueEnd(Pos, FEnd);
+            if (*Pos == Quote)
                 break;
-            if (*FPos == '<' || *FPos == '\0')
+            if (*Pos == '<' || *Pos == '\0')
                 return false;
-            Decode = Decode || (*FPos != '"' && *FPos != '\'');
+            Decode = Decode || (*Pos != '"' && *Pos != '\'');
         }
         if (Decode)
             FToDecode.push_back(FAttributes.size());
-        FAttributes.push_back({Name, {Value, static_cast<std::size_t>(FPos - Value)}});
-        ++FPos;
+        FAttributes.push_back({NameView, {Value, static_cast<std::size_t>(Pos - Value)}});
+        ++Pos;
     }
+    FPos = Pos;
+    return true;
 }
 
 /// Replaces the raw values that hold references or line breaks by their decoded form.
