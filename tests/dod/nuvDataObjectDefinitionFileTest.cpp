@@ -420,6 +420,26 @@ TEST(DefinitionFileTest, MissingFileIsRefusedWithItsName)
     EXPECT_THROW(Def.InitDefinition("TFehlt", DataDir), EnuvDataObjectDefinition); // a folder is no file
 }
 
+TEST(DefinitionFileTest, LoadingViewFieldsDrawsANewModifyTagOnce)
+{
+    TnuvDataObjectDefinition Def;
+    LoadText(Def, Document(StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr"/></Fields>)"));
+    TnuvDODefView& View = Def.GetView(0);
+    EXPECT_NE(View.GetFieldModifyTag(), 0u);
+
+    // Into a view that has fields already, also when the load fails part-way; adding fields afterwards still
+    // draws a tag for each.
+    TnuvXMLDocument More;
+    More.SetxmlText(R"(<View><Fields><Field TblFieldAlias="ART_Preis"/><Field TblFieldAlias="X"/></Fields></View>)");
+    const std::uint32_t Before = View.GetFieldModifyTag();
+    EXPECT_THROW(View.LoadFromXMLNode(More.GetDocumentElement(), Def.GetFieldList()), EnuvDataObjectDefinition);
+    EXPECT_EQ(View.GetFieldCount(), 3);
+    const std::uint32_t AfterLoad = View.GetFieldModifyTag();
+    EXPECT_NE(AfterLoad, Before);
+    View.AddField("ART_Nr", Def.GetFieldList(), "", doafNone);
+    EXPECT_NE(View.GetFieldModifyTag(), AfterLoad);
+}
+
 TEST(DefinitionFileTest, ReloadingReplacesListsAndDropsPostParametersOfOldFields)
 {
     TnuvDataObjectDefinition Def;
