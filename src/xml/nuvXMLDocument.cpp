@@ -352,11 +352,11 @@ constexpr std::array<bool, 256> NameBytes = MakeByteClass([](unsigned char AByte
            AByte == '_' || AByte == ':' || AByte == '-' || AByte == '.' || AByte >= 0x80;
 });
 
-/// The bytes at which the reader stops inside an attribute value: the quotes, the end of the text, and
-/// what a value must not hold or holds only in another form.
+/// The bytes at which the reader stops inside an attribute value: the quotes, what a value must not hold
+/// or holds only in another form, control characters (the end of the text among them) and the bytes of
+/// UTF-8 sequences, which are checked.
 constexpr std::array<bool, 256> ValueStopBytes = MakeByteClass([](unsigned char AByte) {
-    return AByte == '"' || AByte == '\'' || AByte == '<' || AByte == '&' || AByte == '\t' || AByte == '\r' ||
-           AByte == '\n' || AByte == '\0';
+    return AByte == '"' || AByte == '\'' || AByte == '<' || AByte == '&' || AByte < 0x20 || AByte >= 0x80;
 });
 
 /// The offset of the first of the sixteen bytes from AData on that may be a stop byte of attribute values
@@ -386,12 +386,21 @@ const char* SkipSpace(const char* APos) noexcept
     return APos;
 }
 
-/// The end of the name at APos; APos itself when no name starts there.
-const char* NameEnd(const char* APos) noexcept
+/// The end of the name at APos; APos itself when no name starts there. A byte that starts no well-formed
+/// UTF-8 sequence ends the name, so that the tag around it is malformed. AEnd is the text's end.
+const char* NameEnd(const char* APos, const char* AEnd) noexcept
 {
-    if (IsNameStart(static_cast<unsigned char>(*APos)))
-        while (NameBytes[static_cast<unsigned char>(*APos)])
+    if (!IsNameStart(static_cast<unsigned char>(*APos)))
+        return APos;
+    while (NameBytes[static_cast<unsigned char>(*APos)])
+    {
+        if (static_cast<unsigned char>(*APos) < 0x80)
             ++APos;
+        else if (const std::size_t Length = Utf8SequenceLength({APos, static_cast<std::size_t>(AEnd - APos)}))
+            APos += Length;
+        else
+            break;
+    }
     return APos;
 }
 
@@ -755,11 +764,10 @@ std::string ReadXMLText(std::istream& AStream)
 
 TnuvXMLReader::TnuvXMLReader(const std::string& AText) : FPos(AText.data()), FEnd(AText.data() + AText.size())
 {
-    // The text is checked once here as a loaded document checks it; then it holds no zero byte, so that the
-    // terminating zero of the string ends every scan below.
+    // Every byte read is checked as FindForbiddenCharacter checks it, so that the reader stops wherever a
+    // loaded document would refuse the text. The scans stop at the terminating zero of the string.
     const std::string_view Text(AText);
-    if (IsWideText(Text) || Text.starts_with("\xEF\xBB\xBF") || !IsUtf8EncodingName(DeclaredEncoding(Text)) ||
-        FindForbiddenCharacter(Text, true))
+    if (IsWideText(Text) || Text.starts_with("\xEF\xBB\xBF") || !IsUtf8EncodingName(DeclaredEncoding(Text)))
         return;
     FStopped = !ReadDeclaration();
 }
@@ -817,7 +825,7 @@ bool TnuvXMLReader::ReadDeclaration()
 std::string_view TnuvXMLReader::ReadName() noexcept
 {
     const char* Start = FPos;
-    FPos = NameEnd(Start);
+    FPos = NameEnd(Start, FEnd);
     return {Start, static_cast<std::size_t>(FPos - Start)};
 }
 
@@ -862,7 +870,8 @@ bool TnuvXMLReader::SkipComment() noexcept
     if (!Rest.starts_with("<!--"))
         return false;
     const std::size_t Dashes = Rest.find("--", 4);
-    if (Dashes == std::string_view::npos || Rest.substr(Dashes).size() < 3 || Rest[Dashes + 2] != '>')
+    if (Dashes == std::string_view::npos || Rest.substr(Dashes).size() < 3 || Rest[Dashes + 2] != '>' ||
+        FindForbiddenCharacter(Rest.substr(4, Dashes - 4), true))
         return false;
     FPos += Dashes + 3;
     return true;
@@ -878,7 +887,7 @@ bool TnuvXMLReader::ReadAttributeList()
     for (;;)
     {
         const char* Name = SkipSpace(Pos);
-        Pos = NameEnd(Name);
+        Pos = NameEnd(Name, FEnd);
         if (Pos == Name)
             break;
         if (!IsXMLSpace(Name[-1])) // no blank between the attributes
@@ -898,9 +907,18 @@ bool TnuvXMLReader::ReadAttributeList()
             Pos = PlainValueEnd(Pos, FEnd);
             if (*Pos == Quote)
                 break;
-            if (*Pos == '<' || *Pos == '\0')
+            const auto Byte = static_cast<unsigned char>(*Pos);
+            if (Byte >= 0x80)
+            {
+                const std::size_t Length = Utf8SequenceLength({Pos, static_cast<std::size_t>(FEnd - Pos)});
+                if (Length == 0)
+                    return false;
+                Pos += Length - 1;
+                continue;
+            }
+            if (Byte == '<' || (Byte < 0x20 && !IsXMLSpace(*Pos)))
                 return false;
-            Decode = Decode || (*Pos != '"' && *Pos != '\'');
+            Decode = Decode || (Byte != '"' && Byte != '\'');
         }
         if (Decode)
             FToDecode.push_back(FAttributes.size());

@@ -687,7 +687,10 @@ TEST(DefinitionReaderDifferentialTest, MalformedTextsGiveTheParsersError)
     for (const std::string& Text :
          {std::string("<DataObject><Tables></DataObject>"), Plain + "<", ContentError + "<",
           ContentError.substr(0, ContentError.size() - 8), PlainWith("</Views>", "</View>"), Plain.substr(0, 100),
-          std::string(" \n"), PlainWith("Artikel", "Art\x01ikel"), PlainWith("Artikel", "Art\xC3ikel")})
+          std::string(" \n"), PlainWith("Artikel", "Art\x01ikel"), PlainWith("Artikel", "Art\xC3ikel"),
+          PlainWith("<Tables>", "<!-- \x7F\x1F --><Tables>"), PlainWith("<Tables>", "<!-- &#0; --><Tables>"),
+          PlainWith("<Tables>", "<Tab\xFFles>"), PlainWith("<Tables>", "<Tables\xC3\xA4>"),
+          Plain + std::string(1, '\0')})
     {
         TnuvXMLDocument Document;
         std::string Expected;
