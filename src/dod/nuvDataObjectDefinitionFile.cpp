@@ -86,8 +86,8 @@ class TAttributeReader
         const std::optional<std::string_view> Value = Find(AName);
         if (!Value)
             return ADefault;
-        if (StartsBlank(*Value) &&
-            IsBlank(*Value)) // the XML layer's conversion raises its own error for a value that is not there
+        // The XML layer's conversion raises its own error for a value that is not there.
+        if (StartsBlank(*Value) && IsBlank(*Value))
             return BlankAsVariant(*Value, TVariant(ADefault)).AsInteger();
         return StrToInt(*Value);
     }

@@ -225,6 +225,7 @@ class TnuvXMLReader
 
     /// A reader at the start of AText, which must outlive it and stay unchanged.
     explicit TnuvXMLReader(const std::string& AText);
+    TnuvXMLReader(std::string&&) = delete; // the views it gives point into the text
 
     /// Reads on to the next start or end of an element.
     TToken Next();
