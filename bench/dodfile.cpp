@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <unistd.h>
 
@@ -85,6 +87,33 @@ const std::string& LargeDocument()
     return Text;
 }
 
+/// A stream over a text that is already in memory, without copying it: the bare parse gets the text as it
+/// is, so the loads below must not pay for copying it into a string stream first. Seeking works, as the
+/// loader asks how long the rest is before it reads.
+class TTextViewBuffer : public std::streambuf
+{
+  public:
+    explicit TTextViewBuffer(const std::string& AText)
+    {
+        char* Begin = const_cast<char*>(AText.data()); // read only: the get area is never written
+        setg(Begin, Begin, Begin + AText.size());
+    }
+
+  protected:
+    pos_type seekoff(off_type AOffset, std::ios::seekdir ADir, std::ios::openmode) override
+    {
+        char* Base = ADir == std::ios::beg ? eback() : ADir == std::ios::cur ? gptr() : egptr();
+        if (AOffset < eback() - Base || AOffset > egptr() - Base)
+            return pos_type(off_type(-1));
+        setg(eback(), Base + AOffset, egptr());
+        return pos_type(gptr() - eback());
+    }
+    pos_type seekpos(pos_type APos, std::ios::openmode AMode) override
+    {
+        return seekoff(off_type(APos), std::ios::beg, AMode);
+    }
+};
+
 void BM_BareParse(benchmark::State& AState)
 {
     const std::string& Text = LargeDocument();
@@ -104,7 +133,8 @@ void BM_ParseThroughXMLLayer(benchmark::State& AState)
     for (auto _ : AState)
     {
         TnuvXMLDocument Document;
-        std::istringstream Stream(Text);
+        TTextViewBuffer Buffer(Text);
+        std::istream Stream(&Buffer);
         Document.LoadFromStream(Stream);
         benchmark::DoNotOptimize(Document.GetDocumentElement());
     }
@@ -117,7 +147,8 @@ void BM_Load(benchmark::State& AState)
     for (auto _ : AState)
     {
         TnuvDataObjectDefinition Def;
-        std::istringstream Stream(Text);
+        TTextViewBuffer Buffer(Text);
+        std::istream Stream(&Buffer);
         Def.InitDefinition("TBench", Stream);
         benchmark::DoNotOptimize(Def.GetViewCount());
     }

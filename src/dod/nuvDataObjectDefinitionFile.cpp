@@ -42,16 +42,12 @@ constexpr std::int32_t DefaultStringWidth = 255;
 class TAttributeReader
 {
   public:
-    explicit TAttributeReader(TnuvXMLNode ANode)
+    // The parsed document is the slower way anyway; the views of its elements live in a vector of their own,
+    // so that reading from the text does not pay for setting up storage it never uses.
+    explicit TAttributeReader(TnuvXMLNode ANode) : FNodeViews(ANode.ReadAttributes(nullptr, 0))
     {
-        const std::size_t Count = ANode.ReadAttributes(FLocal.data(), FLocal.size());
-        if (Count > FLocal.size())
-        {
-            FMore.resize(Count);
-            ANode.ReadAttributes(FMore.data(), Count);
-        }
-        FViews = Count > FLocal.size() ? std::span<const TnuvXMLAttributeView>(FMore)
-                                       : std::span<const TnuvXMLAttributeView>(FLocal.data(), Count);
+        ANode.ReadAttributes(FNodeViews.data(), FNodeViews.size());
+        FViews = FNodeViews;
     }
     explicit TAttributeReader(const TnuvXMLReader& AReader) : FViews(AReader.Attributes()) {}
     TAttributeReader(const TAttributeReader&) = delete;
@@ -149,8 +145,7 @@ class TAttributeReader
         return Result;
     }
 
-    std::array<TnuvXMLAttributeView, 16> FLocal; // every element of the format has fewer attributes
-    std::vector<TnuvXMLAttributeView> FMore;
+    std::vector<TnuvXMLAttributeView> FNodeViews;
     std::span<const TnuvXMLAttributeView> FViews;
 };
 
