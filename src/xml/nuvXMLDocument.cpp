@@ -346,10 +346,10 @@ constexpr std::array<bool, 256> MakeByteClass(bool (*AIsMember)(unsigned char))
     return Result;
 }
 
-/// The bytes of names (IsXMLName).
-constexpr std::array<bool, 256> NameBytes = MakeByteClass([](unsigned char AByte) {
+/// The ASCII bytes of names (IsXMLName); names accept every character beyond ASCII.
+constexpr std::array<bool, 256> AsciiNameBytes = MakeByteClass([](unsigned char AByte) {
     return (AByte >= 'A' && AByte <= 'Z') || (AByte >= 'a' && AByte <= 'z') || (AByte >= '0' && AByte <= '9') ||
-           AByte == '_' || AByte == ':' || AByte == '-' || AByte == '.' || AByte >= 0x80;
+           AByte == '_' || AByte == ':' || AByte == '-' || AByte == '.';
 });
 
 /// The bytes at which the reader stops inside an attribute value: the quotes, what a value must not hold
@@ -392,16 +392,18 @@ const char* NameEnd(const char* APos, const char* AEnd) noexcept
 {
     if (!IsNameStart(static_cast<unsigned char>(*APos)))
         return APos;
-    while (NameBytes[static_cast<unsigned char>(*APos)])
+    for (;;)
     {
-        if (static_cast<unsigned char>(*APos) < 0x80)
+        // Names are mostly ASCII: their bytes are passed over in a tight loop, UTF-8 sequences one by one.
+        while (AsciiNameBytes[static_cast<unsigned char>(*APos)])
             ++APos;
-        else if (const std::size_t Length = Utf8SequenceLength({APos, static_cast<std::size_t>(AEnd - APos)}))
-            APos += Length;
-        else
-            break;
+        if (static_cast<unsigned char>(*APos) < 0x80)
+            return APos;
+        const std::size_t Length = Utf8SequenceLength({APos, static_cast<std::size_t>(AEnd - APos)});
+        if (Length == 0)
+            return APos;
+        APos += Length;
     }
-    return APos;
 }
 
 /// The first stop byte of attribute values (ValueStopBytes) from APos on; AEnd is the text's end.
