@@ -777,19 +777,20 @@ bool TnuvCustomDataObject::CopyRows(TnuvMemTable& ARows, const std::function<boo
 {
     // The rows are read, not edited: moving the result directly spares resetting every binding per row.
     TDataSet& Data = FQuery->DataSet();
-    std::vector<std::pair<TField*, const TnuvDataObjectInternalField*>> Targets;
+    std::vector<std::pair<int, const TnuvDataObjectInternalField*>> Targets;
     for (const auto& Field : *FFieldList)
-        Targets.emplace_back(&ARows.Fields()[Field->GetDBFieldIndex()], Field.get());
+        Targets.emplace_back(Field->GetDBFieldIndex(), Field.get());
+    TnuvMemTable::TAppender Appender(ARows);
     First();
     // One pass: the result lets go of each batch of rows once copied, so the rows are never held twice.
     TForwardOnlyPass Pass(Data);
     constexpr std::int64_t ReportEvery = 1000;
     for (std::int64_t Copied = 1; !Data.Eof(); Data.Next(), ++Copied)
     {
-        ARows.Append();
-        for (const auto& [Target, Field] : Targets)
-            Target->SetAsVariant(Field->GetValue());
-        ARows.Post();
+        Appender.BeginRow();
+        for (const auto& [Index, Field] : Targets)
+            Appender.SetValue(Index, Field->GetValue());
+        Appender.PostRow();
         if (AProgress && Copied % ReportEvery == 0 && !AProgress(Copied))
             return false;
     }

@@ -5,10 +5,13 @@
 #include "foundation/nuvException.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace
 {
@@ -23,57 +26,178 @@ enum class TColumnKind : std::uint8_t
     Variant
 };
 
-/// One column of the table: a typed array indexed by row slot plus a null mask.
+/// An array that grows by fixed chunks instead of reallocating: appending never copies what is there,
+/// never holds the values twice while growing, and leaves at most one chunk of unused room. New
+/// elements are value-initialised (zero).
+template <class T> class TChunkedArray
+{
+  public:
+    T& operator[](std::size_t AIndex) noexcept { return FChunks[AIndex >> ChunkBits][AIndex & ChunkMask]; }
+    const T& operator[](std::size_t AIndex) const noexcept { return FChunks[AIndex >> ChunkBits][AIndex & ChunkMask]; }
+    /// Makes room for indexes below ACount.
+    void Reserve(std::size_t ACount)
+    {
+        while (FChunks.size() << ChunkBits < ACount)
+            FChunks.push_back(std::make_unique<T[]>(ChunkSize));
+    }
+
+  private:
+    static constexpr unsigned ChunkBits = 13;
+    static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
+    static constexpr std::size_t ChunkMask = ChunkSize - 1;
+    std::vector<std::unique_ptr<T[]>> FChunks;
+};
+
+/// The texts of one column, each stored once with its length in front (seven bits a byte, the high bit
+/// set on all but the last). A place is a 32-bit number: position + 1 in a space of 1 MB pages, 0 for
+/// no text. A text and its length never cross a block, so a longer text gets a block of several pages.
+/// Blocks are never moved, so a growing column never holds its texts twice.
+class TTextStore
+{
+  public:
+    std::string_view At(std::uint32_t APlace) const noexcept
+    {
+        if (APlace == 0)
+            return {};
+        const char* Entry = Address(APlace - 1);
+        std::size_t Length = 0;
+        unsigned Shift = 0;
+        for (;; Shift += 7)
+        {
+            const auto Byte = static_cast<unsigned char>(*Entry++);
+            Length |= static_cast<std::size_t>(Byte & 0x7F) << Shift;
+            if (Byte < 0x80)
+                break;
+        }
+        return {Entry, Length};
+    }
+
+    /// Stores AText anew and returns its place; 0 for the empty text.
+    std::uint32_t Append(std::string_view AText)
+    {
+        if (AText.empty())
+            return 0;
+        const std::size_t Needed = PrefixLength(AText.size()) + AText.size();
+        if (FEnd + Needed > FBlockEnd)
+            NewBlock(Needed);
+        const std::uint64_t Position = FEnd;
+        Write(Address(Position), AText);
+        FEnd += Needed;
+        return static_cast<std::uint32_t>(Position + 1);
+    }
+
+    /// Stores AText at APlace when it is not longer than the text there (it then fits: a shorter length
+    /// never takes more bytes) and returns APlace; else stores it anew.
+    std::uint32_t Replace(std::uint32_t APlace, std::string_view AText)
+    {
+        if (AText.empty() || AText.size() > At(APlace).size())
+            return Append(AText);
+        Write(Address(APlace - 1), AText);
+        return APlace;
+    }
+
+  private:
+    static constexpr unsigned PageBits = 20;
+    static constexpr std::size_t PageSize = std::size_t{1} << PageBits;
+
+    static std::size_t PrefixLength(std::size_t ALength) noexcept
+    {
+        std::size_t Bytes = 1;
+        for (; ALength >= 0x80; ALength >>= 7)
+            ++Bytes;
+        return Bytes;
+    }
+
+    static void Write(char* AEntry, std::string_view AText) noexcept
+    {
+        std::size_t Length = AText.size();
+        for (; Length >= 0x80; Length >>= 7)
+            *AEntry++ = static_cast<char>((Length & 0x7F) | 0x80);
+        *AEntry++ = static_cast<char>(Length);
+        std::memcpy(AEntry, AText.data(), AText.size());
+    }
+
+    char* Address(std::uint64_t APosition) const noexcept
+    {
+        return FPages[APosition >> PageBits] + (APosition & (PageSize - 1));
+    }
+
+    void NewBlock(std::size_t ANeeded)
+    {
+        const std::size_t Pages = (ANeeded + PageSize - 1) / PageSize;
+        // Places are 32-bit numbers, and the last one is kept free for "position + 1".
+        if ((FPages.size() + Pages) * PageSize > std::numeric_limits<std::uint32_t>::max())
+            throw ERangeError("Die Texte einer Spalte der Speichertabelle überschreiten 4 GB");
+        FBlocks.push_back(std::make_unique_for_overwrite<char[]>(Pages * PageSize));
+        for (std::size_t I = 0; I < Pages; ++I)
+            FPages.push_back(FBlocks.back().get() + I * PageSize);
+        FEnd = (FPages.size() - Pages) * PageSize;
+        FBlockEnd = FPages.size() * PageSize;
+    }
+
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    /// The memory of each page: a block of several pages appears once per page.
+    std::vector<char*> FPages;
+    std::uint64_t FEnd = 0;
+    std::uint64_t FBlockEnd = 0;
+};
+
+/// One column of the table: a typed array indexed by row slot plus a bit per slot that is set when the
+/// slot has a value, so that new slots are Null.
 struct TColumn
 {
     TColumnKind Kind = TColumnKind::Variant;
     std::uint16_t VarType = varEmpty;
-    std::vector<std::int32_t> Int32s;
-    std::vector<std::int64_t> Int64s;
-    std::vector<double> Floats;
-    std::vector<std::uint8_t> Bools;
-    /// Texts of all slots in a few large blocks: slot I holds TextLengths[I] characters at TextStarts[I]
-    /// (the block's number in the high 32 bits, the offset in it in the low 32). A text that no longer
-    /// fits its place is appended anew; the old characters stay unused until the table is emptied. Blocks
-    /// instead of a string per row keep a million short texts small; blocks instead of one buffer are
-    /// never moved, so a growing table never holds its texts twice while copying them over.
-    std::vector<std::string> TextBlocks;
-    std::vector<std::uint64_t> TextStarts;
-    std::vector<std::uint32_t> TextLengths;
-    std::vector<TVariant> Variants;
-    std::vector<bool> Nulls;
+    TChunkedArray<std::int32_t> Int32s;
+    TChunkedArray<std::int64_t> Int64s;
+    TChunkedArray<double> Floats;
+    TChunkedArray<std::uint8_t> Bools;
+    /// Text columns: the place of each slot's text in Texts. Texts edited to a longer text are stored
+    /// anew; the old characters stay unused until the table is emptied.
+    TChunkedArray<std::uint32_t> TextPlaces;
+    TTextStore Texts;
+    TChunkedArray<TVariant> Variants;
+    TChunkedArray<std::uint64_t> ValueBits;
 
-    void Grow()
+    /// Makes room for slots below ACount; new slots are Null (their values read as zero or empty).
+    void Reserve(std::size_t ACount)
     {
-        Nulls.push_back(true);
+        ValueBits.Reserve((ACount + 63) / 64);
         switch (Kind)
         {
         case TColumnKind::Int32:
-            Int32s.push_back(0);
+            Int32s.Reserve(ACount);
             break;
         case TColumnKind::Int64:
-            Int64s.push_back(0);
+            Int64s.Reserve(ACount);
             break;
         case TColumnKind::Float:
-            Floats.push_back(0);
+            Floats.Reserve(ACount);
             break;
         case TColumnKind::Bool:
-            Bools.push_back(0);
+            Bools.Reserve(ACount);
             break;
         case TColumnKind::Text:
-            TextStarts.push_back(0);
-            TextLengths.push_back(0);
+            TextPlaces.Reserve(ACount);
             break;
         case TColumnKind::Variant:
-            Variants.emplace_back();
+            Variants.Reserve(ACount);
             break;
         }
+    }
+
+    bool IsNull(std::size_t ASlot) const noexcept { return ((ValueBits[ASlot >> 6] >> (ASlot & 63)) & 1) == 0; }
+    void SetNull(std::size_t ASlot, bool ANull) noexcept
+    {
+        const std::uint64_t Bit = std::uint64_t{1} << (ASlot & 63);
+        std::uint64_t& Word = ValueBits[ASlot >> 6];
+        Word = ANull ? Word & ~Bit : Word | Bit;
     }
 
     void Write(std::size_t ASlot, const TVariant& AValue)
     {
         const bool Null = AValue.IsNull() || AValue.IsEmpty();
-        Nulls[ASlot] = Null;
+        SetNull(ASlot, Null);
         switch (Kind)
         {
         case TColumnKind::Int32:
@@ -102,44 +226,19 @@ struct TColumn
         }
     }
 
-    std::string_view Text(std::size_t ASlot) const
-    {
-        if (TextLengths[ASlot] == 0)
-            return {};
-        const std::uint64_t Start = TextStarts[ASlot];
-        return std::string_view(TextBlocks[Start >> 32]).substr(Start & 0xFFFFFFFFu, TextLengths[ASlot]);
-    }
-
-    /// Appends AText to the last block, or to a new one when it does not fit; returns its place.
-    std::uint64_t AppendText(std::string_view AText)
-    {
-        constexpr std::size_t BlockSize = 1u << 20;
-        if (TextBlocks.empty() || TextBlocks.back().capacity() - TextBlocks.back().size() < AText.size())
-        {
-            TextBlocks.emplace_back();
-            TextBlocks.back().reserve(std::max(BlockSize, AText.size()));
-        }
-        std::string& Block = TextBlocks.back();
-        const std::uint64_t Start = (static_cast<std::uint64_t>(TextBlocks.size() - 1) << 32) | Block.size();
-        Block += AText; // fits the room reserved: the block does not move
-        return Start;
-    }
+    std::string_view Text(std::size_t ASlot) const noexcept { return Texts.At(TextPlaces[ASlot]); }
 
     void SetText(std::size_t ASlot, std::string_view AText)
     {
         if (AText.size() > std::numeric_limits<std::uint32_t>::max())
             throw ERangeError("Text ist für die Speichertabelle zu lang");
-        // Edits rarely make a text longer: reuse the place when the new text fits it.
-        if (AText.size() > TextLengths[ASlot])
-            TextStarts[ASlot] = AppendText(AText);
-        else if (!AText.empty())
-            TextBlocks[TextStarts[ASlot] >> 32].replace(TextStarts[ASlot] & 0xFFFFFFFFu, AText.size(), AText);
-        TextLengths[ASlot] = static_cast<std::uint32_t>(AText.size());
+        // Edits rarely make a text longer: the place is reused when the new text fits it.
+        TextPlaces[ASlot] = Texts.Replace(TextPlaces[ASlot], AText);
     }
 
     TVariant Read(std::size_t ASlot) const
     {
-        if (Nulls[ASlot])
+        if (IsNull(ASlot))
             return TVariant::Null();
         switch (Kind)
         {
@@ -276,7 +375,7 @@ int CompareVariants(const TVariant& A, const TVariant& B)
 /// Compares the value in ASlot with AKey; Null sorts before every value.
 int CompareSlotKey(const TColumn& AColumn, std::uint32_t ASlot, const TKey& AKey)
 {
-    const bool Null = AColumn.Nulls[ASlot];
+    const bool Null = AColumn.IsNull(ASlot);
     if (Null || AKey.Null)
         return Null == AKey.Null ? 0 : (Null ? -1 : 1);
     switch (AColumn.Kind)
@@ -299,7 +398,7 @@ int CompareSlotKey(const TColumn& AColumn, std::uint32_t ASlot, const TKey& AKey
 
 int CompareSlots(const TColumn& AColumn, std::uint32_t A, std::uint32_t B)
 {
-    const bool NullA = AColumn.Nulls[A], NullB = AColumn.Nulls[B];
+    const bool NullA = AColumn.IsNull(A), NullB = AColumn.IsNull(B);
     if (NullA || NullB)
         return NullA == NullB ? 0 : (NullA ? -1 : 1);
     switch (AColumn.Kind)
@@ -389,7 +488,7 @@ struct TnuvMemTable::TImpl
         if (Slots == std::numeric_limits<std::uint32_t>::max())
             throw EDatabaseError("Die Speichertabelle kann keine weiteren Zeilen aufnehmen");
         for (TColumn& Column : Columns)
-            Column.Grow();
+            Column.Reserve(std::size_t{Slots} + 1);
         return Slots++;
     }
 };
@@ -446,7 +545,8 @@ void TnuvMemTable::InternalOpen()
         if (IndexColumn < 0)
             throw EDatabaseError(nuvFormat(SFieldNotFound, {FIndexFieldNames}));
     }
-    FImpl->Columns.assign(FieldDefs().Count(), TColumn{});
+    FImpl->Columns.clear();
+    FImpl->Columns.resize(static_cast<std::size_t>(FieldDefs().Count()));
     for (int I = 0; I < FieldDefs().Count(); ++I)
         SetKind(FImpl->Columns[I], FieldDefs()[I].DataType);
     FImpl->Reset();
@@ -585,6 +685,48 @@ bool TnuvMemTable::FindKey(const TVariant& AKey)
     return true;
 }
 
+TnuvMemTable::TAppender::TAppender(TnuvMemTable& ATable) : FTable(ATable)
+{
+    FTable.CheckBrowseMode();
+    for (const TField& Field : FTable.Fields())
+    {
+        // A field of the standard class for its type converts a text to itself; another class may not.
+        const bool Text = FTable.FImpl->Columns[static_cast<std::size_t>(Field.FieldNo())].Kind == TColumnKind::Text;
+        FPlainText.push_back(Text && typeid(Field) == typeid(*CreateField(Field.DataType())));
+    }
+}
+
+void TnuvMemTable::TAppender::BeginRow()
+{
+    FSlot = FTable.FImpl->NewSlot();
+}
+
+void TnuvMemTable::TAppender::SetValue(int AIndex, const TVariant& AValue)
+{
+    const TField& Field = FTable.Fields()[AIndex];
+    TColumn& Column = FTable.FImpl->Columns[static_cast<std::size_t>(Field.FieldNo())];
+    if (AValue.IsNull() || AValue.IsEmpty())
+        Column.Write(FSlot, TVariant::Null());
+    else if (const std::string* Text = AValue.StringPtr(); Text && FPlainText[static_cast<std::size_t>(AIndex)])
+    {
+        Column.SetText(FSlot, *Text);
+        Column.SetNull(FSlot, false);
+    }
+    else
+        Column.Write(FSlot, Field.ConvertValue(AValue));
+}
+
+void TnuvMemTable::TAppender::PostRow()
+{
+    TImpl& Impl = *FTable.FImpl;
+    for (const TField& Field : FTable.Fields())
+        if (Field.Required() && Impl.Columns[static_cast<std::size_t>(Field.FieldNo())].IsNull(FSlot))
+            throw EDatabaseError(nuvFormat(SFieldRequired, {Field.FieldName()}));
+    const std::size_t Position = Impl.IndexColumn >= 0 ? Impl.IndexPosition(FSlot) : Impl.Order.size();
+    Impl.Order.insert(Impl.Order.begin() + static_cast<std::ptrdiff_t>(Position), FSlot);
+    FTable.SetCurrentRow(static_cast<std::int64_t>(Position));
+}
+
 void TnuvMemTable::EmptyTable()
 {
     if (!Active())
@@ -626,23 +768,16 @@ int TnuvMemTable::LoadFromDataset(TDataSet& ASource, bool ACreateStructure)
     }
     if (!Active())
         Open();
-    const TFields& Target = Fields();
     const TFields& Source = ASource.Fields();
+    TAppender Appender(*this);
     int Count = 0;
     while (!ASource.Eof())
     {
-        Append();
-        try
-        {
-            for (int I = 0; I < Target.Count(); ++I)
-                Target[I].SetAsVariant(Source[I].AsVariant());
-            Post();
-        }
-        catch (...)
-        {
-            Cancel(); // the rows copied so far stay; the half-filled one is dropped
-            throw;
-        }
+        // A row that raises is not added; the rows copied so far stay.
+        Appender.BeginRow();
+        for (int I = 0; I < Fields().Count(); ++I)
+            Appender.SetValue(I, Source[I].AsVariant());
+        Appender.PostRow();
         ASource.Next();
         ++Count;
     }
