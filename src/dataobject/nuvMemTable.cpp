@@ -5,6 +5,7 @@
 #include "foundation/nuvException.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cstdint>
 #include <limits>
@@ -31,7 +32,12 @@ enum class TColumnKind : std::uint8_t
 /// elements are value-initialised (zero).
 template <class T> class TChunkedArray
 {
+    static constexpr unsigned ChunkBits = 13;
+
   public:
+    /// Elements per chunk.
+    static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
+
     T& operator[](std::size_t AIndex) noexcept { return FChunks[AIndex >> ChunkBits][AIndex & ChunkMask]; }
     const T& operator[](std::size_t AIndex) const noexcept { return FChunks[AIndex >> ChunkBits][AIndex & ChunkMask]; }
     /// Makes room for indexes below ACount.
@@ -42,8 +48,6 @@ template <class T> class TChunkedArray
     }
 
   private:
-    static constexpr unsigned ChunkBits = 13;
-    static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
     static constexpr std::size_t ChunkMask = ChunkSize - 1;
     std::vector<std::unique_ptr<T[]>> FChunks;
 };
@@ -429,6 +433,8 @@ struct TnuvMemTable::TImpl
     std::vector<TColumn> Columns;
     std::vector<std::uint32_t> Order;
     std::uint32_t Slots = 0;
+    /// Slots the columns have room for; they grow by a chunk at a time.
+    std::size_t Capacity = 0;
     int IndexColumn = -1;
     /// True while Order lists the slots in ascending order (no row was inserted in the middle).
     bool OrderBySlot = true;
@@ -445,6 +451,7 @@ struct TnuvMemTable::TImpl
         }
         std::vector<std::uint32_t>().swap(Order);
         Slots = 0;
+        Capacity = 0;
         OrderBySlot = true;
     }
 
@@ -487,8 +494,12 @@ struct TnuvMemTable::TImpl
     {
         if (Slots == std::numeric_limits<std::uint32_t>::max())
             throw EDatabaseError("Die Speichertabelle kann keine weiteren Zeilen aufnehmen");
-        for (TColumn& Column : Columns)
-            Column.Reserve(std::size_t{Slots} + 1);
+        if (Slots == Capacity)
+        {
+            Capacity += TChunkedArray<std::int32_t>::ChunkSize;
+            for (TColumn& Column : Columns)
+                Column.Reserve(Capacity);
+        }
         return Slots++;
     }
 };
@@ -507,6 +518,7 @@ void TnuvMemTable::TakeRowsFrom(TnuvMemTable& ASource)
     std::swap(Impl.Columns, Source.Columns);
     std::swap(Impl.Order, Source.Order);
     std::swap(Impl.Slots, Source.Slots);
+    std::swap(Impl.Capacity, Source.Capacity);
     std::swap(Impl.OrderBySlot, Source.OrderBySlot);
     Source.Reset();
     if (Impl.IndexColumn >= 0)
@@ -685,16 +697,136 @@ bool TnuvMemTable::FindKey(const TVariant& AKey)
     return true;
 }
 
+namespace
+{
+
+/// How a value of a field's own kind goes into its column without the field converting it: the
+/// conversion the field's class applies to such a value is known and done here.
+enum class TDirectWrite : std::uint8_t
+{
+    None,
+    Text,     // a text into a text field
+    Integer,  // a whole number into a 32-bit integer field
+    Currency, // a currency value into a currency or BCD field
+    Double,   // a double into a float field
+    DateTime, // a date-time into a date-time field
+    Date,     // a date-time into a date field: the day
+    Boolean   // a boolean into a boolean field
+};
+
+/// True when AField is of the class the factory makes for its type.
+bool IsStandardField(const TField& AField)
+{
+    try
+    {
+        return typeid(AField) == typeid(*CreateField(AField.DataType()));
+    }
+    catch (const EDatabaseError&)
+    {
+        return false; // a type the factory does not make
+    }
+}
+
+TDirectWrite DirectWriteOf(const TField& AField, TColumnKind AKind)
+{
+    // Only a field of the standard class for its type converts as known here.
+    if (!IsStandardField(AField))
+        return TDirectWrite::None;
+    if (AKind == TColumnKind::Text)
+        return TDirectWrite::Text;
+    switch (AField.DataType())
+    {
+    case TFieldType::ftInteger:
+        return TDirectWrite::Integer;
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+        return TDirectWrite::Currency;
+    case TFieldType::ftFloat:
+        return TDirectWrite::Double;
+    case TFieldType::ftDateTime:
+    case TFieldType::ftTimeStamp:
+        return TDirectWrite::DateTime;
+    case TFieldType::ftDate:
+        return TDirectWrite::Date;
+    case TFieldType::ftBoolean:
+        return TDirectWrite::Boolean;
+    default:
+        return TDirectWrite::None;
+    }
+}
+
+/// Writes AValue (not Null) into ASlot when it is of the kind ADirect takes; false when the field must
+/// convert it.
+bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, const TVariant& AValue)
+{
+    const std::uint16_t Type = AValue.VarType();
+    switch (ADirect)
+    {
+    case TDirectWrite::None:
+        return false;
+    case TDirectWrite::Text:
+        if (const std::string* Text = AValue.StringPtr())
+        {
+            AColumn.SetText(ASlot, *Text);
+            break;
+        }
+        return false;
+    case TDirectWrite::Integer:
+        if (Type == varInteger || Type == varSmallint || Type == varShortInt || Type == varByte || Type == varWord)
+        {
+            const std::int64_t Number = AValue.AsInt64();
+            if (Number < std::numeric_limits<std::int32_t>::min() || Number > std::numeric_limits<std::int32_t>::max())
+                return false; // the field raises its range error
+            AColumn.Int32s[ASlot] = static_cast<std::int32_t>(Number);
+            break;
+        }
+        return false;
+    case TDirectWrite::Currency:
+        if (Type != varCurrency)
+            return false;
+        AColumn.Int64s[ASlot] = AValue.AsCurrencyScaled();
+        break;
+    case TDirectWrite::Double:
+        if (Type != varDouble)
+            return false;
+        AColumn.Floats[ASlot] = AValue.AsDouble();
+        break;
+    case TDirectWrite::DateTime:
+    case TDirectWrite::Date:
+        if (Type != varDate)
+            return false;
+        AColumn.Floats[ASlot] = ADirect == TDirectWrite::Date ? std::trunc(AValue.AsDateTime()) : AValue.AsDateTime();
+        break;
+    case TDirectWrite::Boolean:
+        if (Type != varBoolean)
+            return false;
+        AColumn.Bools[ASlot] = AValue.AsBoolean();
+        break;
+    }
+    AColumn.SetNull(ASlot, false);
+    return true;
+}
+
+} // namespace
+
+struct TnuvMemTable::TAppender::TTarget
+{
+    const TField* Field;
+    std::size_t Column;
+    TDirectWrite Direct;
+};
+
 TnuvMemTable::TAppender::TAppender(TnuvMemTable& ATable) : FTable(ATable)
 {
     FTable.CheckBrowseMode();
     for (const TField& Field : FTable.Fields())
     {
-        // A field of the standard class for its type converts a text to itself; another class may not.
-        const bool Text = FTable.FImpl->Columns[static_cast<std::size_t>(Field.FieldNo())].Kind == TColumnKind::Text;
-        FPlainText.push_back(Text && typeid(Field) == typeid(*CreateField(Field.DataType())));
+        const auto Column = static_cast<std::size_t>(Field.FieldNo());
+        FTargets.push_back({&Field, Column, DirectWriteOf(Field, FTable.FImpl->Columns[Column].Kind)});
     }
 }
+
+TnuvMemTable::TAppender::~TAppender() = default;
 
 void TnuvMemTable::TAppender::BeginRow()
 {
@@ -703,27 +835,28 @@ void TnuvMemTable::TAppender::BeginRow()
 
 void TnuvMemTable::TAppender::SetValue(int AIndex, const TVariant& AValue)
 {
-    const TField& Field = FTable.Fields()[AIndex];
-    TColumn& Column = FTable.FImpl->Columns[static_cast<std::size_t>(Field.FieldNo())];
+    const TTarget& Target = FTargets[static_cast<std::size_t>(AIndex)];
+    TColumn& Column = FTable.FImpl->Columns[Target.Column];
     if (AValue.IsNull() || AValue.IsEmpty())
         Column.Write(FSlot, TVariant::Null());
-    else if (const std::string* Text = AValue.StringPtr(); Text && FPlainText[static_cast<std::size_t>(AIndex)])
-    {
-        Column.SetText(FSlot, *Text);
-        Column.SetNull(FSlot, false);
-    }
-    else
-        Column.Write(FSlot, Field.ConvertValue(AValue));
+    else if (!WriteDirect(Column, FSlot, Target.Direct, AValue))
+        Column.Write(FSlot, Target.Field->ConvertValue(AValue));
 }
 
 void TnuvMemTable::TAppender::PostRow()
 {
     TImpl& Impl = *FTable.FImpl;
-    for (const TField& Field : FTable.Fields())
-        if (Field.Required() && Impl.Columns[static_cast<std::size_t>(Field.FieldNo())].IsNull(FSlot))
-            throw EDatabaseError(nuvFormat(SFieldRequired, {Field.FieldName()}));
-    const std::size_t Position = Impl.IndexColumn >= 0 ? Impl.IndexPosition(FSlot) : Impl.Order.size();
-    Impl.Order.insert(Impl.Order.begin() + static_cast<std::ptrdiff_t>(Position), FSlot);
+    for (const TTarget& Target : FTargets)
+        if (Target.Field->Required() && Impl.Columns[Target.Column].IsNull(FSlot))
+            throw EDatabaseError(nuvFormat(SFieldRequired, {Target.Field->FieldName()}));
+    std::size_t Position = Impl.Order.size();
+    if (Impl.IndexColumn < 0)
+        Impl.Order.push_back(FSlot);
+    else
+    {
+        Position = Impl.IndexPosition(FSlot);
+        Impl.Order.insert(Impl.Order.begin() + static_cast<std::ptrdiff_t>(Position), FSlot);
+    }
     FTable.SetCurrentRow(static_cast<std::int64_t>(Position));
 }
 

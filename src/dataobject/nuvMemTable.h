@@ -46,14 +46,17 @@ class TnuvMemTable : public TDataSet
     {
       public:
         explicit TAppender(TnuvMemTable& ATable);
+        ~TAppender();
+        TAppender(const TAppender&) = delete;
+        TAppender& operator=(const TAppender&) = delete;
         void BeginRow();
         void SetValue(int AIndex, const TVariant& AValue);
         void PostRow();
 
       private:
+        struct TTarget;
         TnuvMemTable& FTable;
-        /// Per field: true when the field stores texts unchanged, so a text is written without converting.
-        std::vector<bool> FPlainText;
+        std::vector<TTarget> FTargets;
         std::uint32_t FSlot = 0;
     };
 
