@@ -125,14 +125,18 @@ void BM_Load(benchmark::State& AState)
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
+// Into a stream that keeps its buffer from one save to the next, as a file stream does: a fresh string
+// stream for each save measured mostly the kernel handing out the 2 MB of its buffer page by page, which
+// depends on what the process freed before rather than on the save.
 void BM_SaveToStream(benchmark::State& AState)
 {
     TnuvDataObjectDefinition Def;
     std::istringstream Input(LargeDocument());
     Def.InitDefinition("TBench", Input);
+    std::ostringstream Stream;
     for (auto _ : AState)
     {
-        std::ostringstream Stream;
+        Stream.seekp(0);
         Def.SaveToStream(Stream);
         benchmark::DoNotOptimize(Stream.tellp());
     }

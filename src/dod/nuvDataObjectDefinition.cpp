@@ -418,7 +418,10 @@ void TnuvDODefViewGroupByField::Assign(const TnuvDODefViewGroupByField& AOther)
 
 TnuvDODefView::TnuvDODefView()
 {
-    FFieldList.SetOnNotify([this](TnuvDODefViewField&, TnuvListNotification) { TouchFieldModifyTag(); });
+    FFieldList.SetOnNotify([this](TnuvDODefViewField&, TnuvListNotification) {
+        if (!FFieldsLoading)
+            TouchFieldModifyTag();
+    });
 }
 
 TnuvDODefView::TnuvDODefView(std::string AName) : TnuvDODefView()

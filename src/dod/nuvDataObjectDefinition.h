@@ -178,6 +178,7 @@ class TnuvDODefTable
 
     /// Reads the table's attributes from its "Table" element .
     void LoadFromXMLNode(TnuvXMLNode ANode);
+    template <class TElement> void LoadFromElement(TElement& AElement);
     /// Writes the table's attributes into its "Table" element, already created by the caller.
     void SaveToXMLNode(TnuvXMLNode ANode) const;
 
@@ -201,6 +202,10 @@ class TnuvDODefTableList : public TnuvDODefObjectList<TnuvDODefTable>
 
     /// Clears the list, then adds and loads one table per "Table" child of the "Tables" element.
     void LoadFromXMLNode(TnuvXMLNode ANode);
+    /// As LoadFromXMLNode from an element of either reader of the file format: a node of a parsed document,
+    /// or a TnuvXMLReader at the element's start. The lists and items below have the same pair; the
+    /// templates are defined and used with the file format code only.
+    template <class TElement> void LoadFromElement(TElement& AElement);
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -258,6 +263,7 @@ class TnuvDODefTableField
 
     /// Reads the field from its "Field" element and links its table in ATableList (first alias match).
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefTableList& ATableList);
     /// Writes the field's attributes into its "Field" element, already created by the caller.
     void SaveToXMLNode(TnuvXMLNode ANode) const;
 
@@ -284,6 +290,7 @@ class TnuvDODefTableFieldList : public TnuvDODefObjectList<TnuvDODefTableField>
 
     /// Clears the list, then adds and loads one table field per "Field" child of the root's "Fields".
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefTableList& ATableList);
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -352,6 +359,7 @@ class TnuvDODefViewField
 
     /// Reads the view field from its "Field" element and links its table field in ATblFieldList.
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList);
     /// Writes the view field's attributes into its "Field" element, already created by the caller.
     void SaveToXMLNode(TnuvXMLNode ANode) const;
 
@@ -382,6 +390,7 @@ class TnuvDODefViewFieldList : public TnuvDODefObjectList<TnuvDODefViewField>
 
     /// Appends one view field per "Field" child of a view's "Fields" element (no clearing).
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList);
     /// Creates one "Field" child of AParent per view field, in list order, and saves the field into it.
     void SaveToXMLNode(TnuvXMLNode AParent) const;
 };
@@ -419,6 +428,7 @@ class TnuvDODefViewOrderByField : public TnuvDODefFieldCommon
     std::string GetSQLText() const;
 
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefViewFieldList& AViewFieldList);
     void SaveToXMLNode(TnuvXMLNode ANode) const;
 
   private:
@@ -438,6 +448,7 @@ class TnuvDODefViewGroupByField : public TnuvDODefFieldCommon
     std::string GetSQLText() const;
 
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefViewFieldList& AViewFieldList);
     void SaveToXMLNode(TnuvXMLNode ANode) const;
 };
 
@@ -455,6 +466,7 @@ template <class T> class TnuvDODefFieldListCommon : public TnuvDODefObjectList<T
     /// Appends one item per child whose name equals the field node name ASCII case-insensitively and
     /// loads it (no clearing).
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefViewFieldList& AViewFieldList);
     /// Creates one "Field" child of AParent per item, in list order, and saves the item into it.
     void SaveToXMLNode(TnuvXMLNode AParent) const;
 
@@ -530,6 +542,7 @@ class TnuvDODefView
 
     /// Reads the view from its "View" element: name, description, key name and its child lists.
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList);
     /// Writes the view's attributes and non-empty child lists into its "View" element.
     void SaveToXMLNode(TnuvXMLNode ANode) const;
 
@@ -541,6 +554,7 @@ class TnuvDODefView
     std::string FDescription;
     std::uint32_t FFieldModifyTag = 0;
     std::string FViewPKName;
+    bool FFieldsLoading = false; // while set, added fields draw no modify tag each: loading draws one at the end
 };
 
 class TnuvDODefViewList : public TnuvDODefObjectList<TnuvDODefView>
@@ -554,6 +568,7 @@ class TnuvDODefViewList : public TnuvDODefObjectList<TnuvDODefView>
 
     /// Clears the list, then adds and loads one view per "View" child of the "Views" element.
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList);
+    template <class TElement> void LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList);
 };
 
 // ---------------------------------------------------------------------------------------------------------

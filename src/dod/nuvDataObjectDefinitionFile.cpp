@@ -8,6 +8,7 @@
 #include "xml/nuvXMLDocument.h"
 #include "xml/nuvXMLWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace
@@ -35,13 +37,26 @@ constexpr std::int32_t DefaultStringWidth = 255;
 /// (GetAttributeTypedValue): an absent attribute yields the default; a present one is converted to the
 /// default's type, and conversion errors reach the caller (an empty integer or boolean cannot be
 /// converted). Values are read in place, without intermediate variants or copies: a definition file is
-/// mostly attributes.
+/// mostly attributes. The element is a node of a parsed document, or the one a TnuvXMLReader has just
+/// started, whose attributes stay readable until the reader reads on.
 class TAttributeReader
 {
   public:
-    explicit TAttributeReader(TnuvXMLNode ANode) : FNode(ANode), FCount(ANode.ReadAttributes(FViews.data(), Capacity))
+    explicit TAttributeReader(TnuvXMLNode ANode)
     {
+        const std::size_t Count = ANode.ReadAttributes(FLocal.data(), FLocal.size());
+        if (Count > FLocal.size())
+        {
+            FMore.resize(Count);
+            ANode.ReadAttributes(FMore.data(), Count);
+        }
+        FViews = Count > FLocal.size() ? std::span<const TnuvXMLAttributeView>(FMore)
+                                       : std::span<const TnuvXMLAttributeView>(FLocal.data(), Count);
     }
+    explicit TAttributeReader(const TnuvXMLReader& AReader) : FViews(AReader.Attributes()) {}
+    TAttributeReader(const TAttributeReader&) = delete;
+    TAttributeReader& operator=(const TAttributeReader&) = delete;
+
     bool Has(std::string_view AName) const { return Find(AName).has_value(); }
     /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
     std::string Text(std::string_view AName, const std::string& ADefault = {}) const
@@ -49,7 +64,7 @@ class TAttributeReader
         const std::optional<std::string_view> Value = Find(AName);
         if (!Value)
             return ADefault;
-        if (IsBlank(*Value))
+        if (StartsBlank(*Value) && IsBlank(*Value))
             return {};
         if (Value->find('\n') != std::string_view::npos)
             return LineBreaksToCrLf(*Value);
@@ -71,8 +86,9 @@ class TAttributeReader
         const std::optional<std::string_view> Value = Find(AName);
         if (!Value)
             return ADefault;
-        if (IsBlank(*Value)) // the XML layer raises its own error for a value that is not there
-            return FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode).AsInteger();
+        // The XML layer's conversion raises its own error for a value that is not there.
+        if (StartsBlank(*Value) && IsBlank(*Value))
+            return BlankAsVariant(*Value, TVariant(ADefault)).AsInteger();
         return StrToInt(*Value);
     }
     bool Boolean(std::string_view AName, bool ADefault) const
@@ -80,32 +96,44 @@ class TAttributeReader
         const std::optional<std::string_view> Value = Find(AName);
         if (!Value)
             return ADefault;
-        if (IsBlank(*Value))
-            return FElement.GetAttributeTypedValue(AName, TVariant(ADefault), FNode).AsBoolean();
+        if (StartsBlank(*Value) && IsBlank(*Value))
+            return BlankAsVariant(*Value, TVariant(ADefault)).AsBoolean();
         return nStrToBoolean(*Value);
     }
 
   private:
-    /// Every element of the format has fewer attributes; one with more is searched in the document.
-    static constexpr std::size_t Capacity = 16;
-
     /// The value of the first attribute named AName, as the XML layer finds it.
     std::optional<std::string_view> Find(std::string_view AName) const noexcept
     {
-        if (FCount > Capacity)
-            return FNode.FindAttributeValue(AName);
-        for (std::size_t I = 0; I < FCount; ++I)
-            if (SameName(FViews[I].Name, AName))
-                return FViews[I].Value;
+        for (const TnuvXMLAttributeView& View : FViews)
+            if (SameName(View.Name, AName))
+                return View.Value;
         return std::nullopt;
+    }
+
+    /// True for a value that is empty or starts with a blank; only such a value can be blank (IsBlank).
+    static bool StartsBlank(std::string_view AValue) noexcept
+    {
+        return AValue.empty() || static_cast<unsigned char>(AValue.front()) <= ' ';
+    }
+
+    /// A blank value converted as GetAttributeTypedValue converts it to the type of ADefault.
+    static TVariant BlankAsVariant(std::string_view AValue, const TVariant& ADefault)
+    {
+        return XMLStringAsVariant(std::string(AValue), nuvDatatypeFromVariant(ADefault));
     }
 
     /// The names of one element mostly differ in length or first letter, which settles most comparisons
     /// without comparing the whole names.
     static bool SameName(std::string_view AName, std::string_view AWanted) noexcept
     {
-        return AName.size() == AWanted.size() && (AName.empty() || AName.front() == AWanted.front()) &&
-               AName == AWanted;
+        if (AName.size() != AWanted.size())
+            return false;
+        // Names are short: a loop is cheaper than a call of memcmp.
+        for (std::size_t I = 0; I < AName.size(); ++I)
+            if (AName[I] != AWanted[I])
+                return false;
+        return true;
     }
 
     static std::string LineBreaksToCrLf(std::string_view AText)
@@ -121,10 +149,9 @@ class TAttributeReader
         return Result;
     }
 
-    TnuvXMLElement FElement;
-    TnuvXMLNode FNode;
-    std::array<TnuvXMLAttributeView, Capacity> FViews;
-    std::size_t FCount;
+    std::array<TnuvXMLAttributeView, 16> FLocal; // every element of the format has fewer attributes
+    std::vector<TnuvXMLAttributeView> FMore;
+    std::span<const TnuvXMLAttributeView> FViews;
 };
 
 /// Each CR LF as a single LF. A CR LF that follows another CR stays as it is: the reader leaves an LF after a
@@ -297,12 +324,51 @@ template <class TList, class TItem> class TAliasIndex
 using TTableAliasIndex = TAliasIndex<TnuvDODefTableList, TnuvDODefTable>;
 using TFieldAliasIndex = TAliasIndex<TnuvDODefTableFieldList, TnuvDODefTableField>;
 
+// The loading code reads either a parsed document or the text itself through a TnuvXMLReader; each item
+// and list is loaded by one template over the element type, with the functions below for each of them.
+
 /// Calls AVisit(child, name) for every child element of AParent, in document order.
 template <class TVisit> void ForEachChildElement(TnuvXMLNode AParent, TVisit AVisit)
 {
     for (TnuvXMLNode Child = AParent.FirstChild(); Child; Child = Child.NextSibling())
         if (Child.IsElement())
             AVisit(Child, Child.ElementName());
+}
+
+/// Raised inside a streamed load when the text is not of the reader's plain form; the load then starts
+/// over from a parsed document.
+struct TStreamUnsupported
+{
+};
+
+using TToken = TnuvXMLReader::TToken;
+
+/// The reader's next start or end of an element; the document cannot end inside an element.
+TToken ReadNext(TnuvXMLReader& AReader)
+{
+    const TToken Token = AReader.Next();
+    if (Token != TToken::StartElement && Token != TToken::EndElement)
+        throw TStreamUnsupported();
+    return Token;
+}
+
+/// Reads on to the end of the element at depth ADepth that started last, unless it ended already.
+void SkipToEndOf(TnuvXMLReader& AReader, std::size_t ADepth)
+{
+    while (AReader.Current() != TToken::EndElement || AReader.Depth() != ADepth - 1)
+        ReadNext(AReader);
+}
+
+/// Calls AVisit(reader, name) for every child element of the element AReader has just started, in
+/// document order; afterwards the reader is at that element's end.
+template <class TVisit> void ForEachChildElement(TnuvXMLReader& AReader, TVisit AVisit)
+{
+    const std::size_t Depth = AReader.Depth();
+    while (ReadNext(AReader) == TToken::StartElement)
+    {
+        AVisit(AReader, AReader.ElementName());
+        SkipToEndOf(AReader, Depth + 1);
+    }
 }
 
 /// The first child element named exactly AName, or none.
@@ -326,66 +392,181 @@ template <class TList> void MoveItems(TList& ASource, TList& ATarget)
         ATarget.Add(std::move(*Item));
 }
 
-/// The root's child element AName; a definition without it is refused.
-TnuvXMLNode RequireSection(const TnuvDataObjectDefinition& ADefinition, TnuvXMLNode ARoot, std::string_view AName,
-                           std::string_view ADOClassName)
+/// The root's sections, in the order they are loaded: table fields link tables, view fields table fields.
+constexpr std::array<std::string_view, 3> SectionNames = {TablesElementName, FieldsElementName, ViewsElementName};
+
+[[noreturn]] void RaiseSectionMissing(const TnuvDataObjectDefinition& ADefinition, std::string_view ADOClassName,
+                                      std::size_t ASection, std::string_view ARootName)
 {
-    const TnuvXMLNode Result = FirstChildElement(ARoot, AName);
+    throw EnuvDataObjectDefinition(
+        &ADefinition, nuvFormat(SDODDefinitionSectionMissing, {ADOClassName, SectionNames[ASection], ARootName}));
+}
+
+/// The root's first child element named SectionNames[ASection]; a definition without it is refused.
+TnuvXMLNode RequireSection(const TnuvDataObjectDefinition& ADefinition, TnuvXMLNode ARoot, std::size_t ASection,
+                           std::string_view ADOClassName, std::string_view ARootName)
+{
+    const TnuvXMLNode Result = FirstChildElement(ARoot, SectionNames[ASection]);
     if (!Result)
-        throw EnuvDataObjectDefinition(
-            &ADefinition, nuvFormat(SDODDefinitionSectionMissing, {ADOClassName, AName, ARoot.NodeName()}));
+        RaiseSectionMissing(ADefinition, ADOClassName, ASection, ARootName);
     return Result;
 }
 
-/// Reads a whole document into ADefinition. Everything is read into fresh lists first and taken over only
-/// when the document was read completely, so a failed load leaves the definition as it was.
-void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName,
-                    const TnuvXMLDocument& ADocument)
+/// As for a document, reading on among the root's children. A section that is to be loaded later cannot be
+/// passed over: a text with the sections in another order is read from a parsed document.
+TnuvXMLReader& RequireSection(const TnuvDataObjectDefinition& ADefinition, TnuvXMLReader& ARoot, std::size_t ASection,
+                              std::string_view ADOClassName, std::string_view ARootName)
 {
-    const TnuvXMLNode Root = ADocument.GetDocumentElement();
-    const TAttributeReader Attributes(Root);
-    const std::string MainTableAlias = Attributes.Text("MainTableAlias");
-    const std::string MainTablePKName = Attributes.Text("MainTablePKName");
-    const TnuvDOPKValueMode PKValueMode = Attributes.Has("MainTablePKValueMode")
-                                              ? PKValueModeTypeFromString(Attributes.Text("MainTablePKValueMode"))
-                                              : TnuvDOPKValueMode::pkmCustom;
-    const std::string PKSequenceName = Attributes.Text("MainTablePKSequenceName");
-    const std::string MainViewName = Attributes.Text("MainViewName", ADefinition.GetMainViewName());
+    while (ReadNext(ARoot) == TToken::StartElement)
+    {
+        const std::string_view Name = ARoot.ElementName();
+        if (Name == SectionNames[ASection])
+            return ARoot;
+        if (std::find(SectionNames.begin() + ASection + 1, SectionNames.end(), Name) != SectionNames.end())
+            throw TStreamUnsupported();
+        SkipToEndOf(ARoot, 2);
+    }
+    RaiseSectionMissing(ADefinition, ADOClassName, ASection, ARootName);
+}
 
+std::string ElementNameOf(TnuvXMLNode AElement)
+{
+    return AElement.NodeName();
+}
+
+std::string ElementNameOf(const TnuvXMLReader& AReader)
+{
+    return std::string(AReader.ElementName());
+}
+
+/// A definition's content as read from a document, taken over only when the document was read completely,
+/// so that a failed load leaves the definition as it was.
+struct TReadDefinition
+{
+    std::string MainTableAlias;
+    std::string MainTablePKName;
+    TnuvDOPKValueMode PKValueMode = TnuvDOPKValueMode::pkmCustom;
+    std::string PKSequenceName;
+    std::string MainViewName;
+    std::string SQLText;
     TnuvDODefTableList Tables;
-    Tables.LoadFromXMLNode(RequireSection(ADefinition, Root, TablesElementName, ADOClassName));
     TnuvDODefTableFieldList Fields;
-    {
-        const TTableAliasIndex Index(Tables);
-        const TTableAliasIndex::TScope Scope(Index);
-        Fields.LoadFromXMLNode(RequireSection(ADefinition, Root, FieldsElementName, ADOClassName), Tables);
-    }
-    TnuvDODefViewList Views;
-    {
-        const TFieldAliasIndex Index(Fields);
-        const TFieldAliasIndex::TScope Scope(Index);
-        Views.LoadFromXMLNode(RequireSection(ADefinition, Root, ViewsElementName, ADOClassName), Fields);
-    }
-    if (!Views.GetByName(MainViewName))
-        throw EnuvDataObjectDefinition(&ADefinition, nuvFormat(SDODActiveViewNotFound, {MainViewName, ADOClassName}));
-    const std::string SQLText = Attributes.Text("SQL");
+    TnuvDODefViewList Views; // last, so that it goes first: its fields refer to the table fields
+};
 
-    // Nothing below raises: the old lists go (views first, so that nothing refers to freed fields or
-    // tables; post parameters of freed fields go with them) and the new ones come in.
+/// Reads a whole document from its root element into ARead.
+template <class TElement>
+void ReadDefinition(const TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, TElement& ARoot,
+                    TReadDefinition& ARead)
+{
+    const std::string RootName = ElementNameOf(ARoot);
+    {
+        // All root attributes are read first: a reader's are gone once it reads on.
+        const TAttributeReader Attributes(ARoot);
+        ARead.MainTableAlias = Attributes.Text("MainTableAlias");
+        ARead.MainTablePKName = Attributes.Text("MainTablePKName");
+        if (Attributes.Has("MainTablePKValueMode"))
+            ARead.PKValueMode = PKValueModeTypeFromString(Attributes.Text("MainTablePKValueMode"));
+        ARead.PKSequenceName = Attributes.Text("MainTablePKSequenceName");
+        ARead.MainViewName = Attributes.Text("MainViewName", ADefinition.GetMainViewName());
+        ARead.SQLText = Attributes.Text("SQL");
+    }
+    auto&& Tables = RequireSection(ADefinition, ARoot, 0, ADOClassName, RootName);
+    ARead.Tables.LoadFromElement(Tables);
+    {
+        const TTableAliasIndex Index(ARead.Tables);
+        const TTableAliasIndex::TScope Scope(Index);
+        auto&& Fields = RequireSection(ADefinition, ARoot, 1, ADOClassName, RootName);
+        ARead.Fields.LoadFromElement(Fields, ARead.Tables);
+    }
+    {
+        const TFieldAliasIndex Index(ARead.Fields);
+        const TFieldAliasIndex::TScope Scope(Index);
+        auto&& Views = RequireSection(ADefinition, ARoot, 2, ADOClassName, RootName);
+        ARead.Views.LoadFromElement(Views, ARead.Fields);
+    }
+    if (!ARead.Views.GetByName(ARead.MainViewName))
+        throw EnuvDataObjectDefinition(&ADefinition,
+                                       nuvFormat(SDODActiveViewNotFound, {ARead.MainViewName, ADOClassName}));
+}
+
+/// Replaces the content of ADefinition by what was read. Nothing here raises: the old lists go (views
+/// first, so that nothing refers to freed fields or tables; post parameters of freed fields go with them)
+/// and the new ones come in.
+void TakeOver(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, TReadDefinition& ARead)
+{
     ADefinition.SetDOClassName(ADOClassName);
-    ADefinition.SetMainTableAlias(MainTableAlias);
-    ADefinition.SetMainTablePKName(MainTablePKName);
-    ADefinition.SetMainTablePKValueMode(PKValueMode);
-    ADefinition.SetMainTablePKSequenceName(PKSequenceName);
-    ADefinition.SetMainViewName(MainViewName);
+    ADefinition.SetMainTableAlias(ARead.MainTableAlias);
+    ADefinition.SetMainTablePKName(ARead.MainTablePKName);
+    ADefinition.SetMainTablePKValueMode(ARead.PKValueMode);
+    ADefinition.SetMainTablePKSequenceName(ARead.PKSequenceName);
+    ADefinition.SetMainViewName(ARead.MainViewName);
     ADefinition.GetViewList().Clear();
     ADefinition.GetFieldList().Clear();
     ADefinition.GetTableList().Clear();
-    MoveItems(Tables, ADefinition.GetTableList());
-    MoveItems(Fields, ADefinition.GetFieldList());
-    MoveItems(Views, ADefinition.GetViewList());
-    ADefinition.SelectActiveView(MainViewName);
-    ADefinition.SetSQLText(SQLText);
+    MoveItems(ARead.Tables, ADefinition.GetTableList());
+    MoveItems(ARead.Fields, ADefinition.GetFieldList());
+    MoveItems(ARead.Views, ADefinition.GetViewList());
+    ADefinition.SelectActiveView(ARead.MainViewName);
+    ADefinition.SetSQLText(ARead.SQLText);
+}
+
+/// True when the reader gets to the end of the text without meeting anything it does not read.
+bool ReadsToEnd(TnuvXMLReader& AReader)
+{
+    for (;;)
+    {
+        const TToken Token = AReader.Next();
+        if (Token == TToken::EndOfDocument)
+            return true;
+        if (Token == TToken::Unsupported)
+            return false;
+    }
+}
+
+/// Loads ADefinition straight from AText through a TnuvXMLReader; false, with the definition unchanged,
+/// when the text is not of the reader's plain form. An error of the content is raised only once the rest
+/// of the text proved readable too: a text that is not well-formed has to report that first, as when it
+/// is parsed.
+bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, const std::string& AText)
+{
+    TnuvXMLReader Reader(AText);
+    TReadDefinition Read;
+    try
+    {
+        if (Reader.Next() != TToken::StartElement)
+            return false;
+        ReadDefinition(ADefinition, ADOClassName, Reader, Read);
+    }
+    catch (const TStreamUnsupported&)
+    {
+        return false;
+    }
+    catch (...)
+    {
+        if (!ReadsToEnd(Reader))
+            return false;
+        throw;
+    }
+    if (!ReadsToEnd(Reader))
+        return false;
+    TakeOver(ADefinition, ADOClassName, Read);
+    return true;
+}
+
+/// Loads ADefinition from the text of a document, read from ASource; streamed when the text allows,
+/// otherwise from the parsed document.
+void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, std::string AText,
+                    std::string_view ASource)
+{
+    if (LoadStreamed(ADefinition, ADOClassName, AText))
+        return;
+    TnuvXMLDocument Document;
+    Document.LoadFromText(std::move(AText), ASource);
+    TnuvXMLNode Root = Document.GetDocumentElement();
+    TReadDefinition Read;
+    ReadDefinition(ADefinition, ADOClassName, Root, Read);
+    TakeOver(ADefinition, ADOClassName, Read);
 }
 
 template <class TWriter> void WriteTable(const TnuvDODefTable& ATable, const TWriter& AWriter)
@@ -490,7 +671,12 @@ TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition, std::
 
 void TnuvDODefTable::LoadFromXMLNode(TnuvXMLNode ANode)
 {
-    const TAttributeReader Attributes(ANode);
+    LoadFromElement(ANode);
+}
+
+template <class TElement> void TnuvDODefTable::LoadFromElement(TElement& AElement)
+{
+    const TAttributeReader Attributes(AElement);
     FName = Attributes.Text("Name");
     FAlias = Attributes.Text("Alias");
     FFieldPrefix = Attributes.Text("FieldPrefix");
@@ -506,10 +692,15 @@ void TnuvDODefTable::SaveToXMLNode(TnuvXMLNode ANode) const
 
 void TnuvDODefTableList::LoadFromXMLNode(TnuvXMLNode ANode)
 {
+    LoadFromElement(ANode);
+}
+
+template <class TElement> void TnuvDODefTableList::LoadFromElement(TElement& AElement)
+{
     Clear();
-    ForEachChildElement(ANode, [this](TnuvXMLNode AChild, std::string_view AName) {
+    ForEachChildElement(AElement, [this](auto& AChild, std::string_view AName) {
         if (AName == TableElementName)
-            AddTable().LoadFromXMLNode(AChild);
+            AddTable().LoadFromElement(AChild);
     });
 }
 
@@ -518,7 +709,12 @@ void TnuvDODefTableList::LoadFromXMLNode(TnuvXMLNode ANode)
 
 void TnuvDODefTableField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList)
 {
-    const TAttributeReader Attributes(ANode);
+    LoadFromElement(ANode, ATableList);
+}
+
+template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AElement, TnuvDODefTableList& ATableList)
+{
+    const TAttributeReader Attributes(AElement);
     FTblAlias = Attributes.Text("TblAlias");
     FName = Attributes.Text("Name");
     const TTableAliasIndex* Index = TTableAliasIndex::ActiveFor(ATableList);
@@ -542,10 +738,16 @@ void TnuvDODefTableField::SaveToXMLNode(TnuvXMLNode ANode) const
 
 void TnuvDODefTableFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList)
 {
+    LoadFromElement(ANode, ATableList);
+}
+
+template <class TElement>
+void TnuvDODefTableFieldList::LoadFromElement(TElement& AElement, TnuvDODefTableList& ATableList)
+{
     Clear();
-    ForEachChildElement(ANode, [this, &ATableList](TnuvXMLNode AChild, std::string_view AName) {
+    ForEachChildElement(AElement, [this, &ATableList](auto& AChild, std::string_view AName) {
         if (AName == FieldElementName)
-            AddField().LoadFromXMLNode(AChild, ATableList);
+            AddField().LoadFromElement(AChild, ATableList);
     });
 }
 
@@ -554,7 +756,13 @@ void TnuvDODefTableFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableL
 
 void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
 {
-    const TAttributeReader Attributes(ANode);
+    LoadFromElement(ANode, ATblFieldList);
+}
+
+template <class TElement>
+void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList)
+{
+    const TAttributeReader Attributes(AElement);
     const std::string Alias = Attributes.TrimmedText("TblFieldAlias");
     const std::string AggFuncText = Attributes.TrimmedText("Aggregat");
     // Read before the initialisation, so that a stored width survives and a zero width gets the default.
@@ -587,9 +795,15 @@ void TnuvDODefViewField::SaveToXMLNode(TnuvXMLNode ANode) const
 
 void TnuvDODefViewFieldList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
 {
-    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, std::string_view AName) {
+    LoadFromElement(ANode, ATblFieldList);
+}
+
+template <class TElement>
+void TnuvDODefViewFieldList::LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList)
+{
+    ForEachChildElement(AElement, [this, &ATblFieldList](auto& AChild, std::string_view AName) {
         if (AName == FieldElementName)
-            AddField().LoadFromXMLNode(AChild, ATblFieldList);
+            AddField().LoadFromElement(AChild, ATblFieldList);
     });
 }
 
@@ -603,7 +817,13 @@ void TnuvDODefViewFieldList::SaveToXMLNode(TnuvXMLNode AParent) const
 
 void TnuvDODefViewOrderByField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList)
 {
-    const TAttributeReader Attributes(ANode);
+    LoadFromElement(ANode, AViewFieldList);
+}
+
+template <class TElement>
+void TnuvDODefViewOrderByField::LoadFromElement(TElement& AElement, TnuvDODefViewFieldList& AViewFieldList)
+{
+    const TAttributeReader Attributes(AElement);
     const std::string Name = Attributes.Text("TblFieldAlias");
     const std::string Direction = Attributes.Text("Direction", std::string(DODefOrderByIDArray[0]));
     if (Trim(Direction).empty())
@@ -618,7 +838,13 @@ void TnuvDODefViewOrderByField::SaveToXMLNode(TnuvXMLNode ANode) const
 
 void TnuvDODefViewGroupByField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList)
 {
-    InitFieldAttributes(TAttributeReader(ANode).Text("TblFieldAlias"), AViewFieldList);
+    LoadFromElement(ANode, AViewFieldList);
+}
+
+template <class TElement>
+void TnuvDODefViewGroupByField::LoadFromElement(TElement& AElement, TnuvDODefViewFieldList& AViewFieldList)
+{
+    InitFieldAttributes(TAttributeReader(AElement).Text("TblFieldAlias"), AViewFieldList);
 }
 
 void TnuvDODefViewGroupByField::SaveToXMLNode(TnuvXMLNode ANode) const
@@ -629,10 +855,17 @@ void TnuvDODefViewGroupByField::SaveToXMLNode(TnuvXMLNode ANode) const
 template <class T>
 void TnuvDODefFieldListCommon<T>::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefViewFieldList& AViewFieldList)
 {
+    LoadFromElement(ANode, AViewFieldList);
+}
+
+template <class T>
+template <class TElement>
+void TnuvDODefFieldListCommon<T>::LoadFromElement(TElement& AElement, TnuvDODefViewFieldList& AViewFieldList)
+{
     // Item elements are matched ignoring letter case, unlike every other element of the format.
-    ForEachChildElement(ANode, [this, &AViewFieldList](TnuvXMLNode AChild, std::string_view AName) {
+    ForEachChildElement(AElement, [this, &AViewFieldList](auto& AChild, std::string_view AName) {
         if (SameText(AName, FFieldNodeName))
-            AddField().LoadFromXMLNode(AChild, AViewFieldList);
+            AddField().LoadFromElement(AChild, AViewFieldList);
     });
 }
 
@@ -650,20 +883,43 @@ template class TnuvDODefFieldListCommon<TnuvDODefViewGroupByField>;
 
 void TnuvDODefView::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
 {
-    const TAttributeReader Attributes(ANode);
+    LoadFromElement(ANode, ATblFieldList);
+}
+
+template <class TElement>
+void TnuvDODefView::LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList)
+{
+    const TAttributeReader Attributes(AElement);
     SetName(Attributes.Text("Name"));
     FDescription = Attributes.Text("Description");
     FViewPKName = Attributes.Text("ViewPKName");
-    // Each list may occur any number of times and in any order; order-by and group-by items link the view
-    // fields read so far.
-    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, std::string_view AName) {
-        if (AName == FieldsElementName)
-            FFieldList.LoadFromXMLNode(AChild, ATblFieldList);
-        else if (AName == GroupByElementName)
-            FGroupByFieldList.LoadFromXMLNode(AChild, FFieldList);
-        else if (AName == OrderByElementName)
-            FOrderByFieldList.LoadFromXMLNode(AChild, FFieldList);
-    });
+    // The fields read get one new modify tag together, also when reading fails part-way.
+    const int FieldCount = FFieldList.GetCount();
+    const auto TouchOnce = [this, FieldCount] {
+        FFieldsLoading = false;
+        if (FFieldList.GetCount() != FieldCount)
+            TouchFieldModifyTag();
+    };
+    FFieldsLoading = true;
+    try
+    {
+        // Each list may occur any number of times and in any order; order-by and group-by items link the
+        // view fields read so far.
+        ForEachChildElement(AElement, [this, &ATblFieldList](auto& AChild, std::string_view AName) {
+            if (AName == FieldsElementName)
+                FFieldList.LoadFromElement(AChild, ATblFieldList);
+            else if (AName == GroupByElementName)
+                FGroupByFieldList.LoadFromElement(AChild, FFieldList);
+            else if (AName == OrderByElementName)
+                FOrderByFieldList.LoadFromElement(AChild, FFieldList);
+        });
+    }
+    catch (...)
+    {
+        TouchOnce();
+        throw;
+    }
+    TouchOnce();
 }
 
 void TnuvDODefView::SaveToXMLNode(TnuvXMLNode ANode) const
@@ -673,10 +929,16 @@ void TnuvDODefView::SaveToXMLNode(TnuvXMLNode ANode) const
 
 void TnuvDODefViewList::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldList& ATblFieldList)
 {
+    LoadFromElement(ANode, ATblFieldList);
+}
+
+template <class TElement>
+void TnuvDODefViewList::LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList)
+{
     Clear();
-    ForEachChildElement(ANode, [this, &ATblFieldList](TnuvXMLNode AChild, std::string_view AName) {
+    ForEachChildElement(AElement, [this, &ATblFieldList](auto& AChild, std::string_view AName) {
         if (AName == ViewElementName)
-            AddView().LoadFromXMLNode(AChild, ATblFieldList);
+            AddView().LoadFromElement(AChild, ATblFieldList);
     });
 }
 
@@ -691,16 +953,12 @@ void TnuvDataObjectDefinition::InitDefinition(const std::string& ADOClassName, c
     std::ifstream Stream(AFileName, std::ios::binary);
     if (!Stream)
         throw EOSError(nuvFormat(SDODDefinitionFileOpenFailed, {AFileName, std::strerror(errno)}));
-    TnuvXMLDocument Document;
-    Document.LoadFromStream(Stream, AFileName);
-    LoadDefinition(*this, ADOClassName, Document);
+    LoadDefinition(*this, ADOClassName, ReadXMLText(Stream), AFileName);
 }
 
 void TnuvDataObjectDefinition::InitDefinition(const std::string& ADOClassName, std::istream& AStream)
 {
-    TnuvXMLDocument Document;
-    Document.LoadFromStream(AStream);
-    LoadDefinition(*this, ADOClassName, Document);
+    LoadDefinition(*this, ADOClassName, ReadXMLText(AStream), "Stream");
 }
 
 void TnuvDataObjectDefinition::SaveToFile(const std::string& AFileName) const

@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -329,6 +331,173 @@ std::string LineBreaksToCrLf(const std::string& AText)
     }
     return Result;
 }
+// ---- Byte classes and values of the reader
+
+constexpr bool IsXMLSpace(char AChar) noexcept
+{
+    return AChar == ' ' || AChar == '\t' || AChar == '\r' || AChar == '\n';
+}
+
+constexpr std::array<bool, 256> MakeByteClass(bool (*AIsMember)(unsigned char))
+{
+    std::array<bool, 256> Result{};
+    for (unsigned Byte = 0; Byte < Result.size(); ++Byte)
+        Result[Byte] = AIsMember(static_cast<unsigned char>(Byte));
+    return Result;
+}
+
+/// The bytes of names (IsXMLName).
+constexpr std::array<bool, 256> NameBytes = MakeByteClass([](unsigned char AByte) {
+    return (AByte >= 'A' && AByte <= 'Z') || (AByte >= 'a' && AByte <= 'z') || (AByte >= '0' && AByte <= '9') ||
+           AByte == '_' || AByte == ':' || AByte == '-' || AByte == '.' || AByte >= 0x80;
+});
+
+/// The bytes at which the reader stops inside an attribute value: the quotes, what a value must not hold
+/// or holds only in another form, control characters (the end of the text among them) and the bytes of
+/// UTF-8 sequences, which are checked.
+constexpr std::array<bool, 256> ValueStopBytes = MakeByteClass([](unsigned char AByte) {
+    return AByte == '"' || AByte == '\'' || AByte == '<' || AByte == '&' || AByte < 0x20 || AByte >= 0x80;
+});
+
+/// The offset of the first of the sixteen bytes from AData on that may be a stop byte of attribute values
+/// (ValueStopBytes), or 16 when none is; all sixteen are tested at once. Control characters and, as signed
+/// bytes, everything from 0x80 up count as candidates, for the caller to look at.
+std::size_t FirstValueStopCandidate(const char* AData) noexcept
+{
+    TByteBlock Block;
+    std::memcpy(&Block, AData, sizeof Block);
+    const TByteBlock Stops = (Block < 0x20) | (Block == '"') | (Block == '\'') | (Block == '<') | (Block == '&');
+    std::uint64_t Halves[2]; // each byte 0 or 0xFF; the first byte in memory is the lowest (little-endian)
+    std::memcpy(Halves, &Stops, sizeof Halves);
+    if (Halves[0] != 0)
+        return static_cast<std::size_t>(__builtin_ctzll(Halves[0]) / 8);
+    if (Halves[1] != 0)
+        return 8 + static_cast<std::size_t>(__builtin_ctzll(Halves[1]) / 8);
+    return sizeof Block;
+}
+
+// The scans below run on local pointers: a pointer member written in the loop would be stored on every
+// byte, since the compiler must assume that the bytes read could be that member.
+
+const char* SkipSpace(const char* APos) noexcept
+{
+    while (IsXMLSpace(*APos))
+        ++APos;
+    return APos;
+}
+
+/// The end of the name at APos; APos itself when no name starts there. A byte that starts no well-formed
+/// UTF-8 sequence ends the name, so that the tag around it is malformed. AEnd is the text's end.
+const char* NameEnd(const char* APos, const char* AEnd) noexcept
+{
+    if (!IsNameStart(static_cast<unsigned char>(*APos)))
+        return APos;
+    while (NameBytes[static_cast<unsigned char>(*APos)])
+    {
+        if (static_cast<unsigned char>(*APos) < 0x80)
+            ++APos;
+        else if (const std::size_t Length = Utf8SequenceLength({APos, static_cast<std::size_t>(AEnd - APos)}))
+            APos += Length;
+        else
+            break;
+    }
+    return APos;
+}
+
+/// The first stop byte of attribute values (ValueStopBytes) from APos on; AEnd is the text's end.
+const char* PlainValueEnd(const char* APos, const char* AEnd) noexcept
+{
+    static_assert(std::endian::native == std::endian::little);
+    while (AEnd - APos >= static_cast<std::ptrdiff_t>(sizeof(TByteBlock)))
+    {
+        const std::size_t Offset = FirstValueStopCandidate(APos);
+        APos += Offset;
+        if (Offset == sizeof(TByteBlock))
+            continue;
+        if (ValueStopBytes[static_cast<unsigned char>(*APos)])
+            return APos;
+        ++APos;
+    }
+    while (!ValueStopBytes[static_cast<unsigned char>(*APos)])
+        ++APos;
+    return APos;
+}
+
+bool IsUtf8EncodingName(std::string_view AEncoding)
+{
+    const std::string Encoding = LowerCase(AEncoding);
+    return Encoding.empty() || Encoding == "utf-8" || Encoding == "utf8" || Encoding == "us-ascii" ||
+           Encoding == "ascii";
+}
+
+void AppendUtf8(std::string& AText, std::uint32_t ACode)
+{
+    const auto Byte = [&AText](std::uint32_t AValue) { AText += static_cast<char>(AValue); };
+    if (ACode < 0x80)
+        Byte(ACode);
+    else if (ACode < 0x800)
+    {
+        Byte(0xC0 | (ACode >> 6));
+        Byte(0x80 | (ACode & 0x3F));
+    }
+    else if (ACode < 0x10000)
+    {
+        Byte(0xE0 | (ACode >> 12));
+        Byte(0x80 | ((ACode >> 6) & 0x3F));
+        Byte(0x80 | (ACode & 0x3F));
+    }
+    else
+    {
+        Byte(0xF0 | (ACode >> 18));
+        Byte(0x80 | ((ACode >> 12) & 0x3F));
+        Byte(0x80 | ((ACode >> 6) & 0x3F));
+        Byte(0x80 | (ACode & 0x3F));
+    }
+}
+
+/// Appends the entity or character reference at the start of AText to AValue and shortens AText past it;
+/// false for anything else.
+bool DecodeReference(std::string_view& AText, std::string& AValue)
+{
+    if (AText.starts_with("&#"))
+    {
+        const std::optional<std::uint32_t> Code = ReadCharacterReference(AText);
+        if (!Code || !IsXMLChar(*Code))
+            return false;
+        AppendUtf8(AValue, *Code);
+        return true;
+    }
+    static constexpr std::pair<std::string_view, char> Entities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
+    for (const auto& [Entity, Char] : Entities)
+        if (AText.starts_with(Entity))
+        {
+            AValue += Char;
+            AText.remove_prefix(Entity.size());
+            return true;
+        }
+    return false;
+}
+
+/// Appends the attribute value ARaw as a loaded document gives it: references replaced, each TAB, LF, CR
+/// or CR LF as one blank. False for a reference that is not one of the entities or a character reference.
+bool DecodeAttributeValue(std::string_view ARaw, std::string& AValue)
+{
+    while (!ARaw.empty())
+    {
+        const char Char = ARaw.front();
+        if (Char == '&')
+        {
+            if (!DecodeReference(ARaw, AValue))
+                return false;
+            continue;
+        }
+        AValue += IsXMLSpace(Char) ? ' ' : Char;
+        ARaw.remove_prefix(Char == '\r' && ARaw.size() > 1 && ARaw[1] == '\n' ? 2 : 1);
+    }
+    return true;
+}
+
 /// The parser's reason for refusing a document, in the words of our messages.
 const char* ParseFailureReason(pugi::xml_parse_status AStatus)
 {
@@ -540,6 +709,11 @@ void TnuvXMLBaseDocument::LoadFromStream(std::istream& AStream, std::string_view
     FImpl->Load(ReadRest(AStream), ASourceName, false);
 }
 
+void TnuvXMLBaseDocument::LoadFromText(std::string AText, std::string_view ASourceName)
+{
+    FImpl->Load(std::move(AText), ASourceName, false);
+}
+
 void TnuvXMLBaseDocument::SaveToFile(const std::string& AFileName) const
 {
     std::ofstream Stream(AFileName, std::ios::binary | std::ios::trunc);
@@ -579,6 +753,204 @@ void TnuvXMLBaseDocument::SetxmlText(std::string_view AText)
         return;
     }
     FImpl->Load(std::string(AText), "xmlText", true);
+}
+
+std::string ReadXMLText(std::istream& AStream)
+{
+    return ReadRest(AStream);
+}
+
+// ---- TnuvXMLReader
+
+TnuvXMLReader::TnuvXMLReader(const std::string& AText) : FPos(AText.data()), FEnd(AText.data() + AText.size())
+{
+    // Every byte read is checked as FindForbiddenCharacter checks it, so that the reader stops wherever a
+    // loaded document would refuse the text. The scans stop at the terminating zero of the string.
+    const std::string_view Text(AText);
+    if (IsWideText(Text) || Text.starts_with("\xEF\xBB\xBF") || !IsUtf8EncodingName(DeclaredEncoding(Text)))
+        return;
+    FStopped = !ReadDeclaration();
+}
+
+TnuvXMLReader::TToken TnuvXMLReader::Next()
+{
+    if (FStopped)
+        return FCurrent;
+    if (FEmptyElement)
+    {
+        FEmptyElement = false;
+        FName = FOpen.back();
+        FOpen.pop_back();
+        return FCurrent = TToken::EndElement;
+    }
+    for (;;)
+    {
+        FPos = SkipSpace(FPos);
+        if (*FPos != '<')
+            return Stop(FPos == FEnd && FOpen.empty() && FRootRead ? TToken::EndOfDocument : TToken::Unsupported);
+        if (FPos[1] == '/')
+            return ReadEndTag();
+        if (FPos[1] != '!')
+            return ReadStartTag();
+        if (!SkipComment())
+            return Stop(TToken::Unsupported);
+    }
+}
+
+TnuvXMLReader::TToken TnuvXMLReader::Stop(TToken AToken) noexcept
+{
+    FStopped = true;
+    return FCurrent = AToken;
+}
+
+/// Reads "<?xml" and its pseudo-attributes up to "?>" when the text starts with them.
+bool TnuvXMLReader::ReadDeclaration()
+{
+    if (!std::string_view(FPos, static_cast<std::size_t>(FEnd - FPos)).starts_with("<?xml"))
+        return true;
+    FPos += 5;
+    if (!IsXMLSpace(*FPos) || !ReadAttributeList() || FPos[0] != '?' || FPos[1] != '>')
+        return false;
+    FPos += 2;
+    for (const TnuvXMLAttributeView& Attribute : FAttributes)
+    {
+        const bool Known = Attribute.Name == "version" || Attribute.Name == "standalone" ||
+                           (Attribute.Name == "encoding" && IsUtf8EncodingName(Attribute.Value));
+        if (!Known || Attribute.Value.find('&') != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+std::string_view TnuvXMLReader::ReadName() noexcept
+{
+    const char* Start = FPos;
+    FPos = NameEnd(Start, FEnd);
+    return {Start, static_cast<std::size_t>(FPos - Start)};
+}
+
+TnuvXMLReader::TToken TnuvXMLReader::ReadStartTag()
+{
+    ++FPos;
+    FName = ReadName();
+    // A second top-level element is left to the document, as is every malformed tag.
+    if (FName.empty() || (FOpen.empty() && FRootRead) || !ReadAttributeList() || !DecodeValues())
+        return Stop(TToken::Unsupported);
+    if (FPos[0] == '/' && FPos[1] == '>')
+    {
+        FEmptyElement = true;
+        FPos += 2;
+    }
+    else if (FPos[0] == '>')
+        ++FPos;
+    else
+        return Stop(TToken::Unsupported);
+    FOpen.push_back(FName);
+    FRootRead = true;
+    return FCurrent = TToken::StartElement;
+}
+
+TnuvXMLReader::TToken TnuvXMLReader::ReadEndTag()
+{
+    FPos += 2;
+    const std::string_view Name = ReadName();
+    FPos = SkipSpace(FPos);
+    if (FOpen.empty() || Name != FOpen.back() || *FPos != '>')
+        return Stop(TToken::Unsupported);
+    ++FPos;
+    FName = Name;
+    FOpen.pop_back();
+    return FCurrent = TToken::EndElement;
+}
+
+/// Skips "<!--" up to "-->"; false for other markup ("<!DOCTYPE", CDATA sections) and for a "--" inside.
+bool TnuvXMLReader::SkipComment() noexcept
+{
+    const std::string_view Rest(FPos, static_cast<std::size_t>(FEnd - FPos));
+    if (!Rest.starts_with("<!--"))
+        return false;
+    const std::size_t Dashes = Rest.find("--", 4);
+    if (Dashes == std::string_view::npos || Rest.substr(Dashes).size() < 3 || Rest[Dashes + 2] != '>' ||
+        FindForbiddenCharacter(Rest.substr(4, Dashes - 4), true))
+        return false;
+    FPos += Dashes + 3;
+    return true;
+}
+
+/// Reads the attributes of a tag up to the first byte after them that is no blank and starts no name (the
+/// tag's end, for the caller to check). Values are taken raw here; false for malformed attributes.
+bool TnuvXMLReader::ReadAttributeList()
+{
+    FAttributes.clear();
+    FToDecode.clear();
+    const char* Pos = FPos;
+    for (;;)
+    {
+        const char* Name = SkipSpace(Pos);
+        Pos = NameEnd(Name, FEnd);
+        if (Pos == Name)
+            break;
+        if (!IsXMLSpace(Name[-1])) // no blank between the attributes
+            return false;
+        const std::string_view NameView(Name, static_cast<std::size_t>(Pos - Name));
+        Pos = SkipSpace(Pos);
+        if (*Pos != '=')
+            return false;
+        Pos = SkipSpace(Pos + 1);
+        const char Quote = *Pos;
+        if (Quote != '"' && Quote != '\'')
+            return false;
+        const char* Value = ++Pos;
+        bool Decode = false;
+        for (;; ++Pos)
+        {
+            Pos = PlainValueEnd(Pos, FEnd);
+            if (*Pos == Quote)
+                break;
+            const auto Byte = static_cast<unsigned char>(*Pos);
+            if (Byte >= 0x80)
+            {
+                const std::size_t Length = Utf8SequenceLength({Pos, static_cast<std::size_t>(FEnd - Pos)});
+                if (Length == 0)
+                    return false;
+                Pos += Length - 1;
+                continue;
+            }
+            if (Byte == '<' || (Byte < 0x20 && !IsXMLSpace(*Pos)))
+                return false;
+            Decode = Decode || (Byte != '"' && Byte != '\'');
+        }
+        if (Decode)
+            FToDecode.push_back(FAttributes.size());
+        FAttributes.push_back({NameView, {Value, static_cast<std::size_t>(Pos - Value)}});
+        ++Pos;
+    }
+    FPos = Pos;
+    return true;
+}
+
+/// Replaces the raw values that hold references or line breaks by their decoded form.
+bool TnuvXMLReader::DecodeValues()
+{
+    if (FToDecode.empty())
+        return true;
+    FDecoded.clear();
+    std::vector<std::size_t> Ends;
+    Ends.reserve(FToDecode.size());
+    for (const std::size_t Index : FToDecode)
+    {
+        if (!DecodeAttributeValue(FAttributes[Index].Value, FDecoded))
+            return false;
+        Ends.push_back(FDecoded.size());
+    }
+    // The views are taken once FDecoded has its final size, so that none points into a replaced buffer.
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I < FToDecode.size(); ++I)
+    {
+        FAttributes[FToDecode[I]].Value = std::string_view(FDecoded).substr(Start, Ends[I] - Start);
+        Start = Ends[I];
+    }
+    return true;
 }
 
 // ---- TnuvXMLBaseElement

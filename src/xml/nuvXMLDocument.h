@@ -3,9 +3,11 @@
 #include "foundation/nuvException.h"
 #include "foundation/nuvVariant.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +98,8 @@ class TnuvXMLBaseDocument
     void LoadFromFile(const std::string& AFileName);
     /// As LoadFromFile for a stream; ASourceName names the source in error messages.
     void LoadFromStream(std::istream& AStream, std::string_view ASourceName = "Stream");
+    /// As LoadFromStream for a text that was read from a stream already (ReadXMLText).
+    void LoadFromText(std::string AText, std::string_view ASourceName);
     /// Writes the document in UTF-8 with declaration and indented elements. Raises EnuvXMLDocument when
     /// the file cannot be written. Writes in place: callers that need an atomic replace write elsewhere.
     void SaveToFile(const std::string& AFileName) const;
@@ -196,3 +200,63 @@ class TnuvXMLElement : public TnuvXMLBaseElement
 /// The names of the node's ancestors, outermost first (the document node is "#document"), each followed
 /// by ADelimeter, then the node's own name: "#document/DataObject/Tables".
 std::string EvaluateNodePath(TnuvXMLNode ANode, char ADelimeter);
+
+/// Everything left in AStream, read as LoadFromStream reads it.
+std::string ReadXMLText(std::istream& AStream);
+
+/// Reads the elements and attributes of a document straight from its text, one tag after the other,
+/// without building a document: far cheaper than parsing when a caller takes each element's attributes
+/// once, in document order. It reads only a plain form of XML: an optional declaration naming UTF-8 or
+/// ASCII (or none), elements with attributes, comments, and whitespace between tags; in attribute values
+/// the five predefined entities and character references. Everything else, and anything that a document
+/// loaded by TnuvXMLBaseDocument would refuse or read differently, makes it stop with Unsupported; the
+/// caller then loads the text as a document, which reads it or names the fault. Attribute values are
+/// given as a loaded document gives them (references replaced, each TAB, LF, CR or CR LF as one blank).
+class TnuvXMLReader
+{
+  public:
+    enum class TToken : std::uint8_t
+    {
+        StartElement, // an element starts; its name and attributes can be read
+        EndElement,   // an element ends (also right after the start of an empty element "<a/>")
+        EndOfDocument,
+        Unsupported // the text is not of the plain form; the reader stays here
+    };
+
+    /// A reader at the start of AText, which must outlive it and stay unchanged.
+    explicit TnuvXMLReader(const std::string& AText);
+    TnuvXMLReader(std::string&&) = delete; // the views it gives point into the text
+
+    /// Reads on to the next start or end of an element.
+    TToken Next();
+    /// The token Next returned last.
+    TToken Current() const noexcept { return FCurrent; }
+    /// The name of the element that started or ended last.
+    std::string_view ElementName() const noexcept { return FName; }
+    /// The attributes of the element that started last, in document order, until the next call of Next.
+    std::span<const TnuvXMLAttributeView> Attributes() const noexcept { return FAttributes; }
+    /// The number of open elements: after a start, including the element that started.
+    std::size_t Depth() const noexcept { return FOpen.size(); }
+
+  private:
+    TToken Stop(TToken AToken) noexcept;
+    bool ReadDeclaration();
+    TToken ReadStartTag();
+    TToken ReadEndTag();
+    bool SkipComment() noexcept;
+    std::string_view ReadName() noexcept;
+    bool ReadAttributeList();
+    bool DecodeValues();
+
+    const char* FPos;
+    const char* FEnd;
+    TToken FCurrent = TToken::Unsupported;
+    std::string_view FName;
+    std::vector<std::string_view> FOpen; // names of the open elements, outermost first
+    std::vector<TnuvXMLAttributeView> FAttributes;
+    std::vector<std::size_t> FToDecode; // attributes whose values hold a reference or a TAB, LF or CR
+    std::string FDecoded;               // their values as given, for the element read last
+    bool FEmptyElement = false;         // the element that started last ended with "/>"
+    bool FRootRead = false;
+    bool FStopped = true; // at the end of the document or at text the reader does not read
+};

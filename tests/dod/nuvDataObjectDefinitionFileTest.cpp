@@ -420,6 +420,26 @@ TEST(DefinitionFileTest, MissingFileIsRefusedWithItsName)
     EXPECT_THROW(Def.InitDefinition("TFehlt", DataDir), EnuvDataObjectDefinition); // a folder is no file
 }
 
+TEST(DefinitionFileTest, LoadingViewFieldsDrawsANewModifyTagOnce)
+{
+    TnuvDataObjectDefinition Def;
+    LoadText(Def, Document(StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr"/></Fields>)"));
+    TnuvDODefView& View = Def.GetView(0);
+    EXPECT_NE(View.GetFieldModifyTag(), 0u);
+
+    // Into a view that has fields already, also when the load fails part-way; adding fields afterwards still
+    // draws a tag for each.
+    TnuvXMLDocument More;
+    More.SetxmlText(R"(<View><Fields><Field TblFieldAlias="ART_Preis"/><Field TblFieldAlias="X"/></Fields></View>)");
+    const std::uint32_t Before = View.GetFieldModifyTag();
+    EXPECT_THROW(View.LoadFromXMLNode(More.GetDocumentElement(), Def.GetFieldList()), EnuvDataObjectDefinition);
+    EXPECT_EQ(View.GetFieldCount(), 3);
+    const std::uint32_t AfterLoad = View.GetFieldModifyTag();
+    EXPECT_NE(AfterLoad, Before);
+    View.AddField("ART_Nr", Def.GetFieldList(), "", doafNone);
+    EXPECT_NE(View.GetFieldModifyTag(), AfterLoad);
+}
+
 TEST(DefinitionFileTest, ReloadingReplacesListsAndDropsPostParametersOfOldFields)
 {
     TnuvDataObjectDefinition Def;
@@ -508,5 +528,182 @@ TEST(DefinitionFileTest, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
         EXPECT_EQ(ReadFile(Target), "alter Inhalt");
     }
     EXPECT_EQ(Folder.EntryCount(), 2u);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Reading straight from the text and from a parsed document gives the same definition
+
+namespace
+{
+/// What loading AText gives: the saved definition and its active view, or the error's class and message.
+std::string LoadOutcome(const std::string& AText)
+{
+    try
+    {
+        TnuvDataObjectDefinition Def;
+        LoadText(Def, AText);
+        return SaveText(Def) + "active: " + Def.GetActiveView()->GetName();
+    }
+    catch (const std::exception& Error)
+    {
+        return std::string(ExceptionClassName(Error)) + ": " + Error.what();
+    }
+}
+
+/// True when the text reader reads AText to its end, so that loading it does not parse a document.
+bool ReadsStraight(const std::string& AText)
+{
+    TnuvXMLReader Reader(AText);
+    for (;;)
+        switch (Reader.Next())
+        {
+        case TnuvXMLReader::TToken::EndOfDocument:
+            return true;
+        case TnuvXMLReader::TToken::Unsupported:
+            return false;
+        default:
+            break;
+        }
+}
+
+/// A processing instruction after the root: the text reader stops there, so the text is loaded from a
+/// parsed document, with the same content.
+const std::string ParsedOnly = "<?parsed?>";
+
+struct TDifferentialCase
+{
+    const char* Name;
+    std::string Text;
+    bool Straight; // the text reader reads it to its end (the loader still parses sections out of order)
+};
+
+class DefinitionReaderDifferentialTest : public ::testing::TestWithParam<TDifferentialCase>
+{
+};
+
+TEST_P(DefinitionReaderDifferentialTest, LoadsAsFromTheParsedDocument)
+{
+    const TDifferentialCase& Case = GetParam();
+    EXPECT_EQ(ReadsStraight(Case.Text), Case.Straight);
+    EXPECT_FALSE(ReadsStraight(Case.Text + ParsedOnly));
+    EXPECT_EQ(LoadOutcome(Case.Text), LoadOutcome(Case.Text + ParsedOnly));
+}
+
+const std::string Plain = Document(StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr"/></Fields>)");
+
+/// Plain with APart in place of the first occurrence of AOld.
+std::string PlainWith(const std::string& AOld, const std::string& APart)
+{
+    std::string Result = Plain;
+    Result.replace(Result.find(AOld), AOld.size(), APart);
+    return Result;
+}
+
+/// A view field whose caption is AValue, as written in the text (quotes included).
+std::string CaptionCase(const std::string& AValue)
+{
+    return PlainWith(R"(TblFieldAlias="ART_Nr")", R"(TblFieldAlias="ART_Nr" Caption=)" + AValue);
+}
+
+std::string ManyAttributes()
+{
+    std::string Attributes;
+    for (int I = 0; I < 20; ++I)
+        Attributes += " X" + std::to_string(I) + "=\"" + std::to_string(I) + "\"";
+    return PlainWith(R"(<Table Name="Artikel")", "<Table" + Attributes + R"( Name="Artikel" Name="Zweiter")");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefinitionReaderDifferentialTest,
+    ::testing::Values(
+        TDifferentialCase{"Plain", Plain, true},
+        TDifferentialCase{"Entities", CaptionCase(R"("&lt;a&gt; &amp; &quot;b&quot; &apos;c&apos;")"), true},
+        TDifferentialCase{"CharacterReferences", CaptionCase(R"("&#228;&#xE4;&#xe4;&#x1F600;&#65;&#9;x&#13;&#10;")"),
+                          true},
+        TDifferentialCase{"LineBreaksAndTabs", CaptionCase("\"a\r\nb\rc\nd\te\r\r\nf\""), true},
+        TDifferentialCase{"ReferencedLineBreaks",
+                          PlainWith(R"(Name="Artikel")", R"(Name="Artikel" JoinCondition="a&#13;&#10;b&#10;c&#13;")"),
+                          true},
+        TDifferentialCase{"SingleQuotesAndUtf8", CaptionCase("'Größe \"x\" – ü'"), true},
+        TDifferentialCase{"DeclarationCommentsAndWhitespace",
+                          "<?xml version='1.0' encoding='utf-8' standalone='yes'?>\r\n<!-- vorn -->\n" +
+                              PlainWith("<Tables>", "\n\t<!-- x -->\r\n <Tables >\n") + "\n<!-- hinten -->\n",
+                          true},
+        TDifferentialCase{"BlanksInsideTags",
+                          PlainWith(R"(<Field TblFieldAlias="ART_Nr"/>)",
+                                    "<Field\n\tTblFieldAlias = \"ART_Nr\"\r\n  Caption\t=' x '   ></Field  >"),
+                          true},
+        TDifferentialCase{"OtherOrderUnknownsAndRepeats",
+                          "<Root Neu=\"1\" MainViewName=\"Main\"><Vorne><Views/></Vorne><Tables>"
+                          "<Table Alias=\"A\" Name=\"T\" FieldPrefix=\"P\"><Unbekannt/></Table><table Alias=\"B\"/>"
+                          "</Tables><Tables><Table Alias=\"C\"/></Tables><Fields><Field Name=\"X\" TblAlias=\"a\"/>"
+                          "</Fields><Fields/><Views><View Name=\"Main\"><OrderBy><FIELD TblFieldAlias=\"P_X\" "
+                          "Direction=\"desc\"/></OrderBy><Fields><Field Caption=\"c\" TblFieldAlias=\" P_X \"/>"
+                          "</Fields><GroupBy><field TblFieldAlias=\"P_X\"/></GroupBy><Fields/></View>"
+                          "<View Name=\"main\"/></Views><Tables/></Root>",
+                          true},
+        TDifferentialCase{"DuplicateAndManyAttributes", ManyAttributes(), true},
+        TDifferentialCase{"ViewsBeforeFields", "<D><Tables/><Views><View Name=\"Main\"/></Views><Fields/></D>", true},
+        TDifferentialCase{"FieldsBeforeTables", PlainWith("<Tables>", "<Fields/><Tables>"), true},
+        TDifferentialCase{"ByteOrderMark", "\xEF\xBB\xBF" + Plain, false},
+        TDifferentialCase{"Latin1",
+                          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + CaptionCase("\"Gr\xF6\xDF"
+                                                                                          "e\""),
+                          false},
+        TDifferentialCase{"DocumentType", "<!DOCTYPE DataObject>" + Plain, false},
+        TDifferentialCase{"CData", PlainWith("<Tables>", "<Tables><![CDATA[x]]>"), false},
+        TDifferentialCase{"ProcessingInstruction", PlainWith("<Tables>", "<?pi x?><Tables>"), false},
+        TDifferentialCase{"Text", PlainWith("<Tables>", "Text<Tables>"), false},
+        TDifferentialCase{"OtherEntity", CaptionCase(R"("a&nbsp;b")"), false},
+        TDifferentialCase{"UpperCaseHexReference", CaptionCase(R"("&#X41;")"), false},
+        TDifferentialCase{"UnfinishedReference", CaptionCase(R"("&#65")"), false},
+        TDifferentialCase{"LessThanInValue", CaptionCase(R"("a<b")"), false},
+        TDifferentialCase{"NoBlankBetweenAttributes", CaptionCase(R"("x"Width="3")"), false},
+        TDifferentialCase{"DashesInComment", PlainWith("<Tables>", "<!-- a -- b --><Tables>"), false},
+        TDifferentialCase{"SecondRoot", Plain + "<DataObject/>", false},
+        // Errors of the content: the same error, and only when the rest of the text is well-formed.
+        TDifferentialCase{"ContentError", Document(R"(<Field TblAlias="X" Name="Nr"/>)", ""), true},
+        TDifferentialCase{"ContentErrorBeforeMismatchedTag", PlainWith("</Views>", "</View>"), false},
+        TDifferentialCase{"SectionMissing", "<D><Tables/><Views/></D>", true},
+        TDifferentialCase{"ForbiddenReference", CaptionCase(R"("&#1;")"), false}),
+    [](const ::testing::TestParamInfo<TDifferentialCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(DefinitionReaderDifferentialTest, SampleFilesLoadAsFromTheParsedDocument)
+{
+    for (const std::string& Folder : {DataDir, DataDir + "/../../../demo/dod"})
+        for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        {
+            const std::string Text = ReadFile(Entry.path().string());
+            EXPECT_TRUE(ReadsStraight(Text)) << Entry.path();
+            EXPECT_EQ(LoadOutcome(Text), LoadOutcome(Text + ParsedOnly)) << Entry.path();
+        }
+}
+
+TEST(DefinitionReaderDifferentialTest, MalformedTextsGiveTheParsersError)
+{
+    // Also where the content has an error before the text turns out malformed.
+    const std::string ContentError = Document(R"(<Field TblAlias="X" Name="Nr"/>)", "");
+    for (const std::string& Text :
+         {std::string("<DataObject><Tables></DataObject>"), Plain + "<", ContentError + "<",
+          ContentError.substr(0, ContentError.size() - 8), PlainWith("</Views>", "</View>"), Plain.substr(0, 100),
+          std::string(" \n"), PlainWith("Artikel", "Art\x01ikel"), PlainWith("Artikel", "Art\xC3ikel"),
+          PlainWith("<Tables>", "<!-- \x7F\x1F --><Tables>"), PlainWith("<Tables>", "<!-- &#0; --><Tables>"),
+          PlainWith("<Tables>", "<Tab\xFFles>"), PlainWith("<Tables>", "<Tables\xC3\xA4>"),
+          Plain + std::string(1, '\0')})
+    {
+        TnuvXMLDocument Document;
+        std::string Expected;
+        try
+        {
+            Document.LoadFromText(Text, "Stream");
+        }
+        catch (const EnuvXMLDocument& Error)
+        {
+            Expected = std::string("EnuvXMLDocument: ") + Error.what();
+        }
+        EXPECT_FALSE(Expected.empty()) << Text;
+        EXPECT_EQ(LoadOutcome(Text), Expected);
+    }
 }
 } // namespace

@@ -457,4 +457,74 @@ TEST(XMLDocumentLoadTest, XmlTextAndMoves)
     EXPECT_EQ(LMoved.xmlText(), "");
     EXPECT_FALSE(LMoved.GetDocumentElement());
 }
+// ---- Reading straight from the text
+
+/// Each token the reader gives for AText: "<name a=v ...>" with the depth for a start, "</name>" for an
+/// end, "$" at the end of the document and "?" where it stops.
+std::string Tokens(const std::string& AText)
+{
+    TnuvXMLReader Reader(AText);
+    std::string Result;
+    for (;;)
+    {
+        switch (Reader.Next())
+        {
+        case TnuvXMLReader::TToken::StartElement:
+            Result += "<" + std::string(Reader.ElementName());
+            for (const TnuvXMLAttributeView& Attribute : Reader.Attributes())
+                Result += " " + std::string(Attribute.Name) + "=" + std::string(Attribute.Value);
+            Result += ">" + std::to_string(Reader.Depth());
+            break;
+        case TnuvXMLReader::TToken::EndElement:
+            Result += "</" + std::string(Reader.ElementName()) + ">";
+            break;
+        case TnuvXMLReader::TToken::EndOfDocument:
+            return Result + "$";
+        case TnuvXMLReader::TToken::Unsupported:
+            EXPECT_EQ(Reader.Next(), TnuvXMLReader::TToken::Unsupported); // it stays where it stopped
+            return Result + "?";
+        }
+    }
+}
+
+TEST(XMLReaderTest, ReadsElementsAndAttributesAsADocumentGivesThem)
+{
+    const std::string Text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<r a=\"1\" b = 'x&amp;&#228;&#x41;&lt;'>\n"
+        "  <e/><f  c=\"a\r\nb\tc\nd\"></f ><g><h/></g></r>\n<!-- d -->\n";
+    EXPECT_EQ(Tokens(Text), "<r a=1 b=x&äA<>1<e>2</e><f c=a b c d>2</f><g>2<h>3</h></g></r>$");
+    TnuvXMLDocument Document;
+    Document.SetxmlText(Text);
+    EXPECT_EQ(Document.GetDocumentElement().FirstChild().NextSibling().FindAttributeValue("c"), "a b c d");
+}
+
+TEST(XMLReaderTest, StopsWhereTheTextIsNotOfItsPlainForm)
+{
+    for (const char* Text : {"",
+                             "  ",
+                             "<r>",
+                             "<r></s>",
+                             "<r/><s/>",
+                             "<r/>x",
+                             "<r>x</r>",
+                             "<!DOCTYPE r><r/>",
+                             "<r><![CDATA[x]]></r>",
+                             "<r><?p?></r>",
+                             "<r a=\"1\"b=\"2\"/>",
+                             "<r a=\"<\"/>",
+                             "<r a=\"&nbsp;\"/>",
+                             "<r a=\"&#X41;\"/>",
+                             "<r a=\"&#1;\"/>",
+                             "<r a=\"\x01\"/>",
+                             "<r a=\"\xC3\"/>",
+                             "<r\xFF/>",
+                             "<!-- -- --><r/>",
+                             "<!-- \x02 --><r/>",
+                             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>",
+                             "\xEF\xBB\xBF<r/>",
+                             " <?xml version=\"1.0\"?><r/>",
+                             "<r a=1/>",
+                             "<1r/>"})
+        EXPECT_EQ(Tokens(Text).back(), '?') << Text;
+}
 } // namespace
