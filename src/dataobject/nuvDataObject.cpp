@@ -777,19 +777,27 @@ bool TnuvCustomDataObject::CopyRows(TnuvMemTable& ARows, const std::function<boo
 {
     // The rows are read, not edited: moving the result directly spares resetting every binding per row.
     TDataSet& Data = FQuery->DataSet();
-    std::vector<std::pair<TField*, const TnuvDataObjectInternalField*>> Targets;
+    struct TTarget
+    {
+        int Index;
+        const TnuvDataObjectInternalField* Binding;
+        const TField* Stored; // the dataset field when the binding passes its value unchanged
+    };
+    std::vector<TTarget> Targets;
     for (const auto& Field : *FFieldList)
-        Targets.emplace_back(&ARows.Fields()[Field->GetDBFieldIndex()], Field.get());
+        Targets.push_back(
+            {Field->GetDBFieldIndex(), Field.get(), Field->PassesStoredValue() ? Field->GetDBField() : nullptr});
+    TnuvMemTable::TAppender Appender(ARows);
     First();
     // One pass: the result lets go of each batch of rows once copied, so the rows are never held twice.
     TForwardOnlyPass Pass(Data);
     constexpr std::int64_t ReportEvery = 1000;
     for (std::int64_t Copied = 1; !Data.Eof(); Data.Next(), ++Copied)
     {
-        ARows.Append();
-        for (const auto& [Target, Field] : Targets)
-            Target->SetAsVariant(Field->GetValue());
-        ARows.Post();
+        Appender.BeginRow();
+        for (const TTarget& Target : Targets)
+            Appender.SetValue(Target.Index, Target.Stored ? Target.Stored->AsVariant() : Target.Binding->GetValue());
+        Appender.PostRow();
         if (AProgress && Copied % ReportEvery == 0 && !AProgress(Copied))
             return false;
     }

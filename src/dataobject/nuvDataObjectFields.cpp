@@ -82,13 +82,18 @@ TVariant TnuvDataObjectInternalField::GetValue() const
     if (!FDBField)
         return TVariant::Null();
     TVariant Stored = FDBField->AsVariant();
-    const TnuvDODefDataType DataType = FViewField->GetTblDataType();
-    if (DataType == TnuvDODefDataType::dodtIntDate || DataType == TnuvDODefDataType::dodtIntTime)
+    if (!PassesStoredValue())
         return ConvertFromTableFieldValue(Stored);
     // Other values pass unchanged: hand the value on instead of copying it (texts would be copied).
     if (!VarHasValue(Stored))
         return TVariant::Null();
     return Stored;
+}
+
+bool TnuvDataObjectInternalField::PassesStoredValue() const
+{
+    const TnuvDODefDataType DataType = FViewField->GetTblDataType();
+    return DataType != TnuvDODefDataType::dodtIntDate && DataType != TnuvDODefDataType::dodtIntTime;
 }
 
 void TnuvDataObjectInternalField::SetValue(const TVariant& AValue)

@@ -42,6 +42,9 @@ class TnuvDataObjectInternalField
 
     /// The stored value converted for the program (an IntDate column gives a date-time).
     TVariant GetValue() const;
+    /// True when GetValue gives the dataset field's value unchanged (empty as Null): no integer-coded
+    /// date or time, so a copy of many rows may read the dataset field itself.
+    bool PassesStoredValue() const;
     /// Stores AValue (converted for storage) unless it equals the value shown now; sets the modified flag
     /// and calls the change callback. The dataset field must be writable; Null and empty clear it.
     void SetValue(const TVariant& AValue);

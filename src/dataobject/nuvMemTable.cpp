@@ -5,10 +5,14 @@
 #include "foundation/nuvException.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace
 {
@@ -23,57 +27,181 @@ enum class TColumnKind : std::uint8_t
     Variant
 };
 
-/// One column of the table: a typed array indexed by row slot plus a null mask.
+/// An array that grows by fixed chunks instead of reallocating: appending never copies what is there,
+/// never holds the values twice while growing, and leaves at most one chunk of unused room. New
+/// elements are value-initialised (zero).
+template <class T> class TChunkedArray
+{
+    static constexpr unsigned ChunkBits = 13;
+
+  public:
+    /// Elements per chunk.
+    static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
+
+    T& operator[](std::size_t AIndex) noexcept { return FChunks[AIndex >> ChunkBits][AIndex & ChunkMask]; }
+    const T& operator[](std::size_t AIndex) const noexcept { return FChunks[AIndex >> ChunkBits][AIndex & ChunkMask]; }
+    /// Makes room for indexes below ACount.
+    void Reserve(std::size_t ACount)
+    {
+        while (FChunks.size() << ChunkBits < ACount)
+            FChunks.push_back(std::make_unique<T[]>(ChunkSize));
+    }
+
+  private:
+    static constexpr std::size_t ChunkMask = ChunkSize - 1;
+    std::vector<std::unique_ptr<T[]>> FChunks;
+};
+
+/// The texts of one column, each stored once with its length in front (seven bits a byte, the high bit
+/// set on all but the last). A place is a 32-bit number: position + 1 in a space of 1 MB pages, 0 for
+/// no text. A text and its length never cross a block, so a longer text gets a block of several pages.
+/// Blocks are never moved, so a growing column never holds its texts twice.
+class TTextStore
+{
+  public:
+    std::string_view At(std::uint32_t APlace) const noexcept
+    {
+        if (APlace == 0)
+            return {};
+        const char* Entry = Address(APlace - 1);
+        std::size_t Length = 0;
+        unsigned Shift = 0;
+        for (;; Shift += 7)
+        {
+            const auto Byte = static_cast<unsigned char>(*Entry++);
+            Length |= static_cast<std::size_t>(Byte & 0x7F) << Shift;
+            if (Byte < 0x80)
+                break;
+        }
+        return {Entry, Length};
+    }
+
+    /// Stores AText anew and returns its place; 0 for the empty text.
+    std::uint32_t Append(std::string_view AText)
+    {
+        if (AText.empty())
+            return 0;
+        const std::size_t Needed = PrefixLength(AText.size()) + AText.size();
+        if (FEnd + Needed > FBlockEnd)
+            NewBlock(Needed);
+        const std::uint64_t Position = FEnd;
+        Write(Address(Position), AText);
+        FEnd += Needed;
+        return static_cast<std::uint32_t>(Position + 1);
+    }
+
+    /// Stores AText at APlace when it is not longer than the text there (it then fits: a shorter length
+    /// never takes more bytes) and returns APlace; else stores it anew.
+    std::uint32_t Replace(std::uint32_t APlace, std::string_view AText)
+    {
+        if (AText.empty() || AText.size() > At(APlace).size())
+            return Append(AText);
+        Write(Address(APlace - 1), AText);
+        return APlace;
+    }
+
+  private:
+    static constexpr unsigned PageBits = 20;
+    static constexpr std::size_t PageSize = std::size_t{1} << PageBits;
+
+    static std::size_t PrefixLength(std::size_t ALength) noexcept
+    {
+        std::size_t Bytes = 1;
+        for (; ALength >= 0x80; ALength >>= 7)
+            ++Bytes;
+        return Bytes;
+    }
+
+    static void Write(char* AEntry, std::string_view AText) noexcept
+    {
+        std::size_t Length = AText.size();
+        for (; Length >= 0x80; Length >>= 7)
+            *AEntry++ = static_cast<char>((Length & 0x7F) | 0x80);
+        *AEntry++ = static_cast<char>(Length);
+        std::memcpy(AEntry, AText.data(), AText.size());
+    }
+
+    char* Address(std::uint64_t APosition) const noexcept
+    {
+        return FPages[APosition >> PageBits] + (APosition & (PageSize - 1));
+    }
+
+    void NewBlock(std::size_t ANeeded)
+    {
+        const std::size_t Pages = (ANeeded + PageSize - 1) / PageSize;
+        // Places are 32-bit numbers, and the last one is kept free for "position + 1".
+        if ((FPages.size() + Pages) * PageSize > std::numeric_limits<std::uint32_t>::max())
+            throw ERangeError("Die Texte einer Spalte der Speichertabelle überschreiten 4 GB");
+        FBlocks.push_back(std::make_unique_for_overwrite<char[]>(Pages * PageSize));
+        for (std::size_t I = 0; I < Pages; ++I)
+            FPages.push_back(FBlocks.back().get() + I * PageSize);
+        FEnd = (FPages.size() - Pages) * PageSize;
+        FBlockEnd = FPages.size() * PageSize;
+    }
+
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    /// The memory of each page: a block of several pages appears once per page.
+    std::vector<char*> FPages;
+    std::uint64_t FEnd = 0;
+    std::uint64_t FBlockEnd = 0;
+};
+
+/// One column of the table: a typed array indexed by row slot plus a bit per slot that is set when the
+/// slot has a value, so that new slots are Null.
 struct TColumn
 {
     TColumnKind Kind = TColumnKind::Variant;
     std::uint16_t VarType = varEmpty;
-    std::vector<std::int32_t> Int32s;
-    std::vector<std::int64_t> Int64s;
-    std::vector<double> Floats;
-    std::vector<std::uint8_t> Bools;
-    /// Texts of all slots in a few large blocks: slot I holds TextLengths[I] characters at TextStarts[I]
-    /// (the block's number in the high 32 bits, the offset in it in the low 32). A text that no longer
-    /// fits its place is appended anew; the old characters stay unused until the table is emptied. Blocks
-    /// instead of a string per row keep a million short texts small; blocks instead of one buffer are
-    /// never moved, so a growing table never holds its texts twice while copying them over.
-    std::vector<std::string> TextBlocks;
-    std::vector<std::uint64_t> TextStarts;
-    std::vector<std::uint32_t> TextLengths;
-    std::vector<TVariant> Variants;
-    std::vector<bool> Nulls;
+    TChunkedArray<std::int32_t> Int32s;
+    TChunkedArray<std::int64_t> Int64s;
+    TChunkedArray<double> Floats;
+    TChunkedArray<std::uint8_t> Bools;
+    /// Text columns: the place of each slot's text in Texts. Texts edited to a longer text are stored
+    /// anew; the old characters stay unused until the table is emptied.
+    TChunkedArray<std::uint32_t> TextPlaces;
+    TTextStore Texts;
+    TChunkedArray<TVariant> Variants;
+    TChunkedArray<std::uint64_t> ValueBits;
 
-    void Grow()
+    /// Makes room for slots below ACount; new slots are Null (their values read as zero or empty).
+    void Reserve(std::size_t ACount)
     {
-        Nulls.push_back(true);
+        ValueBits.Reserve((ACount + 63) / 64);
         switch (Kind)
         {
         case TColumnKind::Int32:
-            Int32s.push_back(0);
+            Int32s.Reserve(ACount);
             break;
         case TColumnKind::Int64:
-            Int64s.push_back(0);
+            Int64s.Reserve(ACount);
             break;
         case TColumnKind::Float:
-            Floats.push_back(0);
+            Floats.Reserve(ACount);
             break;
         case TColumnKind::Bool:
-            Bools.push_back(0);
+            Bools.Reserve(ACount);
             break;
         case TColumnKind::Text:
-            TextStarts.push_back(0);
-            TextLengths.push_back(0);
+            TextPlaces.Reserve(ACount);
             break;
         case TColumnKind::Variant:
-            Variants.emplace_back();
+            Variants.Reserve(ACount);
             break;
         }
+    }
+
+    bool IsNull(std::size_t ASlot) const noexcept { return ((ValueBits[ASlot >> 6] >> (ASlot & 63)) & 1) == 0; }
+    void SetNull(std::size_t ASlot, bool ANull) noexcept
+    {
+        const std::uint64_t Bit = std::uint64_t{1} << (ASlot & 63);
+        std::uint64_t& Word = ValueBits[ASlot >> 6];
+        Word = ANull ? Word & ~Bit : Word | Bit;
     }
 
     void Write(std::size_t ASlot, const TVariant& AValue)
     {
         const bool Null = AValue.IsNull() || AValue.IsEmpty();
-        Nulls[ASlot] = Null;
+        SetNull(ASlot, Null);
         switch (Kind)
         {
         case TColumnKind::Int32:
@@ -102,44 +230,19 @@ struct TColumn
         }
     }
 
-    std::string_view Text(std::size_t ASlot) const
-    {
-        if (TextLengths[ASlot] == 0)
-            return {};
-        const std::uint64_t Start = TextStarts[ASlot];
-        return std::string_view(TextBlocks[Start >> 32]).substr(Start & 0xFFFFFFFFu, TextLengths[ASlot]);
-    }
-
-    /// Appends AText to the last block, or to a new one when it does not fit; returns its place.
-    std::uint64_t AppendText(std::string_view AText)
-    {
-        constexpr std::size_t BlockSize = 1u << 20;
-        if (TextBlocks.empty() || TextBlocks.back().capacity() - TextBlocks.back().size() < AText.size())
-        {
-            TextBlocks.emplace_back();
-            TextBlocks.back().reserve(std::max(BlockSize, AText.size()));
-        }
-        std::string& Block = TextBlocks.back();
-        const std::uint64_t Start = (static_cast<std::uint64_t>(TextBlocks.size() - 1) << 32) | Block.size();
-        Block += AText; // fits the room reserved: the block does not move
-        return Start;
-    }
+    std::string_view Text(std::size_t ASlot) const noexcept { return Texts.At(TextPlaces[ASlot]); }
 
     void SetText(std::size_t ASlot, std::string_view AText)
     {
         if (AText.size() > std::numeric_limits<std::uint32_t>::max())
             throw ERangeError("Text ist für die Speichertabelle zu lang");
-        // Edits rarely make a text longer: reuse the place when the new text fits it.
-        if (AText.size() > TextLengths[ASlot])
-            TextStarts[ASlot] = AppendText(AText);
-        else if (!AText.empty())
-            TextBlocks[TextStarts[ASlot] >> 32].replace(TextStarts[ASlot] & 0xFFFFFFFFu, AText.size(), AText);
-        TextLengths[ASlot] = static_cast<std::uint32_t>(AText.size());
+        // Edits rarely make a text longer: the place is reused when the new text fits it.
+        TextPlaces[ASlot] = Texts.Replace(TextPlaces[ASlot], AText);
     }
 
     TVariant Read(std::size_t ASlot) const
     {
-        if (Nulls[ASlot])
+        if (IsNull(ASlot))
             return TVariant::Null();
         switch (Kind)
         {
@@ -276,7 +379,7 @@ int CompareVariants(const TVariant& A, const TVariant& B)
 /// Compares the value in ASlot with AKey; Null sorts before every value.
 int CompareSlotKey(const TColumn& AColumn, std::uint32_t ASlot, const TKey& AKey)
 {
-    const bool Null = AColumn.Nulls[ASlot];
+    const bool Null = AColumn.IsNull(ASlot);
     if (Null || AKey.Null)
         return Null == AKey.Null ? 0 : (Null ? -1 : 1);
     switch (AColumn.Kind)
@@ -299,7 +402,7 @@ int CompareSlotKey(const TColumn& AColumn, std::uint32_t ASlot, const TKey& AKey
 
 int CompareSlots(const TColumn& AColumn, std::uint32_t A, std::uint32_t B)
 {
-    const bool NullA = AColumn.Nulls[A], NullB = AColumn.Nulls[B];
+    const bool NullA = AColumn.IsNull(A), NullB = AColumn.IsNull(B);
     if (NullA || NullB)
         return NullA == NullB ? 0 : (NullA ? -1 : 1);
     switch (AColumn.Kind)
@@ -330,6 +433,8 @@ struct TnuvMemTable::TImpl
     std::vector<TColumn> Columns;
     std::vector<std::uint32_t> Order;
     std::uint32_t Slots = 0;
+    /// Slots the columns have room for; they grow by a chunk at a time.
+    std::size_t Capacity = 0;
     int IndexColumn = -1;
     /// True while Order lists the slots in ascending order (no row was inserted in the middle).
     bool OrderBySlot = true;
@@ -346,6 +451,7 @@ struct TnuvMemTable::TImpl
         }
         std::vector<std::uint32_t>().swap(Order);
         Slots = 0;
+        Capacity = 0;
         OrderBySlot = true;
     }
 
@@ -388,8 +494,12 @@ struct TnuvMemTable::TImpl
     {
         if (Slots == std::numeric_limits<std::uint32_t>::max())
             throw EDatabaseError("Die Speichertabelle kann keine weiteren Zeilen aufnehmen");
-        for (TColumn& Column : Columns)
-            Column.Grow();
+        if (Slots == Capacity)
+        {
+            Capacity += TChunkedArray<std::int32_t>::ChunkSize;
+            for (TColumn& Column : Columns)
+                Column.Reserve(Capacity);
+        }
         return Slots++;
     }
 };
@@ -408,6 +518,7 @@ void TnuvMemTable::TakeRowsFrom(TnuvMemTable& ASource)
     std::swap(Impl.Columns, Source.Columns);
     std::swap(Impl.Order, Source.Order);
     std::swap(Impl.Slots, Source.Slots);
+    std::swap(Impl.Capacity, Source.Capacity);
     std::swap(Impl.OrderBySlot, Source.OrderBySlot);
     Source.Reset();
     if (Impl.IndexColumn >= 0)
@@ -446,7 +557,8 @@ void TnuvMemTable::InternalOpen()
         if (IndexColumn < 0)
             throw EDatabaseError(nuvFormat(SFieldNotFound, {FIndexFieldNames}));
     }
-    FImpl->Columns.assign(FieldDefs().Count(), TColumn{});
+    FImpl->Columns.clear();
+    FImpl->Columns.resize(static_cast<std::size_t>(FieldDefs().Count()));
     for (int I = 0; I < FieldDefs().Count(); ++I)
         SetKind(FImpl->Columns[I], FieldDefs()[I].DataType);
     FImpl->Reset();
@@ -585,6 +697,169 @@ bool TnuvMemTable::FindKey(const TVariant& AKey)
     return true;
 }
 
+namespace
+{
+
+/// How a value of a field's own kind goes into its column without the field converting it: the
+/// conversion the field's class applies to such a value is known and done here.
+enum class TDirectWrite : std::uint8_t
+{
+    None,
+    Text,     // a text into a text field
+    Integer,  // a whole number into a 32-bit integer field
+    Currency, // a currency value into a currency or BCD field
+    Double,   // a double into a float field
+    DateTime, // a date-time into a date-time field
+    Date,     // a date-time into a date field: the day
+    Boolean   // a boolean into a boolean field
+};
+
+/// True when AField is of the class the factory makes for its type.
+bool IsStandardField(const TField& AField)
+{
+    try
+    {
+        return typeid(AField) == typeid(*CreateField(AField.DataType()));
+    }
+    catch (const EDatabaseError&)
+    {
+        return false; // a type the factory does not make
+    }
+}
+
+TDirectWrite DirectWriteOf(const TField& AField, TColumnKind AKind)
+{
+    // Only a field of the standard class for its type converts as known here.
+    if (!IsStandardField(AField))
+        return TDirectWrite::None;
+    if (AKind == TColumnKind::Text)
+        return TDirectWrite::Text;
+    switch (AField.DataType())
+    {
+    case TFieldType::ftInteger:
+        return TDirectWrite::Integer;
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+        return TDirectWrite::Currency;
+    case TFieldType::ftFloat:
+        return TDirectWrite::Double;
+    case TFieldType::ftDateTime:
+    case TFieldType::ftTimeStamp:
+        return TDirectWrite::DateTime;
+    case TFieldType::ftDate:
+        return TDirectWrite::Date;
+    case TFieldType::ftBoolean:
+        return TDirectWrite::Boolean;
+    default:
+        return TDirectWrite::None;
+    }
+}
+
+/// Writes AValue (not Null) into ASlot when it is of the kind ADirect takes; false when the field must
+/// convert it.
+bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, const TVariant& AValue)
+{
+    const std::uint16_t Type = AValue.VarType();
+    switch (ADirect)
+    {
+    case TDirectWrite::None:
+        return false;
+    case TDirectWrite::Text:
+        if (const std::string* Text = AValue.StringPtr())
+        {
+            AColumn.SetText(ASlot, *Text);
+            break;
+        }
+        return false;
+    case TDirectWrite::Integer:
+        if (Type == varInteger || Type == varSmallint || Type == varShortInt || Type == varByte || Type == varWord)
+        {
+            const std::int64_t Number = AValue.AsInt64();
+            if (Number < std::numeric_limits<std::int32_t>::min() || Number > std::numeric_limits<std::int32_t>::max())
+                return false; // the field raises its range error
+            AColumn.Int32s[ASlot] = static_cast<std::int32_t>(Number);
+            break;
+        }
+        return false;
+    case TDirectWrite::Currency:
+        if (Type != varCurrency)
+            return false;
+        AColumn.Int64s[ASlot] = AValue.AsCurrencyScaled();
+        break;
+    case TDirectWrite::Double:
+        if (Type != varDouble)
+            return false;
+        AColumn.Floats[ASlot] = AValue.AsDouble();
+        break;
+    case TDirectWrite::DateTime:
+    case TDirectWrite::Date:
+        if (Type != varDate)
+            return false;
+        AColumn.Floats[ASlot] = ADirect == TDirectWrite::Date ? std::trunc(AValue.AsDateTime()) : AValue.AsDateTime();
+        break;
+    case TDirectWrite::Boolean:
+        if (Type != varBoolean)
+            return false;
+        AColumn.Bools[ASlot] = AValue.AsBoolean();
+        break;
+    }
+    AColumn.SetNull(ASlot, false);
+    return true;
+}
+
+} // namespace
+
+struct TnuvMemTable::TAppender::TTarget
+{
+    const TField* Field;
+    std::size_t Column;
+    TDirectWrite Direct;
+};
+
+TnuvMemTable::TAppender::TAppender(TnuvMemTable& ATable) : FTable(ATable)
+{
+    FTable.CheckBrowseMode();
+    for (const TField& Field : FTable.Fields())
+    {
+        const auto Column = static_cast<std::size_t>(Field.FieldNo());
+        FTargets.push_back({&Field, Column, DirectWriteOf(Field, FTable.FImpl->Columns[Column].Kind)});
+    }
+}
+
+TnuvMemTable::TAppender::~TAppender() = default;
+
+void TnuvMemTable::TAppender::BeginRow()
+{
+    FSlot = FTable.FImpl->NewSlot();
+}
+
+void TnuvMemTable::TAppender::SetValue(int AIndex, const TVariant& AValue)
+{
+    const TTarget& Target = FTargets[static_cast<std::size_t>(AIndex)];
+    TColumn& Column = FTable.FImpl->Columns[Target.Column];
+    if (AValue.IsNull() || AValue.IsEmpty())
+        Column.Write(FSlot, TVariant::Null());
+    else if (!WriteDirect(Column, FSlot, Target.Direct, AValue))
+        Column.Write(FSlot, Target.Field->ConvertValue(AValue));
+}
+
+void TnuvMemTable::TAppender::PostRow()
+{
+    TImpl& Impl = *FTable.FImpl;
+    for (const TTarget& Target : FTargets)
+        if (Target.Field->Required() && Impl.Columns[Target.Column].IsNull(FSlot))
+            throw EDatabaseError(nuvFormat(SFieldRequired, {Target.Field->FieldName()}));
+    std::size_t Position = Impl.Order.size();
+    if (Impl.IndexColumn < 0)
+        Impl.Order.push_back(FSlot);
+    else
+    {
+        Position = Impl.IndexPosition(FSlot);
+        Impl.Order.insert(Impl.Order.begin() + static_cast<std::ptrdiff_t>(Position), FSlot);
+    }
+    FTable.SetCurrentRow(static_cast<std::int64_t>(Position));
+}
+
 void TnuvMemTable::EmptyTable()
 {
     if (!Active())
@@ -626,23 +901,16 @@ int TnuvMemTable::LoadFromDataset(TDataSet& ASource, bool ACreateStructure)
     }
     if (!Active())
         Open();
-    const TFields& Target = Fields();
     const TFields& Source = ASource.Fields();
+    TAppender Appender(*this);
     int Count = 0;
     while (!ASource.Eof())
     {
-        Append();
-        try
-        {
-            for (int I = 0; I < Target.Count(); ++I)
-                Target[I].SetAsVariant(Source[I].AsVariant());
-            Post();
-        }
-        catch (...)
-        {
-            Cancel(); // the rows copied so far stay; the half-filled one is dropped
-            throw;
-        }
+        // A row that raises is not added; the rows copied so far stay.
+        Appender.BeginRow();
+        for (int I = 0; I < Fields().Count(); ++I)
+            Appender.SetValue(I, Source[I].AsVariant());
+        Appender.PostRow();
         ASource.Next();
         ++Count;
     }

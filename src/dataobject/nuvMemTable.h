@@ -37,6 +37,29 @@ class TnuvMemTable : public TDataSet
     /// current. A table of another structure raises EDatabaseError and nothing changes.
     void TakeRowsFrom(TnuvMemTable& ASource);
 
+    /// Appends rows straight into the columns, without the edit buffer, for copies of many rows: BeginRow
+    /// starts a row of Nulls, SetValue gives the value of the field at AIndex (Fields()), PostRow adds the
+    /// row at the end, or at its place in the index, and makes it current. Values are converted and
+    /// checked as Append, SetAsVariant and Post do and raise as they do; a row that is not posted is never
+    /// seen, and the next BeginRow starts a new one. The table must stay open and in browse mode.
+    class TAppender
+    {
+      public:
+        explicit TAppender(TnuvMemTable& ATable);
+        ~TAppender();
+        TAppender(const TAppender&) = delete;
+        TAppender& operator=(const TAppender&) = delete;
+        void BeginRow();
+        void SetValue(int AIndex, const TVariant& AValue);
+        void PostRow();
+
+      private:
+        struct TTarget;
+        TnuvMemTable& FTable;
+        std::vector<TTarget> FTargets;
+        std::uint32_t FSlot = 0;
+    };
+
     /// Deletes every row of an open table, which stays open; a closed table is not touched.
     void EmptyTable();
 

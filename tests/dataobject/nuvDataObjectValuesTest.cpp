@@ -1,12 +1,13 @@
 // Every data type of a definition, written by a data object (Insert + Post and Edit + Post) and read
-// back through the data object and through a plain query, on a real embedded Firebird database and, for
-// the generic ODBC layer, on the SQLite ODBC driver.
+// back through the data object and through a plain query, and copied into a memory table, on a real embedded Firebird
+// database and, for the generic ODBC layer, on the SQLite ODBC driver.
 
 #include "dataobject/nuvDataObject.h"
 
 #include "dal/OdbcTestSupport.h"
 #include "dataobject/TextDataObject.h"
 #include "dal/nuvDALQuery.h"
+#include "dataobject/nuvMemTable.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
 #include "testsupport/FbTestDatabase.h"
@@ -263,6 +264,35 @@ TEST_P(DataObjectValuesTest, EveryDataTypeIsWrittenAndReadBackExactly)
             FObject->Post();
             ExpectWritten(Case, Key + 1000);
         }
+    }
+}
+
+TEST_P(DataObjectValuesTest, EveryDataTypeIsCopiedExactly)
+{
+    // One row per case, holding the case's value (the other columns Null), and a row of Nulls only.
+    const std::vector<TValueCase> Cases = ValueCases();
+    for (std::size_t I = 0; I < Cases.size(); ++I)
+    {
+        if (Cases[I].BeyondSqlite && GetParam().IsSqlite)
+            continue;
+        FObject->Insert();
+        FObject->GetField("V_Id").SetValue(TVariant(static_cast<int>(I) + 1));
+        FObject->GetField(Cases[I].Field).SetValue(Cases[I].Value);
+        ASSERT_TRUE(FObject->Post());
+    }
+    FObject->FilterClear(); // Post re-read the last row by its key
+    FObject->Refresh();
+    TnuvMemTable Table;
+    FObject->DataCopyToDataset(Table);
+    for (std::size_t I = 0; I < Cases.size(); ++I)
+    {
+        const TValueCase& Case = Cases[I];
+        if (Case.BeyondSqlite && GetParam().IsSqlite)
+            continue;
+        SCOPED_TRACE(std::string(Case.Field) + " = " + Describe(Case.Value));
+        ASSERT_TRUE(Table.Locate("V_Id", TVariant(static_cast<int>(I) + 1)));
+        EXPECT_TRUE(SameValue(Table.FieldByName(Case.Field).AsVariant(), Case.Value));
+        EXPECT_TRUE(Table.FieldByName(Case.Field == std::string("V_String") ? "V_Memo" : "V_String").IsNull());
     }
 }
 

@@ -354,6 +354,59 @@ TEST_F(MemTableTest, ValuesKeepTheirTypes)
         }
         Table.Next();
         EXPECT_TRUE(Table.Fields()[0].IsNull());
+
+        // A copy appends the rows without the edit buffer: the same values and Nulls arrive.
+        Table.First();
+        TnuvMemTable Copy;
+        ASSERT_EQ(Copy.LoadFromDataset(Table, true), 2);
+        Copy.First();
+        const TVariant Copied = Copy.Fields()[0].AsVariant();
+        EXPECT_EQ(Copied.VarType(), Stored.VarType());
+        if (!Case.Value.IsArray())
+        {
+            EXPECT_TRUE(Copied == Case.Value);
+        }
+        Copy.Next();
+        EXPECT_TRUE(Copy.Fields()[0].IsNull());
+    }
+}
+
+TEST_F(MemTableTest, TextsOfAnyLengthAreKeptAndEdited)
+{
+    // Lengths around the one-byte and two-byte length marks, the empty text (a value, not Null) and
+    // texts longer than a block of texts.
+    const std::size_t Lengths[] = {0, 1, 127, 128, 16383, 16384, (1u << 20) - 2, 3u << 20};
+    FTable.FieldDefs().Add("T", TFieldType::ftString);
+    FTable.Open();
+    auto TextOf = [](std::size_t ALength, char AFill) { return std::string(ALength, AFill); };
+    for (const std::size_t Length : Lengths)
+    {
+        FTable.Append();
+        FTable.Fields()[0].SetAsString(TextOf(Length, 'a'));
+        FTable.Post();
+    }
+    // Each text edited to a shorter one (stored in its place) and then to a longer one (stored anew).
+    FTable.First();
+    for (const std::size_t Length : Lengths)
+    {
+        SCOPED_TRACE(Length);
+        EXPECT_EQ(FTable.Fields()[0].AsString(), TextOf(Length, 'a'));
+        EXPECT_FALSE(FTable.Fields()[0].IsNull());
+        FTable.Edit();
+        FTable.Fields()[0].SetAsString(TextOf(Length / 2, 'b'));
+        FTable.Post();
+        EXPECT_EQ(FTable.Fields()[0].AsString(), TextOf(Length / 2, 'b'));
+        FTable.Edit();
+        FTable.Fields()[0].SetAsString(TextOf(Length + 1, 'c'));
+        FTable.Post();
+        FTable.Next();
+    }
+    FTable.First();
+    for (const std::size_t Length : Lengths)
+    {
+        EXPECT_EQ(FTable.Fields()[0].AsString().size(), Length + 1);
+        EXPECT_EQ(FTable.Fields()[0].AsString(), TextOf(Length + 1, 'c'));
+        FTable.Next();
     }
 }
 
