@@ -1,9 +1,9 @@
-// Fetching a one-million-row, seven-column join through the Firebird query dataset, beside a bare fetch
-// loop over the client library's own result set on the same statement and database, and beside two
-// other libraries on the same statement: Qt's Firebird driver (a forward-only QSqlQuery) and SOCI's
-// Firebird backend (typed into() bindings; the BOOLEAN column read as 1 or 0). Each reads every value
-// of every row. The database is built once per run in a scratch folder (embedded engine). The ratio of
-// each to the bare loop is printed after the table.
+// Fetching a one-million-row, seven-column join through the Firebird query dataset (keeping every row,
+// and forward-only), beside a bare fetch loop over the client library's own result set on the same
+// statement and database, and beside two other libraries on the same statement: Qt's Firebird driver
+// (a forward-only QSqlQuery) and SOCI's Firebird backend (typed into() bindings; the BOOLEAN column read
+// as 1 or 0). Each reads every value of every row. The database is built once per run in a scratch
+// folder (embedded engine). The ratio of each to the bare loop is printed after the table.
 
 #include "BenchSupport.h"
 #include "dal/nuvDALConnection.h"
@@ -75,15 +75,16 @@ TBenchDatabase& Database()
     return Instance;
 }
 
-void BM_QueryDataSet(benchmark::State& AState)
+void QueryDataSet(benchmark::State& AState, bool AForwardOnly)
 {
     TnuvDALConnection& Connection = Database().Connection();
     for (auto _ : AState)
     {
         auto Query = Connection.DAOQueryCreate();
         Query->SetSQL(JoinSQL);
-        Query->Open();
         TDataSet& Data = Query->DataSet();
+        Data.SetForwardOnly(AForwardOnly);
+        Query->Open();
         const TFields& Fields = Data.Fields();
         std::int64_t Rows = 0;
         std::size_t Check = 0;
@@ -98,6 +99,18 @@ void BM_QueryDataSet(benchmark::State& AState)
         benchmark::DoNotOptimize(Check);
     }
     AState.SetItemsProcessed(AState.iterations() * RowCount);
+}
+
+void BM_QueryDataSet(benchmark::State& AState)
+{
+    QueryDataSet(AState, false);
+}
+
+/// As the data object's copy reads: forward-only, so the query reuses one batch's room instead of
+/// keeping every row.
+void BM_QueryForwardOnly(benchmark::State& AState)
+{
+    QueryDataSet(AState, true);
 }
 
 void BM_BareClientLoop(benchmark::State& AState)
@@ -290,6 +303,7 @@ class TRatioReporter : public benchmark::ConsoleReporter
 
 BENCHMARK(BM_BareClientLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QueryForwardOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtFirebirdDriver)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SociFirebirdBackend)->Unit(benchmark::kMillisecond)->Iterations(3);
 
