@@ -58,17 +58,29 @@ bool IsCommentStart(std::string_view ASQL, std::size_t APos)
     return LPair == "--" || LPair == "/*";
 }
 
-TSQLPart CommentPart(std::string_view ASQL, std::size_t APos)
+TSQLPart CommentPart(std::string_view ASQL, std::size_t APos, const TSQLDialect& ADialect)
 {
     if (ASQL[APos + 1] == '-')
     {
         const std::size_t LEnd = ASQL.find('\n', APos);
         return {TSQLPartKind::Comment, (LEnd == std::string_view::npos ? ASQL.size() : LEnd) - APos};
     }
-    const std::size_t LEnd = ASQL.find("*/", APos + 2);
-    if (LEnd == std::string_view::npos)
-        RaiseUnterminated(SUnterminatedComment, ASQL, APos);
-    return {TSQLPartKind::Comment, LEnd + 2 - APos};
+    int LDepth = 1;
+    for (std::size_t I = APos + 2; I + 1 < ASQL.size(); ++I)
+    {
+        if (ASQL[I] == '*' && ASQL[I + 1] == '/')
+        {
+            ++I;
+            if (--LDepth == 0)
+                return {TSQLPartKind::Comment, I + 1 - APos};
+        }
+        else if (ADialect.NestedComments && ASQL[I] == '/' && ASQL[I + 1] == '*')
+        {
+            ++I;
+            ++LDepth;
+        }
+    }
+    RaiseUnterminated(SUnterminatedComment, ASQL, APos);
 }
 
 // The length of the parameter name after the colon at APos; 0 when no parameter starts there.
@@ -96,18 +108,18 @@ TSQLPart SQLPartAt(std::string_view ASQL, std::size_t APos, const TSQLDialect& A
     if (LChar == '[' && ADialect.BracketNames)
         return QuotedPart(ASQL, APos, ']', TSQLPartKind::QuotedName);
     if (IsCommentStart(ASQL, APos))
-        return CommentPart(ASQL, APos);
+        return CommentPart(ASQL, APos, ADialect);
     return {TSQLPartKind::Statement, 1};
 }
 
-std::size_t SkipBlanksAndComments(std::string_view ASQL, std::size_t APos)
+std::size_t SkipBlanksAndComments(std::string_view ASQL, std::size_t APos, const TSQLDialect& ADialect)
 {
     while (APos < ASQL.size())
     {
         if (IsBlank(ASQL[APos]))
             ++APos;
         else if (IsCommentStart(ASQL, APos))
-            APos += CommentPart(ASQL, APos).Length;
+            APos += CommentPart(ASQL, APos, ADialect).Length;
         else
             break;
     }

@@ -22,19 +22,22 @@ struct TSQLDialect
     bool BracketNames = false;
     /// Characters a parameter name may hold besides ASCII letters, digits and "_" (never as its first).
     std::string_view ExtraNameChars;
+    /// Whether a "/*" inside a "/*" comment opens a nested one, so that the comment ends only at the "*/"
+    /// that closes the outermost.
+    bool NestedComments = false;
 };
 
 /// Firebird: "..." names; "$" belongs to names (RDB$RELATIONS); "[" opens an array subscript, no name.
-inline constexpr TSQLDialect FirebirdSQL{"\"", false, "$"};
-/// ODBC drivers (SQL Server, SQLite): "..." and [...] names.
-inline constexpr TSQLDialect OdbcSQL{"\"", true, ""};
+inline constexpr TSQLDialect FirebirdSQL{"\"", false, "$", false};
+/// SQL Server through ODBC: "..." and [...] names; "/*" comments nest.
+inline constexpr TSQLDialect OdbcSQL{"\"", true, "", true};
 
 enum class TSQLPartKind
 {
     Statement, ///< one character of the statement itself
     QuotedText,
     QuotedName,
-    Comment ///< "--" up to the line break (not included) or the end, "/*" up to the next "*/"
+    Comment ///< "--" up to the line break (not included) or the end, "/*" up to its "*/"
 };
 
 struct TSQLPart
@@ -50,9 +53,8 @@ struct TSQLPart
 TSQLPart SQLPartAt(std::string_view ASQL, std::size_t APos, const TSQLDialect& ADialect);
 
 /// The position of the first character at or after APos that is neither a blank nor part of a comment;
-/// ASQL.size() when there is none. Comments are the same in every dialect. Raises as SQLPartAt for a "/*"
-/// comment that is not closed.
-std::size_t SkipBlanksAndComments(std::string_view ASQL, std::size_t APos);
+/// ASQL.size() when there is none. Raises as SQLPartAt for a "/*" comment that is not closed.
+std::size_t SkipBlanksAndComments(std::string_view ASQL, std::size_t APos, const TSQLDialect& ADialect);
 
 /// A statement text with its named parameters turned into the clients' positional markers.
 struct TSQLParamText

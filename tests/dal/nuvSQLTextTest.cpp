@@ -93,6 +93,12 @@ TEST(SQLText, NamedParametersQuotesAndCommentsInBothDialects)
          Refused("Nicht abgeschlossene Zeichenkette im SQL-Text (Zeile 2)")},
         {"select \"N from T", Refused("Nicht abgeschlossener Bezeichner im SQL-Text (Zeile 1)")},
         {"select 1\n\n/* :A", Refused("Nicht abgeschlossener Kommentar im SQL-Text (Zeile 3)")},
+        {"select 1 /**/ :A /*/ :B */", Markers("select 1 /**/ ? /*/ :B */", {"A"})},
+        // SQL Server nests "/*" comments; Firebird ends a comment at its first "*/".
+        {"select 1 /* a /* b */ :C */ :D", Markers("select 1 /* a /* b */ ? */ ?", {"C", "D"}),
+         Markers("select 1 /* a /* b */ :C */ ?", {"D"})},
+        {"select 1 /* a /* b */ :C", Markers("select 1 /* a /* b */ ?", {"C"}),
+         Refused("Nicht abgeschlossener Kommentar im SQL-Text (Zeile 1)")},
     };
     for (const TScanCase& Case : Cases)
         for (const TDialectCase& Dialect : Dialects)
@@ -108,10 +114,11 @@ TEST(SQLText, NamedParametersQuotesAndCommentsInBothDialects)
 
 TEST(SQLText, LeadingBlanksAndCommentsAreSkippedUpToTheStatement)
 {
-    EXPECT_EQ(nuvdal::SkipBlanksAndComments(" -- a\r\n\t/* b */ select", 0), 16u);
-    EXPECT_EQ(nuvdal::SkipBlanksAndComments("-- only a comment", 0), 17u);
-    EXPECT_EQ(nuvdal::SkipBlanksAndComments("'-- a text' -- b", 0), 0u);
-    EXPECT_THROW(nuvdal::SkipBlanksAndComments("  /* open", 0), EnuvDALDatabaseError);
+    EXPECT_EQ(nuvdal::SkipBlanksAndComments(" -- a\r\n\t/* b */ select", 0, FirebirdSQL), 16u);
+    EXPECT_EQ(nuvdal::SkipBlanksAndComments("-- only a comment", 0, FirebirdSQL), 17u);
+    EXPECT_EQ(nuvdal::SkipBlanksAndComments("'-- a text' -- b", 0, FirebirdSQL), 0u);
+    EXPECT_THROW(nuvdal::SkipBlanksAndComments("  /* open", 0, FirebirdSQL), EnuvDALDatabaseError);
+    EXPECT_EQ(nuvdal::SkipBlanksAndComments("/* a /* b */ c */ select", 0, OdbcSQL), 18u);
 }
 
 } // namespace
