@@ -1,9 +1,9 @@
-// Fetching a one-million-row, seven-column join through the Firebird query dataset, beside a bare fetch
-// loop over the client library's own result set on the same statement and database, and beside two
-// other libraries on the same statement: Qt's Firebird driver (a forward-only QSqlQuery) and SOCI's
-// Firebird backend (typed into() bindings; the BOOLEAN column read as 1 or 0). Each reads every value
-// of every row. The database is built once per run in a scratch folder (embedded engine). The ratio of
-// each to the bare loop is printed after the table.
+// Fetching a one-million-row, seven-column join through the Firebird query dataset (keeping every row,
+// and forward-only), beside a bare fetch loop over the client library's own result set on the same
+// statement and database, and beside two other libraries on the same statement: Qt's Firebird driver
+// (a forward-only QSqlQuery) and SOCI's Firebird backend (typed into() bindings; the BOOLEAN column read
+// as 1 or 0). Each reads every value of every row. The database is built once per run in a scratch
+// folder (embedded engine). The ratio of each to the bare loop is printed after the table.
 
 #include "BenchSupport.h"
 #include "dal/nuvDALConnection.h"
@@ -20,6 +20,7 @@
 #include <soci/soci.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -31,7 +32,11 @@
 namespace
 {
 
-constexpr int RowCount = 1000000;
+/// A million rows; NUV_BENCH_ROWS sets another number for a quick run (or a run under callgrind).
+const int RowCount = [] {
+    const char* Rows = std::getenv("NUV_BENCH_ROWS");
+    return Rows ? std::atoi(Rows) : 1'000'000;
+}();
 const char* const JoinSQL = "select A.ID, A.NAME, A.AMOUNT, B.CITY, B.SOLD_ON, B.PRICE, B.ACTIVE "
                             "from A join B on B.ID = A.B_ID";
 
@@ -59,6 +64,8 @@ struct TBenchDatabase : nuvbench::TBenchFbDatabase
                       "    I = I + 1; end end^"
                       "set term ; ^");
         Query->Execute();
+        Connection().TranStart();
+        Connection().TranCommit();
     }
 };
 
@@ -68,15 +75,16 @@ TBenchDatabase& Database()
     return Instance;
 }
 
-void BM_QueryDataSet(benchmark::State& AState)
+void QueryDataSet(benchmark::State& AState, bool AForwardOnly)
 {
     TnuvDALConnection& Connection = Database().Connection();
     for (auto _ : AState)
     {
         auto Query = Connection.DAOQueryCreate();
         Query->SetSQL(JoinSQL);
-        Query->Open();
         TDataSet& Data = Query->DataSet();
+        Data.SetForwardOnly(AForwardOnly);
+        Query->Open();
         const TFields& Fields = Data.Fields();
         std::int64_t Rows = 0;
         std::size_t Check = 0;
@@ -91,6 +99,18 @@ void BM_QueryDataSet(benchmark::State& AState)
         benchmark::DoNotOptimize(Check);
     }
     AState.SetItemsProcessed(AState.iterations() * RowCount);
+}
+
+void BM_QueryDataSet(benchmark::State& AState)
+{
+    QueryDataSet(AState, false);
+}
+
+/// As the data object's copy reads: forward-only, so the query reuses one batch's room instead of
+/// keeping every row.
+void BM_QueryForwardOnly(benchmark::State& AState)
+{
+    QueryDataSet(AState, true);
 }
 
 void BM_BareClientLoop(benchmark::State& AState)
@@ -233,7 +253,8 @@ void BM_SociFirebirdBackend(benchmark::State& AState)
     }
 }
 
-/// Prints the table as usual and keeps each benchmark's CPU time per iteration for the ratios.
+/// Prints the table as usual and keeps each benchmark's CPU time per iteration for the ratios: the
+/// median of the repetitions when there are repetitions, else the single run's figure.
 class TRatioReporter : public benchmark::ConsoleReporter
 {
   public:
@@ -241,28 +262,48 @@ class TRatioReporter : public benchmark::ConsoleReporter
     {
         ConsoleReporter::ReportRuns(ARuns);
         for (const Run& R : ARuns)
-            if (R.run_type == Run::RT_Iteration && !R.error_occurred)
-                FCpuTimes[R.run_name.function_name] = R.GetAdjustedCPUTime();
+        {
+            if (R.error_occurred)
+                continue;
+            TFigure& Figure = FFigures[R.run_name.function_name];
+            if (R.run_type == Run::RT_Iteration)
+                Figure.Single = R.GetAdjustedCPUTime();
+            else if (R.aggregate_name == "median")
+                Figure.Median = R.GetAdjustedCPUTime();
+        }
     }
-    /// Each benchmark's CPU time against the bare loop's.
+    /// Each benchmark's CPU time against the bare loop's: medians against medians when both were
+    /// repeated, single runs otherwise.
     void PrintRatios() const
     {
-        const auto Bare = FCpuTimes.find("BM_BareClientLoop");
-        if (Bare == FCpuTimes.end() || Bare->second <= 0)
+        const auto Bare = FFigures.find("BM_BareClientLoop");
+        if (Bare == FFigures.end())
             return;
-        std::printf("\nCPU time as a ratio to the bare client loop:\n");
-        for (const auto& [Name, Time] : FCpuTimes)
-            std::printf("  %-26s %.2fx\n", Name.c_str(), Time / Bare->second);
+        const bool Medians = Bare->second.Median > 0;
+        if (Bare->second.Time(Medians) <= 0)
+            return;
+        std::printf("\nCPU time as a ratio to the bare client loop (%s):\n",
+                    Medians ? "medians of the repetitions" : "one run each");
+        for (const auto& [Name, Figure] : FFigures)
+            if (Figure.Time(Medians) > 0)
+                std::printf("  %-26s %.2fx\n", Name.c_str(), Figure.Time(Medians) / Bare->second.Time(Medians));
     }
 
   private:
-    std::map<std::string, double> FCpuTimes;
+    struct TFigure
+    {
+        double Single = 0;
+        double Median = 0;
+        double Time(bool AMedian) const { return AMedian ? Median : Single; }
+    };
+    std::map<std::string, TFigure> FFigures;
 };
 
 } // namespace
 
 BENCHMARK(BM_BareClientLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QueryForwardOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtFirebirdDriver)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SociFirebirdBackend)->Unit(benchmark::kMillisecond)->Iterations(3);
 

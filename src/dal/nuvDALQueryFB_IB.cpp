@@ -72,30 +72,6 @@ TFieldDef DefOf(const TFbColumn& AColumn)
 // Rows per batch when none is set: about 4 MB of messages, at least 64 rows.
 constexpr std::size_t BatchBytes = 4u << 20;
 
-// Copies a value of a fixed width. The widths of numbers, dates and flags are copied as single moves:
-// a call of memcpy for each of them would cost more than the copy.
-void CopyValue(unsigned char* ATo, const unsigned char* AFrom, std::size_t ALength)
-{
-    switch (ALength)
-    {
-    case 1:
-        *ATo = *AFrom;
-        break;
-    case 2:
-        std::memcpy(ATo, AFrom, 2);
-        break;
-    case 4:
-        std::memcpy(ATo, AFrom, 4);
-        break;
-    case 8:
-        std::memcpy(ATo, AFrom, 8);
-        break;
-    default:
-        std::memcpy(ATo, AFrom, ALength);
-        break;
-    }
-}
-
 struct TFreeRows
 {
     void operator()(unsigned char* ARows) const noexcept { std::free(ARows); }
@@ -156,56 +132,100 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     std::vector<std::string> Blobs;
     bool AllFetched = true;
     // Kept apart from the statement: the rows stay readable after the statement is released.
-    std::vector<TFbColumn> Columns; // the message layout
-    std::vector<TFbColumn> Stored;  // the stored row layout
-    std::size_t MessageLength = 0;
+    std::vector<TFbColumn> Stored; // the stored row layout
     std::size_t RowLength = 0;
     std::unique_ptr<unsigned char[]> Message;
 
+    // How a message becomes a stored row, worked out when the dataset opens. Fixed-width values are
+    // copied together with their null flags as they lie in the message, neighbours in one move; of a
+    // text, the null flag is copied, the characters go to the batch's Texts and the row's slot holds
+    // their offset and length.
+    struct TBlockCopy
+    {
+        std::size_t From;
+        std::size_t To;
+        std::size_t Length;
+    };
+    struct TTextCopy
+    {
+        std::size_t From;
+        std::size_t FromNull;
+        std::size_t To;
+        std::size_t ToNull;
+    };
+    std::vector<TBlockCopy> BlockCopies;
+    std::vector<TTextCopy> TextCopies;
+
     void Layout(const std::vector<TFbColumn>& AColumns, std::size_t AMessageLength)
     {
-        Columns = AColumns;
         Stored = AColumns;
-        MessageLength = AMessageLength;
-        Message.reset(new unsigned char[std::max<std::size_t>(MessageLength, 1)]);
+        BlockCopies.clear();
+        TextCopies.clear();
+        // Zero-filled once: a block also copies the padding between its values.
+        Message.reset(new unsigned char[std::max<std::size_t>(AMessageLength, 1)]());
         std::size_t Pos = 0;
-        auto Place = [&Pos](std::size_t ASize) {
-            const std::size_t Align = ASize >= 8 ? 8 : ASize >= 4 ? 4 : ASize >= 2 ? 2 : 1;
-            Pos = (Pos + Align - 1) / Align * Align;
-            const std::size_t At = Pos;
-            Pos += ASize;
-            return static_cast<unsigned>(At);
-        };
+        PlaceFixedColumns(Pos);
+        PlaceTextColumns(Pos);
+        RowLength = std::max<std::size_t>((Pos + 7) / 8 * 8, 8);
+    }
+
+    /// A fixed-width column spans its value and its null flag; spans in message order that lie less than
+    /// a word apart share a block. A block keeps its place within a word, so values stay aligned.
+    void PlaceFixedColumns(std::size_t& APos)
+    {
+        std::vector<TFbColumn*> Fixed;
+        for (TFbColumn& Column : Stored)
+            if (Column.Kind != TFbColumnKind::Varchar)
+                Fixed.push_back(&Column);
+        auto SpanStart = [](const TFbColumn* AColumn) { return std::min(AColumn->Offset, AColumn->NullOffset); };
+        std::sort(Fixed.begin(), Fixed.end(),
+                  [&](const TFbColumn* A, const TFbColumn* B) { return SpanStart(A) < SpanStart(B); });
+        for (TFbColumn* Column : Fixed)
+        {
+            const std::size_t Start = SpanStart(Column);
+            const std::size_t End = std::max<std::size_t>(Column->Offset + Column->Length, Column->NullOffset + 2);
+            if (BlockCopies.empty() || Start >= BlockCopies.back().From + BlockCopies.back().Length + 8)
+            {
+                const std::size_t To = (APos + 7) / 8 * 8 + Start % 8;
+                BlockCopies.push_back(TBlockCopy{Start, To, 0});
+            }
+            TBlockCopy& Block = BlockCopies.back();
+            Block.Length = std::max(Block.Length, End - Block.From);
+            Column->Offset = static_cast<unsigned>(Block.To + (Column->Offset - Block.From));
+            Column->NullOffset = static_cast<unsigned>(Block.To + (Column->NullOffset - Block.From));
+            APos = Block.To + Block.Length;
+        }
+    }
+
+    void PlaceTextColumns(std::size_t& APos)
+    {
         for (TFbColumn& Column : Stored)
         {
-            const bool Compact = Column.Kind == TFbColumnKind::Varchar;
-            Column.Offset = Place(Compact ? 8 : Column.Length);
+            if (Column.Kind != TFbColumnKind::Varchar)
+                continue;
+            const std::size_t Slot = (APos + 3) / 4 * 4;
+            TextCopies.push_back(TTextCopy{Column.Offset, Column.NullOffset, Slot, Slot + 8});
+            Column.Offset = static_cast<unsigned>(Slot);
+            Column.NullOffset = static_cast<unsigned>(Slot + 8);
+            APos = Slot + 10;
         }
-        for (TFbColumn& Column : Stored)
-            Column.NullOffset = Place(2);
-        RowLength = std::max<std::size_t>((Pos + 7) / 8 * 8, 8);
     }
 
     void StoreRow(const unsigned char* AMessage, unsigned char* ARow, std::string& ATexts) const
     {
-        for (std::size_t I = 0; I < Columns.size(); ++I)
+        for (const TBlockCopy& Block : BlockCopies)
+            std::memcpy(ARow + Block.To, AMessage + Block.From, Block.Length);
+        for (const TTextCopy& Text : TextCopies)
         {
-            const TFbColumn& From = Columns[I];
-            const TFbColumn& To = Stored[I];
-            std::memcpy(ARow + To.NullOffset, AMessage + From.NullOffset, 2);
-            if (AMessage[From.NullOffset] || AMessage[From.NullOffset + 1])
+            std::memcpy(ARow + Text.ToNull, AMessage + Text.FromNull, 2);
+            if (AMessage[Text.FromNull] || AMessage[Text.FromNull + 1])
                 continue;
-            if (From.Kind != TFbColumnKind::Varchar)
-            {
-                CopyValue(ARow + To.Offset, AMessage + From.Offset, From.Length);
-                continue;
-            }
             std::uint16_t Length;
-            std::memcpy(&Length, AMessage + From.Offset, 2);
+            std::memcpy(&Length, AMessage + Text.From, 2);
             const auto Place = static_cast<std::uint32_t>(ATexts.size());
-            ATexts.append(reinterpret_cast<const char*>(AMessage + From.Offset + 2), Length);
+            ATexts.append(reinterpret_cast<const char*>(AMessage + Text.From + 2), Length);
             const std::uint32_t Slot[2] = {Place, Length};
-            std::memcpy(ARow + To.Offset, Slot, sizeof Slot);
+            std::memcpy(ARow + Text.To, Slot, sizeof Slot);
         }
     }
 
@@ -243,6 +263,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
 
     void ClearRows() noexcept
     {
+        ForgetCachedRow();
         Batches.clear();
         FirstHeldBatch = 0;
         Spare = TBatch{};
@@ -291,6 +312,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             return false;
         if (Rows < BatchRows)
             Batch.Texts.shrink_to_fit(); // the last batch: give back the room its few rows did not use
+        ForgetCachedRow();               // a batch's short texts move with it
         Batches.push_back(std::move(Batch));
         RowCount += static_cast<std::int64_t>(Rows);
         return true;
@@ -300,22 +322,41 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     std::int64_t ReleaseRows(std::int64_t ARow) noexcept
     {
         const std::size_t Before = std::min(static_cast<std::size_t>(ARow) / BatchRows, Batches.size());
+        ForgetCachedRow();
         for (; FirstHeldBatch < Before; ++FirstHeldBatch)
             Spare = std::move(Batches[FirstHeldBatch]);
         return static_cast<std::int64_t>(FirstHeldBatch * BatchRows);
     }
 
-    TVariant Value(std::int64_t ARow, int AFieldNo) const
+    // The row last read and where it lies: the fields of a row are read one after the other, so finding
+    // the row (a division by the batch size) is done once per row, not once per value. Forgotten whenever
+    // the batches change.
+    mutable std::int64_t CachedRow = -1;
+    mutable const unsigned char* CachedRowData = nullptr;
+    mutable const char* CachedTexts = nullptr;
+
+    void ForgetCachedRow() const noexcept { CachedRow = -1; }
+
+    void FindRow(std::int64_t ARow) const
     {
         const auto Index = static_cast<std::size_t>(ARow);
         const TBatch& Batch = Batches[Index / BatchRows];
-        const unsigned char* Row = Batch.Rows.get() + (Index % BatchRows) * RowLength;
+        CachedRowData = Batch.Rows.get() + (Index % BatchRows) * RowLength;
+        CachedTexts = Batch.Texts.data();
+        CachedRow = ARow;
+    }
+
+    TVariant Value(std::int64_t ARow, int AFieldNo) const
+    {
+        if (ARow != CachedRow)
+            FindRow(ARow);
+        const unsigned char* Row = CachedRowData;
         const TFbColumn& Column = Stored[static_cast<std::size_t>(AFieldNo)];
         if (Column.Kind != TFbColumnKind::Varchar || Row[Column.NullOffset] || Row[Column.NullOffset + 1])
             return nuvfb::ReadColumn(Column, Row, Blobs);
         std::uint32_t Slot[2];
         std::memcpy(Slot, Row + Column.Offset, sizeof Slot);
-        return TVariant(std::string(Batch.Texts, Slot[0], Slot[1]));
+        return TVariant(std::string_view(CachedTexts + Slot[0], Slot[1]));
     }
 
     // The cursor lives in the default transaction: before that ends, keep what is left of the result.

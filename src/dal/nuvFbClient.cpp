@@ -963,6 +963,8 @@ TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL)
         Status.Check();
         Column.Kind = KindOf(Column.SqlType, Column.Scale, SubType);
         Column.CharLength = Column.Length / BytesPerChar(Column.CharSet);
+        if (Column.SqlType == SQL_BLOB)
+            FBlobColumns.push_back(I);
     }
 }
 
@@ -1212,9 +1214,10 @@ bool TFbStatement::FetchNext(unsigned char* ABuffer, std::vector<std::string>& A
             return false;
         }
     }
-    for (const TFbColumn& Column : FColumns)
+    for (const std::size_t I : FBlobColumns)
     {
-        if (Column.SqlType != SQL_BLOB || Load<short>(ABuffer + Column.NullOffset) != 0)
+        const TFbColumn& Column = FColumns[I];
+        if (Load<short>(ABuffer + Column.NullOffset) != 0)
             continue;
         ABlobs.push_back(ReadBlob(ABuffer + Column.Offset));
         Store<std::uint64_t>(ABuffer + Column.Offset, ABlobs.size() - 1);

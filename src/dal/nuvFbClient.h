@@ -204,6 +204,7 @@ class TFbStatement
     TFbRef<Firebird::IMessageMetadata> FOutput;
     TFbRef<Firebird::IResultSet> FCursor;
     std::vector<TFbColumn> FColumns;
+    std::vector<std::size_t> FBlobColumns; // positions in FColumns, read at each fetch
     unsigned FMessageLength = 0;
     unsigned FParamCount = 0;
     std::vector<unsigned char> FSingleRow; // the output of a statement without cursor

@@ -50,12 +50,6 @@ const TFieldDef* TFieldDefs::Find(std::string_view AName) const noexcept
 
 // ---- TFields ----
 
-TField& TFields::operator[](int AIndex) const
-{
-    CheckListIndex(AIndex, Count());
-    return *FItems[AIndex];
-}
-
 TField* TFields::FindField(std::string_view AName) const noexcept
 {
     for (const auto& Field : FItems)
@@ -498,7 +492,7 @@ void TDataSet::InternalDelete(std::int64_t)
 
 // ---- TDataSet: values ----
 
-TVariant TDataSet::GetFieldValue(const TField& AField) const
+TVariant TDataSet::FieldValueOutsideRow(const TField& AField) const
 {
     CheckActive();
     const int No = AField.FieldNo();

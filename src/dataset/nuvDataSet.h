@@ -2,6 +2,7 @@
 
 #include "dataset/nuvField.h"
 #include "dataset/nuvFieldType.h"
+#include "foundation/nuvException.h"
 #include "foundation/nuvVariant.h"
 
 #include <cstdint>
@@ -51,7 +52,11 @@ class TFields
   public:
     int Count() const noexcept { return static_cast<int>(FItems.size()); }
     /// Raises EListError for an index outside 0..Count-1.
-    TField& operator[](int AIndex) const;
+    TField& operator[](int AIndex) const
+    {
+        CheckListIndex(AIndex, Count());
+        return *FItems[static_cast<std::size_t>(AIndex)];
+    }
     /// The first field named AName (ASCII case-insensitive), or nullptr.
     TField* FindField(std::string_view AName) const noexcept;
     /// Position of AField, -1 when it is not in the list.
@@ -204,7 +209,13 @@ class TDataSet
 
     /// The value of AField in the row being edited, else in the current row; Null without current row.
     /// Used by TField; row sources are asked at every call.
-    TVariant GetFieldValue(const TField& AField) const;
+    TVariant GetFieldValue(const TField& AField) const
+    {
+        // Reading the current row while browsing is by far the most frequent read: straight to the source.
+        if (FState == TDataSetState::dsBrowse && FRow >= 0)
+            return InternalGetValue(FRow, AField.FieldNo());
+        return FieldValueOutsideRow(AField);
+    }
     /// Stores an already converted value of AField in the row being edited; raises when not editing.
     void SetFieldValue(const TField& AField, const TVariant& AValue);
     /// As above, taking over AValue (a converted text is moved, not copied).
@@ -282,6 +293,8 @@ class TDataSet
     bool FetchMore();
     /// Raises EDatabaseError when ARow was let go by forward-only reading.
     void CheckRowHeld(std::int64_t ARow) const;
+    /// GetFieldValue when not browsing a row: closed (raises), editing (the edit buffer) or no row (Null).
+    TVariant FieldValueOutsideRow(const TField& AField) const;
 
     TFieldDefs FFieldDefs;
     TFields FFields{*this};

@@ -9,8 +9,7 @@ const char* ExceptionClassName(const std::exception& AException) noexcept
     return "std::exception";
 }
 
-void CheckListIndex(int AIndex, int ACount)
+void RaiseListIndexError(int AIndex)
 {
-    if (AIndex < 0 || AIndex >= ACount)
-        throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
+    throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
 }

@@ -100,5 +100,12 @@ class EnuvException : public Exception
 /// The class name of any exception: ours report their own, standard ones their C++ kind.
 const char* ExceptionClassName(const std::exception& AException) noexcept;
 
-/// Raises EListError "Listenindex überschreitet das Maximum (n)" unless 0 <= AIndex < ACount.
-void CheckListIndex(int AIndex, int ACount);
+/// Raises EListError "Listenindex überschreitet das Maximum (AIndex)".
+[[noreturn]] void RaiseListIndexError(int AIndex);
+/// Raises EListError "Listenindex überschreitet das Maximum (n)" unless 0 <= AIndex < ACount. Inline:
+/// lists check every index read, and the check is a comparison.
+inline void CheckListIndex(int AIndex, int ACount)
+{
+    if (AIndex < 0 || AIndex >= ACount)
+        RaiseListIndexError(AIndex);
+}

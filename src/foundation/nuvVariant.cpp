@@ -69,7 +69,7 @@ TVariant::TVariant(std::int64_t AValue) : FVarType(varInt64), FValue(AValue) {}
 TVariant::TVariant(double AValue) : FVarType(varDouble), FValue(AValue) {}
 TVariant::TVariant(const char* AValue) : FVarType(varUString), FValue(std::string(AValue ? AValue : "")) {}
 TVariant::TVariant(std::string AValue) : FVarType(varUString), FValue(std::move(AValue)) {}
-TVariant::TVariant(std::string_view AValue) : FVarType(varUString), FValue(std::string(AValue)) {}
+TVariant::TVariant(std::string_view AValue) : FVarType(varUString), FValue(std::in_place_type<std::string>, AValue) {}
 
 TVariant TVariant::Null()
 {

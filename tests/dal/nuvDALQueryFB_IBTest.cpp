@@ -82,6 +82,9 @@ TEST_P(FbQuery, ScrollsBackAndForthOverRowsFetchedInBatches)
 TEST_P(FbQueryEmbedded, RecordCountFetchesEverythingAndKeepsThePosition)
 {
     OpenNumbers();
+    EXPECT_EQ(Data().FieldByName("NAME").AsString(), "one");
+    EXPECT_EQ(FQuery->RecordCount(), 7);
+    EXPECT_EQ(Data().FieldByName("NAME").AsString(), "one"); // read again after the other batches came
     Data().Next();
     EXPECT_EQ(FQuery->RecordCount(), 7);
     EXPECT_EQ(Id(), 2);
@@ -310,6 +313,91 @@ TEST_P(FbQueryTypes, MapsEveryColumnTypeToAFieldTypeAndValue)
         EXPECT_TRUE(Value == Case.Value) << Value.AsString();
     }
     EXPECT_EQ(Data.FieldByName("N").AsVariant().VarType(), varCurrency);
+}
+
+// Rows of every kind of column with Nulls spread over them, read in batches of two: each row keeps its
+// fixed-width values, texts and null flags apart, read forward-only (a let-go batch's room is reused)
+// and backwards over the batch borders.
+TEST_P(FbQueryTypes, RowsWithNullsReadBackAcrossBatchBorders)
+{
+    struct TColumn
+    {
+        const char* Name;
+        const char* Type;
+        std::string (*Literal)(int);
+        TVariant (*Value)(int);
+    };
+    static const TColumn Columns[] = {
+        {"SI", "smallint", [](int K) { return std::to_string(K * 3 - 5); },
+         [](int K) { return TVariant(static_cast<std::int16_t>(K * 3 - 5)); }},
+        {"VC", "varchar(12)", [](int K) { return "'Zeile " + std::to_string(K) + "'"; },
+         [](int K) { return TVariant("Zeile " + std::to_string(K)); }},
+        {"BI", "bigint", [](int K) { return std::to_string(9000000000 + K); },
+         [](int K) { return TVariant(std::int64_t{9000000000} + K); }},
+        {"D", "double precision", [](int K) { return std::to_string(K) + ".25"; },
+         [](int K) { return TVariant(K + 0.25); }},
+        {"C", "char(3)", [](int K) { return "'x" + std::string(1, static_cast<char>('a' + K)) + "'"; },
+         [](int K) { return TVariant("x" + std::string(1, static_cast<char>('a' + K)) + " "); }},
+        {"N", "numeric(9, 2)", [](int K) { return std::to_string(K) + ".5"; },
+         [](int K) { return TVariant::FromCurrency(K + 0.5); }},
+        {"U", "varchar(5) character set UTF8", [](int K) { return "'Maß" + std::to_string(K) + "'"; },
+         [](int K) { return TVariant("Maß" + std::to_string(K)); }},
+        {"DT", "date", [](int K) { return "'2024-01-" + std::to_string(10 + K) + "'"; },
+         [](int K) { return TVariant::FromDateTime(EncodeDate(2024, 1, 10 + K)); }},
+        {"TS", "timestamp", [](int K) { return "'2024-02-01 10:00:0" + std::to_string(K) + "'"; },
+         [](int K) { return TVariant::FromDateTime(EncodeDate(2024, 2, 1) + EncodeTime(10, 0, K, 0)); }},
+        {"B", "boolean", [](int K) { return std::string(K % 2 ? "false" : "true"); },
+         [](int K) { return TVariant(K % 2 == 0); }},
+        {"MEMO", "blob sub_type text", [](int K) { return "'Notiz " + std::to_string(K) + "'"; },
+         [](int K) { return TVariant("Notiz " + std::to_string(K)); }},
+    };
+    constexpr int RowCount = 7;
+    auto IsNull = [](int K, std::size_t AColumn) { return (K + AColumn) % 3 == 0; };
+
+    TFbTestDatabase Db(GetParam());
+    std::string Script = "create table TYPED_ROWS (K integer not null primary key";
+    for (const TColumn& Column : Columns)
+        Script += std::string(", ") + Column.Name + " " + Column.Type;
+    Script += ");";
+    for (int K = 0; K < RowCount; ++K)
+    {
+        Script += "insert into TYPED_ROWS values (" + std::to_string(K);
+        for (std::size_t I = 0; I < std::size(Columns); ++I)
+            Script += ", " + (IsNull(K, I) ? std::string("null") : Columns[I].Literal(K));
+        Script += ");";
+    }
+    Db.Execute(Script);
+
+    auto Query = Db.Connection().DAOQueryCreate();
+    TDataSet& Data = Query->DataSet();
+    dynamic_cast<TnuvFbQueryDataSet&>(Data).SetFetchBatchRows(2);
+    Query->SetSQL("select * from TYPED_ROWS order by K");
+    auto ExpectRow = [&](int K) {
+        SCOPED_TRACE("row " + std::to_string(K));
+        ASSERT_EQ(Data.FieldByName("K").AsInteger(), K);
+        // Read from the last column to the first: the order of reads does not matter.
+        for (std::size_t I = std::size(Columns); I-- > 0;)
+        {
+            const TVariant Expected = IsNull(K, I) ? TVariant::Null() : Columns[I].Value(K);
+            const TVariant Value = Data.FieldByName(Columns[I].Name).AsVariant();
+            EXPECT_TRUE(Value == Expected) << Columns[I].Name << ": " << Value.AsString();
+        }
+    };
+
+    Data.SetForwardOnly(true);
+    Query->Open();
+    int K = 0;
+    for (; !Data.Eof(); Data.Next())
+        ExpectRow(K++);
+    EXPECT_EQ(K, RowCount);
+    Query->Close();
+
+    Data.SetForwardOnly(false);
+    Query->Open();
+    Data.Last();
+    for (K = RowCount - 1; !Data.Bof(); Data.Prior())
+        ExpectRow(K--);
+    EXPECT_EQ(K, -1);
 }
 
 TEST(FbTwoProcesses, OpenOneEmbeddedDatabaseAtOnce)
