@@ -348,15 +348,27 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
 
     TVariant Value(std::int64_t ARow, int AFieldNo) const
     {
+        std::string_view Characters;
+        if (Text(ARow, AFieldNo, Characters) == TDataSet::TFieldText::Text)
+            return TVariant(Characters);
+        return nuvfb::ReadColumn(Stored[static_cast<std::size_t>(AFieldNo)], CachedRowData, Blobs);
+    }
+
+    /// A VARCHAR value as the characters kept in the row's texts; every other column is Other.
+    TDataSet::TFieldText Text(std::int64_t ARow, int AFieldNo, std::string_view& AText) const
+    {
         if (ARow != CachedRow)
             FindRow(ARow);
         const unsigned char* Row = CachedRowData;
         const TFbColumn& Column = Stored[static_cast<std::size_t>(AFieldNo)];
-        if (Column.Kind != TFbColumnKind::Varchar || Row[Column.NullOffset] || Row[Column.NullOffset + 1])
-            return nuvfb::ReadColumn(Column, Row, Blobs);
+        if (Column.Kind != TFbColumnKind::Varchar)
+            return TDataSet::TFieldText::Other;
+        if (Row[Column.NullOffset] || Row[Column.NullOffset + 1])
+            return TDataSet::TFieldText::Null;
         std::uint32_t Slot[2];
         std::memcpy(Slot, Row + Column.Offset, sizeof Slot);
-        return TVariant(std::string_view(CachedTexts + Slot[0], Slot[1]));
+        AText = std::string_view(CachedTexts + Slot[0], Slot[1]);
+        return TDataSet::TFieldText::Text;
     }
 
     // The cursor lives in the default transaction: before that ends, keep what is left of the result.
@@ -517,6 +529,11 @@ std::int64_t TnuvFbQueryDataSet::InternalReleaseRows(std::int64_t ARow)
 TVariant TnuvFbQueryDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) const
 {
     return FImpl->Value(ARow, AFieldNo);
+}
+
+TDataSet::TFieldText TnuvFbQueryDataSet::InternalGetText(std::int64_t ARow, int AFieldNo, std::string_view& AText) const
+{
+    return FImpl->Text(ARow, AFieldNo, AText);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -75,6 +75,7 @@ class TnuvFbQueryDataSet : public TDataSet
     bool InternalAllFetched() const override;
     std::int64_t InternalReleaseRows(std::int64_t ARow) override;
     TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const override;
+    TFieldText InternalGetText(std::int64_t ARow, int AFieldNo, std::string_view& AText) const override;
 
   private:
     struct TImpl;

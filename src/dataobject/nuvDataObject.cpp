@@ -104,6 +104,27 @@ bool ContainsPlaceholder(std::string_view ASQL, std::string_view AName)
     return false;
 }
 
+/// Appends the value of one binding in the current row of AData. AStored is the result's field when the
+/// binding passes its value unchanged: a text the result keeps is then copied as it stands, without
+/// building a value for it.
+void CopyValue(const TDataSet& AData, int AIndex, const TField* AStored, const TnuvDataObjectInternalField& ABinding,
+               TnuvMemTable::TAppender& AAppender)
+{
+    if (!AStored)
+        return AAppender.SetValue(AIndex, ABinding.GetValue());
+    std::string_view Text;
+    switch (AData.GetFieldText(*AStored, Text))
+    {
+    case TDataSet::TFieldText::Text:
+        return AAppender.SetText(AIndex, Text);
+    case TDataSet::TFieldText::Null:
+        return AAppender.SetNull(AIndex);
+    case TDataSet::TFieldText::Other:
+        break;
+    }
+    AAppender.SetValue(AIndex, AStored->AsVariant());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -796,7 +817,7 @@ bool TnuvCustomDataObject::CopyRows(TnuvMemTable& ARows, const std::function<boo
     {
         Appender.BeginRow();
         for (const TTarget& Target : Targets)
-            Appender.SetValue(Target.Index, Target.Stored ? Target.Stored->AsVariant() : Target.Binding->GetValue());
+            CopyValue(Data, Target.Index, Target.Stored, *Target.Binding, Appender);
         Appender.PostRow();
         if (AProgress && Copied % ReportEvery == 0 && !AProgress(Copied))
             return false;

@@ -838,9 +838,24 @@ void TnuvMemTable::TAppender::SetValue(int AIndex, const TVariant& AValue)
     const TTarget& Target = FTargets[static_cast<std::size_t>(AIndex)];
     TColumn& Column = FTable.FImpl->Columns[Target.Column];
     if (AValue.IsNull() || AValue.IsEmpty())
-        Column.Write(FSlot, TVariant::Null());
+        SetNull(AIndex);
     else if (!WriteDirect(Column, FSlot, Target.Direct, AValue))
         Column.Write(FSlot, Target.Field->ConvertValue(AValue));
+}
+
+void TnuvMemTable::TAppender::SetText(int AIndex, std::string_view AText)
+{
+    const TTarget& Target = FTargets[static_cast<std::size_t>(AIndex)];
+    if (Target.Direct != TDirectWrite::Text)
+        return SetValue(AIndex, TVariant(AText));
+    TColumn& Column = FTable.FImpl->Columns[Target.Column];
+    Column.SetText(FSlot, AText);
+    Column.SetNull(FSlot, false);
+}
+
+void TnuvMemTable::TAppender::SetNull(int AIndex)
+{
+    FTable.FImpl->Columns[FTargets[static_cast<std::size_t>(AIndex)].Column].Write(FSlot, TVariant::Null());
 }
 
 void TnuvMemTable::TAppender::PostRow()

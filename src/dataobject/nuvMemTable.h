@@ -51,6 +51,10 @@ class TnuvMemTable : public TDataSet
         TAppender& operator=(const TAppender&) = delete;
         void BeginRow();
         void SetValue(int AIndex, const TVariant& AValue);
+        /// SetValue with a text value, written without building one where the field keeps texts as they are.
+        void SetText(int AIndex, std::string_view AText);
+        /// SetValue with Null.
+        void SetNull(int AIndex);
         void PostRow();
 
       private:

@@ -216,6 +216,21 @@ class TDataSet
             return InternalGetValue(FRow, AField.FieldNo());
         return FieldValueOutsideRow(AField);
     }
+    /// What GetFieldText found.
+    enum class TFieldText : std::uint8_t
+    {
+        Other, ///< the source does not keep the value as text, or no row is browsed: read GetFieldValue
+        Null,
+        Text
+    };
+    /// AField's value in the current row as the text the row source keeps, without building a value: for
+    /// copying many rows. AText views the characters until the cursor moves.
+    TFieldText GetFieldText(const TField& AField, std::string_view& AText) const
+    {
+        if (FState == TDataSetState::dsBrowse && FRow >= 0)
+            return InternalGetText(FRow, AField.FieldNo(), AText);
+        return TFieldText::Other;
+    }
     /// Stores an already converted value of AField in the row being edited; raises when not editing.
     void SetFieldValue(const TField& AField, const TVariant& AValue);
     /// As above, taking over AValue (a converted text is moved, not copied).
@@ -241,6 +256,12 @@ class TDataSet
     virtual std::int64_t InternalRecordCount();
     /// The value of column AFieldNo (index into FieldDefs) in row ARow (0 <= ARow < InternalRowCount()).
     virtual TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const = 0;
+    /// The value of column AFieldNo in row ARow as kept text (GetFieldText); Text only where
+    /// InternalGetValue gives the same characters as a text value. Default: Other.
+    virtual TFieldText InternalGetText(std::int64_t /*ARow*/, int /*AFieldNo*/, std::string_view& /*AText*/) const
+    {
+        return TFieldText::Other;
+    }
 
     /// Whether the source accepts appended, changed and deleted rows.
     virtual bool InternalCanModify() const { return false; }
