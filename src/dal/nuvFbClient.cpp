@@ -872,7 +872,8 @@ void RunScript(TFbDatabase& ADatabase, std::string_view AScript)
         for (const std::string& Text : Statements)
         {
             // The statement from its first word on: blanks and comments before it skipped.
-            const std::string_view Statement = std::string_view(Text).substr(nuvdal::SkipBlanksAndComments(Text, 0, nuvdal::FirebirdSQL));
+            const std::string_view Statement =
+                std::string_view(Text).substr(nuvdal::SkipBlanksAndComments(Text, 0, nuvdal::FirebirdSQL));
             if (StartsWithWordsCI(Statement, "SET SQL DIALECT "))
                 ADatabase.SQLDialect =
                     std::atoi(std::string(Statement.substr(Statement.find_last_of(" \t\r\n") + 1)).c_str());

@@ -250,39 +250,6 @@ std::optional<std::pair<std::size_t, const char*>> FindForbiddenCharacter(std::s
     return std::nullopt;
 }
 
-/// Everything left in AStream, read straight into one text: in one piece when the stream knows its
-/// length (files, strings), else in growing pieces.
-std::string ReadRest(std::istream& AStream)
-{
-    using TTraits = std::istream::traits_type;
-    std::string Result;
-    std::streambuf* Buffer = AStream.rdbuf();
-    if (!Buffer)
-        return Result;
-    constexpr auto Mode = std::ios::in;
-    const std::streampos Here = Buffer->pubseekoff(0, std::ios::cur, Mode);
-    const std::streampos End = Here == std::streampos(-1) ? Here : Buffer->pubseekoff(0, std::ios::end, Mode);
-    if (End != std::streampos(-1) && Buffer->pubseekpos(Here, Mode) == Here && End > Here)
-        Result.resize(static_cast<std::size_t>(End - Here));
-    std::size_t Size = 0;
-    for (;;)
-    {
-        if (Size == Result.size())
-        {
-            if (TTraits::eq_int_type(Buffer->sgetc(), TTraits::eof()))
-                break;
-            Result.resize(std::max<std::size_t>(2 * Size, 64 * 1024));
-        }
-        const std::streamsize Read =
-            Buffer->sgetn(Result.data() + Size, static_cast<std::streamsize>(Result.size() - Size));
-        if (Read <= 0)
-            break;
-        Size += static_cast<std::size_t>(Read);
-    }
-    Result.resize(Size);
-    return Result;
-}
-
 /// The whole file in AContent; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& AFileName, std::string& AContent, pugi::xml_parse_status& AStatus)
 {
@@ -292,7 +259,7 @@ bool ReadWholeFile(const std::string& AFileName, std::string& AContent, pugi::xm
         AStatus = pugi::status_file_not_found;
         return false;
     }
-    AContent = ReadRest(File);
+    AContent = ReadXMLText(File);
     AStatus = File.bad() ? pugi::status_io_error : pugi::status_ok;
     return AStatus == pugi::status_ok;
 }
@@ -539,6 +506,39 @@ const char* ParseFailureReason(pugi::xml_parse_status AStatus)
 }
 } // namespace
 
+/// Everything left in AStream, read straight into one text: in one piece when the stream knows its
+/// length (files, strings), else in growing pieces.
+std::string ReadXMLText(std::istream& AStream)
+{
+    using TTraits = std::istream::traits_type;
+    std::string Result;
+    std::streambuf* Buffer = AStream.rdbuf();
+    if (!Buffer)
+        return Result;
+    constexpr auto Mode = std::ios::in;
+    const std::streampos Here = Buffer->pubseekoff(0, std::ios::cur, Mode);
+    const std::streampos End = Here == std::streampos(-1) ? Here : Buffer->pubseekoff(0, std::ios::end, Mode);
+    if (End != std::streampos(-1) && Buffer->pubseekpos(Here, Mode) == Here && End > Here)
+        Result.resize(static_cast<std::size_t>(End - Here));
+    std::size_t Size = 0;
+    for (;;)
+    {
+        if (Size == Result.size())
+        {
+            if (TTraits::eq_int_type(Buffer->sgetc(), TTraits::eof()))
+                break;
+            Result.resize(std::max<std::size_t>(2 * Size, 64 * 1024));
+        }
+        const std::streamsize Read =
+            Buffer->sgetn(Result.data() + Size, static_cast<std::streamsize>(Result.size() - Size));
+        if (Read <= 0)
+            break;
+        Size += static_cast<std::size_t>(Read);
+    }
+    Result.resize(Size);
+    return Result;
+}
+
 // ---- TnuvXMLNode
 
 bool TnuvXMLNode::IsElement() const noexcept
@@ -708,7 +708,7 @@ void TnuvXMLBaseDocument::LoadFromFile(const std::string& AFileName)
 
 void TnuvXMLBaseDocument::LoadFromStream(std::istream& AStream, std::string_view ASourceName)
 {
-    FImpl->Load(ReadRest(AStream), ASourceName, false);
+    FImpl->Load(ReadXMLText(AStream), ASourceName, false);
 }
 
 void TnuvXMLBaseDocument::LoadFromText(std::string AText, std::string_view ASourceName)
@@ -755,11 +755,6 @@ void TnuvXMLBaseDocument::SetxmlText(std::string_view AText)
         return;
     }
     FImpl->Load(std::string(AText), "xmlText", true);
-}
-
-std::string ReadXMLText(std::istream& AStream)
-{
-    return ReadRest(AStream);
 }
 
 // ---- TnuvXMLReader
