@@ -6,6 +6,7 @@
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
 #include "dataobject/nuvDataObject.h"
+#include "dataobject/TextDataObject.h"
 #include "dataobject/nuvMemTable.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -64,20 +64,15 @@ const char* const ArtikelDod = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 /// A data object loaded from the definition text above.
-class TBenchObject : public TnuvCustomDataObject
+class TBenchObject : public nuvtest::TTextDataObject<TBenchObject>
 {
     friend class TnuvCustomDataObject;
 
   public:
-    void Load(const std::string& ADod)
-    {
-        std::istringstream Stream(ADod);
-        GetDODef().InitDefinition(ClassName(), Stream);
-        InitQuery(GetQuery());
-    }
+    static constexpr const char* ObjectClassName = "TBenchObject";
 
   protected:
-    using TnuvCustomDataObject::TnuvCustomDataObject;
+    using TTextDataObject::TTextDataObject;
 };
 
 /// The database of the run: a scratch folder with the engine's lock files and a database of RowCount
