@@ -348,27 +348,40 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
 
     TVariant Value(std::int64_t ARow, int AFieldNo) const
     {
-        std::string_view Characters;
-        if (Text(ARow, AFieldNo, Characters) == TDataSet::TFieldText::Text)
-            return TVariant(Characters);
+        if (ARow != CachedRow)
+            FindRow(ARow);
+        TDataSet::TStoredValue Kept;
+        if (StoredValue(AFieldNo, Kept) != varEmpty)
+            return Kept.ToVariant();
         return nuvfb::ReadColumn(Stored[static_cast<std::size_t>(AFieldNo)], CachedRowData, Blobs);
     }
 
-    /// A VARCHAR value as the characters kept in the row's texts; every other column is Other.
-    TDataSet::TFieldText Text(std::int64_t ARow, int AFieldNo, std::string_view& AText) const
+    /// In the cached row: a VARCHAR value as the characters kept in the row's texts, a fixed-width value
+    /// as decoded from the row; every other column is varEmpty.
+    std::uint16_t StoredValue(int AFieldNo, TDataSet::TStoredValue& AValue) const
     {
-        if (ARow != CachedRow)
-            FindRow(ARow);
         const unsigned char* Row = CachedRowData;
         const TFbColumn& Column = Stored[static_cast<std::size_t>(AFieldNo)];
         if (Column.Kind != TFbColumnKind::Varchar)
-            return TDataSet::TFieldText::Other;
+        {
+            nuvfb::ReadStoredColumn(Column, Row, AValue);
+            return AValue.VarType;
+        }
         if (Row[Column.NullOffset] || Row[Column.NullOffset + 1])
-            return TDataSet::TFieldText::Null;
+            return AValue.VarType = varNull;
         std::uint32_t Slot[2];
         std::memcpy(Slot, Row + Column.Offset, sizeof Slot);
-        AText = std::string_view(CachedTexts + Slot[0], Slot[1]);
-        return TDataSet::TFieldText::Text;
+        AValue.Text = std::string_view(CachedTexts + Slot[0], Slot[1]);
+        return AValue.VarType = varUString;
+    }
+
+    void StoredValues(std::int64_t ARow, std::span<const int> AFieldNos,
+                      std::span<TDataSet::TStoredValue> AValues) const
+    {
+        if (ARow != CachedRow)
+            FindRow(ARow);
+        for (std::size_t I = 0; I < AFieldNos.size(); ++I)
+            StoredValue(AFieldNos[I], AValues[I]);
     }
 
     // The cursor lives in the default transaction: before that ends, keep what is left of the result.
@@ -531,9 +544,10 @@ TVariant TnuvFbQueryDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) c
     return FImpl->Value(ARow, AFieldNo);
 }
 
-TDataSet::TFieldText TnuvFbQueryDataSet::InternalGetText(std::int64_t ARow, int AFieldNo, std::string_view& AText) const
+void TnuvFbQueryDataSet::InternalGetStoredValues(std::int64_t ARow, std::span<const int> AFieldNos,
+                                                 std::span<TStoredValue> AValues) const
 {
-    return FImpl->Text(ARow, AFieldNo, AText);
+    FImpl->StoredValues(ARow, AFieldNos, AValues);
 }
 
 // ---------------------------------------------------------------------------------------------

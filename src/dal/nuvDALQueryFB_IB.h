@@ -4,6 +4,7 @@
 #include "dataset/nuvDataSet.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,7 +76,8 @@ class TnuvFbQueryDataSet : public TDataSet
     bool InternalAllFetched() const override;
     std::int64_t InternalReleaseRows(std::int64_t ARow) override;
     TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const override;
-    TFieldText InternalGetText(std::int64_t ARow, int AFieldNo, std::string_view& AText) const override;
+    void InternalGetStoredValues(std::int64_t ARow, std::span<const int> AFieldNos,
+                                 std::span<TStoredValue> AValues) const override;
 
   private:
     struct TImpl;

@@ -355,7 +355,7 @@ double Pow10(int AExponent)
     return Result;
 }
 
-TVariant ReadScaled(std::int64_t AValue, int AScale)
+void ReadScaled(std::int64_t AValue, int AScale, TDataSet::TStoredValue& AStored)
 {
     // Up to four decimals fit the currency type exactly, so such values keep every digit.
     if (AScale >= -4)
@@ -363,9 +363,12 @@ TVariant ReadScaled(std::int64_t AValue, int AScale)
         std::int64_t Scaled = AValue;
         for (int I = 0; I < 4 + AScale; ++I)
             Scaled *= 10;
-        return TVariant::FromCurrencyScaled(Scaled);
+        AStored.VarType = varCurrency;
+        AStored.Integer = Scaled;
+        return;
     }
-    return TVariant(static_cast<double>(AValue) / Pow10(-AScale));
+    AStored.VarType = varDouble;
+    AStored.Float = static_cast<double>(AValue) / Pow10(-AScale);
 }
 
 TDateTime FromIscDate(int ADate, unsigned ATime)
@@ -449,50 +452,76 @@ bool IsDDL(std::string_view AStatement)
 // ---------------------------------------------------------------------------------------------
 // Values
 
-TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, const std::vector<std::string>& ABlobs)
+void ReadStoredColumn(const TFbColumn& AColumn, const unsigned char* AMessage, TDataSet::TStoredValue& AValue)
 {
     if (Load<short>(AMessage + AColumn.NullOffset) != 0)
-        return TVariant::Null();
+    {
+        AValue.VarType = varNull;
+        return;
+    }
     const unsigned char* At = AMessage + AColumn.Offset;
+    auto SetInteger = [&](std::int64_t AInteger, std::uint16_t AVarType) {
+        AValue.VarType = AVarType;
+        AValue.Integer = AInteger;
+    };
+    auto SetFloat = [&](double AFloat, std::uint16_t AVarType) {
+        AValue.VarType = AVarType;
+        AValue.Float = AFloat;
+    };
     switch (AColumn.Kind)
     {
     case TFbColumnKind::Smallint:
-        return TVariant::FromInteger(Load<std::int16_t>(At), varSmallint);
+        return SetInteger(Load<std::int16_t>(At), varSmallint);
     case TFbColumnKind::Integer:
-        return TVariant(Load<std::int32_t>(At));
+        return SetInteger(Load<std::int32_t>(At), varInteger);
     case TFbColumnKind::Bigint:
-        return TVariant(Load<std::int64_t>(At));
+        return SetInteger(Load<std::int64_t>(At), varInt64);
     case TFbColumnKind::Numeric:
         if (AColumn.SqlType == SQL_SHORT)
-            return ReadScaled(Load<std::int16_t>(At), AColumn.Scale);
+            return ReadScaled(Load<std::int16_t>(At), AColumn.Scale, AValue);
         if (AColumn.SqlType == SQL_LONG)
-            return ReadScaled(Load<std::int32_t>(At), AColumn.Scale);
-        return ReadScaled(Load<std::int64_t>(At), AColumn.Scale);
+            return ReadScaled(Load<std::int32_t>(At), AColumn.Scale, AValue);
+        return ReadScaled(Load<std::int64_t>(At), AColumn.Scale, AValue);
     case TFbColumnKind::Float:
-        return TVariant(static_cast<double>(Load<float>(At)));
+        return SetFloat(static_cast<double>(Load<float>(At)), varDouble);
     case TFbColumnKind::Double:
-        return TVariant(Load<double>(At));
+        return SetFloat(Load<double>(At), varDouble);
+    case TFbColumnKind::Date:
+        return SetFloat(FromIscDate(Load<int>(At), 0), varDate);
+    case TFbColumnKind::Time:
+        return SetFloat(Load<unsigned>(At) / TimeUnitsPerDay, varDate);
+    case TFbColumnKind::Timestamp:
+        return SetFloat(FromIscDate(Load<int>(At), Load<unsigned>(At + 4)), varDate);
+    case TFbColumnKind::Boolean:
+        AValue.VarType = varBoolean;
+        AValue.Boolean = *At != 0;
+        return;
+    default:
+        AValue.VarType = varEmpty;
+    }
+}
+
+TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, const std::vector<std::string>& ABlobs)
+{
+    TDataSet::TStoredValue Fixed;
+    ReadStoredColumn(AColumn, AMessage, Fixed);
+    if (Fixed.VarType != varEmpty)
+        return Fixed.ToVariant();
+    const unsigned char* At = AMessage + AColumn.Offset;
+    switch (AColumn.Kind)
+    {
     case TFbColumnKind::Char: {
         const std::string_view Text(reinterpret_cast<const char*>(At), AColumn.Length);
         return TVariant(std::string(AColumn.CharSet == 1 ? Text : FirstChars(Text, AColumn.CharLength)));
     }
     case TFbColumnKind::Varchar:
         return TVariant(std::string(reinterpret_cast<const char*>(At) + 2, Load<std::uint16_t>(At)));
-    case TFbColumnKind::Date:
-        return TVariant::FromDateTime(FromIscDate(Load<int>(At), 0));
-    case TFbColumnKind::Time:
-        return TVariant::FromDateTime(Load<unsigned>(At) / TimeUnitsPerDay);
-    case TFbColumnKind::Timestamp:
-        return TVariant::FromDateTime(FromIscDate(Load<int>(At), Load<unsigned>(At + 4)));
-    case TFbColumnKind::Boolean:
-        return TVariant(*At != 0);
     case TFbColumnKind::TextBlob:
     case TFbColumnKind::BinaryBlob:
         return TVariant(ABlobs.at(Load<std::uint64_t>(At)));
-    case TFbColumnKind::Other:
-        break;
+    default:
+        return TVariant::Null();
     }
-    return TVariant::Null();
 }
 
 std::vector<std::string> SplitScript(std::string_view AScript)

@@ -5,6 +5,7 @@
 // failure of the client or the server is turned into EnuvDALDatabaseError in one place (the status
 // check in nuvFbClient.cpp).
 
+#include "dataset/nuvDataSet.h"
 #include "foundation/nuvVariant.h"
 
 #include <cstdint>
@@ -69,6 +70,9 @@ struct TFbColumn
 
 /// Decodes one column of a fetched message. Blobs were replaced by an index into ABlobs at fetch time.
 TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, const std::vector<std::string>& ABlobs);
+/// Decodes a fixed-width column (numbers, date-times, booleans) or its Null, as ReadColumn does, without a
+/// variant; AValue.VarType is varEmpty for the other kinds.
+void ReadStoredColumn(const TFbColumn& AColumn, const unsigned char* AMessage, TDataSet::TStoredValue& AValue);
 
 /// Splits a script into statements at the terminator (";" unless changed with SET TERM), outside
 /// quotes and comments. Raises EnuvDALDatabaseError for an unterminated string or comment.

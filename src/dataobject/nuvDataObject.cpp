@@ -14,6 +14,7 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -104,26 +105,82 @@ bool ContainsPlaceholder(std::string_view ASQL, std::string_view AName)
     return false;
 }
 
-/// Appends the value of one binding in the current row of AData. AStored is the result's field when the
-/// binding passes its value unchanged: a text the result keeps is then copied as it stands, without
-/// building a value for it.
-void CopyValue(const TDataSet& AData, int AIndex, const TField* AStored, const TnuvDataObjectInternalField& ABinding,
-               TnuvMemTable::TAppender& AAppender)
+/// Copies the bindings' values from the current row of a result into a memory table's new row. The
+/// values the result keeps as the bindings give them (texts, numbers, date-times, booleans) and the
+/// integer-coded dates and times kept as whole numbers are read together and written without building
+/// a value for each; any other value goes through its binding.
+class TRowCopy
 {
-    if (!AStored)
-        return AAppender.SetValue(AIndex, ABinding.GetValue());
-    std::string_view Text;
-    switch (AData.GetFieldText(*AStored, Text))
+  public:
+    explicit TRowCopy(const TnuvDataObjectInternalFieldList& ABindings)
     {
-    case TDataSet::TFieldText::Text:
-        return AAppender.SetText(AIndex, Text);
-    case TDataSet::TFieldText::Null:
-        return AAppender.SetNull(AIndex);
-    case TDataSet::TFieldText::Other:
-        break;
+        for (const auto& Binding : ABindings)
+        {
+            const TField* Stored = Binding->GetDBField();
+            if (!Stored)
+                continue; // an unbound binding has no column in the copy
+            // A binding that does not pass its value unchanged is bound to an IntDate or IntTime field.
+            FReads.push_back(
+                {Binding.get(), Binding->PassesStoredValue() ? nullptr : Binding->GetViewField()->GetTblField()});
+            FFieldNos.push_back(Stored->FieldNo());
+            FIndexes.push_back(Binding->GetDBFieldIndex());
+        }
+        FValues.resize(FReads.size());
     }
-    AAppender.SetValue(AIndex, AStored->AsVariant());
-}
+
+    void CopyRow(const TDataSet& AData, TnuvMemTable::TAppender& AAppender)
+    {
+        AData.GetStoredValues(FFieldNos, FValues);
+        bool AllStored = true;
+        for (std::size_t I = 0; I < FReads.size(); ++I)
+        {
+            if (FReads[I].IntCoded)
+                ConvertIntCoded(*FReads[I].IntCoded, FValues[I]);
+            AllStored = AllStored && FValues[I].VarType != varEmpty;
+        }
+        if (AllStored)
+            return AAppender.SetStoredValues(FIndexes, FValues);
+        // Value by value in the bindings' order, as each may raise.
+        const std::span<const int> Indexes(FIndexes);
+        const std::span<const TDataSet::TStoredValue> Values(FValues);
+        for (std::size_t I = 0; I < FReads.size(); ++I)
+        {
+            if (FValues[I].VarType == varEmpty)
+                AAppender.SetValue(FIndexes[I], FReads[I].Binding->GetValue());
+            else
+                AAppender.SetStoredValues(Indexes.subspan(I, 1), Values.subspan(I, 1));
+        }
+    }
+
+  private:
+    struct TRead
+    {
+        const TnuvDataObjectInternalField* Binding;
+        const TnuvDODefTableField* IntCoded; // the table field of an integer-coded date or time
+    };
+
+    /// The date-time of a whole number, Null for 0 and Null; varEmpty for any other value, which then
+    /// goes through the binding.
+    static void ConvertIntCoded(const TnuvDODefTableField& AField, TDataSet::TStoredValue& AValue)
+    {
+        if (AValue.VarType != varInteger && AValue.VarType != varSmallint)
+        {
+            if (AValue.VarType != varNull)
+                AValue.VarType = varEmpty;
+            return;
+        }
+        TDateTime DateTime = 0;
+        AValue.VarType =
+            AField.IntCodedToDateTime(static_cast<std::int32_t>(AValue.Integer), DateTime) ? varDate : varNull;
+        AValue.Float = DateTime;
+    }
+
+    std::vector<TRead> FReads;
+    /// For each read: the result's field number, and where the value goes in the copy.
+    std::vector<int> FFieldNos;
+    std::vector<int> FIndexes;
+    std::vector<TDataSet::TStoredValue> FValues;
+};
 
 } // namespace
 
@@ -798,16 +855,7 @@ bool TnuvCustomDataObject::CopyRows(TnuvMemTable& ARows, const std::function<boo
 {
     // The rows are read, not edited: moving the result directly spares resetting every binding per row.
     TDataSet& Data = FQuery->DataSet();
-    struct TTarget
-    {
-        int Index;
-        const TnuvDataObjectInternalField* Binding;
-        const TField* Stored; // the dataset field when the binding passes its value unchanged
-    };
-    std::vector<TTarget> Targets;
-    for (const auto& Field : *FFieldList)
-        Targets.push_back(
-            {Field->GetDBFieldIndex(), Field.get(), Field->PassesStoredValue() ? Field->GetDBField() : nullptr});
+    TRowCopy RowCopy(*FFieldList);
     TnuvMemTable::TAppender Appender(ARows);
     First();
     // One pass: the result lets go of each batch of rows once copied, so the rows are never held twice.
@@ -816,8 +864,7 @@ bool TnuvCustomDataObject::CopyRows(TnuvMemTable& ARows, const std::function<boo
     for (std::int64_t Copied = 1; !Data.Eof(); Data.Next(), ++Copied)
     {
         Appender.BeginRow();
-        for (const TTarget& Target : Targets)
-            CopyValue(Data, Target.Index, Target.Stored, *Target.Binding, Appender);
+        RowCopy.CopyRow(Data, Appender);
         Appender.PostRow();
         if (AProgress && Copied % ReportEvery == 0 && !AProgress(Copied))
             return false;

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <type_traits>
 #include <typeinfo>
 
 namespace
@@ -27,11 +32,53 @@ enum class TColumnKind : std::uint8_t
     Variant
 };
 
-/// An array that grows by fixed chunks instead of reallocating: appending never copies what is there,
-/// never holds the values twice while growing, and leaves at most one chunk of unused room. New
-/// elements are value-initialised (zero).
+// A copy of many rows writes tens of megabytes of new memory, and the kernel's work at the first touch
+// of each 4 KB page costs more than writing the page (on a virtual machine many times more). Once an
+// array has grown past its first pieces (all a small table uses), its memory therefore comes in blocks
+// of 2 MB advised for huge pages, of which the kernel sets up a whole block at the first touch.
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+struct TFreeBlock
+{
+    void operator()(char* ABlock) const noexcept { std::free(ABlock); }
+};
+using TBlock = std::unique_ptr<char[], TFreeBlock>;
+
+/// ABytes, not zero-filled; in huge pages where the system offers them when AHuge (ABytes is then a
+/// multiple of HugePage).
+TBlock AllocateBlock(std::size_t ABytes, bool AHuge)
+{
+    void* Block = AHuge ? std::aligned_alloc(HugePage, ABytes) : std::malloc(ABytes);
+    if (!Block)
+        throw std::bad_alloc();
+    if (AHuge)
+        madvise(Block, ABytes, MADV_HUGEPAGE); // a hint: the memory works the same without huge pages
+    return TBlock(static_cast<char*>(Block));
+}
+
+/// The allocator of the rows' order: from 2 MB on, in huge pages (see AllocateBlock).
+template <class T> struct TLargeAllocator
+{
+    using value_type = T;
+    TLargeAllocator() = default;
+    template <class U> explicit TLargeAllocator(const TLargeAllocator<U>&) noexcept {}
+    T* allocate(std::size_t ACount)
+    {
+        const std::size_t Bytes = ACount * sizeof(T);
+        const bool Huge = Bytes >= HugePage;
+        return reinterpret_cast<T*>(
+            AllocateBlock(Huge ? (Bytes + HugePage - 1) / HugePage * HugePage : Bytes, Huge).release());
+    }
+    void deallocate(T* AValues, std::size_t) noexcept { std::free(AValues); }
+    bool operator==(const TLargeAllocator&) const = default;
+};
+
+/// An array of plain values that grows by fixed chunks instead of reallocating: appending never
+/// copies what is there, never holds the values twice while growing, and leaves at most one chunk of
+/// unused room, or of a large array the rest of a 2 MB block. New elements are zero.
 template <class T> class TChunkedArray
 {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
     static constexpr unsigned ChunkBits = 13;
 
   public:
@@ -44,12 +91,32 @@ template <class T> class TChunkedArray
     void Reserve(std::size_t ACount)
     {
         while (FChunks.size() << ChunkBits < ACount)
-            FChunks.push_back(std::make_unique<T[]>(ChunkSize));
+        {
+            if (FChunks.size() < SmallChunks)
+            {
+                FBlocks.push_back(AllocateBlock(ChunkBytes, false));
+                FRoom = {FBlocks.back().get(), ChunkBytes};
+            }
+            else if (FRoom.empty())
+            {
+                FBlocks.push_back(AllocateBlock(HugePage, true));
+                FRoom = {FBlocks.back().get(), HugePage};
+            }
+            std::memset(FRoom.data(), 0, ChunkBytes);
+            FChunks.push_back(reinterpret_cast<T*>(FRoom.data()));
+            FRoom = FRoom.subspan(ChunkBytes);
+        }
     }
 
   private:
     static constexpr std::size_t ChunkMask = ChunkSize - 1;
-    std::vector<std::unique_ptr<T[]>> FChunks;
+    static constexpr std::size_t ChunkBytes = ChunkSize * sizeof(T);
+    /// Chunks allocated one by one, up to 256 KB; later ones are cut from 2 MB blocks.
+    static constexpr std::size_t SmallChunks = (std::size_t{256} << 10) / ChunkBytes;
+    std::vector<TBlock> FBlocks;
+    std::vector<T*> FChunks;
+    /// What is left of the last block.
+    std::span<char> FRoom;
 };
 
 /// The texts of one column, each stored once with its length in front (seven bits a byte, the high bit
@@ -128,18 +195,22 @@ class TTextStore
 
     void NewBlock(std::size_t ANeeded)
     {
-        const std::size_t Pages = (ANeeded + PageSize - 1) / PageSize;
+        std::size_t Pages = (ANeeded + PageSize - 1) / PageSize;
+        // The first block takes a page; later ones are 2 MB blocks (see AllocateBlock).
+        const bool Huge = !FBlocks.empty();
+        if (Huge)
+            Pages = (Pages + 1) / 2 * 2;
         // Places are 32-bit numbers, and the last one is kept free for "position + 1".
         if ((FPages.size() + Pages) * PageSize > std::numeric_limits<std::uint32_t>::max())
             throw ERangeError("Die Texte einer Spalte der Speichertabelle überschreiten 4 GB");
-        FBlocks.push_back(std::make_unique_for_overwrite<char[]>(Pages * PageSize));
+        FBlocks.push_back(AllocateBlock(Pages * PageSize, Huge));
         for (std::size_t I = 0; I < Pages; ++I)
             FPages.push_back(FBlocks.back().get() + I * PageSize);
         FEnd = (FPages.size() - Pages) * PageSize;
         FBlockEnd = FPages.size() * PageSize;
     }
 
-    std::vector<std::unique_ptr<char[]>> FBlocks;
+    std::vector<TBlock> FBlocks;
     /// The memory of each page: a block of several pages appears once per page.
     std::vector<char*> FPages;
     std::uint64_t FEnd = 0;
@@ -160,7 +231,7 @@ struct TColumn
     /// anew; the old characters stay unused until the table is emptied.
     TChunkedArray<std::uint32_t> TextPlaces;
     TTextStore Texts;
-    TChunkedArray<TVariant> Variants;
+    std::vector<TVariant> Variants;
     TChunkedArray<std::uint64_t> ValueBits;
 
     /// Makes room for slots below ACount; new slots are Null (their values read as zero or empty).
@@ -185,7 +256,8 @@ struct TColumn
             TextPlaces.Reserve(ACount);
             break;
         case TColumnKind::Variant:
-            Variants.Reserve(ACount);
+            if (Variants.size() < ACount)
+                Variants.resize(ACount);
             break;
         }
     }
@@ -232,12 +304,24 @@ struct TColumn
 
     std::string_view Text(std::size_t ASlot) const noexcept { return Texts.At(TextPlaces[ASlot]); }
 
+    /// SetText for a slot that has no text yet.
+    void AppendText(std::size_t ASlot, std::string_view AText)
+    {
+        CheckTextLength(AText);
+        TextPlaces[ASlot] = Texts.Append(AText);
+    }
+
     void SetText(std::size_t ASlot, std::string_view AText)
+    {
+        CheckTextLength(AText);
+        // Edits rarely make a text longer: the place is reused when the new text fits it.
+        TextPlaces[ASlot] = Texts.Replace(TextPlaces[ASlot], AText);
+    }
+
+    static void CheckTextLength(std::string_view AText)
     {
         if (AText.size() > std::numeric_limits<std::uint32_t>::max())
             throw ERangeError("Text ist für die Speichertabelle zu lang");
-        // Edits rarely make a text longer: the place is reused when the new text fits it.
-        TextPlaces[ASlot] = Texts.Replace(TextPlaces[ASlot], AText);
     }
 
     TVariant Read(std::size_t ASlot) const
@@ -431,7 +515,7 @@ int CompareSlots(const TColumn& AColumn, std::uint32_t A, std::uint32_t B)
 struct TnuvMemTable::TImpl
 {
     std::vector<TColumn> Columns;
-    std::vector<std::uint32_t> Order;
+    std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>> Order;
     std::uint32_t Slots = 0;
     /// Slots the columns have room for; they grow by a chunk at a time.
     std::size_t Capacity = 0;
@@ -449,7 +533,7 @@ struct TnuvMemTable::TImpl
             Column.Kind = Kind;
             Column.VarType = VarType;
         }
-        std::vector<std::uint32_t>().swap(Order);
+        decltype(Order)().swap(Order);
         Slots = 0;
         Capacity = 0;
         OrderBySlot = true;
@@ -755,56 +839,89 @@ TDirectWrite DirectWriteOf(const TField& AField, TColumnKind AKind)
     }
 }
 
-/// Writes AValue (not Null) into ASlot when it is of the kind ADirect takes; false when the field must
-/// convert it.
-bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, const TVariant& AValue)
+bool IsIntegerOfInt32(std::uint16_t AType) noexcept
 {
-    const std::uint16_t Type = AValue.VarType();
+    return AType == varInteger || AType == varSmallint || AType == varShortInt || AType == varByte || AType == varWord;
+}
+
+/// Writes AValue (neither Null nor varEmpty) into ASlot, a new slot, when it is of the kind ADirect
+/// takes; false when the field must convert it.
+bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, const TDataSet::TStoredValue& AValue)
+{
+    const std::uint16_t Type = AValue.VarType;
     switch (ADirect)
     {
     case TDirectWrite::None:
         return false;
     case TDirectWrite::Text:
-        if (const std::string* Text = AValue.StringPtr())
-        {
-            AColumn.SetText(ASlot, *Text);
-            break;
-        }
-        return false;
+        if (Type != varUString)
+            return false;
+        AColumn.AppendText(ASlot, AValue.Text);
+        break;
     case TDirectWrite::Integer:
-        if (Type == varInteger || Type == varSmallint || Type == varShortInt || Type == varByte || Type == varWord)
-        {
-            const std::int64_t Number = AValue.AsInt64();
-            if (Number < std::numeric_limits<std::int32_t>::min() || Number > std::numeric_limits<std::int32_t>::max())
-                return false; // the field raises its range error
-            AColumn.Int32s[ASlot] = static_cast<std::int32_t>(Number);
-            break;
-        }
-        return false;
+        if (!IsIntegerOfInt32(Type) || AValue.Integer < std::numeric_limits<std::int32_t>::min() ||
+            AValue.Integer > std::numeric_limits<std::int32_t>::max())
+            return false; // the field converts, or raises its range error
+        AColumn.Int32s[ASlot] = static_cast<std::int32_t>(AValue.Integer);
+        break;
     case TDirectWrite::Currency:
         if (Type != varCurrency)
             return false;
-        AColumn.Int64s[ASlot] = AValue.AsCurrencyScaled();
+        AColumn.Int64s[ASlot] = AValue.Integer;
         break;
     case TDirectWrite::Double:
         if (Type != varDouble)
             return false;
-        AColumn.Floats[ASlot] = AValue.AsDouble();
+        AColumn.Floats[ASlot] = AValue.Float;
         break;
     case TDirectWrite::DateTime:
     case TDirectWrite::Date:
         if (Type != varDate)
             return false;
-        AColumn.Floats[ASlot] = ADirect == TDirectWrite::Date ? std::trunc(AValue.AsDateTime()) : AValue.AsDateTime();
+        AColumn.Floats[ASlot] = ADirect == TDirectWrite::Date ? std::trunc(AValue.Float) : AValue.Float;
         break;
     case TDirectWrite::Boolean:
         if (Type != varBoolean)
             return false;
-        AColumn.Bools[ASlot] = AValue.AsBoolean();
+        AColumn.Bools[ASlot] = AValue.Boolean;
         break;
     }
     AColumn.SetNull(ASlot, false);
     return true;
+}
+
+/// AValue (neither Null nor empty) in the form WriteDirect takes, as far as it is of a kind WriteDirect
+/// writes; varEmpty for every other kind.
+TDataSet::TStoredValue StoredOf(const TVariant& AValue)
+{
+    TDataSet::TStoredValue Stored;
+    const std::uint16_t Type = AValue.VarType();
+    if (const std::string* Text = AValue.StringPtr())
+    {
+        Stored.VarType = varUString;
+        Stored.Text = *Text;
+    }
+    else if (IsIntegerOfInt32(Type))
+    {
+        Stored.VarType = Type;
+        Stored.Integer = AValue.AsInt64();
+    }
+    else if (Type == varCurrency)
+    {
+        Stored.VarType = Type;
+        Stored.Integer = AValue.AsCurrencyScaled();
+    }
+    else if (Type == varDouble || Type == varDate)
+    {
+        Stored.VarType = Type;
+        Stored.Float = Type == varDate ? AValue.AsDateTime() : AValue.AsDouble();
+    }
+    else if (Type == varBoolean)
+    {
+        Stored.VarType = Type;
+        Stored.Boolean = AValue.AsBoolean();
+    }
+    return Stored;
 }
 
 } // namespace
@@ -812,7 +929,7 @@ bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, cons
 struct TnuvMemTable::TAppender::TTarget
 {
     const TField* Field;
-    std::size_t Column;
+    TColumn* Column;
     TDirectWrite Direct;
 };
 
@@ -821,9 +938,12 @@ TnuvMemTable::TAppender::TAppender(TnuvMemTable& ATable) : FTable(ATable)
     FTable.CheckBrowseMode();
     for (const TField& Field : FTable.Fields())
     {
-        const auto Column = static_cast<std::size_t>(Field.FieldNo());
-        FTargets.push_back({&Field, Column, DirectWriteOf(Field, FTable.FImpl->Columns[Column].Kind)});
+        TColumn& Column = FTable.FImpl->Columns[static_cast<std::size_t>(Field.FieldNo())];
+        FTargets.push_back({&Field, &Column, DirectWriteOf(Field, Column.Kind)});
     }
+    for (const TTarget& Target : FTargets)
+        if (Target.Field->Required())
+            FRequired.push_back(&Target);
 }
 
 TnuvMemTable::TAppender::~TAppender() = default;
@@ -833,37 +953,37 @@ void TnuvMemTable::TAppender::BeginRow()
     FSlot = FTable.FImpl->NewSlot();
 }
 
+// A new slot is Null in every column, so a Null value needs no write.
+
 void TnuvMemTable::TAppender::SetValue(int AIndex, const TVariant& AValue)
 {
-    const TTarget& Target = FTargets[static_cast<std::size_t>(AIndex)];
-    TColumn& Column = FTable.FImpl->Columns[Target.Column];
     if (AValue.IsNull() || AValue.IsEmpty())
-        SetNull(AIndex);
-    else if (!WriteDirect(Column, FSlot, Target.Direct, AValue))
-        Column.Write(FSlot, Target.Field->ConvertValue(AValue));
-}
-
-void TnuvMemTable::TAppender::SetText(int AIndex, std::string_view AText)
-{
+        return;
     const TTarget& Target = FTargets[static_cast<std::size_t>(AIndex)];
-    if (Target.Direct != TDirectWrite::Text)
-        return SetValue(AIndex, TVariant(AText));
-    TColumn& Column = FTable.FImpl->Columns[Target.Column];
-    Column.SetText(FSlot, AText);
-    Column.SetNull(FSlot, false);
+    if (!WriteDirect(*Target.Column, FSlot, Target.Direct, StoredOf(AValue)))
+        Target.Column->Write(FSlot, Target.Field->ConvertValue(AValue));
 }
 
-void TnuvMemTable::TAppender::SetNull(int AIndex)
+void TnuvMemTable::TAppender::SetStoredValues(std::span<const int> AIndexes,
+                                              std::span<const TDataSet::TStoredValue> AValues)
 {
-    FTable.FImpl->Columns[FTargets[static_cast<std::size_t>(AIndex)].Column].Write(FSlot, TVariant::Null());
+    for (std::size_t I = 0; I < AIndexes.size(); ++I)
+    {
+        const TDataSet::TStoredValue& Value = AValues[I];
+        if (Value.VarType == varNull || Value.VarType == varEmpty)
+            continue;
+        const TTarget& Target = FTargets[static_cast<std::size_t>(AIndexes[I])];
+        if (!WriteDirect(*Target.Column, FSlot, Target.Direct, Value))
+            Target.Column->Write(FSlot, Target.Field->ConvertValue(Value.ToVariant()));
+    }
 }
 
 void TnuvMemTable::TAppender::PostRow()
 {
     TImpl& Impl = *FTable.FImpl;
-    for (const TTarget& Target : FTargets)
-        if (Target.Field->Required() && Impl.Columns[Target.Column].IsNull(FSlot))
-            throw EDatabaseError(nuvFormat(SFieldRequired, {Target.Field->FieldName()}));
+    for (const TTarget* Target : FRequired)
+        if (Target->Column->IsNull(FSlot))
+            throw EDatabaseError(nuvFormat(SFieldRequired, {Target->Field->FieldName()}));
     std::size_t Position = Impl.Order.size();
     if (Impl.IndexColumn < 0)
         Impl.Order.push_back(FSlot);

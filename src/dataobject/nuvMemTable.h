@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,12 @@ class TnuvMemTable : public TDataSet
     void TakeRowsFrom(TnuvMemTable& ASource);
 
     /// Appends rows straight into the columns, without the edit buffer, for copies of many rows: BeginRow
-    /// starts a row of Nulls, SetValue gives the value of the field at AIndex (Fields()), PostRow adds the
-    /// row at the end, or at its place in the index, and makes it current. Values are converted and
-    /// checked as Append, SetAsVariant and Post do and raise as they do; a row that is not posted is never
-    /// seen, and the next BeginRow starts a new one. The table must stay open and in browse mode.
+    /// starts a row of Nulls, SetValue and SetStoredValues give the values of fields (each field at most
+    /// once a row),
+    /// PostRow adds the row at the end, or at its place in the index, and makes it current. Values are
+    /// converted and checked as Append, SetAsVariant and Post do and raise as they do; a row that is not
+    /// posted is never seen, and the next BeginRow starts a new one. The table must stay open and in
+    /// browse mode.
     class TAppender
     {
       public:
@@ -50,17 +53,20 @@ class TnuvMemTable : public TDataSet
         TAppender(const TAppender&) = delete;
         TAppender& operator=(const TAppender&) = delete;
         void BeginRow();
+        /// Gives the value of the field at AIndex (Fields()).
         void SetValue(int AIndex, const TVariant& AValue);
-        /// SetValue with a text value, written without building one where the field keeps texts as they are.
-        void SetText(int AIndex, std::string_view AText);
-        /// SetValue with Null.
-        void SetNull(int AIndex);
+        /// SetValue with the values as a row source keeps them (TDataSet::GetStoredValues), each for the
+        /// field at the same place of AIndexes, written without building a variant where the field takes
+        /// it as it is. Values that are varEmpty are left out.
+        void SetStoredValues(std::span<const int> AIndexes, std::span<const TDataSet::TStoredValue> AValues);
         void PostRow();
 
       private:
         struct TTarget;
         TnuvMemTable& FTable;
         std::vector<TTarget> FTargets;
+        /// The fields that must have a value.
+        std::vector<const TTarget*> FRequired;
         std::uint32_t FSlot = 0;
     };
 

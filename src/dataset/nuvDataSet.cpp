@@ -492,6 +492,35 @@ void TDataSet::InternalDelete(std::int64_t)
 
 // ---- TDataSet: values ----
 
+TVariant TDataSet::TStoredValue::ToVariant() const
+{
+    switch (VarType)
+    {
+    case varUString:
+        return TVariant(Text);
+    case varCurrency:
+        return TVariant::FromCurrencyScaled(Integer);
+    case varDouble:
+        return TVariant(Float);
+    case varDate:
+        return TVariant::FromDateTime(Float);
+    case varBoolean:
+        return TVariant(Boolean);
+    case varSmallint:
+    case varInteger:
+    case varInt64:
+        return TVariant::FromInteger(Integer, VarType);
+    default:
+        return TVariant::Null();
+    }
+}
+
+void TDataSet::InternalGetStoredValues(std::int64_t, std::span<const int>, std::span<TStoredValue> AValues) const
+{
+    for (TStoredValue& Value : AValues)
+        Value.VarType = varEmpty;
+}
+
 TVariant TDataSet::FieldValueOutsideRow(const TField& AField) const
 {
     CheckActive();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -216,20 +217,32 @@ class TDataSet
             return InternalGetValue(FRow, AField.FieldNo());
         return FieldValueOutsideRow(AField);
     }
-    /// What GetFieldText found.
-    enum class TFieldText : std::uint8_t
+    /// A value of the current row as the row source keeps it (GetStoredValues), read without building a
+    /// variant. VarType tells what it holds: varEmpty when the source does not offer the value so (read
+    /// GetFieldValue instead), varNull, varUString (Text), an integer code (varSmallint, varInteger,
+    /// varInt64) or varCurrency (Integer, currency scaled by 10,000), varDouble or varDate (Float),
+    /// varBoolean (Boolean).
+    struct TStoredValue
     {
-        Other, ///< the source does not keep the value as text, or no row is browsed: read GetFieldValue
-        Null,
-        Text
+        std::uint16_t VarType = varEmpty;
+        /// The characters as the source keeps them, until the cursor moves.
+        std::string_view Text;
+        std::int64_t Integer = 0;
+        double Float = 0;
+        bool Boolean = false;
+
+        /// The value as GetFieldValue gives it (not for varEmpty).
+        TVariant ToVariant() const;
     };
-    /// AField's value in the current row as the text the row source keeps, without building a value: for
-    /// copying many rows. AText views the characters until the cursor moves.
-    TFieldText GetFieldText(const TField& AField, std::string_view& AText) const
+    /// The values of the fields numbered AFieldNos (FieldNo) in the current row as the row source keeps
+    /// them, into AValues (as many), without building variants: for copying many rows. Every value is
+    /// varEmpty when no row is browsed.
+    void GetStoredValues(std::span<const int> AFieldNos, std::span<TStoredValue> AValues) const
     {
         if (FState == TDataSetState::dsBrowse && FRow >= 0)
-            return InternalGetText(FRow, AField.FieldNo(), AText);
-        return TFieldText::Other;
+            return InternalGetStoredValues(FRow, AFieldNos, AValues);
+        for (TStoredValue& Value : AValues)
+            Value.VarType = varEmpty;
     }
     /// Stores an already converted value of AField in the row being edited; raises when not editing.
     void SetFieldValue(const TField& AField, const TVariant& AValue);
@@ -256,12 +269,10 @@ class TDataSet
     virtual std::int64_t InternalRecordCount();
     /// The value of column AFieldNo (index into FieldDefs) in row ARow (0 <= ARow < InternalRowCount()).
     virtual TVariant InternalGetValue(std::int64_t ARow, int AFieldNo) const = 0;
-    /// The value of column AFieldNo in row ARow as kept text (GetFieldText); Text only where
-    /// InternalGetValue gives the same characters as a text value. Default: Other.
-    virtual TFieldText InternalGetText(std::int64_t /*ARow*/, int /*AFieldNo*/, std::string_view& /*AText*/) const
-    {
-        return TFieldText::Other;
-    }
+    /// The values of the columns AFieldNos in row ARow as the source keeps them (GetStoredValues), each
+    /// where it is the value InternalGetValue gives, else varEmpty. Default: every value varEmpty.
+    virtual void InternalGetStoredValues(std::int64_t ARow, std::span<const int> AFieldNos,
+                                         std::span<TStoredValue> AValues) const;
 
     /// Whether the source accepts appended, changed and deleted rows.
     virtual bool InternalCanModify() const { return false; }

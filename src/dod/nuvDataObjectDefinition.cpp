@@ -187,15 +187,19 @@ TVariant TnuvDODefTableField::ConvertFromTableFieldValue(const TVariant& AValue)
 {
     if (!VarHasValue(AValue))
         return TVariant::Null();
+    if (FDataType != TnuvDODefDataType::dodtIntDate && FDataType != TnuvDODefDataType::dodtIntTime)
+        return AValue;
+    TDateTime DateTime = 0;
+    return IntCodedToDateTime(VarAsInteger(AValue, 0), DateTime) ? TVariant::FromDateTime(DateTime) : TVariant::Null();
+}
+
+bool TnuvDODefTableField::IntCodedToDateTime(std::int32_t AValue, TDateTime& ADateTime) const
+{
     // 0 is the "no date" / "no time" of integer-coded columns (and no valid date): it reads as empty.
-    const bool IntCoded = FDataType == TnuvDODefDataType::dodtIntDate || FDataType == TnuvDODefDataType::dodtIntTime;
-    if (IntCoded && VarAsInteger(AValue, 0) == 0)
-        return TVariant::Null();
-    if (FDataType == TnuvDODefDataType::dodtIntDate)
-        return TVariant::FromDateTime(IntDateToDate(VarAsInteger(AValue, 0)));
-    if (FDataType == TnuvDODefDataType::dodtIntTime)
-        return TVariant::FromDateTime(IntTimeToDate(VarAsInteger(AValue, 0)));
-    return AValue;
+    if (AValue == 0)
+        return false;
+    ADateTime = FDataType == TnuvDODefDataType::dodtIntDate ? IntDateToDate(AValue) : IntTimeToDate(AValue);
+    return true;
 }
 
 TFieldType TnuvDODefTableField::GetDBFieldClass() const

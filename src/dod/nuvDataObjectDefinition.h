@@ -232,6 +232,10 @@ class TnuvDODefTableField
     /// date" or "no time" in IntDate and IntTime; the date-time of any other integer for IntDate and
     /// IntTime; otherwise unchanged.
     TVariant ConvertFromTableFieldValue(const TVariant& AValue) const;
+    /// ConvertFromTableFieldValue of the whole number AValue for an IntDate or IntTime field, without a
+    /// variant: false for the 0 that stands for "no date" or "no time", else true with the date-time in
+    /// ADateTime.
+    bool IntCodedToDateTime(std::int32_t AValue, TDateTime& ADateTime) const;
     /// The field type of the database column: ftInteger also for IntDate and IntTime. A data type outside
     /// the enumeration raises EnuvDataObjectDefinition.
     TFieldType GetDBFieldClass() const;

@@ -280,6 +280,10 @@ TEST_P(DataObjectValuesTest, EveryDataTypeIsCopiedExactly)
         FObject->GetField(Cases[I].Field).SetValue(Cases[I].Value);
         ASSERT_TRUE(FObject->Post());
     }
+    // The 0 that stands for "no date" and "no time", as other programs write it.
+    auto Insert = FConnection->DAOQueryCreate();
+    Insert->SetSQL("insert into V (ID, I, ID8, IT6) values (1000, 0, 0, 0)");
+    Insert->Execute();
     FObject->FilterClear(); // Post re-read the last row by its key
     FObject->Refresh();
     TnuvMemTable Table;
@@ -294,6 +298,25 @@ TEST_P(DataObjectValuesTest, EveryDataTypeIsCopiedExactly)
         EXPECT_TRUE(SameValue(Table.FieldByName(Case.Field).AsVariant(), Case.Value));
         EXPECT_TRUE(Table.FieldByName(Case.Field == std::string("V_String") ? "V_Memo" : "V_String").IsNull());
     }
+    // Every value of every row, the Nulls and the 0 of integer-coded columns included, as the data
+    // object's fields give it.
+    FObject->Refresh();
+    int Rows = 0;
+    for (bool OnRow = FObject->First(); OnRow; OnRow = FObject->Next(), ++Rows)
+    {
+        ASSERT_TRUE(Table.Locate("V_Id", FObject->GetField("V_Id").GetValue()));
+        for (int I = 0; I < FObject->GetFieldCount(); ++I)
+        {
+            const TnuvDataObjectField Field = FObject->GetFieldByIndex(I);
+            SCOPED_TRACE(Table.FieldByName("V_Id").AsString() + ": " + Field.GetFieldName());
+            EXPECT_TRUE(SameValue(Table.FieldByName(Field.GetFieldName()).AsVariant(), Field.GetValue()));
+        }
+    }
+    EXPECT_EQ(Rows, Table.RecordCount());
+    ASSERT_TRUE(Table.Locate("V_Id", TVariant(1000)));
+    EXPECT_EQ(Table.FieldByName("V_Int").AsVariant(), TVariant(0));
+    EXPECT_TRUE(Table.FieldByName("V_IntDate").IsNull());
+    EXPECT_TRUE(Table.FieldByName("V_IntTime").IsNull());
 }
 
 TEST_P(DataObjectValuesTest, NoIntegerDateIsZeroOnlyWhereTheColumnTakesNoNull)
