@@ -49,63 +49,81 @@ class TAttributeReader
         ANode.ReadAttributes(FNodeViews.data(), FNodeViews.size());
         FViews = FNodeViews;
     }
-    explicit TAttributeReader(const TnuvXMLReader& AReader) : FViews(AReader.Attributes()) {}
+    explicit TAttributeReader(const TnuvXMLReader& AReader) : FViews(AReader.Attributes()), FUniqueNames(true) {}
     TAttributeReader(const TAttributeReader&) = delete;
     TAttributeReader& operator=(const TAttributeReader&) = delete;
 
-    bool Has(std::string_view AName) const { return Find(AName).has_value(); }
+    bool Has(std::string_view AName) const { return Find(AName) != nullptr; }
     /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
     std::string Text(std::string_view AName, const std::string& ADefault = {}) const
     {
-        const std::optional<std::string_view> Value = Find(AName);
-        if (!Value)
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute)
             return ADefault;
-        if (StartsBlank(*Value) && IsBlank(*Value))
+        const std::string_view Value = Attribute->Value;
+        if (StartsBlank(Value) && IsBlank(Value))
             return {};
-        if (Value->find('\n') != std::string_view::npos)
-            return LineBreaksToCrLf(*Value);
-        return std::string(*Value);
+        if (MayHoldLineFeed(*Attribute) && Value.find('\n') != std::string_view::npos)
+            return LineBreaksToCrLf(Value);
+        return std::string(Value);
     }
     /// Trim(Text(AName, ADefault)), built as one string: blanks and control characters at both ends go.
     std::string TrimmedText(std::string_view AName, std::string_view ADefault = {}) const
     {
-        const std::optional<std::string_view> Value = Find(AName);
-        if (!Value)
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute)
             return Trim(ADefault);
-        std::string Result = Trim(*Value);
-        if (Result.find('\n') != std::string::npos)
-            return LineBreaksToCrLf(Result);
-        return Result;
+        const std::string_view Value = TrimBlanks(Attribute->Value);
+        if (MayHoldLineFeed(*Attribute) && Value.find('\n') != std::string_view::npos)
+            return LineBreaksToCrLf(Value);
+        return std::string(Value);
     }
     std::int32_t Integer(std::string_view AName, std::int32_t ADefault) const
     {
-        const std::optional<std::string_view> Value = Find(AName);
-        if (!Value)
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute)
             return ADefault;
+        const std::string_view Value = Attribute->Value;
         // The XML layer's conversion raises its own error for a value that is not there.
-        if (StartsBlank(*Value) && IsBlank(*Value))
-            return BlankAsVariant(*Value, TVariant(ADefault)).AsInteger();
-        return StrToInt(*Value);
+        if (StartsBlank(Value) && IsBlank(Value))
+            return BlankAsVariant(Value, TVariant(ADefault)).AsInteger();
+        if (const std::optional<std::int32_t> Digits = ShortDigits(Value))
+            return *Digits;
+        return StrToInt(Value);
     }
     bool Boolean(std::string_view AName, bool ADefault) const
     {
-        const std::optional<std::string_view> Value = Find(AName);
-        if (!Value)
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute)
             return ADefault;
-        if (StartsBlank(*Value) && IsBlank(*Value))
-            return BlankAsVariant(*Value, TVariant(ADefault)).AsBoolean();
-        return nStrToBoolean(*Value);
+        const std::string_view Value = Attribute->Value;
+        if (StartsBlank(Value) && IsBlank(Value))
+            return BlankAsVariant(Value, TVariant(ADefault)).AsBoolean();
+        return nStrToBoolean(Value);
     }
 
   private:
-    /// The value of the first attribute named AName, as the XML layer finds it.
-    std::optional<std::string_view> Find(std::string_view AName) const noexcept
+    /// The first attribute named AName, as the XML layer finds it. Items ask for their attributes mostly
+    /// in the order they are written: with unique names the search starts at the attribute found last.
+    const TnuvXMLAttributeView* Find(std::string_view AName) const noexcept
     {
-        for (const TnuvXMLAttributeView& View : FViews)
-            if (SameName(View.Name, AName))
-                return View.Value;
-        return std::nullopt;
+        const std::size_t Start = FUniqueNames ? FLastFound : 0;
+        for (std::size_t Index = Start; Index < FViews.size(); ++Index)
+            if (SameName(FViews[Index].Name, AName))
+                return Found(Index);
+        for (std::size_t Index = 0; Index < Start; ++Index)
+            if (SameName(FViews[Index].Name, AName))
+                return Found(Index);
+        return nullptr;
     }
+    const TnuvXMLAttributeView* Found(std::size_t AIndex) const noexcept
+    {
+        FLastFound = AIndex;
+        return &FViews[AIndex];
+    }
+
+    /// A value read from the text as written holds no LF; others may hold one from a character reference.
+    static bool MayHoldLineFeed(const TnuvXMLAttributeView& AAttribute) noexcept { return !AAttribute.AsWritten; }
 
     /// True for a value that is empty or starts with a blank; only such a value can be blank (IsBlank).
     static bool StartsBlank(std::string_view AValue) noexcept
@@ -119,17 +137,52 @@ class TAttributeReader
         return XMLStringAsVariant(std::string(AValue), nuvDatatypeFromVariant(ADefault));
     }
 
-    /// The names of one element mostly differ in length or first letter, which settles most comparisons
-    /// without comparing the whole names.
+    /// The value of one to nine decimal digits, as StrToInt reads them; none for any other text, which
+    /// StrToInt reads or refuses.
+    static std::optional<std::int32_t> ShortDigits(std::string_view AValue) noexcept
+    {
+        if (AValue.empty() || AValue.size() > 9)
+            return std::nullopt;
+        std::int32_t Result = 0;
+        for (const char Char : AValue)
+        {
+            if (Char < '0' || Char > '9')
+                return std::nullopt;
+            Result = Result * 10 + (Char - '0');
+        }
+        return Result;
+    }
+
+    /// Names are short; they are compared a word at a time, the last word overlapping the one before, so
+    /// that no byte beyond either name is read.
     static bool SameName(std::string_view AName, std::string_view AWanted) noexcept
     {
-        if (AName.size() != AWanted.size())
+        const std::size_t Size = AName.size();
+        if (Size != AWanted.size())
             return false;
-        // Names are short: a loop is cheaper than a call of memcmp.
-        for (std::size_t I = 0; I < AName.size(); ++I)
-            if (AName[I] != AWanted[I])
+        const char* Left = AName.data();
+        const char* Right = AWanted.data();
+        if (Size >= 8)
+        {
+            for (std::size_t I = 0; I + 8 < Size; I += 8)
+                if (Word<std::uint64_t>(Left + I) != Word<std::uint64_t>(Right + I))
+                    return false;
+            return Word<std::uint64_t>(Left + Size - 8) == Word<std::uint64_t>(Right + Size - 8);
+        }
+        if (Size >= 4)
+            return Word<std::uint32_t>(Left) == Word<std::uint32_t>(Right) &&
+                   Word<std::uint32_t>(Left + Size - 4) == Word<std::uint32_t>(Right + Size - 4);
+        for (std::size_t I = 0; I < Size; ++I)
+            if (Left[I] != Right[I])
                 return false;
         return true;
+    }
+
+    template <class TWord> static TWord Word(const char* AData) noexcept
+    {
+        TWord Result;
+        std::memcpy(&Result, AData, sizeof Result);
+        return Result;
     }
 
     static std::string LineBreaksToCrLf(std::string_view AText)
@@ -147,6 +200,8 @@ class TAttributeReader
 
     std::vector<TnuvXMLAttributeView> FNodeViews;
     std::span<const TnuvXMLAttributeView> FViews;
+    bool FUniqueNames = false; // a parsed document may repeat a name: the first one counts
+    mutable std::size_t FLastFound = 0;
 };
 
 /// Each CR LF as a single LF. A CR LF that follows another CR stays as it is: the reader leaves an LF after a
@@ -242,8 +297,9 @@ std::size_t FoldedHash(std::string_view AText) noexcept
 /// Finds the items of a list (tables or table fields) by alias as the list's own look-up does (the first
 /// item whose alias matches ASCII case-insensitively), in constant time. A definition's table fields name
 /// their tables, and its view fields their table fields, thousands of times while loading; a linear search
-/// each time made loading quadratic. An open table of hashes and items: a look-up compares hashes in the
-/// table and touches only the item it finds, whose alias does not change while the index is in use.
+/// each time made loading quadratic. An open table of hashes, items and copies of their aliases, which
+/// must not change while the index is in use: a look-up compares hashes and the copy in the table, and
+/// does not touch the items, which lie spread over the heap.
 template <class TList, class TItem> class TAliasIndex
 {
   public:
@@ -255,10 +311,14 @@ template <class TList, class TItem> class TAliasIndex
         FSlots.resize(Capacity);
         for (const auto& Item : AList)
         {
-            const std::size_t Hash = FoldedHash(Item->GetAlias());
-            TSlot& Slot = FSlots[SlotOf(Item->GetAlias(), Hash)];
+            const std::string_view Alias = Item->GetAlias();
+            const std::size_t Hash = FoldedHash(Alias);
+            TSlot& Slot = FSlots[SlotOf(Alias, Hash)];
             if (!Slot.Item) // keeps the first of equal aliases
-                Slot = {Hash, Item.get()};
+            {
+                Slot = {Hash, Item.get(), FAliases.size(), Alias.size()};
+                FAliases += Alias;
+            }
         }
     }
     bool IsFor(const TList& AList) const noexcept { return &AList == &FList; }
@@ -292,6 +352,8 @@ template <class TList, class TItem> class TAliasIndex
     {
         std::size_t Hash = 0;
         TItem* Item = nullptr; // none: the slot is free
+        std::size_t AliasStart = 0; // the copy of the item's alias in FAliases
+        std::size_t AliasSize = 0;
     };
 
     /// Mostly the items are named with the same letter case; the exact comparison is the cheaper one.
@@ -307,13 +369,19 @@ template <class TList, class TItem> class TAliasIndex
         for (std::size_t Index = AHash & Mask;; Index = (Index + 1) & Mask)
         {
             const TSlot& Slot = FSlots[Index];
-            if (!Slot.Item || (Slot.Hash == AHash && Matches(Slot.Item->GetAlias(), AAlias)))
+            if (!Slot.Item || (Slot.Hash == AHash && Matches(AliasOf(Slot), AAlias)))
                 return Index;
         }
     }
 
+    std::string_view AliasOf(const TSlot& ASlot) const noexcept
+    {
+        return std::string_view(FAliases).substr(ASlot.AliasStart, ASlot.AliasSize);
+    }
+
     const TList& FList;
     std::vector<TSlot> FSlots; // at most half full, so a probe always ends at a free slot
+    std::string FAliases;
 };
 
 using TTableAliasIndex = TAliasIndex<TnuvDODefTableList, TnuvDODefTable>;
@@ -709,14 +777,15 @@ void TnuvDODefTableField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList&
 
 template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AElement, TnuvDODefTableList& ATableList)
 {
+    // Read in the order the attributes are written, which is the order the reader finds them fastest.
     const TAttributeReader Attributes(AElement);
+    FAlias = Attributes.Text("FieldAlias");
     FTblAlias = Attributes.Text("TblAlias");
     FName = Attributes.Text("Name");
     const TTableAliasIndex* Index = TTableAliasIndex::ActiveFor(ATableList);
     FTable = Index ? Index->Find(FTblAlias) : ATableList.GetByAlias(FTblAlias);
     if (!FTable)
         throw EnuvDataObjectDefinition(this, nuvFormat(SDODLoadTableFieldNoTable, {FTblAlias, FName, FTblAlias}));
-    FAlias = Attributes.Text("FieldAlias");
     FCaption = Attributes.Text("Caption");
     FExpression = Attributes.Text("Expression");
     if (FAlias.empty())
@@ -757,9 +826,12 @@ void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldL
 template <class TElement>
 void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList)
 {
+    // Read in the order the attributes are written, which is the order the reader finds them fastest.
     const TAttributeReader Attributes(AElement);
-    const std::string Alias = Attributes.TrimmedText("TblFieldAlias");
+    std::string Alias = Attributes.TrimmedText("TblFieldAlias");
     const std::string AggFuncText = Attributes.TrimmedText("Aggregat");
+    const bool HasDataType = Attributes.Has("DataType");
+    const std::string DataTypeText = Attributes.Text("DataType");
     // Read before the initialisation, so that a stored width survives and a zero width gets the default.
     FColumnWidth = Attributes.Integer("ColumnWidth", 0);
     const TnuvDODefAggFunc AggFunc = DODefAggFuncTypeFromString(AggFuncText);
@@ -771,14 +843,15 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
         if (!TblField && AggFunc != TnuvDODefAggFunc::doafCount)
             throw EnuvDataObjectDefinition(nuvFormat(SDODViewFieldNoTblField, {Alias}));
         InitFieldAttributesFromTblField(TblField);
-        FTblFieldAlias = Alias;
         FAggFunc = AggFunc;
-        FFieldName = Alias + std::string(DODefAggFuncFieldSuffix(AggFunc));
+        FFieldName = Alias;
+        FFieldName += DODefAggFuncFieldSuffix(AggFunc);
+        FTblFieldAlias = std::move(Alias);
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType = DODefDataTypeFromString(Attributes.Has("DataType") ? std::string_view(Attributes.Text("DataType"))
-                                                                   : DODefDataTypeID(GetTblDataType()));
+    FDataType =
+        DODefDataTypeFromString(HasDataType ? std::string_view(DataTypeText) : DODefDataTypeID(GetTblDataType()));
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
 }
