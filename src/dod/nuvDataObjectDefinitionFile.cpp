@@ -285,21 +285,48 @@ class TTextAttributeWriter
     TnuvXMLWriter& FWriter;
 };
 
-/// The hash of an alias ignoring ASCII letter case (FNV-1a over the folded bytes).
+/// The hash of an alias ignoring ASCII letter case, taken eight bytes at a time. Every byte counts with its
+/// bit 0x20 set, which is all that LowerCase changes: texts that SameText finds equal hash alike, and the
+/// few others that then hash alike are told apart by the comparison after the hash.
 std::size_t FoldedHash(std::string_view AText) noexcept
 {
-    std::size_t Hash = 14695981039346656037ULL;
-    for (const char Char : AText)
-        Hash = (Hash ^ static_cast<unsigned char>(LowerCase(Char))) * 1099511628211ULL;
-    return Hash;
+    constexpr std::uint64_t Fold = 0x2020202020202020ULL;
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t Hash = (AText.size() + 1) * Multiplier;
+    const auto Mix = [&Hash](std::uint64_t AWord) { Hash = (Hash ^ (AWord | Fold)) * Multiplier; };
+    const std::size_t Size = AText.size();
+    std::uint64_t Word = 0;
+    if (Size < 8)
+    {
+        for (std::size_t I = 0; I < Size; ++I)
+            Word |= std::uint64_t{static_cast<unsigned char>(AText[I])} << (8 * I);
+        Mix(Word);
+    }
+    else
+    {
+        // The last word overlaps the one before unless the size is a multiple of eight.
+        for (std::size_t I = 0; I + 8 < Size; I += 8)
+        {
+            std::memcpy(&Word, AText.data() + I, sizeof Word);
+            Mix(Word);
+        }
+        std::memcpy(&Word, AText.data() + Size - 8, sizeof Word);
+        Mix(Word);
+    }
+    // A multiplication carries a byte's differences only into the bits above it; the slot is chosen by the
+    // low bits, so the high ones are folded down (the finish of SplitMix64).
+    Hash = (Hash ^ (Hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    Hash = (Hash ^ (Hash >> 27)) * 0x94D049BB133111EBULL;
+    return Hash ^ (Hash >> 31);
 }
 
 /// Finds the items of a list (tables or table fields) by alias as the list's own look-up does (the first
 /// item whose alias matches ASCII case-insensitively), in constant time. A definition's table fields name
 /// their tables, and its view fields their table fields, thousands of times while loading; a linear search
-/// each time made loading quadratic. An open table of hashes, items and copies of their aliases, which
-/// must not change while the index is in use: a look-up compares hashes and the copy in the table, and
-/// does not touch the items, which lie spread over the heap.
+/// each time made loading quadratic. The aliases must not change while the index is in use. A look-up
+/// touches neither the items, which lie spread over the heap, nor more than a few cache lines: an open
+/// table of small slots (part of the hash and the number of an entry) leads to the entry with the item
+/// and the place of a copy of its alias.
 template <class TList, class TItem> class TAliasIndex
 {
   public:
@@ -309,20 +336,26 @@ template <class TList, class TItem> class TAliasIndex
         while (Capacity < 2 * static_cast<std::size_t>(AList.GetCount()))
             Capacity *= 2;
         FSlots.resize(Capacity);
+        FEntries.reserve(static_cast<std::size_t>(AList.GetCount()));
         for (const auto& Item : AList)
         {
             const std::string_view Alias = Item->GetAlias();
             const std::size_t Hash = FoldedHash(Alias);
             TSlot& Slot = FSlots[SlotOf(Alias, Hash)];
-            if (!Slot.Item) // keeps the first of equal aliases
+            if (Slot.Entry == 0) // keeps the first of equal aliases
             {
-                Slot = {Hash, Item.get(), FAliases.size(), Alias.size()};
+                FEntries.push_back({Item.get(), FAliases.size(), Alias.size()});
                 FAliases += Alias;
+                Slot = {HashCheck(Hash), static_cast<std::uint32_t>(FEntries.size())};
             }
         }
     }
     bool IsFor(const TList& AList) const noexcept { return &AList == &FList; }
-    TItem* Find(std::string_view AAlias) const { return FSlots[SlotOf(AAlias, FoldedHash(AAlias))].Item; }
+    TItem* Find(std::string_view AAlias) const
+    {
+        const TSlot& Slot = FSlots[SlotOf(AAlias, FoldedHash(AAlias))];
+        return Slot.Entry == 0 ? nullptr : FEntries[Slot.Entry - 1].Item;
+    }
 
     /// The index the loading operations of TList use while a document is read; their signatures have no
     /// room for it. Set only for the duration of one load, on the loading thread.
@@ -350,11 +383,18 @@ template <class TList, class TItem> class TAliasIndex
   private:
     struct TSlot
     {
-        std::size_t Hash = 0;
-        TItem* Item = nullptr; // none: the slot is free
-        std::size_t AliasStart = 0; // the copy of the item's alias in FAliases
-        std::size_t AliasSize = 0;
+        std::uint32_t Check = 0; // HashCheck of the alias
+        std::uint32_t Entry = 0; // 1 + the index of the entry in FEntries; 0: the slot is free
     };
+    struct TEntry
+    {
+        TItem* Item;
+        std::size_t AliasStart; // the copy of the item's alias in FAliases
+        std::size_t AliasSize;
+    };
+
+    /// The bits of a hash that the slot's position does not use.
+    static std::uint32_t HashCheck(std::size_t AHash) noexcept { return static_cast<std::uint32_t>(AHash >> 32); }
 
     /// Mostly the items are named with the same letter case; the exact comparison is the cheaper one.
     static bool Matches(std::string_view AItemAlias, std::string_view AAlias) noexcept
@@ -366,21 +406,23 @@ template <class TList, class TItem> class TAliasIndex
     std::size_t SlotOf(std::string_view AAlias, std::size_t AHash) const noexcept
     {
         const std::size_t Mask = FSlots.size() - 1;
+        const std::uint32_t Check = HashCheck(AHash);
         for (std::size_t Index = AHash & Mask;; Index = (Index + 1) & Mask)
         {
             const TSlot& Slot = FSlots[Index];
-            if (!Slot.Item || (Slot.Hash == AHash && Matches(AliasOf(Slot), AAlias)))
+            if (Slot.Entry == 0 || (Slot.Check == Check && Matches(AliasOf(FEntries[Slot.Entry - 1]), AAlias)))
                 return Index;
         }
     }
 
-    std::string_view AliasOf(const TSlot& ASlot) const noexcept
+    std::string_view AliasOf(const TEntry& AEntry) const noexcept
     {
-        return std::string_view(FAliases).substr(ASlot.AliasStart, ASlot.AliasSize);
+        return std::string_view(FAliases).substr(AEntry.AliasStart, AEntry.AliasSize);
     }
 
     const TList& FList;
     std::vector<TSlot> FSlots; // at most half full, so a probe always ends at a free slot
+    std::vector<TEntry> FEntries;
     std::string FAliases;
 };
 
