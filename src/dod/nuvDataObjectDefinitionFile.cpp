@@ -33,6 +33,38 @@ constexpr const char* OrderByElementName = "OrderBy";
 constexpr const char* GroupByElementName = "GroupBy";
 constexpr std::int32_t DefaultStringWidth = 255;
 
+template <class TWord> TWord WordAt(const char* AData) noexcept
+{
+    TWord Result;
+    std::memcpy(&Result, AData, sizeof Result);
+    return Result;
+}
+
+/// A == B for the short names and aliases of a definition, compared a word at a time without a call: the
+/// last word overlaps the one before, so that no byte beyond either text is read.
+bool SameBytes(std::string_view A, std::string_view B) noexcept
+{
+    const std::size_t Size = A.size();
+    if (Size != B.size())
+        return false;
+    const char* Left = A.data();
+    const char* Right = B.data();
+    if (Size >= 8)
+    {
+        for (std::size_t I = 0; I + 8 < Size; I += 8)
+            if (WordAt<std::uint64_t>(Left + I) != WordAt<std::uint64_t>(Right + I))
+                return false;
+        return WordAt<std::uint64_t>(Left + Size - 8) == WordAt<std::uint64_t>(Right + Size - 8);
+    }
+    if (Size >= 4)
+        return WordAt<std::uint32_t>(Left) == WordAt<std::uint32_t>(Right) &&
+               WordAt<std::uint32_t>(Left + Size - 4) == WordAt<std::uint32_t>(Right + Size - 4);
+    for (std::size_t I = 0; I < Size; ++I)
+        if (Left[I] != Right[I])
+            return false;
+    return true;
+}
+
 /// Reads the attributes of one element as the typed conversions of the XML layer do
 /// (GetAttributeTypedValue): an absent attribute yields the default; a present one is converted to the
 /// default's type, and conversion errors reach the caller (an empty integer or boolean cannot be
@@ -66,6 +98,20 @@ class TAttributeReader
         if (MayHoldLineFeed(*Attribute) && Value.find('\n') != std::string_view::npos)
             return LineBreaksToCrLf(Value);
         return std::string(Value);
+    }
+    /// ATarget = Text(AName), written into ATarget's own room.
+    void ReadText(std::string_view AName, std::string& ATarget) const
+    {
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute)
+            return ATarget.clear();
+        const std::string_view Value = Attribute->Value;
+        if (StartsBlank(Value) && IsBlank(Value))
+            return ATarget.clear();
+        if (MayHoldLineFeed(*Attribute) && Value.find('\n') != std::string_view::npos)
+            ATarget = LineBreaksToCrLf(Value);
+        else
+            ATarget.assign(Value.data(), Value.size());
     }
     /// Trim(Text(AName, ADefault)), built as one string: blanks and control characters at both ends go.
     std::string TrimmedText(std::string_view AName, std::string_view ADefault = {}) const
@@ -109,10 +155,10 @@ class TAttributeReader
     {
         const std::size_t Start = FUniqueNames ? FLastFound : 0;
         for (std::size_t Index = Start; Index < FViews.size(); ++Index)
-            if (SameName(FViews[Index].Name, AName))
+            if (SameBytes(FViews[Index].Name, AName))
                 return Found(Index);
         for (std::size_t Index = 0; Index < Start; ++Index)
-            if (SameName(FViews[Index].Name, AName))
+            if (SameBytes(FViews[Index].Name, AName))
                 return Found(Index);
         return nullptr;
     }
@@ -150,38 +196,6 @@ class TAttributeReader
                 return std::nullopt;
             Result = Result * 10 + (Char - '0');
         }
-        return Result;
-    }
-
-    /// Names are short; they are compared a word at a time, the last word overlapping the one before, so
-    /// that no byte beyond either name is read.
-    static bool SameName(std::string_view AName, std::string_view AWanted) noexcept
-    {
-        const std::size_t Size = AName.size();
-        if (Size != AWanted.size())
-            return false;
-        const char* Left = AName.data();
-        const char* Right = AWanted.data();
-        if (Size >= 8)
-        {
-            for (std::size_t I = 0; I + 8 < Size; I += 8)
-                if (Word<std::uint64_t>(Left + I) != Word<std::uint64_t>(Right + I))
-                    return false;
-            return Word<std::uint64_t>(Left + Size - 8) == Word<std::uint64_t>(Right + Size - 8);
-        }
-        if (Size >= 4)
-            return Word<std::uint32_t>(Left) == Word<std::uint32_t>(Right) &&
-                   Word<std::uint32_t>(Left + Size - 4) == Word<std::uint32_t>(Right + Size - 4);
-        for (std::size_t I = 0; I < Size; ++I)
-            if (Left[I] != Right[I])
-                return false;
-        return true;
-    }
-
-    template <class TWord> static TWord Word(const char* AData) noexcept
-    {
-        TWord Result;
-        std::memcpy(&Result, AData, sizeof Result);
         return Result;
     }
 
@@ -399,7 +413,7 @@ template <class TList, class TItem> class TAliasIndex
     /// Mostly the items are named with the same letter case; the exact comparison is the cheaper one.
     static bool Matches(std::string_view AItemAlias, std::string_view AAlias) noexcept
     {
-        return AItemAlias == AAlias || SameText(AItemAlias, AAlias);
+        return SameBytes(AItemAlias, AAlias) || SameText(AItemAlias, AAlias);
     }
 
     /// The index of the slot of the item with alias AAlias, or of the free slot where it belongs.
@@ -821,20 +835,20 @@ template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AE
 {
     // Read in the order the attributes are written, which is the order the reader finds them fastest.
     const TAttributeReader Attributes(AElement);
-    FAlias = Attributes.Text("FieldAlias");
-    FTblAlias = Attributes.Text("TblAlias");
-    FName = Attributes.Text("Name");
+    Attributes.ReadText("FieldAlias", FAlias);
+    Attributes.ReadText("TblAlias", FTblAlias);
+    Attributes.ReadText("Name", FName);
     const TTableAliasIndex* Index = TTableAliasIndex::ActiveFor(ATableList);
     FTable = Index ? Index->Find(FTblAlias) : ATableList.GetByAlias(FTblAlias);
     if (!FTable)
         throw EnuvDataObjectDefinition(this, nuvFormat(SDODLoadTableFieldNoTable, {FTblAlias, FName, FTblAlias}));
-    FCaption = Attributes.Text("Caption");
-    FExpression = Attributes.Text("Expression");
+    Attributes.ReadText("Caption", FCaption);
+    Attributes.ReadText("Expression", FExpression);
     if (FAlias.empty())
         FAlias = FTable->GetFieldPrefix() + (GetIsExpression() ? "_Expression" : "_" + FName);
     FDataType = DODefDataTypeFromString(Attributes.Text("DataType"));
     FWidth = Attributes.Integer("Width", FDataType == TnuvDODefDataType::dodtString ? DefaultStringWidth : 0);
-    FDisplayOption = Attributes.Text("DisplayOption");
+    Attributes.ReadText("DisplayOption", FDisplayOption);
 }
 
 void TnuvDODefTableField::SaveToXMLNode(TnuvXMLNode ANode) const

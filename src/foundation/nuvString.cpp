@@ -86,8 +86,9 @@ bool SameText(std::string_view A, std::string_view B) noexcept
 {
     if (A.size() != B.size())
         return false;
+    // Texts compared are mostly equal byte for byte; only differing bytes are folded.
     for (std::size_t I = 0; I < A.size(); ++I)
-        if (LowerCase(A[I]) != LowerCase(B[I]))
+        if (A[I] != B[I] && LowerCase(A[I]) != LowerCase(B[I]))
             return false;
     return true;
 }
