@@ -90,28 +90,24 @@ class TAttributeReader
     std::string Text(std::string_view AName, const std::string& ADefault = {}) const
     {
         const TnuvXMLAttributeView* Attribute = Find(AName);
-        if (!Attribute)
-            return ADefault;
-        const std::string_view Value = Attribute->Value;
-        if (StartsBlank(Value) && IsBlank(Value))
-            return {};
-        if (MayHoldLineFeed(*Attribute) && Value.find('\n') != std::string_view::npos)
-            return LineBreaksToCrLf(Value);
-        return std::string(Value);
+        return Attribute ? TextOf(*Attribute) : ADefault;
+    }
+    /// Text(AName), or none when the element has no such attribute.
+    std::optional<std::string> TextIfPresent(std::string_view AName) const
+    {
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        return Attribute ? std::optional<std::string>(TextOf(*Attribute)) : std::nullopt;
     }
     /// ATarget = Text(AName), written into ATarget's own room.
     void ReadText(std::string_view AName, std::string& ATarget) const
     {
         const TnuvXMLAttributeView* Attribute = Find(AName);
-        if (!Attribute)
+        if (!Attribute || Attribute->Value.empty())
             return ATarget.clear();
-        const std::string_view Value = Attribute->Value;
-        if (StartsBlank(Value) && IsBlank(Value))
-            return ATarget.clear();
-        if (MayHoldLineFeed(*Attribute) && Value.find('\n') != std::string_view::npos)
-            ATarget = LineBreaksToCrLf(Value);
+        if (StartsBlank(Attribute->Value) || MayHoldLineFeed(*Attribute))
+            ATarget = TextOf(*Attribute);
         else
-            ATarget.assign(Value.data(), Value.size());
+            ATarget.assign(Attribute->Value.data(), Attribute->Value.size());
     }
     /// Trim(Text(AName, ADefault)), built as one string: blanks and control characters at both ends go.
     std::string TrimmedText(std::string_view AName, std::string_view ADefault = {}) const
@@ -150,22 +146,32 @@ class TAttributeReader
 
   private:
     /// The first attribute named AName, as the XML layer finds it. Items ask for their attributes mostly
-    /// in the order they are written: with unique names the search starts at the attribute found last.
+    /// in the order they are written: with unique names the search starts after the attribute found last.
     const TnuvXMLAttributeView* Find(std::string_view AName) const noexcept
     {
-        const std::size_t Start = FUniqueNames ? FLastFound : 0;
-        for (std::size_t Index = Start; Index < FViews.size(); ++Index)
+        const std::size_t Count = FViews.size();
+        std::size_t Index = FUniqueNames ? FNext : 0;
+        for (std::size_t Tried = 0; Tried < Count; ++Tried, ++Index)
+        {
+            if (Index == Count)
+                Index = 0;
             if (SameBytes(FViews[Index].Name, AName))
-                return Found(Index);
-        for (std::size_t Index = 0; Index < Start; ++Index)
-            if (SameBytes(FViews[Index].Name, AName))
-                return Found(Index);
+            {
+                FNext = Index + 1;
+                return &FViews[Index];
+            }
+        }
         return nullptr;
     }
-    const TnuvXMLAttributeView* Found(std::size_t AIndex) const noexcept
+
+    static std::string TextOf(const TnuvXMLAttributeView& AAttribute)
     {
-        FLastFound = AIndex;
-        return &FViews[AIndex];
+        const std::string_view Value = AAttribute.Value;
+        if (StartsBlank(Value) && IsBlank(Value))
+            return {};
+        if (MayHoldLineFeed(AAttribute) && Value.find('\n') != std::string_view::npos)
+            return LineBreaksToCrLf(Value);
+        return std::string(Value);
     }
 
     /// A value read from the text as written holds no LF; others may hold one from a character reference.
@@ -215,7 +221,7 @@ class TAttributeReader
     std::vector<TnuvXMLAttributeView> FNodeViews;
     std::span<const TnuvXMLAttributeView> FViews;
     bool FUniqueNames = false; // a parsed document may repeat a name: the first one counts
-    mutable std::size_t FLastFound = 0;
+    mutable std::size_t FNext = 0;
 };
 
 /// Each CR LF as a single LF. A CR LF that follows another CR stays as it is: the reader leaves an LF after a
@@ -886,8 +892,7 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
     const TAttributeReader Attributes(AElement);
     std::string Alias = Attributes.TrimmedText("TblFieldAlias");
     const std::string AggFuncText = Attributes.TrimmedText("Aggregat");
-    const bool HasDataType = Attributes.Has("DataType");
-    const std::string DataTypeText = Attributes.Text("DataType");
+    const std::optional<std::string> DataTypeText = Attributes.TextIfPresent("DataType");
     // Read before the initialisation, so that a stored width survives and a zero width gets the default.
     FColumnWidth = Attributes.Integer("ColumnWidth", 0);
     const TnuvDODefAggFunc AggFunc = DODefAggFuncTypeFromString(AggFuncText);
@@ -907,7 +912,7 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
     FDataType =
-        DODefDataTypeFromString(HasDataType ? std::string_view(DataTypeText) : DODefDataTypeID(GetTblDataType()));
+        DODefDataTypeFromString(DataTypeText ? std::string_view(*DataTypeText) : DODefDataTypeID(GetTblDataType()));
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
 }
