@@ -353,51 +353,12 @@ const char* SkipSpace(const char* APos) noexcept
     return APos;
 }
 
-/// The offset of the first byte of AMarks that is marked (0xFF; the others are 0), or 16 when none is.
-std::size_t FirstMarkedByte(TByteBlock AMarks) noexcept
-{
-#ifdef __SSE2__
-    // One instruction gathers a bit of each byte; the bit above them stands for "none".
-    using TPlainBlock = char __attribute__((vector_size(16)));
-    const auto Bits = static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<TPlainBlock>(AMarks)));
-    return static_cast<std::size_t>(__builtin_ctz(Bits | 0x10000U));
-#else
-    std::uint64_t Halves[2]; // the first byte in memory is the lowest (little-endian)
-    std::memcpy(Halves, &AMarks, sizeof Halves);
-    if (Halves[0] != 0)
-        return static_cast<std::size_t>(__builtin_ctzll(Halves[0]) / 8);
-    if (Halves[1] != 0)
-        return 8 + static_cast<std::size_t>(__builtin_ctzll(Halves[1]) / 8);
-    return sizeof AMarks;
-#endif
-}
-
-/// The end of the name bytes of ASCII (AsciiNameBytes) from APos on when it lies within the sixteen bytes
-/// there, at a byte of ASCII: the end of nearly every name, found without a loop. Otherwise nullptr.
-const char* ShortAsciiNameEnd(const char* APos) noexcept
-{
-    using TUnsignedBlock = unsigned char __attribute__((vector_size(16)));
-    TUnsignedBlock Block;
-    std::memcpy(&Block, APos, sizeof Block);
-    // Letters in either case; '-', '.', the digits and ':' are the run from '-' to ':' but for '/'.
-    const TByteBlock Letters = (Block | 0x20) - 'a' < 26;
-    const TByteBlock Run = (Block - '-') < ':' - '-' + 1;
-    const TByteBlock NameBytes = Letters | (Run & (Block != '/')) | (Block == '_');
-    const std::size_t Offset = FirstMarkedByte(~NameBytes);
-    if (Offset == sizeof Block || static_cast<unsigned char>(APos[Offset]) >= 0x80)
-        return nullptr;
-    return APos + Offset;
-}
-
 /// The end of the name at APos; APos itself when no name starts there. A byte that starts no well-formed
 /// UTF-8 sequence ends the name, so that the tag around it is malformed. AEnd is the text's end.
 const char* NameEnd(const char* APos, const char* AEnd) noexcept
 {
     if (!IsNameStart(static_cast<unsigned char>(*APos)))
         return APos;
-    if (AEnd - APos >= static_cast<std::ptrdiff_t>(sizeof(TByteBlock)))
-        if (const char* End = ShortAsciiNameEnd(APos))
-            return End;
     for (;;)
     {
         // Names are mostly ASCII: their bytes are passed over in a tight loop, UTF-8 sequences one by one.
