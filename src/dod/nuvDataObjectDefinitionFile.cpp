@@ -311,9 +311,13 @@ class TTextAttributeWriter
 std::size_t FoldedHash(std::string_view AText) noexcept
 {
     constexpr std::uint64_t Fold = 0x2020202020202020ULL;
-    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t Hash = (AText.size() + 1) * Multiplier;
-    const auto Mix = [&Hash](std::uint64_t AWord) { Hash = (Hash ^ (AWord | Fold)) * Multiplier; };
+    std::uint64_t Hash = AText.size();
+    // Both halves of a 128-bit product: every bit of the word reaches the low bits, which choose the slot.
+    __extension__ using TProduct = unsigned __int128; // GCC and Clang on 64-bit targets
+    const auto Mix = [&Hash](std::uint64_t AWord) {
+        const TProduct Product = static_cast<TProduct>(Hash ^ (AWord | Fold)) * 0x9E3779B97F4A7C15ULL;
+        Hash = static_cast<std::uint64_t>(Product) ^ static_cast<std::uint64_t>(Product >> 64);
+    };
     const std::size_t Size = AText.size();
     std::uint64_t Word = 0;
     if (Size < 8)
@@ -321,23 +325,17 @@ std::size_t FoldedHash(std::string_view AText) noexcept
         for (std::size_t I = 0; I < Size; ++I)
             Word |= std::uint64_t{static_cast<unsigned char>(AText[I])} << (8 * I);
         Mix(Word);
+        return Hash;
     }
-    else
+    // The last word overlaps the one before unless the size is a multiple of eight.
+    for (std::size_t I = 0; I + 8 < Size; I += 8)
     {
-        // The last word overlaps the one before unless the size is a multiple of eight.
-        for (std::size_t I = 0; I + 8 < Size; I += 8)
-        {
-            std::memcpy(&Word, AText.data() + I, sizeof Word);
-            Mix(Word);
-        }
-        std::memcpy(&Word, AText.data() + Size - 8, sizeof Word);
+        std::memcpy(&Word, AText.data() + I, sizeof Word);
         Mix(Word);
     }
-    // A multiplication carries a byte's differences only into the bits above it; the slot is chosen by the
-    // low bits, so the high ones are folded down (the finish of SplitMix64).
-    Hash = (Hash ^ (Hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    Hash = (Hash ^ (Hash >> 27)) * 0x94D049BB133111EBULL;
-    return Hash ^ (Hash >> 31);
+    std::memcpy(&Word, AText.data() + Size - 8, sizeof Word);
+    Mix(Word);
+    return Hash;
 }
 
 /// Finds the items of a list (tables or table fields) by alias as the list's own look-up does (the first
