@@ -33,6 +33,38 @@ constexpr const char* OrderByElementName = "OrderBy";
 constexpr const char* GroupByElementName = "GroupBy";
 constexpr std::int32_t DefaultStringWidth = 255;
 
+template <class TWord> TWord WordAt(const char* AData) noexcept
+{
+    TWord Result;
+    std::memcpy(&Result, AData, sizeof Result);
+    return Result;
+}
+
+/// A == B for the short names and aliases of a definition, compared a word at a time without a call: the
+/// last word overlaps the one before, so that no byte beyond either text is read.
+bool SameBytes(std::string_view A, std::string_view B) noexcept
+{
+    const std::size_t Size = A.size();
+    if (Size != B.size())
+        return false;
+    const char* Left = A.data();
+    const char* Right = B.data();
+    if (Size >= 8)
+    {
+        for (std::size_t I = 0; I + 8 < Size; I += 8)
+            if (WordAt<std::uint64_t>(Left + I) != WordAt<std::uint64_t>(Right + I))
+                return false;
+        return WordAt<std::uint64_t>(Left + Size - 8) == WordAt<std::uint64_t>(Right + Size - 8);
+    }
+    if (Size >= 4)
+        return WordAt<std::uint32_t>(Left) == WordAt<std::uint32_t>(Right) &&
+               WordAt<std::uint32_t>(Left + Size - 4) == WordAt<std::uint32_t>(Right + Size - 4);
+    for (std::size_t I = 0; I < Size; ++I)
+        if (Left[I] != Right[I])
+            return false;
+    return true;
+}
+
 /// Reads the attributes of one element as the typed conversions of the XML layer do
 /// (GetAttributeTypedValue): an absent attribute yields the default; a present one is converted to the
 /// default's type, and conversion errors reach the caller (an empty integer or boolean cannot be
@@ -49,63 +81,101 @@ class TAttributeReader
         ANode.ReadAttributes(FNodeViews.data(), FNodeViews.size());
         FViews = FNodeViews;
     }
-    explicit TAttributeReader(const TnuvXMLReader& AReader) : FViews(AReader.Attributes()) {}
+    explicit TAttributeReader(const TnuvXMLReader& AReader) : FViews(AReader.Attributes()), FUniqueNames(true) {}
     TAttributeReader(const TAttributeReader&) = delete;
     TAttributeReader& operator=(const TAttributeReader&) = delete;
 
-    bool Has(std::string_view AName) const { return Find(AName).has_value(); }
+    bool Has(std::string_view AName) const { return Find(AName) != nullptr; }
     /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
     std::string Text(std::string_view AName, const std::string& ADefault = {}) const
     {
-        const std::optional<std::string_view> Value = Find(AName);
-        if (!Value)
-            return ADefault;
-        if (StartsBlank(*Value) && IsBlank(*Value))
-            return {};
-        if (Value->find('\n') != std::string_view::npos)
-            return LineBreaksToCrLf(*Value);
-        return std::string(*Value);
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        return Attribute ? TextOf(*Attribute) : ADefault;
+    }
+    /// Text(AName), or none when the element has no such attribute.
+    std::optional<std::string> TextIfPresent(std::string_view AName) const
+    {
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        return Attribute ? std::optional<std::string>(TextOf(*Attribute)) : std::nullopt;
+    }
+    /// ATarget = Text(AName), written into ATarget's own room.
+    void ReadText(std::string_view AName, std::string& ATarget) const
+    {
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute || Attribute->Value.empty())
+            return ATarget.clear();
+        if (StartsBlank(Attribute->Value) || MayHoldLineFeed(*Attribute))
+            ATarget = TextOf(*Attribute);
+        else
+            ATarget.assign(Attribute->Value.data(), Attribute->Value.size());
     }
     /// Trim(Text(AName, ADefault)), built as one string: blanks and control characters at both ends go.
     std::string TrimmedText(std::string_view AName, std::string_view ADefault = {}) const
     {
-        const std::optional<std::string_view> Value = Find(AName);
-        if (!Value)
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute)
             return Trim(ADefault);
-        std::string Result = Trim(*Value);
-        if (Result.find('\n') != std::string::npos)
-            return LineBreaksToCrLf(Result);
-        return Result;
+        const std::string_view Value = TrimBlanks(Attribute->Value);
+        if (MayHoldLineFeed(*Attribute) && Value.find('\n') != std::string_view::npos)
+            return LineBreaksToCrLf(Value);
+        return std::string(Value);
     }
     std::int32_t Integer(std::string_view AName, std::int32_t ADefault) const
     {
-        const std::optional<std::string_view> Value = Find(AName);
-        if (!Value)
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute)
             return ADefault;
+        const std::string_view Value = Attribute->Value;
         // The XML layer's conversion raises its own error for a value that is not there.
-        if (StartsBlank(*Value) && IsBlank(*Value))
-            return BlankAsVariant(*Value, TVariant(ADefault)).AsInteger();
-        return StrToInt(*Value);
+        if (StartsBlank(Value) && IsBlank(Value))
+            return BlankAsVariant(Value, TVariant(ADefault)).AsInteger();
+        if (const std::optional<std::int32_t> Digits = ShortDigits(Value))
+            return *Digits;
+        return StrToInt(Value);
     }
     bool Boolean(std::string_view AName, bool ADefault) const
     {
-        const std::optional<std::string_view> Value = Find(AName);
-        if (!Value)
+        const TnuvXMLAttributeView* Attribute = Find(AName);
+        if (!Attribute)
             return ADefault;
-        if (StartsBlank(*Value) && IsBlank(*Value))
-            return BlankAsVariant(*Value, TVariant(ADefault)).AsBoolean();
-        return nStrToBoolean(*Value);
+        const std::string_view Value = Attribute->Value;
+        if (StartsBlank(Value) && IsBlank(Value))
+            return BlankAsVariant(Value, TVariant(ADefault)).AsBoolean();
+        return nStrToBoolean(Value);
     }
 
   private:
-    /// The value of the first attribute named AName, as the XML layer finds it.
-    std::optional<std::string_view> Find(std::string_view AName) const noexcept
+    /// The first attribute named AName, as the XML layer finds it. Items ask for their attributes mostly
+    /// in the order they are written: with unique names the search starts after the attribute found last.
+    const TnuvXMLAttributeView* Find(std::string_view AName) const noexcept
     {
-        for (const TnuvXMLAttributeView& View : FViews)
-            if (SameName(View.Name, AName))
-                return View.Value;
-        return std::nullopt;
+        const std::size_t Count = FViews.size();
+        std::size_t Index = FUniqueNames ? FNext : 0;
+        for (std::size_t Tried = 0; Tried < Count; ++Tried, ++Index)
+        {
+            if (Index == Count)
+                Index = 0;
+            if (SameBytes(FViews[Index].Name, AName))
+            {
+                FNext = Index + 1;
+                return &FViews[Index];
+            }
+        }
+        return nullptr;
     }
+
+    static std::string TextOf(const TnuvXMLAttributeView& AAttribute)
+    {
+        const std::string_view Value = AAttribute.Value;
+        if (StartsBlank(Value) && IsBlank(Value))
+            return {};
+        if (MayHoldLineFeed(AAttribute) && Value.find('\n') != std::string_view::npos)
+            return LineBreaksToCrLf(Value);
+        return std::string(Value);
+    }
+
+    /// A value read from the text as written holds no LF; others may hold one from a character reference.
+    static bool MayHoldLineFeed(const TnuvXMLAttributeView& AAttribute) noexcept { return !AAttribute.AsWritten; }
 
     /// True for a value that is empty or starts with a blank; only such a value can be blank (IsBlank).
     static bool StartsBlank(std::string_view AValue) noexcept
@@ -119,17 +189,20 @@ class TAttributeReader
         return XMLStringAsVariant(std::string(AValue), nuvDatatypeFromVariant(ADefault));
     }
 
-    /// The names of one element mostly differ in length or first letter, which settles most comparisons
-    /// without comparing the whole names.
-    static bool SameName(std::string_view AName, std::string_view AWanted) noexcept
+    /// The value of one to nine decimal digits, as StrToInt reads them; none for any other text, which
+    /// StrToInt reads or refuses.
+    static std::optional<std::int32_t> ShortDigits(std::string_view AValue) noexcept
     {
-        if (AName.size() != AWanted.size())
-            return false;
-        // Names are short: a loop is cheaper than a call of memcmp.
-        for (std::size_t I = 0; I < AName.size(); ++I)
-            if (AName[I] != AWanted[I])
-                return false;
-        return true;
+        if (AValue.empty() || AValue.size() > 9)
+            return std::nullopt;
+        std::int32_t Result = 0;
+        for (const char Char : AValue)
+        {
+            if (Char < '0' || Char > '9')
+                return std::nullopt;
+            Result = Result * 10 + (Char - '0');
+        }
+        return Result;
     }
 
     static std::string LineBreaksToCrLf(std::string_view AText)
@@ -147,6 +220,8 @@ class TAttributeReader
 
     std::vector<TnuvXMLAttributeView> FNodeViews;
     std::span<const TnuvXMLAttributeView> FViews;
+    bool FUniqueNames = false; // a parsed document may repeat a name: the first one counts
+    mutable std::size_t FNext = 0;
 };
 
 /// Each CR LF as a single LF. A CR LF that follows another CR stays as it is: the reader leaves an LF after a
@@ -230,20 +305,46 @@ class TTextAttributeWriter
     TnuvXMLWriter& FWriter;
 };
 
-/// The hash of an alias ignoring ASCII letter case (FNV-1a over the folded bytes).
+/// The hash of an alias ignoring ASCII letter case, taken eight bytes at a time. Every byte counts with its
+/// bit 0x20 set, which is all that LowerCase changes: texts that SameText finds equal hash alike, and the
+/// few others that then hash alike are told apart by the comparison after the hash.
 std::size_t FoldedHash(std::string_view AText) noexcept
 {
-    std::size_t Hash = 14695981039346656037ULL;
-    for (const char Char : AText)
-        Hash = (Hash ^ static_cast<unsigned char>(LowerCase(Char))) * 1099511628211ULL;
+    constexpr std::uint64_t Fold = 0x2020202020202020ULL;
+    std::uint64_t Hash = AText.size();
+    // Both halves of a 128-bit product: every bit of the word reaches the low bits, which choose the slot.
+    __extension__ using TProduct = unsigned __int128; // GCC and Clang on 64-bit targets
+    const auto Mix = [&Hash](std::uint64_t AWord) {
+        const TProduct Product = static_cast<TProduct>(Hash ^ (AWord | Fold)) * 0x9E3779B97F4A7C15ULL;
+        Hash = static_cast<std::uint64_t>(Product) ^ static_cast<std::uint64_t>(Product >> 64);
+    };
+    const std::size_t Size = AText.size();
+    std::uint64_t Word = 0;
+    if (Size < 8)
+    {
+        for (std::size_t I = 0; I < Size; ++I)
+            Word |= std::uint64_t{static_cast<unsigned char>(AText[I])} << (8 * I);
+        Mix(Word);
+        return Hash;
+    }
+    // The last word overlaps the one before unless the size is a multiple of eight.
+    for (std::size_t I = 0; I + 8 < Size; I += 8)
+    {
+        std::memcpy(&Word, AText.data() + I, sizeof Word);
+        Mix(Word);
+    }
+    std::memcpy(&Word, AText.data() + Size - 8, sizeof Word);
+    Mix(Word);
     return Hash;
 }
 
 /// Finds the items of a list (tables or table fields) by alias as the list's own look-up does (the first
 /// item whose alias matches ASCII case-insensitively), in constant time. A definition's table fields name
 /// their tables, and its view fields their table fields, thousands of times while loading; a linear search
-/// each time made loading quadratic. An open table of hashes and items: a look-up compares hashes in the
-/// table and touches only the item it finds, whose alias does not change while the index is in use.
+/// each time made loading quadratic. The aliases must not change while the index is in use. A look-up
+/// touches neither the items, which lie spread over the heap, nor more than a few cache lines: an open
+/// table of small slots (part of the hash and the number of an entry) leads to the entry with the item
+/// and the place of a copy of its alias.
 template <class TList, class TItem> class TAliasIndex
 {
   public:
@@ -253,16 +354,26 @@ template <class TList, class TItem> class TAliasIndex
         while (Capacity < 2 * static_cast<std::size_t>(AList.GetCount()))
             Capacity *= 2;
         FSlots.resize(Capacity);
+        FEntries.reserve(static_cast<std::size_t>(AList.GetCount()));
         for (const auto& Item : AList)
         {
-            const std::size_t Hash = FoldedHash(Item->GetAlias());
-            TSlot& Slot = FSlots[SlotOf(Item->GetAlias(), Hash)];
-            if (!Slot.Item) // keeps the first of equal aliases
-                Slot = {Hash, Item.get()};
+            const std::string_view Alias = Item->GetAlias();
+            const std::size_t Hash = FoldedHash(Alias);
+            TSlot& Slot = FSlots[SlotOf(Alias, Hash)];
+            if (Slot.Entry == 0) // keeps the first of equal aliases
+            {
+                FEntries.push_back({Item.get(), FAliases.size(), Alias.size()});
+                FAliases += Alias;
+                Slot = {HashCheck(Hash), static_cast<std::uint32_t>(FEntries.size())};
+            }
         }
     }
     bool IsFor(const TList& AList) const noexcept { return &AList == &FList; }
-    TItem* Find(std::string_view AAlias) const { return FSlots[SlotOf(AAlias, FoldedHash(AAlias))].Item; }
+    TItem* Find(std::string_view AAlias) const
+    {
+        const TSlot& Slot = FSlots[SlotOf(AAlias, FoldedHash(AAlias))];
+        return Slot.Entry == 0 ? nullptr : FEntries[Slot.Entry - 1].Item;
+    }
 
     /// The index the loading operations of TList use while a document is read; their signatures have no
     /// room for it. Set only for the duration of one load, on the loading thread.
@@ -290,30 +401,47 @@ template <class TList, class TItem> class TAliasIndex
   private:
     struct TSlot
     {
-        std::size_t Hash = 0;
-        TItem* Item = nullptr; // none: the slot is free
+        std::uint32_t Check = 0; // HashCheck of the alias
+        std::uint32_t Entry = 0; // 1 + the index of the entry in FEntries; 0: the slot is free
     };
+    struct TEntry
+    {
+        TItem* Item;
+        std::size_t AliasStart; // the copy of the item's alias in FAliases
+        std::size_t AliasSize;
+    };
+
+    /// The bits of a hash that the slot's position does not use.
+    static std::uint32_t HashCheck(std::size_t AHash) noexcept { return static_cast<std::uint32_t>(AHash >> 32); }
 
     /// Mostly the items are named with the same letter case; the exact comparison is the cheaper one.
     static bool Matches(std::string_view AItemAlias, std::string_view AAlias) noexcept
     {
-        return AItemAlias == AAlias || SameText(AItemAlias, AAlias);
+        return SameBytes(AItemAlias, AAlias) || SameText(AItemAlias, AAlias);
     }
 
     /// The index of the slot of the item with alias AAlias, or of the free slot where it belongs.
     std::size_t SlotOf(std::string_view AAlias, std::size_t AHash) const noexcept
     {
         const std::size_t Mask = FSlots.size() - 1;
+        const std::uint32_t Check = HashCheck(AHash);
         for (std::size_t Index = AHash & Mask;; Index = (Index + 1) & Mask)
         {
             const TSlot& Slot = FSlots[Index];
-            if (!Slot.Item || (Slot.Hash == AHash && Matches(Slot.Item->GetAlias(), AAlias)))
+            if (Slot.Entry == 0 || (Slot.Check == Check && Matches(AliasOf(FEntries[Slot.Entry - 1]), AAlias)))
                 return Index;
         }
     }
 
+    std::string_view AliasOf(const TEntry& AEntry) const noexcept
+    {
+        return std::string_view(FAliases).substr(AEntry.AliasStart, AEntry.AliasSize);
+    }
+
     const TList& FList;
     std::vector<TSlot> FSlots; // at most half full, so a probe always ends at a free slot
+    std::vector<TEntry> FEntries;
+    std::string FAliases;
 };
 
 using TTableAliasIndex = TAliasIndex<TnuvDODefTableList, TnuvDODefTable>;
@@ -709,21 +837,22 @@ void TnuvDODefTableField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList&
 
 template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AElement, TnuvDODefTableList& ATableList)
 {
+    // Read in the order the attributes are written, which is the order the reader finds them fastest.
     const TAttributeReader Attributes(AElement);
-    FTblAlias = Attributes.Text("TblAlias");
-    FName = Attributes.Text("Name");
+    Attributes.ReadText("FieldAlias", FAlias);
+    Attributes.ReadText("TblAlias", FTblAlias);
+    Attributes.ReadText("Name", FName);
     const TTableAliasIndex* Index = TTableAliasIndex::ActiveFor(ATableList);
     FTable = Index ? Index->Find(FTblAlias) : ATableList.GetByAlias(FTblAlias);
     if (!FTable)
         throw EnuvDataObjectDefinition(this, nuvFormat(SDODLoadTableFieldNoTable, {FTblAlias, FName, FTblAlias}));
-    FAlias = Attributes.Text("FieldAlias");
-    FCaption = Attributes.Text("Caption");
-    FExpression = Attributes.Text("Expression");
+    Attributes.ReadText("Caption", FCaption);
+    Attributes.ReadText("Expression", FExpression);
     if (FAlias.empty())
         FAlias = FTable->GetFieldPrefix() + (GetIsExpression() ? "_Expression" : "_" + FName);
     FDataType = DODefDataTypeFromString(Attributes.Text("DataType"));
     FWidth = Attributes.Integer("Width", FDataType == TnuvDODefDataType::dodtString ? DefaultStringWidth : 0);
-    FDisplayOption = Attributes.Text("DisplayOption");
+    Attributes.ReadText("DisplayOption", FDisplayOption);
 }
 
 void TnuvDODefTableField::SaveToXMLNode(TnuvXMLNode ANode) const
@@ -757,9 +886,11 @@ void TnuvDODefViewField::LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableFieldL
 template <class TElement>
 void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableFieldList& ATblFieldList)
 {
+    // Read in the order the attributes are written, which is the order the reader finds them fastest.
     const TAttributeReader Attributes(AElement);
-    const std::string Alias = Attributes.TrimmedText("TblFieldAlias");
+    std::string Alias = Attributes.TrimmedText("TblFieldAlias");
     const std::string AggFuncText = Attributes.TrimmedText("Aggregat");
+    const std::optional<std::string> DataTypeText = Attributes.TextIfPresent("DataType");
     // Read before the initialisation, so that a stored width survives and a zero width gets the default.
     FColumnWidth = Attributes.Integer("ColumnWidth", 0);
     const TnuvDODefAggFunc AggFunc = DODefAggFuncTypeFromString(AggFuncText);
@@ -771,14 +902,15 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
         if (!TblField && AggFunc != TnuvDODefAggFunc::doafCount)
             throw EnuvDataObjectDefinition(nuvFormat(SDODViewFieldNoTblField, {Alias}));
         InitFieldAttributesFromTblField(TblField);
-        FTblFieldAlias = Alias;
         FAggFunc = AggFunc;
-        FFieldName = Alias + std::string(DODefAggFuncFieldSuffix(AggFunc));
+        FFieldName = Alias;
+        FFieldName += DODefAggFuncFieldSuffix(AggFunc);
+        FTblFieldAlias = std::move(Alias);
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType = DODefDataTypeFromString(Attributes.Has("DataType") ? std::string_view(Attributes.Text("DataType"))
-                                                                   : DODefDataTypeID(GetTblDataType()));
+    FDataType =
+        DODefDataTypeFromString(DataTypeText ? std::string_view(*DataTypeText) : DODefDataTypeID(GetTblDataType()));
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
 }

@@ -16,9 +16,10 @@ std::string_view TextOf(const std::array<std::string_view, N>& ATable, TEnum AVa
 template <std::size_t N>
 std::size_t IndexOfText(const std::array<std::string_view, N>& ATable, std::string_view AText) noexcept
 {
-    // The length first: definition files name these thousands of times while loading.
+    // Length and first letter first: definition files name these thousands of times while loading.
     for (std::size_t I = 0; I < N; ++I)
-        if (ATable[I].size() == AText.size() && SameText(ATable[I], AText))
+        if (ATable[I].size() == AText.size() &&
+            (AText.empty() || LowerCase(ATable[I].front()) == LowerCase(AText.front())) && SameText(ATable[I], AText))
             return I;
     return N;
 }

@@ -37,15 +37,6 @@ TWordSpan FindWord(int N, std::string_view AText, const TSysCharSet& AWordDelims
     return {};
 }
 
-std::string_view TrimBlanks(std::string_view AText)
-{
-    while (!AText.empty() && static_cast<unsigned char>(AText.front()) <= ' ')
-        AText.remove_prefix(1);
-    while (!AText.empty() && static_cast<unsigned char>(AText.back()) <= ' ')
-        AText.remove_suffix(1);
-    return AText;
-}
-
 /// One character read from UTF-8: its code point and the number of bytes it takes; Length 0 when the text
 /// does not begin with a well-formed sequence.
 struct TUTF8Char
@@ -95,8 +86,9 @@ bool SameText(std::string_view A, std::string_view B) noexcept
 {
     if (A.size() != B.size())
         return false;
+    // Texts compared are mostly equal byte for byte; only differing bytes are folded.
     for (std::size_t I = 0; I < A.size(); ++I)
-        if (LowerCase(A[I]) != LowerCase(B[I]))
+        if (A[I] != B[I] && LowerCase(A[I]) != LowerCase(B[I]))
             return false;
     return true;
 }
@@ -246,6 +238,15 @@ std::string FilterString(std::string_view AText, std::string_view AChars)
         if (AChars.find(Char) == std::string_view::npos)
             Result += Char;
     return Result;
+}
+
+std::string_view TrimBlanks(std::string_view AText) noexcept
+{
+    while (!AText.empty() && static_cast<unsigned char>(AText.front()) <= ' ')
+        AText.remove_prefix(1);
+    while (!AText.empty() && static_cast<unsigned char>(AText.back()) <= ' ')
+        AText.remove_suffix(1);
+    return AText;
 }
 
 std::string Trim(std::string_view AText)

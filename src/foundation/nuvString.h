@@ -53,6 +53,8 @@ std::string FilterString(std::string_view AText, std::string_view AChars);
 
 /// The text without the blanks and control characters (every byte up to the blank) at both ends.
 std::string Trim(std::string_view AText);
+/// Trim without a copy: a view into AText.
+std::string_view TrimBlanks(std::string_view AText) noexcept;
 /// True when the text holds nothing but blanks and control characters: Trim(AText).empty() without a copy.
 bool IsBlank(std::string_view AText) noexcept;
 /// AText without the blanks (U+0020 only) at both ends, as a view into AText. For readers of numbers, dates

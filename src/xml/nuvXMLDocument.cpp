@@ -373,6 +373,13 @@ const char* NameEnd(const char* APos, const char* AEnd) noexcept
     }
 }
 
+/// One of 64 bits for a name, by its length and first byte: names of one element mostly get different bits,
+/// so that finding a repeated name rarely needs comparing names.
+std::uint64_t NameBitOf(std::string_view AName) noexcept
+{
+    return std::uint64_t{1} << ((AName.size() * 7 + static_cast<unsigned char>(AName.front())) % 64);
+}
+
 /// The first stop byte of attribute values (ValueStopBytes) from APos on; AEnd is the text's end.
 const char* PlainValueEnd(const char* APos, const char* AEnd) noexcept
 {
@@ -880,6 +887,7 @@ bool TnuvXMLReader::ReadAttributeList()
 {
     FAttributes.clear();
     FToDecode.clear();
+    std::uint64_t NamesSeen = 0; // the NameBitOf of the names read: most names need no comparing
     const char* Pos = FPos;
     for (;;)
     {
@@ -890,6 +898,10 @@ bool TnuvXMLReader::ReadAttributeList()
         if (!IsXMLSpace(Name[-1])) // no blank between the attributes
             return false;
         const std::string_view NameView(Name, static_cast<std::size_t>(Pos - Name));
+        const std::uint64_t NameBit = NameBitOf(NameView);
+        if ((NamesSeen & NameBit) != 0 && RepeatsName(NameView))
+            return false;
+        NamesSeen |= NameBit;
         Pos = SkipSpace(Pos);
         if (*Pos != '=')
             return false;
@@ -919,11 +931,18 @@ bool TnuvXMLReader::ReadAttributeList()
         }
         if (Decode)
             FToDecode.push_back(FAttributes.size());
-        FAttributes.push_back({NameView, {Value, static_cast<std::size_t>(Pos - Value)}});
+        FAttributes.push_back({NameView, {Value, static_cast<std::size_t>(Pos - Value)}, !Decode});
         ++Pos;
     }
     FPos = Pos;
     return true;
+}
+
+/// True when an attribute read before is named AName.
+bool TnuvXMLReader::RepeatsName(std::string_view AName) const noexcept
+{
+    return std::any_of(FAttributes.begin(), FAttributes.end(),
+                       [AName](const TnuvXMLAttributeView& AAttribute) { return AAttribute.Name == AName; });
 }
 
 /// Replaces the raw values that hold references or line breaks by their decoded form.

@@ -25,6 +25,9 @@ struct TnuvXMLAttributeView
 {
     std::string_view Name;
     std::string_view Value;
+    /// True when Value is the text between the quotes as it stands: it holds no reference and no TAB, LF or
+    /// CR. A parsed document's values are not known to be, so they leave it false.
+    bool AsWritten = false;
 };
 
 /// A handle to a node of a document: an element, an attribute, a text or another DOM node, or none.
@@ -233,7 +236,8 @@ class TnuvXMLReader
     TToken Current() const noexcept { return FCurrent; }
     /// The name of the element that started or ended last.
     std::string_view ElementName() const noexcept { return FName; }
-    /// The attributes of the element that started last, in document order, until the next call of Next.
+    /// The attributes of the element that started last, in document order, until the next call of Next. Their
+    /// names are unique: an element that repeats a name is not well-formed, and the reader stops there.
     std::span<const TnuvXMLAttributeView> Attributes() const noexcept { return FAttributes; }
     /// The number of open elements: after a start, including the element that started.
     std::size_t Depth() const noexcept { return FOpen.size(); }
@@ -246,6 +250,7 @@ class TnuvXMLReader
     bool SkipComment() noexcept;
     std::string_view ReadName() noexcept;
     bool ReadAttributeList();
+    bool RepeatsName(std::string_view AName) const noexcept;
     bool DecodeValues();
 
     const char* FPos;

@@ -606,12 +606,15 @@ std::string CaptionCase(const std::string& AValue)
     return PlainWith(R"(TblFieldAlias="ART_Nr")", R"(TblFieldAlias="ART_Nr" Caption=)" + AValue);
 }
 
-std::string ManyAttributes()
+/// A table with twenty attributes of the same length and first letter before its name, and optionally a
+/// second, later name: the document takes the first.
+std::string ManyAttributes(bool ARepeatedName)
 {
     std::string Attributes;
     for (int I = 0; I < 20; ++I)
         Attributes += " X" + std::to_string(I) + "=\"" + std::to_string(I) + "\"";
-    return PlainWith(R"(<Table Name="Artikel")", "<Table" + Attributes + R"( Name="Artikel" Name="Zweiter")");
+    return PlainWith(R"(<Table Name="Artikel")",
+                     "<Table" + Attributes + R"( Name="Artikel")" + (ARepeatedName ? R"( Name="Zweiter")" : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -643,7 +646,12 @@ INSTANTIATE_TEST_SUITE_P(
                           "</Fields><GroupBy><field TblFieldAlias=\"P_X\"/></GroupBy><Fields/></View>"
                           "<View Name=\"main\"/></Views><Tables/></Root>",
                           true},
-        TDifferentialCase{"DuplicateAndManyAttributes", ManyAttributes(), true},
+        TDifferentialCase{"ManyAttributes", ManyAttributes(false), true},
+        TDifferentialCase{"AttributesInAnotherOrder",
+                          PlainWith(R"(<Field FieldAlias="ART_Nr" TblAlias="A" Name="Nr" DataType="Int"/>)",
+                                    R"(<Field DataType="Int" Width="7" Name="Nr" TblAlias="A" FieldAlias="ART_Nr"/>)"),
+                          true},
+        TDifferentialCase{"RepeatedAttributeName", ManyAttributes(true), false},
         TDifferentialCase{"ViewsBeforeFields", "<D><Tables/><Views><View Name=\"Main\"/></Views><Fields/></D>", true},
         TDifferentialCase{"FieldsBeforeTables", PlainWith("<Tables>", "<Fields/><Tables>"), true},
         TDifferentialCase{"ByteOrderMark", "\xEF\xBB\xBF" + Plain, false},

@@ -498,6 +498,30 @@ TEST(XMLReaderTest, ReadsElementsAndAttributesAsADocumentGivesThem)
     EXPECT_EQ(Document.GetDocumentElement().FirstChild().NextSibling().FindAttributeValue("c"), "a b c d");
 }
 
+TEST(XMLReaderTest, ReadsNamesOfEveryLengthAndCharacter)
+{
+    // Every kind of name byte, lengths around those of a vector register and characters beyond ASCII on
+    // either side of its end, each followed by enough text to read on.
+    const std::string Padding = " p=\"" + std::string(40, 'x') + "\"";
+    for (const std::string Name : {"a", "Z", "_", ":", "ab-c.d:e_f9", "abcdefghijklmno", "abcdefghijklmnop",
+                                   "abcdefghijklmnopq", "A0123456789-.:_Zz",
+                                   "Gr\xC3\xB6\xC3\x9F"
+                                   "e",
+                                   "abcdefghijklmn\xC3\xB6", "abcdefghijklmno\xC3\xB6x", "\xC3\xB6"})
+    {
+        EXPECT_EQ(Tokens("<r " + Name + "=\"1\"" + Padding + "/>"),
+                  "<r " + Name + "=1 p=" + std::string(40, 'x') + ">1</r>$")
+            << Name;
+        EXPECT_EQ(Tokens("<" + Name + Padding + "/>"), "<" + Name + " p=" + std::string(40, 'x') + ">1</" + Name + ">$")
+            << Name;
+    }
+    for (const std::string Name : {"a/b",
+                                   "ab\x80"
+                                   "c",
+                                   "abcdefghijklmnop\xFFq", "a\"b", "a<b"})
+        EXPECT_EQ(Tokens("<r " + Name + "=\"1\"" + Padding + "/>").back(), '?') << Name;
+}
+
 TEST(XMLReaderTest, StopsWhereTheTextIsNotOfItsPlainForm)
 {
     for (const char* Text : {"",
