@@ -350,10 +350,11 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     {
         if (ARow != CachedRow)
             FindRow(ARow);
+        const TFbColumn& Column = Stored[static_cast<std::size_t>(AFieldNo)];
         TDataSet::TStoredValue Kept;
-        if (StoredValue(AFieldNo, Kept) != varEmpty)
-            return Kept.ToVariant();
-        return nuvfb::ReadColumn(Stored[static_cast<std::size_t>(AFieldNo)], CachedRowData, Blobs);
+        if (Column.Kind == TFbColumnKind::Varchar && StoredValue(AFieldNo, Kept) == varUString)
+            return TVariant(Kept.Text);
+        return nuvfb::ReadColumn(Column, CachedRowData, Blobs);
     }
 
     /// In the cached row: a VARCHAR value as the characters kept in the row's texts, a fixed-width value

@@ -355,16 +355,32 @@ double Pow10(int AExponent)
     return Result;
 }
 
+// Up to four decimals fit the currency type exactly, so such values keep every digit.
+bool FitsCurrency(int AScale)
+{
+    return AScale >= -4;
+}
+
+std::int64_t ScaledToCurrency(std::int64_t AValue, int AScale)
+{
+    for (int I = 0; I < 4 + AScale; ++I)
+        AValue *= 10;
+    return AValue;
+}
+
+TVariant ReadScaled(std::int64_t AValue, int AScale)
+{
+    if (FitsCurrency(AScale))
+        return TVariant::FromCurrencyScaled(ScaledToCurrency(AValue, AScale));
+    return TVariant(static_cast<double>(AValue) / Pow10(-AScale));
+}
+
 void ReadScaled(std::int64_t AValue, int AScale, TDataSet::TStoredValue& AStored)
 {
-    // Up to four decimals fit the currency type exactly, so such values keep every digit.
-    if (AScale >= -4)
+    if (FitsCurrency(AScale))
     {
-        std::int64_t Scaled = AValue;
-        for (int I = 0; I < 4 + AScale; ++I)
-            Scaled *= 10;
         AStored.VarType = varCurrency;
-        AStored.Integer = Scaled;
+        AStored.Integer = ScaledToCurrency(AValue, AScale);
         return;
     }
     AStored.VarType = varDouble;
@@ -452,6 +468,8 @@ bool IsDDL(std::string_view AStatement)
 // ---------------------------------------------------------------------------------------------
 // Values
 
+// The fixed-width kinds of ReadColumn, decoded alike into a kept value (ReadColumn builds each variant
+// directly: reading values one by one is the query's most frequent work).
 void ReadStoredColumn(const TFbColumn& AColumn, const unsigned char* AMessage, TDataSet::TStoredValue& AValue)
 {
     if (Load<short>(AMessage + AColumn.NullOffset) != 0)
@@ -503,25 +521,48 @@ void ReadStoredColumn(const TFbColumn& AColumn, const unsigned char* AMessage, T
 
 TVariant ReadColumn(const TFbColumn& AColumn, const unsigned char* AMessage, const std::vector<std::string>& ABlobs)
 {
-    TDataSet::TStoredValue Fixed;
-    ReadStoredColumn(AColumn, AMessage, Fixed);
-    if (Fixed.VarType != varEmpty)
-        return Fixed.ToVariant();
+    if (Load<short>(AMessage + AColumn.NullOffset) != 0)
+        return TVariant::Null();
     const unsigned char* At = AMessage + AColumn.Offset;
     switch (AColumn.Kind)
     {
+    case TFbColumnKind::Smallint:
+        return TVariant::FromInteger(Load<std::int16_t>(At), varSmallint);
+    case TFbColumnKind::Integer:
+        return TVariant(Load<std::int32_t>(At));
+    case TFbColumnKind::Bigint:
+        return TVariant(Load<std::int64_t>(At));
+    case TFbColumnKind::Numeric:
+        if (AColumn.SqlType == SQL_SHORT)
+            return ReadScaled(Load<std::int16_t>(At), AColumn.Scale);
+        if (AColumn.SqlType == SQL_LONG)
+            return ReadScaled(Load<std::int32_t>(At), AColumn.Scale);
+        return ReadScaled(Load<std::int64_t>(At), AColumn.Scale);
+    case TFbColumnKind::Float:
+        return TVariant(static_cast<double>(Load<float>(At)));
+    case TFbColumnKind::Double:
+        return TVariant(Load<double>(At));
     case TFbColumnKind::Char: {
         const std::string_view Text(reinterpret_cast<const char*>(At), AColumn.Length);
         return TVariant(std::string(AColumn.CharSet == 1 ? Text : FirstChars(Text, AColumn.CharLength)));
     }
     case TFbColumnKind::Varchar:
         return TVariant(std::string(reinterpret_cast<const char*>(At) + 2, Load<std::uint16_t>(At)));
+    case TFbColumnKind::Date:
+        return TVariant::FromDateTime(FromIscDate(Load<int>(At), 0));
+    case TFbColumnKind::Time:
+        return TVariant::FromDateTime(Load<unsigned>(At) / TimeUnitsPerDay);
+    case TFbColumnKind::Timestamp:
+        return TVariant::FromDateTime(FromIscDate(Load<int>(At), Load<unsigned>(At + 4)));
+    case TFbColumnKind::Boolean:
+        return TVariant(*At != 0);
     case TFbColumnKind::TextBlob:
     case TFbColumnKind::BinaryBlob:
         return TVariant(ABlobs.at(Load<std::uint64_t>(At)));
-    default:
-        return TVariant::Null();
+    case TFbColumnKind::Other:
+        break;
     }
+    return TVariant::Null();
 }
 
 std::vector<std::string> SplitScript(std::string_view AScript)
