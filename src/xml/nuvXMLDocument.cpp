@@ -361,9 +361,28 @@ const char* NameEnd(const char* APos, const char* AEnd) noexcept
         return APos;
     for (;;)
     {
-        // Names are mostly ASCII: their bytes are passed over in a tight loop, UTF-8 sequences one by one.
-        while (AsciiNameBytes[static_cast<unsigned char>(*APos)])
-            ++APos;
+        // Names are mostly ASCII: their bytes are passed over in a tight loop, four at a time, UTF-8 sequences
+        // one by one. A byte is read only after a name byte, so never beyond the text's terminating zero.
+        for (;; APos += 4)
+        {
+            if (!AsciiNameBytes[static_cast<unsigned char>(APos[0])])
+                break;
+            if (!AsciiNameBytes[static_cast<unsigned char>(APos[1])])
+            {
+                APos += 1;
+                break;
+            }
+            if (!AsciiNameBytes[static_cast<unsigned char>(APos[2])])
+            {
+                APos += 2;
+                break;
+            }
+            if (!AsciiNameBytes[static_cast<unsigned char>(APos[3])])
+            {
+                APos += 3;
+                break;
+            }
+        }
         if (static_cast<unsigned char>(*APos) < 0x80)
             return APos;
         const std::size_t Length = Utf8SequenceLength({APos, static_cast<std::size_t>(AEnd - APos)});
