@@ -87,7 +87,6 @@ class TAttributeReader
 
     // The reading operations are inlined where an item reads an attribute, so that the search for its name
     // is compiled for that name (see Find).
-
     [[gnu::always_inline]] bool Has(std::string_view AName) const { return Find(AName) != nullptr; }
     /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
     [[gnu::always_inline]] std::string Text(std::string_view AName, const std::string& ADefault = {}) const
@@ -150,8 +149,8 @@ class TAttributeReader
   private:
     /// The first attribute named AName, as the XML layer finds it. Items ask for their attributes mostly
     /// in the order they are written: with unique names the search starts after the attribute found last.
-    // Inlined into each reading, where the wanted name is a literal: its length and words are then known when
-    // compiling, which leaves a few instructions for comparing a name.
+    /// Inlined into each reading, where the wanted name is a literal: its length and words are then known
+    /// when compiling, which leaves a few instructions for comparing a name.
     [[gnu::always_inline]] const TnuvXMLAttributeView* Find(std::string_view AName) const noexcept
     {
         const std::size_t Count = FViews.size();
