@@ -42,7 +42,7 @@ template <class TWord> TWord WordAt(const char* AData) noexcept
 
 /// A == B for the short names and aliases of a definition, compared a word at a time without a call: the
 /// last word overlaps the one before, so that no byte beyond either text is read.
-bool SameBytes(std::string_view A, std::string_view B) noexcept
+[[gnu::always_inline]] inline bool SameBytes(std::string_view A, std::string_view B) noexcept
 {
     const std::size_t Size = A.size();
     if (Size != B.size())
@@ -85,21 +85,23 @@ class TAttributeReader
     TAttributeReader(const TAttributeReader&) = delete;
     TAttributeReader& operator=(const TAttributeReader&) = delete;
 
-    bool Has(std::string_view AName) const { return Find(AName) != nullptr; }
+    // The reading operations are inlined where an item reads an attribute, so that the search for its name
+    // is compiled for that name (see Find).
+    [[gnu::always_inline]] bool Has(std::string_view AName) const { return Find(AName) != nullptr; }
     /// The text with every bare LF turned into CR LF; empty or blank-only texts read as empty.
-    std::string Text(std::string_view AName, const std::string& ADefault = {}) const
+    [[gnu::always_inline]] std::string Text(std::string_view AName, const std::string& ADefault = {}) const
     {
         const TnuvXMLAttributeView* Attribute = Find(AName);
         return Attribute ? TextOf(*Attribute) : ADefault;
     }
     /// Text(AName), or none when the element has no such attribute.
-    std::optional<std::string> TextIfPresent(std::string_view AName) const
+    [[gnu::always_inline]] std::optional<std::string> TextIfPresent(std::string_view AName) const
     {
         const TnuvXMLAttributeView* Attribute = Find(AName);
         return Attribute ? std::optional<std::string>(TextOf(*Attribute)) : std::nullopt;
     }
     /// ATarget = Text(AName), written into ATarget's own room.
-    void ReadText(std::string_view AName, std::string& ATarget) const
+    [[gnu::always_inline]] void ReadText(std::string_view AName, std::string& ATarget) const
     {
         const TnuvXMLAttributeView* Attribute = Find(AName);
         if (!Attribute || Attribute->Value.empty())
@@ -110,7 +112,7 @@ class TAttributeReader
             ATarget.assign(Attribute->Value.data(), Attribute->Value.size());
     }
     /// Trim(Text(AName, ADefault)), built as one string: blanks and control characters at both ends go.
-    std::string TrimmedText(std::string_view AName, std::string_view ADefault = {}) const
+    [[gnu::always_inline]] std::string TrimmedText(std::string_view AName, std::string_view ADefault = {}) const
     {
         const TnuvXMLAttributeView* Attribute = Find(AName);
         if (!Attribute)
@@ -120,7 +122,7 @@ class TAttributeReader
             return LineBreaksToCrLf(Value);
         return std::string(Value);
     }
-    std::int32_t Integer(std::string_view AName, std::int32_t ADefault) const
+    [[gnu::always_inline]] std::int32_t Integer(std::string_view AName, std::int32_t ADefault) const
     {
         const TnuvXMLAttributeView* Attribute = Find(AName);
         if (!Attribute)
@@ -133,7 +135,7 @@ class TAttributeReader
             return *Digits;
         return StrToInt(Value);
     }
-    bool Boolean(std::string_view AName, bool ADefault) const
+    [[gnu::always_inline]] bool Boolean(std::string_view AName, bool ADefault) const
     {
         const TnuvXMLAttributeView* Attribute = Find(AName);
         if (!Attribute)
@@ -147,7 +149,9 @@ class TAttributeReader
   private:
     /// The first attribute named AName, as the XML layer finds it. Items ask for their attributes mostly
     /// in the order they are written: with unique names the search starts after the attribute found last.
-    const TnuvXMLAttributeView* Find(std::string_view AName) const noexcept
+    /// Inlined into each reading, where the wanted name is a literal: its length and words are then known
+    /// when compiling, which leaves a few instructions for comparing a name.
+    [[gnu::always_inline]] const TnuvXMLAttributeView* Find(std::string_view AName) const noexcept
     {
         const std::size_t Count = FViews.size();
         std::size_t Index = FUniqueNames ? FNext : 0;

@@ -326,10 +326,10 @@ constexpr std::array<bool, 256> ValueStopBytes = MakeByteClass([](unsigned char 
     return AByte == '"' || AByte == '\'' || AByte == '<' || AByte == '&' || AByte < 0x20 || AByte >= 0x80;
 });
 
-/// The offset of the first of the sixteen bytes from AData on that may be a stop byte of attribute values
-/// (ValueStopBytes), or 16 when none is; all sixteen are tested at once. Control characters and, as signed
-/// bytes, everything from 0x80 up count as candidates, for the caller to look at.
-std::size_t FirstValueStopCandidate(const char* AData) noexcept
+/// The offset of the first of the sixteen bytes from AData on that is a stop byte of attribute values
+/// (ValueStopBytes), or 16 when none is; all sixteen are tested at once. As signed bytes, those from 0x80
+/// up are negative, so one comparison finds them and the control characters.
+std::size_t FirstValueStop(const char* AData) noexcept
 {
     TByteBlock Block;
     std::memcpy(&Block, AData, sizeof Block);
@@ -361,9 +361,28 @@ const char* NameEnd(const char* APos, const char* AEnd) noexcept
         return APos;
     for (;;)
     {
-        // Names are mostly ASCII: their bytes are passed over in a tight loop, UTF-8 sequences one by one.
-        while (AsciiNameBytes[static_cast<unsigned char>(*APos)])
-            ++APos;
+        // Names are mostly ASCII: their bytes are passed over in a tight loop, four at a time, UTF-8 sequences
+        // one by one. A byte is read only after a name byte, so never beyond the text's terminating zero.
+        for (;; APos += 4)
+        {
+            if (!AsciiNameBytes[static_cast<unsigned char>(APos[0])])
+                break;
+            if (!AsciiNameBytes[static_cast<unsigned char>(APos[1])])
+            {
+                APos += 1;
+                break;
+            }
+            if (!AsciiNameBytes[static_cast<unsigned char>(APos[2])])
+            {
+                APos += 2;
+                break;
+            }
+            if (!AsciiNameBytes[static_cast<unsigned char>(APos[3])])
+            {
+                APos += 3;
+                break;
+            }
+        }
         if (static_cast<unsigned char>(*APos) < 0x80)
             return APos;
         const std::size_t Length = Utf8SequenceLength({APos, static_cast<std::size_t>(AEnd - APos)});
@@ -386,13 +405,10 @@ const char* PlainValueEnd(const char* APos, const char* AEnd) noexcept
     static_assert(std::endian::native == std::endian::little);
     while (AEnd - APos >= static_cast<std::ptrdiff_t>(sizeof(TByteBlock)))
     {
-        const std::size_t Offset = FirstValueStopCandidate(APos);
+        const std::size_t Offset = FirstValueStop(APos);
         APos += Offset;
-        if (Offset == sizeof(TByteBlock))
-            continue;
-        if (ValueStopBytes[static_cast<unsigned char>(*APos)])
+        if (Offset < sizeof(TByteBlock))
             return APos;
-        ++APos;
     }
     while (!ValueStopBytes[static_cast<unsigned char>(*APos)])
         ++APos;
