@@ -351,29 +351,36 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         if (ARow != CachedRow)
             FindRow(ARow);
         const TFbColumn& Column = Stored[static_cast<std::size_t>(AFieldNo)];
-        TDataSet::TStoredValue Kept;
-        if (Column.Kind == TFbColumnKind::Varchar && StoredValue(AFieldNo, Kept) == varUString)
-            return TVariant(Kept.Text);
+        std::string_view Text;
+        if (Column.Kind == TFbColumnKind::Varchar && KeptText(Column, Text))
+            return TVariant(Text);
         return nuvfb::ReadColumn(Column, CachedRowData, Blobs);
     }
 
     /// In the cached row: a VARCHAR value as the characters kept in the row's texts, a fixed-width value
     /// as decoded from the row; every other column is varEmpty.
-    std::uint16_t StoredValue(int AFieldNo, TDataSet::TStoredValue& AValue) const
+    void StoredValue(int AFieldNo, TDataSet::TStoredValue& AValue) const
     {
-        const unsigned char* Row = CachedRowData;
         const TFbColumn& Column = Stored[static_cast<std::size_t>(AFieldNo)];
         if (Column.Kind != TFbColumnKind::Varchar)
-        {
-            nuvfb::ReadStoredColumn(Column, Row, AValue);
-            return AValue.VarType;
-        }
-        if (Row[Column.NullOffset] || Row[Column.NullOffset + 1])
-            return AValue.VarType = varNull;
+            nuvfb::ReadStoredColumn(Column, CachedRowData, AValue);
+        else if (KeptText(Column, AValue.Text))
+            AValue.VarType = varUString;
+        else
+            AValue.VarType = varNull;
+    }
+
+    /// The characters of the VARCHAR column AColumn in the cached row, as the row's texts keep them; false
+    /// for Null.
+    bool KeptText(const TFbColumn& AColumn, std::string_view& AText) const
+    {
+        const unsigned char* Row = CachedRowData;
+        if (Row[AColumn.NullOffset] || Row[AColumn.NullOffset + 1])
+            return false;
         std::uint32_t Slot[2];
-        std::memcpy(Slot, Row + Column.Offset, sizeof Slot);
-        AValue.Text = std::string_view(CachedTexts + Slot[0], Slot[1]);
-        return AValue.VarType = varUString;
+        std::memcpy(Slot, Row + AColumn.Offset, sizeof Slot);
+        AText = std::string_view(CachedTexts + Slot[0], Slot[1]);
+        return true;
     }
 
     void StoredValues(std::int64_t ARow, std::span<const int> AFieldNos,
