@@ -71,6 +71,8 @@ TFieldDef DefOf(const TFbColumn& AColumn)
 
 // Rows per batch when none is set: about 4 MB of messages, at least 64 rows.
 constexpr std::size_t BatchBytes = 4u << 20;
+// The room the first batch starts with.
+constexpr std::size_t FirstBatchBytes = 64u << 10;
 
 struct TFreeRows
 {
@@ -96,6 +98,60 @@ TRowStorage AllocateRows(std::size_t ABytes, bool AInHugePages)
     return TRowStorage(static_cast<unsigned char*>(Storage));
 }
 
+// The texts of the batches a dataset keeps until it closes, one batch's after the other's in chunks that
+// double in size, past the first in huge pages (see AllocateRows): a text buffer per batch would come in
+// fresh 4 KB pages or hold a partly used huge page per batch. A batch's texts lie together in one chunk:
+// when they outgrow it, those written so far move to the next one.
+class TTextArena
+{
+  public:
+    /// Starts the texts of the next batch.
+    void BeginBatch() noexcept { FBatchStart = FUsed; }
+    /// Appends a text to the batch's texts; returns its place in them.
+    std::uint32_t Append(const unsigned char* AText, std::size_t ALength)
+    {
+        if (ALength > FSize - FUsed)
+            Grow(ALength);
+        std::memcpy(FChunk + FUsed, AText, ALength);
+        const auto Place = static_cast<std::uint32_t>(FUsed - FBatchStart);
+        FUsed += ALength;
+        return Place;
+    }
+    /// The texts of the batch begun last, in place until Clear.
+    const char* BatchTexts() const noexcept { return reinterpret_cast<const char*>(FChunk + FBatchStart); }
+    std::size_t BatchLength() const noexcept { return FUsed - FBatchStart; }
+    void Clear() noexcept
+    {
+        FChunks.clear();
+        FChunk = nullptr;
+        FSize = FUsed = FBatchStart = 0;
+    }
+
+  private:
+    static constexpr std::size_t FirstChunk = 64u << 10;
+    static constexpr std::size_t LargestDoubling = 64u << 20;
+
+    void Grow(std::size_t ALength)
+    {
+        const std::size_t Batch = BatchLength();
+        const std::size_t Size = std::max({FirstChunk, std::min(FSize * 2, LargestDoubling), (Batch + ALength) * 2});
+        TRowStorage Chunk = AllocateRows(Size, !FChunks.empty());
+        if (Batch > 0)
+            std::memcpy(Chunk.get(), FChunk + FBatchStart, Batch);
+        FChunk = Chunk.get();
+        FChunks.push_back(std::move(Chunk));
+        FSize = Size;
+        FUsed = Batch;
+        FBatchStart = 0;
+    }
+
+    std::vector<TRowStorage> FChunks;
+    unsigned char* FChunk = nullptr;
+    std::size_t FSize = 0;
+    std::size_t FUsed = 0;
+    std::size_t FBatchStart = 0;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -113,13 +169,23 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
 
     // Fetched rows, in batches of BatchRows rows. A row is the client's message with the varchar slots
     // (sized for the longest text, four bytes per character) replaced by offset and length into the
-    // batch's Texts, which keeps memory near the size of the data.
+    // batch's texts, which keeps memory near the size of the data. A batch fetched while reading
+    // forward-only has texts of its own, let go with it; the texts of the others lie in KeptTexts.
     struct TBatch
     {
         TRowStorage Rows;
-        std::string Texts;
+        std::size_t Capacity = 0; ///< rows that Rows has room for
+        std::string OwnTexts;
+        const char* KeptTexts = nullptr; ///< where the batch's texts begin in KeptTexts
+        std::size_t TextsLength = 0;
+        bool InKeptTexts = false;
+
+        const char* Texts() const noexcept { return InKeptTexts ? KeptTexts : OwnTexts.data(); }
     };
     std::vector<TBatch> Batches;
+    TTextArena KeptTexts;
+    /// Held batches whose texts lie in KeptTexts: when the last is let go, so are KeptTexts.
+    std::size_t BatchesInKeptTexts = 0;
     /// Batches before this one were let go by forward-only reading (their entries stay, empty, so that
     /// a row's batch is still found by its position).
     std::size_t FirstHeldBatch = 0;
@@ -211,7 +277,9 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         }
     }
 
-    void StoreRow(const unsigned char* AMessage, unsigned char* ARow, std::string& ATexts) const
+    /// AAppendText(characters, length) stores a text and returns its place in the batch's texts.
+    template <class TAppendText>
+    void StoreRow(const unsigned char* AMessage, unsigned char* ARow, TAppendText&& AAppendText) const
     {
         for (const TBlockCopy& Block : BlockCopies)
             std::memcpy(ARow + Block.To, AMessage + Block.From, Block.Length);
@@ -222,9 +290,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
                 continue;
             std::uint16_t Length;
             std::memcpy(&Length, AMessage + Text.From, 2);
-            const auto Place = static_cast<std::uint32_t>(ATexts.size());
-            ATexts.append(reinterpret_cast<const char*>(AMessage + Text.From + 2), Length);
-            const std::uint32_t Slot[2] = {Place, Length};
+            const std::uint32_t Slot[2] = {AAppendText(AMessage + Text.From + 2, Length), Length};
             std::memcpy(ARow + Text.To, Slot, sizeof Slot);
         }
     }
@@ -267,23 +333,59 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         Batches.clear();
         FirstHeldBatch = 0;
         Spare = TBatch{};
+        KeptTexts.Clear();
+        BatchesInKeptTexts = 0;
         Blobs.clear();
         RowCount = 0;
         AllFetched = true;
     }
 
-    /// An empty batch: the spare one when there is one, else a new one.
+    /// An empty batch: the spare one when there is one, else a new one. The first batch starts with
+    /// room for FirstBatchBytes of rows, so that a small result holds no huge page.
     TBatch TakeSpareBatch()
     {
         TBatch Batch = std::move(Spare);
         Spare = TBatch{};
-        if (!Batch.Rows)
-            Batch.Rows = AllocateRows(BatchRows * RowLength, !Batches.empty());
-        Batch.Texts.clear();
+        if (Batch.Capacity < BatchRows)
+        {
+            Batch.Capacity =
+                Batches.empty() ? std::clamp<std::size_t>(FirstBatchBytes / RowLength, 1, BatchRows) : BatchRows;
+            Batch.Rows = AllocateRows(Batch.Capacity * RowLength, !Batches.empty());
+        }
+        Batch.OwnTexts.clear();
+        Batch.InKeptTexts = false;
         return Batch;
     }
 
-    bool FetchBatch()
+    /// The first batch outgrew its room: the result is large, the batch grows to BatchRows rows in huge pages.
+    void GrowRows(TBatch& ABatch, std::size_t ARows) const
+    {
+        TRowStorage Rows = AllocateRows(BatchRows * RowLength, true);
+        std::memcpy(Rows.get(), ABatch.Rows.get(), ARows * RowLength);
+        ABatch.Rows = std::move(Rows);
+        ABatch.Capacity = BatchRows;
+    }
+
+    /// Fetches up to BatchRows rows into ABatch; returns their number.
+    template <class TAppendText> std::size_t FetchRows(TBatch& ABatch, TAppendText&& AAppendText)
+    {
+        std::size_t Rows = 0;
+        for (; Rows < BatchRows; ++Rows)
+        {
+            if (!Statement->FetchNext(Message.get(), Blobs))
+            {
+                AllFetched = true;
+                break;
+            }
+            if (Rows == ABatch.Capacity)
+                GrowRows(ABatch, Rows);
+            StoreRow(Message.get(), ABatch.Rows.get() + Rows * RowLength, AAppendText);
+        }
+        return Rows;
+    }
+
+    /// Fetches the next batch; AOwnTexts (reading forward-only) gives it texts of its own.
+    bool FetchBatch(bool AOwnTexts)
     {
         if (AllFetched)
             return false;
@@ -293,29 +395,44 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             return false;
         }
         TBatch Batch = TakeSpareBatch();
-        // Batches hold texts of similar length: room for the previous batch's texts and an eighth more
-        // spares growing the buffer step by step.
-        if (!Batches.empty())
-            Batch.Texts.reserve(Batches.back().Texts.size() + Batches.back().Texts.size() / 8);
-        std::size_t Rows = 0;
-        while (Rows < BatchRows)
-        {
-            if (!Statement->FetchNext(Message.get(), Blobs))
-            {
-                AllFetched = true;
-                break;
-            }
-            StoreRow(Message.get(), Batch.Rows.get() + Rows * RowLength, Batch.Texts);
-            ++Rows;
-        }
+        const std::size_t Rows = AOwnTexts ? FetchOwnTexts(Batch) : FetchKeptTexts(Batch);
         if (Rows == 0)
             return false;
-        if (Rows < BatchRows)
-            Batch.Texts.shrink_to_fit(); // the last batch: give back the room its few rows did not use
-        ForgetCachedRow();               // a batch's short texts move with it
+        ForgetCachedRow(); // a batch's short texts move with it
         Batches.push_back(std::move(Batch));
         RowCount += static_cast<std::int64_t>(Rows);
         return true;
+    }
+
+    std::size_t FetchOwnTexts(TBatch& ABatch)
+    {
+        std::string& Texts = ABatch.OwnTexts;
+        // Batches hold texts of similar length: room for the previous batch's texts and an eighth more
+        // spares growing the buffer step by step.
+        if (!Batches.empty())
+            Texts.reserve(Batches.back().TextsLength + Batches.back().TextsLength / 8);
+        const std::size_t Rows = FetchRows(ABatch, [&](const unsigned char* AText, std::size_t ALength) {
+            const auto Place = static_cast<std::uint32_t>(Texts.size());
+            Texts.append(reinterpret_cast<const char*>(AText), ALength);
+            return Place;
+        });
+        if (Rows < BatchRows)
+            Texts.shrink_to_fit(); // the last batch: give back the room its few rows did not use
+        ABatch.TextsLength = Texts.size();
+        return Rows;
+    }
+
+    std::size_t FetchKeptTexts(TBatch& ABatch)
+    {
+        KeptTexts.BeginBatch();
+        const std::size_t Rows = FetchRows(
+            ABatch, [&](const unsigned char* AText, std::size_t ALength) { return KeptTexts.Append(AText, ALength); });
+        ABatch.KeptTexts = KeptTexts.BatchTexts();
+        ABatch.TextsLength = KeptTexts.BatchLength();
+        ABatch.InKeptTexts = true;
+        if (Rows > 0)
+            ++BatchesInKeptTexts;
+        return Rows;
     }
 
     /// Lets go of the batches that lie wholly before ARow; returns the first row still held.
@@ -324,7 +441,11 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         const std::size_t Before = std::min(static_cast<std::size_t>(ARow) / BatchRows, Batches.size());
         ForgetCachedRow();
         for (; FirstHeldBatch < Before; ++FirstHeldBatch)
+        {
+            if (Batches[FirstHeldBatch].InKeptTexts && --BatchesInKeptTexts == 0)
+                KeptTexts.Clear();
             Spare = std::move(Batches[FirstHeldBatch]);
+        }
         return static_cast<std::int64_t>(FirstHeldBatch * BatchRows);
     }
 
@@ -342,7 +463,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         const auto Index = static_cast<std::size_t>(ARow);
         const TBatch& Batch = Batches[Index / BatchRows];
         CachedRowData = Batch.Rows.get() + (Index % BatchRows) * RowLength;
-        CachedTexts = Batch.Texts.data();
+        CachedTexts = Batch.Texts();
         CachedRow = ARow;
     }
 
@@ -397,7 +518,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     {
         if (Statement && Statement->CursorOpen())
         {
-            while (FetchBatch())
+            while (FetchBatch(false))
             {
             }
             Statement->CloseCursor();
@@ -534,7 +655,7 @@ std::int64_t TnuvFbQueryDataSet::InternalRowCount() const
 
 bool TnuvFbQueryDataSet::InternalFetchMore()
 {
-    return FImpl->FetchBatch();
+    return FImpl->FetchBatch(ForwardOnly());
 }
 
 bool TnuvFbQueryDataSet::InternalAllFetched() const

@@ -97,6 +97,64 @@ TEST_P(FbQueryEmbedded, RecordCountFetchesEverythingAndKeepsThePosition)
     EXPECT_EQ(FQuery->RecordCount(), 0);
 }
 
+// Enough rows and texts that the first batch outgrows the room it starts with and the kept texts outgrow
+// their first chunk in the middle of a batch; texts of every length up to 300 characters, empty ones and
+// Nulls among them.
+TEST_P(FbQueryEmbedded, TextsOfEveryLengthReadBackWhereverTheirBatchWasKept)
+{
+    constexpr int RowCount = 4000;
+    auto Length = [](int K) { return static_cast<std::size_t>(K * 37 % 301); };
+    auto IsNull = [](int K) { return K % 7 == 3; };
+    FDb.Execute("create table TEXTS (K integer not null primary key, T varchar(300));"
+                "set term ^ ;"
+                "execute block as declare K integer = 0; begin"
+                "  while (K < " +
+                std::to_string(RowCount) +
+                ") do begin"
+                "    insert into TEXTS values (:K, iif(mod(:K, 7) = 3, null, rpad('', mod(:K * 37, 301), :K)));"
+                "    K = K + 1; end end^"
+                "set term ; ^");
+    auto ExpectRow = [&](int K) {
+        SCOPED_TRACE("row " + std::to_string(K));
+        ASSERT_EQ(Id(), K);
+        const TVariant Text = Data().FieldByName("T").AsVariant();
+        if (IsNull(K))
+        {
+            EXPECT_TRUE(Text.IsNull());
+            return;
+        }
+        std::string Expected;
+        while (Expected.size() < Length(K))
+            Expected += std::to_string(K);
+        Expected.resize(Length(K));
+        EXPECT_EQ(Text.AsString(), Expected);
+    };
+    auto& Query = dynamic_cast<TnuvFbQueryDataSet&>(Data());
+    for (const int BatchRows : {0, 700})
+    {
+        SCOPED_TRACE("rows per batch " + std::to_string(BatchRows));
+        Query.SetFetchBatchRows(BatchRows);
+        FQuery->SetSQL("select K as ID, T from TEXTS order by K");
+        FQuery->Open();
+        int K = 0;
+        for (; !Data().Eof(); Data().Next())
+            ExpectRow(K++);
+        EXPECT_EQ(K, RowCount);
+        for (Data().Last(); !Data().Bof(); Data().Prior())
+            ExpectRow(--K);
+        FQuery->Close();
+
+        // As the data object copies: opened keeping the rows, then read forward-only.
+        FQuery->Open();
+        Data().SetForwardOnly(true);
+        for (K = 0; !Data().Eof(); Data().Next())
+            ExpectRow(K++);
+        EXPECT_EQ(K, RowCount);
+        Data().SetForwardOnly(false);
+        FQuery->Close();
+    }
+}
+
 TEST_P(FbQuery, RowsStayReadableAfterTheTransactionEnds)
 {
     OpenNumbers();                // three rows fetched, the cursor still open
