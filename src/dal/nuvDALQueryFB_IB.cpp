@@ -71,8 +71,6 @@ TFieldDef DefOf(const TFbColumn& AColumn)
 
 // Rows per batch when none is set: about 4 MB of messages, at least 64 rows.
 constexpr std::size_t BatchBytes = 4u << 20;
-// The room the first batch starts with.
-constexpr std::size_t FirstBatchBytes = 64u << 10;
 
 struct TFreeRows
 {
@@ -98,10 +96,10 @@ TRowStorage AllocateRows(std::size_t ABytes, bool AInHugePages)
     return TRowStorage(static_cast<unsigned char*>(Storage));
 }
 
-// The texts of the batches a dataset keeps until it closes, one batch's after the other's in chunks that
-// double in size, past the first in huge pages (see AllocateRows): a text buffer per batch would come in
-// fresh 4 KB pages or hold a partly used huge page per batch. A batch's texts lie together in one chunk:
-// when they outgrow it, those written so far move to the next one.
+// The texts of the batches a dataset keeps until it closes, one batch's after the other's in chunks of huge
+// pages (see AllocateRows) that double in size: a text buffer per batch would come in fresh 4 KB pages or
+// hold a partly used huge page per batch. A batch's texts lie together in one chunk: when they outgrow it,
+// those written so far move to the next one.
 class TTextArena
 {
   public:
@@ -128,14 +126,14 @@ class TTextArena
     }
 
   private:
-    static constexpr std::size_t FirstChunk = 64u << 10;
+    static constexpr std::size_t FirstChunk = 2u << 20;
     static constexpr std::size_t LargestDoubling = 64u << 20;
 
     void Grow(std::size_t ALength)
     {
         const std::size_t Batch = BatchLength();
         const std::size_t Size = std::max({FirstChunk, std::min(FSize * 2, LargestDoubling), (Batch + ALength) * 2});
-        TRowStorage Chunk = AllocateRows(Size, !FChunks.empty());
+        TRowStorage Chunk = AllocateRows(Size, true);
         if (Batch > 0)
             std::memcpy(Chunk.get(), FChunk + FBatchStart, Batch);
         FChunk = Chunk.get();
@@ -174,7 +172,6 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     struct TBatch
     {
         TRowStorage Rows;
-        std::size_t Capacity = 0; ///< rows that Rows has room for
         std::string OwnTexts;
         const char* KeptTexts = nullptr; ///< where the batch's texts begin in KeptTexts
         std::size_t TextsLength = 0;
@@ -340,30 +337,16 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         AllFetched = true;
     }
 
-    /// An empty batch: the spare one when there is one, else a new one. The first batch starts with
-    /// room for FirstBatchBytes of rows, so that a small result holds no huge page.
+    /// An empty batch: the spare one when there is one, else a new one.
     TBatch TakeSpareBatch()
     {
         TBatch Batch = std::move(Spare);
         Spare = TBatch{};
-        if (Batch.Capacity < BatchRows)
-        {
-            Batch.Capacity =
-                Batches.empty() ? std::clamp<std::size_t>(FirstBatchBytes / RowLength, 1, BatchRows) : BatchRows;
-            Batch.Rows = AllocateRows(Batch.Capacity * RowLength, !Batches.empty());
-        }
+        if (!Batch.Rows)
+            Batch.Rows = AllocateRows(BatchRows * RowLength, !Batches.empty());
         Batch.OwnTexts.clear();
         Batch.InKeptTexts = false;
         return Batch;
-    }
-
-    /// The first batch outgrew its room: the result is large, the batch grows to BatchRows rows in huge pages.
-    void GrowRows(TBatch& ABatch, std::size_t ARows) const
-    {
-        TRowStorage Rows = AllocateRows(BatchRows * RowLength, true);
-        std::memcpy(Rows.get(), ABatch.Rows.get(), ARows * RowLength);
-        ABatch.Rows = std::move(Rows);
-        ABatch.Capacity = BatchRows;
     }
 
     /// Fetches up to BatchRows rows into ABatch; returns their number.
@@ -377,14 +360,14 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
                 AllFetched = true;
                 break;
             }
-            if (Rows == ABatch.Capacity)
-                GrowRows(ABatch, Rows);
             StoreRow(Message.get(), ABatch.Rows.get() + Rows * RowLength, AAppendText);
         }
         return Rows;
     }
 
-    /// Fetches the next batch; AOwnTexts (reading forward-only) gives it texts of its own.
+    /// Fetches the next batch; AOwnTexts (reading forward-only) gives it texts of its own, as the first
+    /// batch has: a small result then holds no huge page, nor does a dataset that is read forward-only
+    /// after it opened (as the data object's copy reads).
     bool FetchBatch(bool AOwnTexts)
     {
         if (AllFetched)
@@ -395,7 +378,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             return false;
         }
         TBatch Batch = TakeSpareBatch();
-        const std::size_t Rows = AOwnTexts ? FetchOwnTexts(Batch) : FetchKeptTexts(Batch);
+        const std::size_t Rows = AOwnTexts || Batches.empty() ? FetchOwnTexts(Batch) : FetchKeptTexts(Batch);
         if (Rows == 0)
             return false;
         ForgetCachedRow(); // a batch's short texts move with it

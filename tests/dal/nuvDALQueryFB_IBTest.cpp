@@ -97,21 +97,20 @@ TEST_P(FbQueryEmbedded, RecordCountFetchesEverythingAndKeepsThePosition)
     EXPECT_EQ(FQuery->RecordCount(), 0);
 }
 
-// Enough rows and texts that the first batch outgrows the room it starts with and the kept texts outgrow
-// their first chunk in the middle of a batch; texts of every length up to 300 characters, empty ones and
-// Nulls among them.
+// Enough texts that those of the kept batches outgrow their first chunk in the middle of a batch; texts of
+// every length up to 2,000 characters, empty ones and Nulls among them.
 TEST_P(FbQueryEmbedded, TextsOfEveryLengthReadBackWhereverTheirBatchWasKept)
 {
     constexpr int RowCount = 4000;
-    auto Length = [](int K) { return static_cast<std::size_t>(K * 37 % 301); };
+    auto Length = [](int K) { return static_cast<std::size_t>(K * 37 % 2001); };
     auto IsNull = [](int K) { return K % 7 == 3; };
-    FDb.Execute("create table TEXTS (K integer not null primary key, T varchar(300));"
+    FDb.Execute("create table TEXTS (K integer not null primary key, T varchar(2000));"
                 "set term ^ ;"
                 "execute block as declare K integer = 0; begin"
                 "  while (K < " +
                 std::to_string(RowCount) +
                 ") do begin"
-                "    insert into TEXTS values (:K, iif(mod(:K, 7) = 3, null, rpad('', mod(:K * 37, 301), :K)));"
+                "    insert into TEXTS values (:K, iif(mod(:K, 7) = 3, null, rpad('', mod(:K * 37, 2001), :K)));"
                 "    K = K + 1; end end^"
                 "set term ; ^");
     auto ExpectRow = [&](int K) {
@@ -130,7 +129,7 @@ TEST_P(FbQueryEmbedded, TextsOfEveryLengthReadBackWhereverTheirBatchWasKept)
         EXPECT_EQ(Text.AsString(), Expected);
     };
     auto& Query = dynamic_cast<TnuvFbQueryDataSet&>(Data());
-    for (const int BatchRows : {0, 700})
+    for (const int BatchRows : {700, 0})
     {
         SCOPED_TRACE("rows per batch " + std::to_string(BatchRows));
         Query.SetFetchBatchRows(BatchRows);
