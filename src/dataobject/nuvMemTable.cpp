@@ -269,6 +269,8 @@ struct TColumn
         std::uint64_t& Word = ValueBits[ASlot >> 6];
         Word = ANull ? Word & ~Bit : Word | Bit;
     }
+    /// SetNull(ASlot, false) for a slot known to be Null.
+    void MarkValue(std::size_t ASlot) noexcept { ValueBits[ASlot >> 6] |= std::uint64_t{1} << (ASlot & 63); }
 
     void Write(std::size_t ASlot, const TVariant& AValue)
     {
@@ -845,8 +847,8 @@ bool IsIntegerOfInt32(std::uint16_t AType) noexcept
 }
 
 /// Writes AValue (neither Null nor varEmpty) into ASlot, a new slot, when it is of the kind ADirect
-/// takes; false when the field must convert it.
-bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, const TDataSet::TStoredValue& AValue)
+/// takes; false when the field must convert it. Inlined: a copy makes this call for every value.
+[[gnu::always_inline]] inline bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, const TDataSet::TStoredValue& AValue)
 {
     const std::uint16_t Type = AValue.VarType;
     switch (ADirect)
@@ -886,7 +888,7 @@ bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, cons
         AColumn.Bools[ASlot] = AValue.Boolean;
         break;
     }
-    AColumn.SetNull(ASlot, false);
+    AColumn.MarkValue(ASlot);
     return true;
 }
 
