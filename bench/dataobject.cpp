@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -130,6 +131,27 @@ std::unique_ptr<TBenchObject> NewObject()
     return Object;
 }
 
+/// The process's user and system CPU time and its page faults over one repetition, as counters: where
+/// the time of a copy goes beyond the bare loop (the system's share is mostly first touches of new
+/// memory).
+class TUsage
+{
+  public:
+    TUsage() { getrusage(RUSAGE_SELF, &FStart); }
+    void Report(benchmark::State& AState) const
+    {
+        rusage End{};
+        getrusage(RUSAGE_SELF, &End);
+        AState.counters["user_ms"] = Milliseconds(End.ru_utime) - Milliseconds(FStart.ru_utime);
+        AState.counters["sys_ms"] = Milliseconds(End.ru_stime) - Milliseconds(FStart.ru_stime);
+        AState.counters["faults"] = static_cast<double>(End.ru_minflt - FStart.ru_minflt);
+    }
+
+  private:
+    static double Milliseconds(const timeval& ATime) { return ATime.tv_sec * 1e3 + ATime.tv_usec / 1e3; }
+    rusage FStart{};
+};
+
 // ---------------------------------------------------------------------------------------------------------
 // The bare loop: attach, prepare the data object's select, fetch every row into the message buffer.
 
@@ -167,7 +189,11 @@ void BM_BareFetch(benchmark::State& AState)
 {
     const std::string SQL = NewObject()->GetDODef().GetSQLSelect();
     for (auto _ : AState)
+    {
+        const TUsage Usage;
         benchmark::DoNotOptimize(BareFetch(SQL));
+        Usage.Report(AState);
+    }
     AState.counters["rows_per_s"] =
         benchmark::Counter(static_cast<double>(RowCount) * AState.iterations(), benchmark::Counter::kIsRate);
 }
@@ -179,6 +205,26 @@ double HeapMegabytes()
     return static_cast<double>(Info.uordblks + Info.hblkhd) / (1024.0 * 1024.0);
 }
 
+/// One Refresh and copy with its memory counters.
+void CopyOnce(benchmark::State& AState, double ARawMB)
+{
+    auto Object = NewObject();
+    TnuvMemTable Table;
+    ResetPeak();
+    const double StartRSS = StatusMegabytes("VmRSS");
+    const double Start = HeapMegabytes();
+    Object->Refresh();
+    Object->DataCopyToDataset(Table);
+    const double AfterCopy = HeapMegabytes();
+    if (Table.RecordCount() != RowCount)
+        AState.SkipWithError("falsche Zeilenzahl");
+    AState.counters["raw_MB"] = ARawMB;
+    AState.counters["copy_MB"] = AfterCopy - Start;
+    AState.counters["copy_per_raw"] = (AfterCopy - Start) / ARawMB;
+    AState.counters["peak_MB"] = StatusMegabytes("VmHWM") - StartRSS;
+    AState.counters["peak_per_raw"] = (StatusMegabytes("VmHWM") - StartRSS) / ARawMB;
+}
+
 /// Refresh, then DataCopyToDataset, as the view test runs them: the copy reads the result once, forward,
 /// so the resident peak is the memory table plus about one batch of the query's rows.
 void BM_RefreshAndCopy(benchmark::State& AState)
@@ -186,21 +232,9 @@ void BM_RefreshAndCopy(benchmark::State& AState)
     const double RawMB = Database().RawMegabytes();
     for (auto _ : AState)
     {
-        auto Object = NewObject();
-        TnuvMemTable Table;
-        ResetPeak();
-        const double StartRSS = StatusMegabytes("VmRSS");
-        const double Start = HeapMegabytes();
-        Object->Refresh();
-        Object->DataCopyToDataset(Table);
-        const double AfterCopy = HeapMegabytes();
-        if (Table.RecordCount() != RowCount)
-            AState.SkipWithError("falsche Zeilenzahl");
-        AState.counters["raw_MB"] = RawMB;
-        AState.counters["copy_MB"] = AfterCopy - Start;
-        AState.counters["copy_per_raw"] = (AfterCopy - Start) / RawMB;
-        AState.counters["peak_MB"] = StatusMegabytes("VmHWM") - StartRSS;
-        AState.counters["peak_per_raw"] = (StatusMegabytes("VmHWM") - StartRSS) / RawMB;
+        const TUsage Usage;
+        CopyOnce(AState, RawMB);
+        Usage.Report(AState); // freeing the table and the data object belongs to the repetition
     }
     AState.counters["rows_per_s"] =
         benchmark::Counter(static_cast<double>(RowCount) * AState.iterations(), benchmark::Counter::kIsRate);

@@ -120,43 +120,40 @@ class TRowCopy
             if (!Stored)
                 continue; // an unbound binding has no column in the copy
             // A binding that does not pass its value unchanged is bound to an IntDate or IntTime field.
-            FReads.push_back(
-                {Binding.get(), Binding->PassesStoredValue() ? nullptr : Binding->GetViewField()->GetTblField()});
+            if (!Binding->PassesStoredValue())
+                FIntCoded.push_back({FBindings.size(), Binding->GetViewField()->GetTblField()});
+            FBindings.push_back(Binding.get());
             FFieldNos.push_back(Stored->FieldNo());
             FIndexes.push_back(Binding->GetDBFieldIndex());
         }
-        FValues.resize(FReads.size());
+        FValues.resize(FBindings.size());
     }
 
     void CopyRow(const TDataSet& AData, TnuvMemTable::TAppender& AAppender)
     {
         AData.GetStoredValues(FFieldNos, FValues);
-        bool AllStored = true;
-        for (std::size_t I = 0; I < FReads.size(); ++I)
-        {
-            if (FReads[I].IntCoded)
-                ConvertIntCoded(*FReads[I].IntCoded, FValues[I]);
-            AllStored = AllStored && FValues[I].VarType != varEmpty;
-        }
-        if (AllStored)
+        for (const TIntCoded& Coded : FIntCoded)
+            ConvertIntCoded(*Coded.Field, FValues[Coded.At]);
+        const auto Offered = [](const TDataSet::TStoredValue& AValue) { return AValue.VarType != varEmpty; };
+        if (std::ranges::all_of(FValues, Offered))
             return AAppender.SetStoredValues(FIndexes, FValues);
         // Value by value in the bindings' order, as each may raise.
         const std::span<const int> Indexes(FIndexes);
         const std::span<const TDataSet::TStoredValue> Values(FValues);
-        for (std::size_t I = 0; I < FReads.size(); ++I)
+        for (std::size_t I = 0; I < FBindings.size(); ++I)
         {
-            if (FValues[I].VarType == varEmpty)
-                AAppender.SetValue(FIndexes[I], FReads[I].Binding->GetValue());
+            if (!Offered(FValues[I]))
+                AAppender.SetValue(FIndexes[I], FBindings[I]->GetValue());
             else
                 AAppender.SetStoredValues(Indexes.subspan(I, 1), Values.subspan(I, 1));
         }
     }
 
   private:
-    struct TRead
+    struct TIntCoded
     {
-        const TnuvDataObjectInternalField* Binding;
-        const TnuvDODefTableField* IntCoded; // the table field of an integer-coded date or time
+        std::size_t At; // the place of the value among the bindings
+        const TnuvDODefTableField* Field;
     };
 
     /// The date-time of a whole number, Null for 0 and Null; varEmpty for any other value, which then
@@ -175,8 +172,9 @@ class TRowCopy
         AValue.Float = DateTime;
     }
 
-    std::vector<TRead> FReads;
-    /// For each read: the result's field number, and where the value goes in the copy.
+    std::vector<const TnuvDataObjectInternalField*> FBindings;
+    std::vector<TIntCoded> FIntCoded;
+    /// For each binding: the result's field number, and where the value goes in the copy.
     std::vector<int> FFieldNos;
     std::vector<int> FIndexes;
     std::vector<TDataSet::TStoredValue> FValues;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <span>
 #include <string>
 #include <string_view>
@@ -269,6 +270,8 @@ struct TColumn
         std::uint64_t& Word = ValueBits[ASlot >> 6];
         Word = ANull ? Word & ~Bit : Word | Bit;
     }
+    /// SetNull(ASlot, false) for a slot known to be Null.
+    void MarkValue(std::size_t ASlot) noexcept { ValueBits[ASlot >> 6] |= std::uint64_t{1} << (ASlot & 63); }
 
     void Write(std::size_t ASlot, const TVariant& AValue)
     {
@@ -507,6 +510,51 @@ int CompareSlots(const TColumn& AColumn, std::uint32_t A, std::uint32_t B)
     return 0;
 }
 
+/// The slots of the rows in their order. While the rows are the slots 0, 1, 2, ... (a table that was
+/// only appended to, as a copy fills it) the order is kept as the number of rows alone, so that a large
+/// copy neither writes nor holds an array of its order; the first change of another kind lists the
+/// slots.
+class TRowOrder
+{
+  public:
+    using TSlots = std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>;
+
+    std::size_t Size() const noexcept { return FListed ? FSlots.size() : FCount; }
+    std::uint32_t operator[](std::size_t ARow) const noexcept
+    {
+        return FListed ? FSlots[ARow] : static_cast<std::uint32_t>(ARow);
+    }
+    /// True while row n is slot n.
+    bool BySlotNumber() const noexcept { return !FListed; }
+    /// The listed slots, when not BySlotNumber().
+    const TSlots& Listed() const noexcept { return FSlots; }
+
+    void Append(std::uint32_t ASlot)
+    {
+        if (!FListed && ASlot == FCount)
+            ++FCount;
+        else
+            Slots().push_back(ASlot);
+    }
+
+    /// The slots as an array, for changes other than appending the next slot.
+    TSlots& Slots()
+    {
+        if (!FListed)
+        {
+            FSlots.resize(FCount);
+            std::iota(FSlots.begin(), FSlots.end(), std::uint32_t{0});
+            FListed = true;
+        }
+        return FSlots;
+    }
+
+  private:
+    bool FListed = false;
+    std::size_t FCount = 0;
+    TSlots FSlots;
+};
+
 } // namespace
 
 /// The rows: columns indexed by slot, and the order of the slots (by the index, or by appending).
@@ -515,7 +563,7 @@ int CompareSlots(const TColumn& AColumn, std::uint32_t A, std::uint32_t B)
 struct TnuvMemTable::TImpl
 {
     std::vector<TColumn> Columns;
-    std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>> Order;
+    TRowOrder Order;
     std::uint32_t Slots = 0;
     /// Slots the columns have room for; they grow by a chunk at a time.
     std::size_t Capacity = 0;
@@ -533,7 +581,7 @@ struct TnuvMemTable::TImpl
             Column.Kind = Kind;
             Column.VarType = VarType;
         }
-        decltype(Order)().swap(Order);
+        Order = TRowOrder();
         Slots = 0;
         Capacity = 0;
         OrderBySlot = true;
@@ -548,30 +596,36 @@ struct TnuvMemTable::TImpl
     void Sort()
     {
         if (IndexColumn < 0)
-            std::sort(Order.begin(), Order.end());
+        {
+            if (!Order.BySlotNumber())
+                std::sort(Order.Slots().begin(), Order.Slots().end());
+        }
         else
-            std::sort(Order.begin(), Order.end(), [this](std::uint32_t A, std::uint32_t B) { return Less(A, B); });
+            std::sort(Order.Slots().begin(), Order.Slots().end(),
+                      [this](std::uint32_t A, std::uint32_t B) { return Less(A, B); });
         OrderBySlot = IndexColumn < 0;
     }
 
     /// Position where ASlot belongs in the index order (after rows with an equal key).
-    std::size_t IndexPosition(std::uint32_t ASlot) const
+    std::size_t IndexPosition(std::uint32_t ASlot)
     {
-        const auto It = std::upper_bound(Order.begin(), Order.end(), ASlot,
+        const TRowOrder::TSlots& Listed = Order.Slots();
+        const auto It = std::upper_bound(Listed.begin(), Listed.end(), ASlot,
                                          [this](std::uint32_t A, std::uint32_t B) { return Less(A, B); });
-        return static_cast<std::size_t>(It - Order.begin());
+        return static_cast<std::size_t>(It - Listed.begin());
     }
 
     /// Position of the first row whose index key equals AKey, or -1.
-    std::int64_t FindKey(const TKey& AKey) const
+    std::int64_t FindKey(const TKey& AKey)
     {
         const TColumn& Column = Columns[IndexColumn];
-        const auto It = std::lower_bound(Order.begin(), Order.end(), AKey, [&](std::uint32_t ASlot, const TKey& K) {
+        const TRowOrder::TSlots& Listed = Order.Slots();
+        const auto It = std::lower_bound(Listed.begin(), Listed.end(), AKey, [&](std::uint32_t ASlot, const TKey& K) {
             return CompareSlotKey(Column, ASlot, K) < 0;
         });
-        if (It == Order.end() || CompareSlotKey(Column, *It, AKey) != 0)
+        if (It == Listed.end() || CompareSlotKey(Column, *It, AKey) != 0)
             return -1;
-        return It - Order.begin();
+        return It - Listed.begin();
     }
 
     std::uint32_t NewSlot()
@@ -658,7 +712,7 @@ void TnuvMemTable::InternalClose() noexcept
 
 std::int64_t TnuvMemTable::InternalRowCount() const
 {
-    return static_cast<std::int64_t>(FImpl->Order.size());
+    return static_cast<std::int64_t>(FImpl->Order.Size());
 }
 
 TVariant TnuvMemTable::InternalGetValue(std::int64_t ARow, int AFieldNo) const
@@ -678,17 +732,20 @@ std::int64_t TnuvMemTable::InternalPost(std::int64_t ARow, std::int64_t AInsertB
     {
         if (Impl.IndexColumn < 0)
             return ARow;
-        Impl.Order.erase(Impl.Order.begin() + ARow);
+        Impl.Order.Slots().erase(Impl.Order.Slots().begin() + ARow);
     }
-    std::size_t Position = Impl.Order.size();
+    std::size_t Position = Impl.Order.Size();
     if (Impl.IndexColumn >= 0)
         Position = Impl.IndexPosition(Slot);
-    else if (AInsertBefore >= 0 && AInsertBefore < static_cast<std::int64_t>(Impl.Order.size()))
+    else if (AInsertBefore >= 0 && AInsertBefore < static_cast<std::int64_t>(Impl.Order.Size()))
     {
         Position = static_cast<std::size_t>(AInsertBefore);
         Impl.OrderBySlot = false;
     }
-    Impl.Order.insert(Impl.Order.begin() + static_cast<std::ptrdiff_t>(Position), Slot);
+    if (Impl.IndexColumn < 0 && Position == Impl.Order.Size())
+        Impl.Order.Append(Slot);
+    else
+        Impl.Order.Slots().insert(Impl.Order.Slots().begin() + static_cast<std::ptrdiff_t>(Position), Slot);
     return static_cast<std::int64_t>(Position);
 }
 
@@ -698,7 +755,7 @@ void TnuvMemTable::InternalDelete(std::int64_t ARow)
     const std::uint32_t Slot = Impl.Order[static_cast<std::size_t>(ARow)];
     for (TColumn& Column : Impl.Columns)
         Column.Write(Slot, TVariant::Null());
-    Impl.Order.erase(Impl.Order.begin() + ARow);
+    Impl.Order.Slots().erase(Impl.Order.Slots().begin() + ARow);
 }
 
 TBookmark TnuvMemTable::InternalGetBookmark(std::int64_t ARow) const
@@ -712,8 +769,11 @@ std::int64_t TnuvMemTable::InternalBookmarkRow(const TBookmark& ABookmark) const
     if (ABookmark.Value < 0 || ABookmark.Value >= Impl.Slots)
         return -1;
     const auto Slot = static_cast<std::uint32_t>(ABookmark.Value);
-    auto First = Impl.Order.begin();
-    auto Last = Impl.Order.end();
+    if (Impl.Order.BySlotNumber())
+        return Slot < Impl.Order.Size() ? static_cast<std::int64_t>(Slot) : -1;
+    const TRowOrder::TSlots& Listed = Impl.Order.Listed();
+    auto First = Listed.begin();
+    auto Last = Listed.end();
     if (Impl.IndexColumn >= 0)
     {
         // Rows with equal keys are ordered by slot, so the slot's place is found by the same ordering.
@@ -726,17 +786,17 @@ std::int64_t TnuvMemTable::InternalBookmarkRow(const TBookmark& ABookmark) const
         Last = First == Last ? Last : First + 1;
     }
     const auto It = std::find(First, Last, Slot);
-    return It == Last ? -1 : It - Impl.Order.begin();
+    return It == Last ? -1 : It - Listed.begin();
 }
 
 std::int64_t TnuvMemTable::InternalLocate(int AFieldNo, const TVariant& AValue)
 {
-    const TImpl& Impl = *FImpl;
+    TImpl& Impl = *FImpl;
     const TColumn& Column = Impl.Columns[AFieldNo];
     const TKey Key = MakeKey(Column, AValue);
     if (AFieldNo == Impl.IndexColumn)
         return Impl.FindKey(Key);
-    for (std::size_t Row = 0; Row < Impl.Order.size(); ++Row)
+    for (std::size_t Row = 0; Row < Impl.Order.Size(); ++Row)
         if (CompareSlotKey(Column, Impl.Order[Row], Key) == 0)
             return static_cast<std::int64_t>(Row);
     return -1;
@@ -845,8 +905,9 @@ bool IsIntegerOfInt32(std::uint16_t AType) noexcept
 }
 
 /// Writes AValue (neither Null nor varEmpty) into ASlot, a new slot, when it is of the kind ADirect
-/// takes; false when the field must convert it.
-bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, const TDataSet::TStoredValue& AValue)
+/// takes; false when the field must convert it. Inlined: a copy makes this call for every value.
+[[gnu::always_inline]] inline bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect,
+                                               const TDataSet::TStoredValue& AValue)
 {
     const std::uint16_t Type = AValue.VarType;
     switch (ADirect)
@@ -886,7 +947,7 @@ bool WriteDirect(TColumn& AColumn, std::size_t ASlot, TDirectWrite ADirect, cons
         AColumn.Bools[ASlot] = AValue.Boolean;
         break;
     }
-    AColumn.SetNull(ASlot, false);
+    AColumn.MarkValue(ASlot);
     return true;
 }
 
@@ -984,13 +1045,13 @@ void TnuvMemTable::TAppender::PostRow()
     for (const TTarget* Target : FRequired)
         if (Target->Column->IsNull(FSlot))
             throw EDatabaseError(nuvFormat(SFieldRequired, {Target->Field->FieldName()}));
-    std::size_t Position = Impl.Order.size();
+    std::size_t Position = Impl.Order.Size();
     if (Impl.IndexColumn < 0)
-        Impl.Order.push_back(FSlot);
+        Impl.Order.Append(FSlot);
     else
     {
         Position = Impl.IndexPosition(FSlot);
-        Impl.Order.insert(Impl.Order.begin() + static_cast<std::ptrdiff_t>(Position), FSlot);
+        Impl.Order.Slots().insert(Impl.Order.Slots().begin() + static_cast<std::ptrdiff_t>(Position), FSlot);
     }
     FTable.SetCurrentRow(static_cast<std::int64_t>(Position));
 }

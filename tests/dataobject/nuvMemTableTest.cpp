@@ -316,6 +316,36 @@ TEST_F(MemTableTest, BookmarksSurviveReorderingAndDeletes)
     EXPECT_EQ(FTable.RecNo(), 2);
 }
 
+TEST_F(MemTableTest, RowsAfterARowThatWasNotPostedAreFoundInTheirOrder)
+{
+    // The row that is not posted leaves its slot unused, so the rows are no longer slots 0, 1, 2, ...
+    FTable.FieldDefs().Add("ID", TFieldType::ftInteger, 0, true);
+    FTable.Open();
+    TnuvMemTable::TAppender Appender(FTable);
+    for (const int Id : {1, 2, 0, 3, 4}) // 0: no value, so PostRow raises
+    {
+        Appender.BeginRow();
+        if (Id == 0)
+        {
+            EXPECT_THROW(Appender.PostRow(), EDatabaseError);
+            continue;
+        }
+        Appender.SetValue(0, TVariant(Id));
+        Appender.PostRow();
+    }
+    EXPECT_EQ(Ids(FTable), (std::vector<int>{1, 2, 3, 4}));
+    FTable.Locate("ID", TVariant(3));
+    const TBookmark Three = FTable.GetBookmark();
+    FTable.First();
+    FTable.GotoBookmark(Three);
+    EXPECT_EQ(FTable.RecNo(), 3);
+    FTable.First();
+    FTable.Delete();
+    FTable.GotoBookmark(Three);
+    EXPECT_EQ(FTable.RecNo(), 2);
+    EXPECT_EQ(Ids(FTable), (std::vector<int>{2, 3, 4}));
+}
+
 TEST_F(MemTableTest, ValuesKeepTheirTypes)
 {
     struct TCase
