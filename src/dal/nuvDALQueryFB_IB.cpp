@@ -218,6 +218,9 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     };
     std::vector<TBlockCopy> BlockCopies;
     std::vector<TTextCopy> TextCopies;
+    /// A text's slot in the row: its place in the batch's texts (32 bits) and its length in bytes (16 bits,
+    /// as the message gives it), followed by its null flag.
+    static constexpr std::size_t TextSlotLength = 6;
 
     void Layout(const std::vector<TFbColumn>& AColumns, std::size_t AMessageLength)
     {
@@ -229,11 +232,12 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         std::size_t Pos = 0;
         PlaceFixedColumns(Pos);
         PlaceTextColumns(Pos);
-        RowLength = std::max<std::size_t>((Pos + 7) / 8 * 8, 8);
+        RowLength = std::max<std::size_t>(Pos, 1);
     }
 
     /// A fixed-width column spans its value and its null flag; spans in message order that lie less than
-    /// a word apart share a block. A block keeps its place within a word, so values stay aligned.
+    /// a word apart share a block. Blocks and rows follow one another without padding: every value is read
+    /// with a load that needs no alignment, and a row that touches less memory costs less to keep.
     void PlaceFixedColumns(std::size_t& APos)
     {
         std::vector<TFbColumn*> Fixed;
@@ -249,8 +253,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
             const std::size_t End = std::max<std::size_t>(Column->Offset + Column->Length, Column->NullOffset + 2);
             if (BlockCopies.empty() || Start >= BlockCopies.back().From + BlockCopies.back().Length + 8)
             {
-                const std::size_t To = (APos + 7) / 8 * 8 + Start % 8;
-                BlockCopies.push_back(TBlockCopy{Start, To, 0});
+                BlockCopies.push_back(TBlockCopy{Start, APos, 0});
             }
             TBlockCopy& Block = BlockCopies.back();
             Block.Length = std::max(Block.Length, End - Block.From);
@@ -266,11 +269,10 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         {
             if (Column.Kind != TFbColumnKind::Varchar)
                 continue;
-            const std::size_t Slot = (APos + 3) / 4 * 4;
-            TextCopies.push_back(TTextCopy{Column.Offset, Column.NullOffset, Slot, Slot + 8});
-            Column.Offset = static_cast<unsigned>(Slot);
-            Column.NullOffset = static_cast<unsigned>(Slot + 8);
-            APos = Slot + 10;
+            TextCopies.push_back(TTextCopy{Column.Offset, Column.NullOffset, APos, APos + TextSlotLength});
+            Column.Offset = static_cast<unsigned>(APos);
+            Column.NullOffset = static_cast<unsigned>(APos + TextSlotLength);
+            APos += TextSlotLength + 2;
         }
     }
 
@@ -287,8 +289,9 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
                 continue;
             std::uint16_t Length;
             std::memcpy(&Length, AMessage + Text.From, 2);
-            const std::uint32_t Slot[2] = {AAppendText(AMessage + Text.From + 2, Length), Length};
-            std::memcpy(ARow + Text.To, Slot, sizeof Slot);
+            const std::uint32_t Place = AAppendText(AMessage + Text.From + 2, Length);
+            std::memcpy(ARow + Text.To, &Place, sizeof Place);
+            std::memcpy(ARow + Text.To + sizeof Place, &Length, sizeof Length);
         }
     }
 
@@ -481,9 +484,11 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
         const unsigned char* Row = CachedRowData;
         if (Row[AColumn.NullOffset] || Row[AColumn.NullOffset + 1])
             return false;
-        std::uint32_t Slot[2];
-        std::memcpy(Slot, Row + AColumn.Offset, sizeof Slot);
-        AText = std::string_view(CachedTexts + Slot[0], Slot[1]);
+        std::uint32_t Place;
+        std::uint16_t Length;
+        std::memcpy(&Place, Row + AColumn.Offset, sizeof Place);
+        std::memcpy(&Length, Row + AColumn.Offset + sizeof Place, sizeof Length);
+        AText = std::string_view(CachedTexts + Place, Length);
         return true;
     }
 
