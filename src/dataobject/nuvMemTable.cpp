@@ -595,15 +595,14 @@ struct TnuvMemTable::TImpl
 
     void Sort()
     {
-        if (IndexColumn < 0)
-        {
-            if (!Order.BySlotNumber())
-                std::sort(Order.Slots().begin(), Order.Slots().end());
-        }
-        else
-            std::sort(Order.Slots().begin(), Order.Slots().end(),
-                      [this](std::uint32_t A, std::uint32_t B) { return Less(A, B); });
         OrderBySlot = IndexColumn < 0;
+        if (OrderBySlot && Order.BySlotNumber())
+            return; // slot order already, and kept as a count
+        TRowOrder::TSlots& Listed = Order.Slots();
+        if (OrderBySlot)
+            std::sort(Listed.begin(), Listed.end());
+        else
+            std::sort(Listed.begin(), Listed.end(), [this](std::uint32_t A, std::uint32_t B) { return Less(A, B); });
     }
 
     /// Position where ASlot belongs in the index order (after rows with an equal key).
