@@ -16,6 +16,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace nuv;
+
 namespace nuvbench
 {
 

@@ -15,6 +15,8 @@
 #include <random>
 #include <string>
 
+using namespace nuv;
+
 namespace
 {
 

@@ -23,6 +23,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace nuv;
+
 namespace
 {
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace nuv;
+
 namespace
 {
 constexpr int TableCount = 50;

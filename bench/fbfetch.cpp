@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+using namespace nuv;
+
 namespace
 {
 

@@ -26,6 +26,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace nuv;
+
 namespace
 {
 

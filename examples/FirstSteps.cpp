@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+using namespace nuv;
+
 int main(int argc, char* argv[])
 try
 {

@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace nuv;
+
 class TArtikel : public TnuvDataObject
 {
     friend class TnuvCustomDataObject;

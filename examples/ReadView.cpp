@@ -15,6 +15,8 @@
 #include <iostream>
 #include <memory>
 
+using namespace nuv;
+
 // The articles of the demo. The class name without its first letter names the definition file.
 class TArtikel : public TnuvDataObject
 {

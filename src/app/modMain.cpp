@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+namespace nuv
+{
+
 std::string TdmMain::RetrieveApplicationExeName()
 {
     return GetRunningProgramFileName();
@@ -18,3 +21,5 @@ std::string GetRunningProgramFileName()
         throw EOSError("Programmdatei kann nicht ermittelt werden: " + Error.message());
     return Program.string();
 }
+
+} // namespace nuv

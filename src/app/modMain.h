@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace nuv
+{
+
 /// The main data module of a program that runs from its own file: folders follow the running program.
 class TdmMain : public TdmMainCommon
 {
@@ -18,3 +21,5 @@ class TdmMain : public TdmMainCommon
 /// The full file name of the running program, read from /proc/self/exe. Raises EOSError when the link
 /// cannot be read.
 std::string GetRunningProgramFileName();
+
+} // namespace nuv

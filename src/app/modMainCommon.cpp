@@ -5,6 +5,9 @@
 
 #include <memory>
 
+namespace nuv
+{
+
 TdmMainCommon::TdmMainCommon(void* AOwner) : FOwner(AOwner) {}
 
 TdmMainCommon::~TdmMainCommon()
@@ -41,3 +44,5 @@ bool TdmMainCommon::InternalExecute()
 {
     return true;
 }
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 #include <string>
 #include <utility>
 
+namespace nuv
+{
+
 class TnuvAppServiceProviderDB;
 
 /// The start-up part of a program's main data module, free of any GUI: it creates the process-wide
@@ -53,3 +56,5 @@ class TdmMainCommon
     std::string FAppConfigFile;
     TnuvAppServiceProviderDB* FServiceProvider = nullptr; // owned through StoreASP, not by the module
 };
+
+} // namespace nuv

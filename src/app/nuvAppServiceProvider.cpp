@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -110,3 +113,5 @@ TnuvAppServiceProvider* RetrieveASP() noexcept
 {
     return StoredProvider().get();
 }
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+namespace nuv
+{
+
 class TnuvIniFile;
 
 /// The process-wide application services: the folders derived from the program file's location and the
@@ -77,3 +80,5 @@ std::string IncludeTrailingPathDelimiter(const std::string& APath);
 void StoreASP(std::unique_ptr<TnuvAppServiceProvider> AProvider);
 /// The stored provider, or nullptr; it stays owned by the process-wide store.
 TnuvAppServiceProvider* RetrieveASP() noexcept;
+
+} // namespace nuv

@@ -8,6 +8,9 @@
 #include "dataobject/nuvSQLTrace.h"
 #include "foundation/nuvFileUtil.h"
 
+namespace nuv
+{
+
 TnuvAppServiceProviderDB::TnuvAppServiceProviderDB()
     : FDataObjectManager(std::make_unique<TnuvDataObjectManager>()),
       FConnectionManager(std::make_unique<TnuvDALConnectionManager>())
@@ -57,3 +60,5 @@ TnuvAppServiceProviderDB* RetrieveASPDB() noexcept
 {
     return dynamic_cast<TnuvAppServiceProviderDB*>(RetrieveASP());
 }
+
+} // namespace nuv

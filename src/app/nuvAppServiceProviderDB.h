@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+namespace nuv
+{
+
 /// The service provider of the database programs: besides the folders and the configuration file it
 /// owns the data object manager, the connection manager (pointed at the same configuration file), the
 /// main connection and the SQL trace settings. The trace folder is created when the program file is set;
@@ -68,3 +71,5 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
 /// The stored provider as a database provider; nullptr when none is stored or the stored one is not a
 /// TnuvAppServiceProviderDB.
 TnuvAppServiceProviderDB* RetrieveASPDB() noexcept;
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace nuv
+{
+
 TnuvProtocolEntry& TnuvProtocolList::Add(TnuvProtocolEntryType AEntryType, const std::string& AEntryMessage)
 {
     return *FItems.emplace_back(std::make_unique<TnuvProtocolEntry>(AEntryType, AEntryMessage));
@@ -52,3 +55,5 @@ EnuvProtocolList::EnuvProtocolList(const EnuvProtocolList& AOther) : EnuvExcepti
 {
     FProtocol->Assign(*AOther.FProtocol);
 }
+
+} // namespace nuv

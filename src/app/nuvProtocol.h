@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace nuv
+{
+
 /// Kinds of protocol messages, in ordinal order.
 enum class TnuvProtocolEntryType : std::uint8_t
 {
@@ -77,3 +80,5 @@ class EnuvProtocolList : public EnuvException
   private:
     std::unique_ptr<TnuvProtocolList> FProtocol = std::make_unique<TnuvProtocolList>();
 };
+
+} // namespace nuv

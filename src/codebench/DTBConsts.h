@@ -1,5 +1,8 @@
 #pragma once
 
+namespace nuv
+{
+
 // The user-visible texts of the toolbox, exactly as the program shows them (UTF-8).
 
 inline constexpr const char* SDTBAppTitle = "Datenobjekt Definition Entwickler-Werkzeuge";
@@ -86,3 +89,5 @@ inline constexpr const char* SDTBCloseFormCaption = "&Schließen";
 inline constexpr const char* SDTBLanguageLabel = "Sprache:";
 inline constexpr const char* SDTBLanguagePascal = "Pascal";
 inline constexpr const char* SDTBLanguageCpp = "C++";
+
+} // namespace nuv

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <optional>
 
+namespace nuv
+{
+
 namespace
 {
 std::optional<QString> SettingsFile()
@@ -106,3 +109,5 @@ void DTBRestoreColumnWidths(TnuvVirtualTreeview& AGrid, const QString& AKey)
             AGrid.SetColumnWidth(I, LWidth);
     }
 }
+
+} // namespace nuv

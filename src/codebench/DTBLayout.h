@@ -8,6 +8,9 @@
 
 #include <string>
 
+namespace nuv
+{
+
 class TnuvVirtualTreeview;
 
 /// The toolbox's settings file: <roaming folder>/TARN/Codebench.ini; empty when the roaming folder cannot
@@ -29,3 +32,5 @@ int DTBGridWidthForColumns(const TnuvVirtualTreeview& AGrid);
 void DTBSaveColumnWidths(const TnuvVirtualTreeview& AGrid, const QString& AKey) noexcept;
 /// Sets the column widths stored under AKey; a stored list with another number of columns is ignored.
 void DTBRestoreColumnWidths(TnuvVirtualTreeview& AGrid, const QString& AKey);
+
+} // namespace nuv

@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace nuv
+{
+
 namespace
 {
 // A signal handler may do next to nothing: it writes one byte into a pipe, and the event loop, which
@@ -67,3 +70,5 @@ void TDTBQuitOnTerminationSignals::SignalArrived()
     }
     QCoreApplication::quit();
 }
+
+} // namespace nuv

@@ -6,6 +6,9 @@
 
 class QSocketNotifier;
 
+namespace nuv
+{
+
 /// While it lives, SIGTERM and SIGINT (a session logging out, Ctrl+C in a terminal) end the event loop the
 /// normal way, as closing the main window does, so that everything is written that is written at the end.
 /// Without it the database client's own handlers take these signals and the program keeps running.
@@ -31,3 +34,5 @@ class TDTBQuitOnTerminationSignals : public QObject
     {
     };
 };
+
+} // namespace nuv

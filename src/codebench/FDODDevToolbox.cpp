@@ -5,6 +5,9 @@
 
 #include <QVBoxLayout>
 
+namespace nuv
+{
+
 TfrmDODDevToolbox::TfrmDODDevToolbox(QWidget* AOwner) : TfrmCommon(AOwner)
 {
     setWindowTitle(ToQt(SDTBToolboxCaption));
@@ -25,3 +28,5 @@ void TfrmDODDevToolbox::FormCreate()
     FFrmDODNavigator = nuvCreateForm<TfrmDTBDODNavgator>(this);
     FFrmDODNavigator->DisplayInContainer(pnlMainClient);
 }
+
+} // namespace nuv

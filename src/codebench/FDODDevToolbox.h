@@ -2,6 +2,9 @@
 
 #include "forms/nuvFCommon.h"
 
+namespace nuv
+{
+
 class TfrmDTBDODNavgator;
 
 /// The toolbox's content: a hidden top panel and the navigator in the client panel.
@@ -23,3 +26,5 @@ class TfrmDODDevToolbox : public TfrmCommon
   private:
     TfrmDTBDODNavgator* FFrmDODNavigator = nullptr;
 };
+
+} // namespace nuv

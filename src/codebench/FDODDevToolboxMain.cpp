@@ -9,6 +9,9 @@
 
 #include <QStatusBar>
 
+namespace nuv
+{
+
 namespace
 {
 const QString SGeometryKey = QStringLiteral("MainWindow/Geometry");
@@ -34,3 +37,5 @@ TfrmDODDevToolboxMain::~TfrmDODDevToolboxMain()
 {
     DTBWriteSetting(SGeometryKey, saveGeometry());
 }
+
+} // namespace nuv

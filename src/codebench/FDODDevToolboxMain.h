@@ -3,6 +3,10 @@
 #include <QMainWindow>
 
 class QStatusBar;
+
+namespace nuv
+{
+
 class TfrmDODDevToolbox;
 
 /// The toolbox's main window: the toolbox form fills it; the status bar shows the hint of the control or
@@ -23,3 +27,5 @@ class TfrmDODDevToolboxMain : public QMainWindow
   private:
     TfrmDODDevToolbox* FFrmDODDevToolbox = nullptr;
 };
+
+} // namespace nuv

@@ -36,6 +36,9 @@
 #include <optional>
 #include <system_error>
 
+namespace nuv
+{
+
 namespace
 {
 bool FileExists(const std::string& AFileName)
@@ -762,3 +765,5 @@ const TnuvFormClass* TfrmDTBDODNavgator::RetrieveEditClass()
 {
     return nullptr;
 }
+
+} // namespace nuv

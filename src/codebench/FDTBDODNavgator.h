@@ -13,6 +13,10 @@ class QHelpEvent;
 class QLabel;
 class QLineEdit;
 class QSplitter;
+
+namespace nuv
+{
+
 class TfrmDTBDODViewFieldList;
 
 /// The current local date and time as a date-time value.
@@ -186,3 +190,5 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     /// Set when the list file could not be read nor set aside: it is then not overwritten at the end.
     bool FListFileUnreadable = false;
 };
+
+} // namespace nuv

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+namespace nuv
+{
+
 TfrmDTBDODViewFieldList::TfrmDTBDODViewFieldList(QWidget* AOwner) : TlibFrmCommonList(AOwner)
 {
     setWindowTitle(ToQt(SDTBFieldListCaption));
@@ -254,3 +257,5 @@ void TfrmDTBDODViewFieldList::tbSimpleCopyClick()
 {
     mnuPopSimpleCopy->popup(tbSimpleCopy->mapToGlobal(tbSimpleCopy->rect().bottomLeft()));
 }
+
+} // namespace nuv

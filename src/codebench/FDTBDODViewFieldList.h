@@ -7,6 +7,10 @@
 
 class QMenu;
 class QToolButton;
+
+namespace nuv
+{
+
 class TnuvDODefView;
 class TnuvDODefViewField;
 
@@ -66,3 +70,5 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
 
     TnuvDODefView* FDODView = nullptr;
 };
+
+} // namespace nuv

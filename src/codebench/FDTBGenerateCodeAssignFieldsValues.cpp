@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace nuv
+{
+
 namespace
 {
 std::string CppStringLiteral(const std::string& AText)
@@ -162,3 +165,5 @@ void TfrmDTBGenerateCodeAssignFieldsValues::actCopyCodeExecute()
     LText.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QGuiApplication::clipboard()->setText(LText);
 }
+
+} // namespace nuv

@@ -10,6 +10,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace nuv
+{
+
 /// The languages the generator writes.
 enum class TDTBCodeLanguage
 {
@@ -68,3 +71,5 @@ class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
 
     std::vector<std::string> FFieldNames;
 };
+
+} // namespace nuv

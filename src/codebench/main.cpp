@@ -8,5 +8,6 @@
 
 int main(int AArgc, char** AArgv)
 {
-    return nuvRunProgram(AArgc, AArgv, ToQt(SDTBAppTitle), [] { return new TfrmDODDevToolboxMain(); });
+    return nuv::nuvRunProgram(AArgc, AArgv, nuv::ToQt(nuv::SDTBAppTitle),
+                              [] { return new nuv::TfrmDODDevToolboxMain(); });
 }

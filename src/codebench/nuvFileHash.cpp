@@ -9,6 +9,9 @@
 #include <fstream>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr std::size_t HashBlockSize = 65535;
@@ -159,3 +162,5 @@ std::pair<std::int64_t, std::string> CalcFileDCPHash(const std::string& AFileNam
     LFile.seekg(0);
     return {LSize, CalcDCPHash(LFile, AAlgorithm)};
 }
+
+} // namespace nuv

@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 
+namespace nuv
+{
+
 /// The hash algorithms, in their fixed order. Which of them the installed OpenSSL provides varies:
 /// CreateDCPHash raises for the others.
 enum class TDCPHashes : std::uint8_t
@@ -61,3 +64,5 @@ std::string CalcDCPHash(std::istream& AStream, TDCPHashes AAlgorithm);
 /// The file's size in bytes and the digest of its content (CalcDCPHash). A file that cannot be opened
 /// raises EOSError naming it; the file is closed in every case.
 std::pair<std::int64_t, std::string> CalcFileDCPHash(const std::string& AFileName, TDCPHashes AAlgorithm);
+
+} // namespace nuv

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -373,3 +376,5 @@ bool TnuvDALConnectionFactory::IsRegistered(std::string_view AConnectionTypeID)
 {
     return FindEntry(AConnectionTypeID) != nullptr;
 }
+
+} // namespace nuv

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+namespace nuv
+{
+
 class TDataSet;
 class TnuvDALQuery;
 class TnuvDALConnection;
@@ -276,3 +279,5 @@ template <class T> TnuvDALConnectionClass MakeConnectionClass(const char* AClass
 {
     return TnuvDALConnectionClass{AClassName, &TnuvDALConnection::Construct<T>};
 }
+
+} // namespace nuv

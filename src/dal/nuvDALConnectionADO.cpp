@@ -10,6 +10,9 @@
 #include <typeinfo>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -268,3 +271,5 @@ void TnuvDALConnectionADO::SetActiveDatabase(const std::string& ADatabase)
         throw EnuvDALConnection(this, SNoConnectionObject);
     FAdoDB->SetDefaultDatabase(ADatabase);
 }
+
+} // namespace nuv

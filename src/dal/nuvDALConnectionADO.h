@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 namespace nuvodbc
 {
 class TOdbcConnection;
@@ -85,3 +88,5 @@ class TnuvDALConnectionADO : public TnuvDALConnection
   private:
     std::unique_ptr<nuvodbc::TOdbcConnection> FAdoDB;
 };
+
+} // namespace nuv

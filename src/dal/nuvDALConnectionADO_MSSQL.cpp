@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -301,3 +304,5 @@ std::string TnuvDALConnectionADO_MSSQL::CVFloat(double AValue)
     // The neutral form never reads the locale, so no process-wide setting has to be switched and restored.
     return FloatToNeutralString(AValue);
 }
+
+} // namespace nuv

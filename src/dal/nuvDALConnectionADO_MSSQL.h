@@ -2,6 +2,9 @@
 
 #include "dal/nuvDALConnectionADO.h"
 
+namespace nuv
+{
+
 /// The connection type "ADO-MSSQL": Microsoft SQL Server through ODBC (FreeTDS unless the parameters
 /// name another driver or a DSN). It knows the connection string and the Transact-SQL texts and literal
 /// formats.
@@ -73,3 +76,5 @@ class TnuvDALConnectionADO_MSSQL : public TnuvDALConnectionADO
     /// Opens ASQL on Fq.
     TDataSet& OpenInternal(const std::string& ASQL);
 };
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 #include "dal/nuvDALQuery.h"
 #include "dataset/nuvDataSet.h"
 
+namespace nuv
+{
+
 TnuvDALConnectionFB::TnuvDALConnectionFB() = default;
 
 TnuvDALConnectionFB::~TnuvDALConnectionFB() = default;
@@ -97,3 +100,5 @@ std::string TnuvDALConnectionFB::CVFloat(double AValue)
     // The neutral form never depends on the locale, so no process-wide setting is switched.
     return FloatToNeutralString(AValue);
 }
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include "dal/nuvDALConnection.h"
 
+namespace nuv
+{
+
 /// What a Firebird connection knows independent of the client library: the SQL dialect's literal
 /// formats, generator and sequence values and the table list. Its own statements run on Fq, a query of
 /// the concrete connection's query class.
@@ -41,3 +44,5 @@ class TnuvDALConnectionFB : public TnuvDALConnection
 
     std::unique_ptr<TnuvDALQuery> Fq;
 };
+
+} // namespace nuv

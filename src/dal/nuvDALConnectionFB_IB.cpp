@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <typeinfo>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -179,3 +182,5 @@ void TnuvDALConnectionFB_IB::SetActiveDatabase(const std::string& ADatabase)
     FDatabase->Disconnect();
     FDatabase->DatabaseName = ADatabase;
 }
+
+} // namespace nuv

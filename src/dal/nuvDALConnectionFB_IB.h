@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace nuv
+{
+
 namespace nuvfb
 {
 class TFbDatabase;
@@ -69,3 +72,5 @@ class TnuvDALConnectionFB_IB : public TnuvDALConnectionFB
     std::unique_ptr<nuvfb::TFbDatabase> FDatabase;
     bool FActualKeepConnection = false;
 };
+
+} // namespace nuv

@@ -6,6 +6,9 @@
 
 #include "dal/nuvIniFile.h"
 
+namespace nuv
+{
+
 /// The configuration file, read whole through the dal's INI reader.
 struct TnuvDALConnectionManager::TIniFile : TnuvIniFile
 {
@@ -69,3 +72,5 @@ std::unique_ptr<TnuvDALConnection> TnuvDALConnectionManager::RetriveConnection(v
     }
     return Connection;
 }
+
+} // namespace nuv

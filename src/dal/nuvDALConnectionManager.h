@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+namespace nuv
+{
+
 /// Errors of the connection manager.
 class EnuvDALConnectionManager : public EnuvException
 {
@@ -48,3 +51,5 @@ class TnuvDALConnectionManager
     std::unique_ptr<TIniFile> FDBConfig;
     std::vector<std::pair<std::string, std::string>> FConnectionNames;
 };
+
+} // namespace nuv

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <typeinfo>
 
+namespace nuv
+{
+
 namespace nuvdal
 {
 
@@ -48,3 +51,5 @@ inline constexpr const char* SIBDAOQueryInit =
     "Firebird IB DAOQueryInit: Ein DAO der Klasse %s kann nicht verarbeitet werden";
 
 } // namespace nuvdal
+
+} // namespace nuv

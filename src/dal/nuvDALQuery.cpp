@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+namespace nuv
+{
+
 void TnuvDALParamValues::Set(std::string_view AName, const TVariant& AValue)
 {
     for (auto& [Name, Value] : FValues)
@@ -69,3 +72,5 @@ void TnuvDALQuery::SQLLoadFromFile(const std::string& AFileName)
     Text << In.rdbuf();
     SetSQL(Text.str());
 }
+
+} // namespace nuv

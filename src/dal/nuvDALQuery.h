@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+namespace nuv
+{
+
 /// Errors of a query.
 class EnuvDALQuery : public EnuvException
 {
@@ -105,3 +108,5 @@ class TnuvDALQuery
     void AfterConstruction();
     [[noreturn]] void RaiseDataSetClass(const char* AFormat) const;
 };
+
+} // namespace nuv

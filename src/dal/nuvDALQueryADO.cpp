@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -323,3 +326,5 @@ void TnuvDALQueryADO::SetSQL(const std::string& AText)
 {
     Query().SetSQL(AText);
 }
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 namespace nuvodbc
 {
 class TOdbcConnection;
@@ -105,3 +108,5 @@ class TnuvDALQueryADO : public TnuvDALQuery
     /// The dataset as a TnuvOdbcQueryDataSet; raises EnuvDALQuery for a dataset of another class.
     TnuvOdbcQueryDataSet& Query() const;
 };
+
+} // namespace nuv

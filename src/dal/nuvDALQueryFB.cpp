@@ -1,6 +1,11 @@
 #include "dal/nuvDALQueryFB.h"
 
+namespace nuv
+{
+
 const char* TnuvDALQueryFB::ClassName() const noexcept
 {
     return "TnuvDALQueryFB";
 }
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include "dal/nuvDALQuery.h"
 
+namespace nuv
+{
+
 /// A query of a Firebird connection; the base of the client-specific Firebird queries. It adds nothing
 /// to TnuvDALQuery and exists so that Firebird connections can say which queries they work with.
 class TnuvDALQueryFB : public TnuvDALQuery
@@ -12,3 +15,5 @@ class TnuvDALQueryFB : public TnuvDALQuery
   protected:
     TnuvDALQueryFB() = default;
 };
+
+} // namespace nuv

@@ -13,6 +13,9 @@
 #include <sys/mman.h>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -734,3 +737,5 @@ void TnuvDALQueryFB_IB::SetSQL(const std::string& AText)
 {
     Query().SetSQL(AText);
 }
+
+} // namespace nuv

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 namespace nuvfb
 {
 class TFbDatabase;
@@ -114,3 +117,5 @@ class TnuvDALQueryFB_IB : public TnuvDALQueryFB
     /// The dataset as a TnuvFbQueryDataSet; raises EnuvDALQuery for a dataset of another class.
     TnuvFbQueryDataSet& Query() const;
 };
+
+} // namespace nuv

@@ -4,6 +4,9 @@
 #include "dal/nuvDALConnectionADO_MSSQL.h"
 #include "dal/nuvDALConnectionFB_IB.h"
 
+namespace nuv
+{
+
 void RegisterStandardConnections()
 {
     // The order is part of the contract: a type registered first is the one a look-up finds.
@@ -14,3 +17,5 @@ void RegisterStandardConnections()
         TnuvDALConnectionFactory::RegisterConnetion(
             "Firebird-IB", MakeConnectionClass<TnuvDALConnectionFB_IB>("TnuvDALConnectionFB_IB"));
 }
+
+} // namespace nuv

@@ -1,7 +1,12 @@
 #pragma once
 
+namespace nuv
+{
+
 /// Registers the connection types that every program offers with the factory, in their fixed order
 /// ("ADO-MSSQL", then "Firebird-IB"). Each type is registered once however often this is called.
 /// Every connection manager calls it when created; call it yourself only to create connections through
 /// TnuvDALConnectionFactory without a manager.
 void RegisterStandardConnections();
+
+} // namespace nuv

@@ -27,6 +27,9 @@
 #include <vector>
 #include <unistd.h>
 
+namespace nuv
+{
+
 namespace nuvfb
 {
 
@@ -1348,3 +1351,5 @@ void TFbStatement::Execute(const std::vector<TVariant>& AParams)
 }
 
 } // namespace nuvfb
+
+} // namespace nuv

@@ -23,6 +23,9 @@ class IResultSet;
 class IMessageMetadata;
 } // namespace Firebird
 
+namespace nuv
+{
+
 namespace nuvfb
 {
 
@@ -216,3 +219,5 @@ class TFbStatement
 };
 
 } // namespace nuvfb
+
+} // namespace nuv

@@ -8,6 +8,9 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace nuv
+{
+
 #ifndef NUV_FIREBIRD_SYSTEM_ROOT
 #define NUV_FIREBIRD_SYSTEM_ROOT "/usr/lib/x86_64-linux-gnu/firebird/3.0"
 #endif
@@ -98,3 +101,5 @@ void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig)
 }
 
 } // namespace nuvfb
+
+} // namespace nuv

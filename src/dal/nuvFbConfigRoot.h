@@ -7,6 +7,9 @@
 
 #include <string>
 
+namespace nuv
+{
+
 namespace nuvfb
 {
 
@@ -24,3 +27,5 @@ void EnsureClientConfigured();
 void LayOutConfigRoot(const std::string& ARoot, const std::string& AConfig);
 
 } // namespace nuvfb
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 
 #include <fstream>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -110,3 +113,5 @@ std::string TnuvIniFile::ReadString(const TSection& ASection, std::string_view A
     const std::string* Value = FindKey(ASection, AKey);
     return Value ? *Value : std::string(ADefault);
 }
+
+} // namespace nuv

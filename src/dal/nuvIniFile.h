@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+namespace nuv
+{
+
 /// An INI file read whole: sections in square brackets, one key=value (or key:value) per line, lines of
 /// any length, ";" or "#" at the start of a line and ";" after a blank begin a comment, sections and keys
 /// kept in file order, names matched without regard to the case of A-Z. A section or key that
@@ -47,3 +50,5 @@ class TnuvIniFile
     std::string FFileName;
     std::vector<TSection> FSections;
 };
+
+} // namespace nuv

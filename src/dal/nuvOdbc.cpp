@@ -14,6 +14,9 @@
 #include <cstring>
 #include <deque>
 
+namespace nuv
+{
+
 namespace nuvodbc
 {
 
@@ -1031,3 +1034,5 @@ std::string QuoteConnectionValue(std::string_view AValue)
 }
 
 } // namespace nuvodbc
+
+} // namespace nuv

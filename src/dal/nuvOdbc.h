@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+namespace nuv
+{
+
 namespace nuvodbc
 {
 
@@ -165,3 +168,5 @@ class TOdbcStatement final
 std::string QuoteConnectionValue(std::string_view AValue);
 
 } // namespace nuvodbc
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cctype>
 
+namespace nuv
+{
+
 namespace nuvdal
 {
 
@@ -148,3 +151,5 @@ TSQLParamText TranslateNamedParams(std::string_view ASQL, const TSQLDialect& ADi
 }
 
 } // namespace nuvdal
+
+} // namespace nuv

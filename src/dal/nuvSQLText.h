@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+namespace nuv
+{
+
 namespace nuvdal
 {
 
@@ -70,3 +73,5 @@ struct TSQLParamText
 TSQLParamText TranslateNamedParams(std::string_view ASQL, const TSQLDialect& ADialect);
 
 } // namespace nuvdal
+
+} // namespace nuv

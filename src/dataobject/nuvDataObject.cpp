@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -916,3 +919,5 @@ void TnuvDataObject::InternalCreate()
     GetDODef().InitDefinition(GetDOClassName(), GetDefinitionFileName());
     InitQuery(GetQuery());
 }
+
+} // namespace nuv

@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+namespace nuv
+{
+
 class TnuvDALConnection;
 class TnuvDALQuery;
 class TnuvMemTable;
@@ -296,3 +299,5 @@ class TnuvDataObject : public TnuvCustomDataObject
     /// Inherited step, then loads the definition from GetDefinitionFileName and prepares the query.
     void InternalCreate() override;
 };
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <ostream>
 
+namespace nuv
+{
+
 namespace
 {
 /// A currency value (units of 1/10,000) as an exact decimal without trailing zeros.
@@ -87,3 +90,5 @@ TnuvDODefDataType DataObjectFieldDataType(const TnuvDataObjectField& AField)
     const TnuvDODefViewField* LViewField = LInternal ? LInternal->GetViewField() : nullptr;
     return LViewField ? LViewField->GetDataType() : TnuvDODefDataType::dodtString;
 }
+
+} // namespace nuv

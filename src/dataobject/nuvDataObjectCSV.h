@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace nuv
+{
+
 class TnuvDataObjectField;
 
 /// One CSV field: quoted (with inner quotes doubled) when it contains a comma, a quote, CR or LF.
@@ -23,3 +26,5 @@ void WriteCsvRecord(std::ostream& AOut, const std::vector<std::string>& AFields)
 std::string DataObjectValueText(const TVariant& AValue, TnuvDODefDataType ADataType);
 /// The data type of the field's view field; dodtString for a field without one.
 TnuvDODefDataType DataObjectFieldDataType(const TnuvDataObjectField& AField);
+
+} // namespace nuv

@@ -8,6 +8,9 @@
 
 #include <utility>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -231,3 +234,5 @@ TVariant TnuvDataObjectField::ConvertFromTableFieldValue(const TVariant& AValue)
 {
     return FInternalField->ConvertFromTableFieldValue(AValue);
 }
+
+} // namespace nuv

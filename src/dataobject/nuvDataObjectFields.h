@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 class TDataSet;
 class TField;
 class TnuvDODefViewField;
@@ -137,3 +140,5 @@ class TnuvDataObjectField
   private:
     TnuvDataObjectInternalField* FInternalField = nullptr;
 };
+
+} // namespace nuv

@@ -9,6 +9,9 @@
 #include <mutex>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -78,3 +81,5 @@ const TnuvDataObjectClass& TnuvDataObjectManager::RetrieveClass(std::string_view
         throw EnuvDataObject(nuvFormat(SDOClassNotRegistered, {AClassName}));
     return *Class;
 }
+
+} // namespace nuv

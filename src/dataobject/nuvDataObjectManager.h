@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 class TnuvDALConnection;
 
 /// Creates data objects from their class references, and keeps the process-wide registry of data object
@@ -39,3 +42,5 @@ class TnuvDataObjectManager
     /// The registered class named AClassName; raises EnuvDataObject when there is none.
     static const TnuvDataObjectClass& RetrieveClass(std::string_view AClassName);
 };
+
+} // namespace nuv

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace nuv
+{
+
 // The messages of the data object layer, verbatim (German, misspellings included). Each "%s" is filled in
 // order by FormatDODMessage (dod/nuvDODMessages.h); nothing else pieces these texts together.
 
@@ -39,3 +42,5 @@ inline constexpr const char* SDOClassNotRegistered =
 /// Our own wording: a class reference without constructor (an abstract data object class).
 inline constexpr const char* SDOClassAbstract =
     "DataObjectManager: von der Datenobjekt-Klasse \"%s\" kann kein Objekt erzeugt werden";
+
+} // namespace nuv

@@ -20,6 +20,9 @@
 #include <type_traits>
 #include <typeinfo>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -1111,3 +1114,5 @@ int TnuvMemTable::LoadFromDataset(TDataSet& ASource, bool ACreateStructure)
     }
     return Count;
 }
+
+} // namespace nuv

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+namespace nuv
+{
+
 /// An in-memory table on the dataset model. Its structure is its field definitions and fields; its rows
 /// live in memory only, in typed columns (one array per column plus a null mask), so a million rows of
 /// a handful of columns take tens of megabytes. An optional index on one field (IndexFieldNames) orders
@@ -100,3 +103,5 @@ class TnuvMemTable : public TDataSet
     std::unique_ptr<TImpl> FImpl;
     std::string FIndexFieldNames;
 };
+
+} // namespace nuv

@@ -15,6 +15,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace nuv
+{
+
 namespace
 {
 std::mutex& TraceMutex()
@@ -128,3 +131,5 @@ bool AppendSQLTraceEntry(const std::string& AFileName, std::string_view AClassNa
     LEntry += AText;
     return AppendToFile(AFileName, UTF8ToUTF16LE(LEntry));
 }
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 /// The process-wide SQL trace settings of data objects. The application service provider fills them at
 /// start-up (trace file name in the temporary folder; the switch stays off unless a program sets it);
 /// until then the file name is empty and nothing is traced except by objects whose connection traces, which
@@ -27,3 +30,5 @@ class TnuvDOTraceSettings
 /// entry is written. False when the file cannot be opened, taken or written; the entry is then given up.
 bool AppendSQLTraceEntry(const std::string& AFileName, std::string_view AClassName, const void* AObject,
                          std::string_view AComment, std::string_view AText);
+
+} // namespace nuv

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 namespace
 {
 bool IsEditing(TDataSetState AState)
@@ -599,3 +602,5 @@ TVariant TBufferedDataSet::InternalGetValue(std::int64_t ARow, int AFieldNo) con
 {
     return FRows[static_cast<std::size_t>(ARow - FFirstRow)][static_cast<std::size_t>(AFieldNo)];
 }
+
+} // namespace nuv

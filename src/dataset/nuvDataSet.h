@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+namespace nuv
+{
+
 /// The description of one column of a dataset's row source.
 struct TFieldDef
 {
@@ -380,3 +383,5 @@ class TBufferedDataSet : public TDataSet
     bool FAllFetched = false;
     int FBatchSize = 100;
 };
+
+} // namespace nuv

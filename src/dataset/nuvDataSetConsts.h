@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 // Messages of the dataset model.
 // Each %s is replaced, in order, by DataSetFormat.
 
@@ -26,3 +29,5 @@ inline constexpr const char* SFieldNoDataSet = "Feld '%s' gehört zu keiner Date
 inline constexpr const char* SFieldInOtherDataSet = "Feld '%s' gehört bereits zu einer Datenmenge";
 inline constexpr const char* SNoIndexActive = "Es ist kein Index aktiv";
 inline constexpr const char* SIndexOneField = "Index über mehrere Felder wird nicht unterstützt: '%s'";
+
+} // namespace nuv

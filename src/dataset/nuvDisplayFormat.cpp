@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
+namespace nuv
+{
+
 TFormatSettings& DisplayFormatSettings()
 {
     static TFormatSettings Settings;
@@ -490,3 +493,5 @@ bool TryTextToDateTime(std::string_view AText, TDateTime& AResult, const TFormat
     AResult = Date < 0 ? Date - Time : Date + Time;
     return true;
 }
+
+} // namespace nuv

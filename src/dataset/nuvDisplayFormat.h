@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 /// The settings by which fields turn numbers and dates into display text and back: separators, date and
 /// time formats, currency, month and day names. The program's user interface is German, so the
 /// defaults are the German ones ("1.234,5", "31.12.2024", "13:45:00", "1.234,50 €").
@@ -61,3 +64,5 @@ bool TryTextToFloat(std::string_view AText, double& AResult, const TFormatSettin
 /// Reads "d.m.yyyy" (the date separator of the settings), "yyyy-mm-dd", either followed by a time, or a
 /// time "h:n[:s]" alone; false for anything else.
 bool TryTextToDateTime(std::string_view AText, TDateTime& AResult, const TFormatSettings& ASettings);
+
+} // namespace nuv

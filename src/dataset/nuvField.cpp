@@ -9,6 +9,9 @@
 #include <charconv>
 #include <cmath>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -523,3 +526,5 @@ std::unique_ptr<TField> CloneFieldDefinition(const TField& ASource)
                                        [](auto& D, const auto& S) { D.SetDisplayValues(S.DisplayValues()); });
     return Field;
 }
+
+} // namespace nuv

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 class TDataSet;
 
 /// Horizontal alignment of a field's text in grids: numbers are right-aligned, everything else left.
@@ -437,3 +440,5 @@ std::unique_ptr<TField> CreateField(TFieldType AType);
 /// A new field of the same class and data type as ASource, with its name, label, size, visibility,
 /// alignment, required flag and display settings (format, display values); it belongs to no dataset.
 std::unique_ptr<TField> CloneFieldDefinition(const TField& ASource);
+
+} // namespace nuv

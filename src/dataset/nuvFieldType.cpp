@@ -2,6 +2,9 @@
 
 #include <array>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr std::array<const char*, 52> FieldTypeNames{
@@ -75,3 +78,5 @@ bool IsBlobFieldType(TFieldType AType) noexcept
         return false;
     }
 }
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+namespace nuv
+{
+
 /// The data type of a dataset field. The order of the members is fixed, so stored or compared ordinals
 /// keep their meaning.
 enum class TFieldType : std::uint8_t
@@ -71,3 +74,5 @@ bool IsStringFieldType(TFieldType AType) noexcept;
 bool IsNumericFieldType(TFieldType AType) noexcept;
 /// True for the blob and memo types.
 bool IsBlobFieldType(TFieldType AType) noexcept;
+
+} // namespace nuv

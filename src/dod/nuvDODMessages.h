@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 // nuvDataObjectTypes
 inline constexpr const char* SDODAggFuncUnsupported =
     "DODefAggFuncTypeFromString(): nicht unterstützte Aggregatfunktion \"%s\"";
@@ -85,3 +88,5 @@ inline constexpr const char* SDODPostParamNoColumn =
 inline constexpr const char* SDODSQLLiteralInvalid =
     "DataObject \"%s\": der Wert für Feld \"%s\" kann nicht in SQL übernommen werden, erwartet wird ein "
     "SQL-Literal als Text oder eine Zahl";
+
+} // namespace nuv

@@ -12,6 +12,9 @@
 #include <type_traits>
 #include <utility>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr char PathSeparator = '/';
@@ -665,3 +668,5 @@ void TnuvDataObjectDefinition::SetDefinitionFilePath(std::string_view APath)
 {
     FDefinitionFilePath = WithTrailingSeparator(APath);
 }
+
+} // namespace nuv

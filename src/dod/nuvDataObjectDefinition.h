@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+namespace nuv
+{
+
 class TnuvXMLNode;
 class TDataSet;
 class TField;
@@ -790,3 +793,5 @@ class TnuvDataObjectDefinition
     TnuvDODefFilterList FFilterList;
     TnuvDODefPostParameterList FPostParamList;
 };
+
+} // namespace nuv

@@ -20,6 +20,9 @@
 #include <span>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr const char* RootElementName = "DataObject";
@@ -1102,3 +1105,5 @@ void TnuvDataObjectDefinition::SaveToStream(std::ostream& AStream) const
 {
     WriteDefinition(*this, "Stream").SaveToStream(AStream);
 }
+
+} // namespace nuv

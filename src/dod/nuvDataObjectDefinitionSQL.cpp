@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr std::string_view CRLF = "\r\n";
@@ -294,3 +297,5 @@ void TnuvDataObjectDefinition::PKFilterAdd(std::string_view AKeyValue, bool AOmi
     const std::string Column = AOmitTableAlias ? Field->GetName() : Field->GetQualifiedTblFieldName();
     FilterAdd(Column + " = " + SQLLiteralText(TVariant(AKeyValue), FDOClassName, FMainTablePKName));
 }
+
+} // namespace nuv

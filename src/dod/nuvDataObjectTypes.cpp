@@ -3,6 +3,9 @@
 
 #include "dod/nuvDODMessages.h"
 
+namespace nuv
+{
+
 namespace
 {
 template <class TEnum, std::size_t N>
@@ -152,3 +155,5 @@ bool DODefDataTypeFitsDBFieldType(TnuvDODefDataType ADataType, TFieldType AField
         ExactNumber ? TnuvDODefDataType::dodtMoney : FindDODefDataTypeFromDBFieldType(AFieldType);
     return Proposed && StoredDataType(*Proposed) == StoredDataType(ADataType);
 }
+
+} // namespace nuv

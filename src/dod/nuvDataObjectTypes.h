@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 /// Data type of a table field or view field, in ordinal order. Ordinal 8 is spelled without "t".
 enum class TnuvDODefDataType : std::uint8_t
 {
@@ -135,3 +138,5 @@ class EnuvDOFetchCountMismatch : public EnuvDataObject
     using EnuvDataObject::EnuvDataObject;
     const char* ClassName() const noexcept override { return "EnuvDOFetchCountMismatch"; }
 };
+
+} // namespace nuv

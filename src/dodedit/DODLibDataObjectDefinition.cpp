@@ -14,6 +14,9 @@
 #include <sstream>
 #include <string_view>
 
+namespace nuv
+{
+
 namespace
 {
 // The class name the model's reader quotes in its messages while the editor loads a document.
@@ -214,3 +217,5 @@ void TDODLibDataObjectDefinition::SetModified(bool AValue)
     if (OnModifiedChanged)
         OnModifiedChanged();
 }
+
+} // namespace nuv

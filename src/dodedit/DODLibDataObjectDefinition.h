@@ -13,6 +13,9 @@
 #include <iosfwd>
 #include <string>
 
+namespace nuv
+{
+
 class TDODLibDataObjectDefinition
 {
   public:
@@ -115,3 +118,5 @@ class TDODLibDataObjectDefinition
     TDODLibEditViewList FViews;
     TDODObserverList FObservers;
 };
+
+} // namespace nuv

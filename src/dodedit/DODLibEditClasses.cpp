@@ -9,6 +9,9 @@
 #include <limits>
 #include <unordered_set>
 
+namespace nuv
+{
+
 namespace
 {
 std::int32_t M_NextID = 0;
@@ -233,3 +236,5 @@ void TDODLibEditView::AssignToActiveView(TnuvDataObjectDefinition& ADOD) const
     for (const auto& GroupBy : FGroupByFields)
         ADOD.AddViewGroupByField(GroupBy->GetData().GetTblFieldAlias());
 }
+
+} // namespace nuv

@@ -22,6 +22,9 @@
 #include <unordered_set>
 #include <vector>
 
+namespace nuv
+{
+
 /// Returns the next process-wide edit object ID and advances the counter. The first ID of a run is 0; IDs
 /// are never reset or reused. Raises EIntOverflow when the 32-bit range is used up.
 std::int32_t GenerateNextID();
@@ -368,3 +371,5 @@ class TDODLibEditView : public TDODLibEditCommon
 class TDODLibEditViewList : public TDODLibEditCommonList<TDODLibEditView>
 {
 };
+
+} // namespace nuv

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace nuv
+{
+
 // The messages of the editing model (our own wording; the model's and the file format's messages come from
 // dod/nuvDODMessages.h). Each "%s" is filled in order by FormatDODMessage.
 
@@ -9,3 +12,5 @@ inline constexpr const char* SDODEditNextIDOverflow =
 inline constexpr const char* SDODEditFileOpenFailed = "Datei \"%s\" kann nicht geöffnet werden. %s";
 /// A definition file whose content cannot be loaded: the file name and the reader's message.
 inline constexpr const char* SDODEditFileLoadFailed = "Datei \"%s\" kann nicht geladen werden. %s";
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 bool TDODObserver::Matches(TDODObserverSenderOfEvent ASender, TDODObserverTypeOfEvent AEvent,
                            std::int32_t AObjectID) const noexcept
 {
@@ -83,3 +86,5 @@ int TDODObserverList::GetCount() const noexcept
     return static_cast<int>(
         std::count_if(FItems.begin(), FItems.end(), [](const auto& AItem) { return !AItem->FRemoved; }));
 }
+
+} // namespace nuv

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace nuv
+{
+
 /// Which kind of object a notification is about.
 enum class TDODObserverSenderOfEvent : std::uint8_t
 {
@@ -158,3 +161,5 @@ class TDODObserverList
     std::vector<std::unique_ptr<TDODObserver>> FItems;
     int FDeliveryDepth = 0;
 };
+
+} // namespace nuv

@@ -4,6 +4,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace nuv
+{
+
 namespace
 {
 QPushButton* NewButton(QWidget* AParent, QAction* AAction)
@@ -66,3 +69,5 @@ namespace
 // Registered by name at start-up, so that hosts can be looked up by their class name.
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TlibFrmCommonEditHost>();
 } // namespace
+
+} // namespace nuv

@@ -4,6 +4,9 @@
 
 class QPushButton;
 
+namespace nuv
+{
+
 /// The edit host of the programs: the edit form in pnlMain, "OK" and "Abbruch" buttons at the bottom
 /// right; Esc presses "Abbruch".
 class TlibFrmCommonEditHost : public TnuvFrmCommonEditHost
@@ -25,3 +28,5 @@ class TlibFrmCommonEditHost : public TnuvFrmCommonEditHost
     int RetrieveFormClientWidth() override;
     int RetrieveFormClientHeight() override;
 };
+
+} // namespace nuv

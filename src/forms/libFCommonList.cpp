@@ -3,6 +3,9 @@
 #include <QLayout>
 #include <QToolBar>
 
+namespace nuv
+{
+
 TlibFrmCommonList::TlibFrmCommonList(QWidget* AOwner) : TnuvFrmCommonList(AOwner)
 {
     tbMain = new QToolBar(pnlMainTop);
@@ -13,3 +16,5 @@ TlibFrmCommonList::TlibFrmCommonList(QWidget* AOwner) : TnuvFrmCommonList(AOwner
     pnlMainTop->layout()->addWidget(tbMain);
     pnlMainTop->show();
 }
+
+} // namespace nuv

@@ -4,6 +4,9 @@
 
 class QToolBar;
 
+namespace nuv
+{
+
 /// A list with a tool bar: tbMain (height 29) in the top panel, which is shown. The derived list adds its
 /// buttons (actions) to tbMain.
 class TlibFrmCommonList : public TnuvFrmCommonList
@@ -15,3 +18,5 @@ class TlibFrmCommonList : public TnuvFrmCommonList
 
     QToolBar* tbMain = nullptr;
 };
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QStyle>
 
+namespace nuv
+{
+
 namespace
 {
 TdmMainGui* GMainModule = nullptr;
@@ -91,3 +94,5 @@ QIcon nuvImage(TnuvImageIndex AIndex)
     LIcon.addPixmap(GMainModule->ilHot.at(AIndex).pixmap(16, 16), QIcon::Active);
     return LIcon;
 }
+
+} // namespace nuv

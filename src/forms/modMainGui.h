@@ -9,6 +9,9 @@
 
 class QObject;
 
+namespace nuv
+{
+
 /// An image list: icons of 16 x 16 pixels, addressed by index (the constants below).
 using TnuvImageList = QList<QIcon>;
 
@@ -62,3 +65,5 @@ QIcon nuvImage(TnuvImageIndex AIndex);
 /// Builds the twelve 16 x 16 pictures in the given mode (theme icons where the desktop has them, else the
 /// style's standard pixmaps).
 TnuvImageList nuvBuildImageList(QIcon::Mode AMode);
+
+} // namespace nuv

@@ -19,6 +19,9 @@
 #include <memory>
 #include <utility>
 
+namespace nuv
+{
+
 namespace
 {
 TnuvShowInformationProc& ShowInformationProc()
@@ -212,3 +215,5 @@ int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::fu
     SetKeyStateFunction({});
     return LResult;
 }
+
+} // namespace nuv

@@ -9,6 +9,10 @@
 #include <functional>
 
 class QWidget;
+
+namespace nuv
+{
+
 class TnuvAppServiceProviderDB;
 
 /// The process-wide service provider (RetrieveASP) as the database programs' provider; nullptr when none
@@ -70,3 +74,5 @@ int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::fu
 /// Lets QueryKeyPressedStatus answer from Qt's keyboard state (Shift, Ctrl, Alt); the application object
 /// must exist. nuvRunProgram calls it.
 void nuvInstallQtKeyState();
+
+} // namespace nuv

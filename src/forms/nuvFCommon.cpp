@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <map>
 
+namespace nuv
+{
+
 namespace
 {
 std::map<std::string, const TnuvFormClass*>& FormClasses()
@@ -270,3 +273,5 @@ void TfrmCommon::showEvent(QShowEvent* AEvent)
     AfterConstruction();
     QWidget::showEvent(AEvent);
 }
+
+} // namespace nuv

@@ -15,6 +15,10 @@
 #include <vector>
 
 class QEventLoop;
+
+namespace nuv
+{
+
 class TfrmCommon;
 
 /// Results of a modal form.
@@ -158,3 +162,5 @@ class TfrmCommon : public QWidget
     bool FFocusInside = false;
     bool FConstructed = false;
 };
+
+} // namespace nuv

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 TfrmCommonContainer::TfrmCommonContainer(QWidget* AOwner) : TfrmCommon(AOwner)
 {
     auto* LLayout = new QVBoxLayout(pnlFormMain);
@@ -226,3 +229,5 @@ void TfrmCommonContainer::actPageMoveLeftExecute()
         pgcMain->tabBar()->moveTab(LIndex, LIndex - 1);
     }
 }
+
+} // namespace nuv

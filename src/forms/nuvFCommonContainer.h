@@ -10,6 +10,9 @@
 class QMenu;
 class QTabWidget;
 
+namespace nuv
+{
+
 /// One page of a container: the embedded form and the page that holds it (neither owned by the entry).
 class TnuvContainerForm
 {
@@ -78,3 +81,5 @@ class TfrmCommonContainer : public TfrmCommon
     QPointer<QWidget> FLastPage;
     QPointer<QWidget> FPopupPage;
 };
+
+} // namespace nuv

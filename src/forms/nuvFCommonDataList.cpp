@@ -5,6 +5,9 @@
 #include "forms/nuvFormsConsts.h"
 #include "foundation/nuvException.h"
 
+namespace nuv
+{
+
 TnuvFrmCommonDataList::TnuvFrmCommonDataList(QWidget* AOwner)
     : TnuvFrmCommonList(AOwner), FDatMain(std::make_unique<TnuvMemTable>())
 {
@@ -189,3 +192,5 @@ void TnuvFrmCommonDataList::grdMainFreeNode(TnuvVirtualNode* ANode)
     if (TnuvDataListNodeData* LData = RetrieveNodeData(ANode))
         LData->PKValue = TVariant::Null();
 }
+
+} // namespace nuv

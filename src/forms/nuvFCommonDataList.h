@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+namespace nuv
+{
+
 class TnuvMemTable;
 
 /// The per-node data of a data list: only the key of the table row the node shows.
@@ -72,3 +75,5 @@ class TnuvFrmCommonDataList : public TnuvFrmCommonList
     /// Rows without key field: keyed by their position instead of FPKName.
     bool FKeyedByPosition = false;
 };
+
+} // namespace nuv

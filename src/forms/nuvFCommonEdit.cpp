@@ -4,6 +4,9 @@
 
 #include <QApplication>
 
+namespace nuv
+{
+
 void nuvCommitPendingInput(QWidget* AForm)
 {
     QWidget* LFocus = QApplication::focusWidget();
@@ -115,3 +118,5 @@ void TnuvFrmCommonEdit::StoreValidateSave()
     DataSave();
     DoAfterDataSave();
 }
+
+} // namespace nuv

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace nuv
+{
+
 /// How an edit form is opened; the base treats the three alike, the derived form's steps decide.
 enum TnuvEditMode
 {
@@ -67,3 +70,5 @@ class TnuvFrmCommonEdit : public TfrmCommon
   private:
     void StoreValidateSave();
 };
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include "forms/nuvFormsConsts.h"
 
+namespace nuv
+{
+
 TnuvFrmCommonEditHost::TnuvFrmCommonEditHost(QWidget* AOwner) : TfrmCommon(AOwner, Qt::Dialog)
 {
     resize(width(), 395);
@@ -87,3 +90,5 @@ void TnuvFrmCommonEditHost::showEvent(QShowEvent* AEvent)
     if (!isAncestorOf(focusWidget()))
         FFrmEdit->FocusForm();
 }
+
+} // namespace nuv

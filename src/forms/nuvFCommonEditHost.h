@@ -2,6 +2,9 @@
 
 #include "forms/nuvFCommonEdit.h"
 
+namespace nuv
+{
+
 /// The modal dialog that hosts exactly one edit form: creates it from a class, embeds it, takes its size
 /// and caption, and provides "OK" (Enter) and "Abbruch". A derived host says where the edit form goes.
 /// Calling order: create the host (owner: the calling form), CreateEditForm, configure the edit form and
@@ -43,3 +46,5 @@ class TnuvFrmCommonEditHost : public TfrmCommon
   private:
     void CheckEditForm(const char* AMessage) const;
 };
+
+} // namespace nuv

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace nuv
+{
+
 namespace
 {
 QWidget* NewPanel(QWidget* AParent, QBoxLayout* AParentLayout, int ABorder)
@@ -318,3 +321,5 @@ bool TnuvFrmCommonList::eventFilter(QObject* AWatched, QEvent* AEvent)
     }
     return TfrmCommon::eventFilter(AWatched, AEvent);
 }
+
+} // namespace nuv

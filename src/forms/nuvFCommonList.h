@@ -8,6 +8,9 @@
 class QLabel;
 class QMenu;
 
+namespace nuv
+{
+
 /// The base of every list: rows in a tree grid, the actions refresh (F5), edit (Ctrl+E), new (Ctrl+N)
 /// and delete, a popup menu on the grid, optional title bar with record count, filter panel and top and
 /// bottom panels. Refresh, display, edit and delete run in a fixed order; a derived list implements the
@@ -95,3 +98,5 @@ class TnuvFrmCommonList : public TfrmCommon
     QPointer<QWidget> FFilterFocusWidget;
     QMetaObject::Connection FFilterFocusConnection;
 };
+
+} // namespace nuv

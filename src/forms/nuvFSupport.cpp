@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 TnuvShowErrorProc& ShowErrorProc()
@@ -197,3 +200,5 @@ void nuvBindButtonToAction(QAbstractButton* AButton, QAction* AAction)
     QObject::connect(AAction, &QAction::changed, AButton, Update);
     QObject::connect(AButton, &QAbstractButton::clicked, AAction, [AAction] { AAction->trigger(); });
 }
+
+} // namespace nuv

@@ -10,6 +10,9 @@
 
 class QAbstractButton;
 
+namespace nuv
+{
+
 /// The one conversion between the library's UTF-8 texts and Qt's texts.
 inline QString ToQt(const std::string& AText)
 {
@@ -88,3 +91,5 @@ class TnuvAction : public QAction
 /// Binds a button to an action: caption, hint, enabled and visible follow the action, a click triggers
 /// it.
 void nuvBindButtonToAction(QAbstractButton* AButton, QAction* AAction);
+
+} // namespace nuv

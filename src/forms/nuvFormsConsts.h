@@ -1,5 +1,8 @@
 #pragma once
 
+namespace nuv
+{
+
 // The user-visible texts of the form framework, exactly as the programs show them (UTF-8).
 
 inline constexpr const char* SnuvEmptyListMessage = "Keine Daten geladen";
@@ -47,3 +50,5 @@ inline constexpr const char* SnuvDataColumnFieldMissing1 = "TDataColumn.BindDBFi
 inline constexpr const char* SnuvDataColumnFieldMissing2 = "\" ist in der Datenmenge nicht enthalten";
 inline constexpr const char* SnuvDataListPKNameMissing =
     ".InternalActionRefresh(): die Eigenschaft PKName ist nicht gesetzt, fortfahren nicht möglich";
+
+} // namespace nuv

@@ -6,6 +6,9 @@
 #include "forms/nuvFormsConsts.h"
 #include "foundation/nuvException.h"
 
+namespace nuv
+{
+
 namespace
 {
 Qt::Alignment ToQtAlignment(TAlignment AAlignment)
@@ -115,3 +118,5 @@ void TnuvVirtualDataTreeview::BindDataset(TDataSet* ADataSet)
     for (const auto& LColumn : FDataColumns)
         LColumn->BindDBField(LFields);
 }
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace nuv
+{
+
 class TDataSet;
 class TField;
 class TFields;
@@ -72,3 +75,5 @@ class TnuvVirtualDataTreeview : public TnuvVirtualTreeview
   private:
     std::vector<std::unique_ptr<TnuvVirtualDataColumn>> FDataColumns;
 };
+
+} // namespace nuv

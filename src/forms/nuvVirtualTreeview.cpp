@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <optional>
 
+namespace nuv
+{
+
 // The node model: indexes point at the grid's nodes; texts are asked for in data(), at paint time.
 class TnuvVirtualTreeModel : public QAbstractItemModel
 {
@@ -778,3 +781,5 @@ bool TnuvVirtualTreeview::viewportEvent(QEvent* AEvent)
         QToolTip::showText(LEvent->globalPos(), LText, viewport(), visualRect(LIndex));
     return true;
 }
+
+} // namespace nuv

@@ -13,6 +13,10 @@
 class QCollator;
 class QMenu;
 class QPainter;
+
+namespace nuv
+{
+
 class TnuvVirtualTreeModel;
 class TnuvVirtualTreeview;
 
@@ -274,3 +278,5 @@ template <class T> TnuvVirtualTreeview* nuvNewGrid(QWidget* AOwner)
 {
     return new T(AOwner);
 }
+
+} // namespace nuv

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr double MillisecondsPerDay = 86400000.0;
@@ -95,3 +98,5 @@ int DayOfWeek(TDateTime AValue)
     // 1899-12-30 was a Saturday (7).
     return static_cast<int>(((Day + 6) % 7 + 7) % 7) + 1;
 }
+
+} // namespace nuv

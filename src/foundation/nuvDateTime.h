@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+namespace nuv
+{
+
 /// Calendar arithmetic on TDateTime. The encoders raise EConvertError for an impossible date or time.
 
 /// AValue, when it fits the unsigned 16-bit part the encoders take; raises ERangeError otherwise.
@@ -31,3 +34,5 @@ TDateParts DecodeDate(TDateTime AValue);
 TTimeParts DecodeTime(TDateTime AValue);
 /// 1 for Sunday to 7 for Saturday.
 int DayOfWeek(TDateTime AValue);
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace nuv
+{
+
 const char* ExceptionClassName(const std::exception& AException) noexcept
 {
     if (const auto* Own = dynamic_cast<const Exception*>(&AException))
@@ -13,3 +16,5 @@ void RaiseListIndexError(int AIndex)
 {
     throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
 }
+
+} // namespace nuv

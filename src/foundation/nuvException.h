@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+namespace nuv
+{
+
 /// Base of every exception the system raises. It carries a message and reports its class name, because
 /// messages quote class names.
 class Exception : public std::runtime_error
@@ -109,3 +112,5 @@ inline void CheckListIndex(int AIndex, int ACount)
     if (AIndex < 0 || AIndex >= ACount)
         RaiseListIndexError(AIndex);
 }
+
+} // namespace nuv

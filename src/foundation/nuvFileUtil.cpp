@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr char PathDelim = '/';
@@ -310,3 +313,5 @@ void SaveTextFileAtomically(const std::string& AFileName, std::string_view ACont
     }
     SyncFolder(Folder);
 }
+
+} // namespace nuv

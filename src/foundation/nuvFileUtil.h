@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 /// The file name without folder and extension: the part after the last "/" or "\" (or after a drive
 /// colon "X:"), shortened by its extension (from the last dot on). "C:\Daten\Kunden.dod" gives
 /// "Kunden", "Archiv.2024.dod" "Archiv.2024", "Liste." "Liste".
@@ -44,3 +47,5 @@ std::string GetValidFilename(std::string_view AText);
 /// Raises EOSError "Datei '<name>' kann nicht gespeichert werden: <reason>" when any step fails; the
 /// previous file is then unchanged and no temporary file is left behind.
 void SaveTextFileAtomically(const std::string& AFileName, std::string_view AContent);
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+namespace nuv
+{
+
 /// Clears the reference first and frees the object afterwards, so that code run by the object's
 /// destructor never sees a reference to a half-destroyed object. An empty reference is left alone.
 template <class T, class D> void nuvFreeAndNil(std::unique_ptr<T, D>& AReference) noexcept
@@ -17,3 +20,5 @@ template <class T> void nuvFreeAndNil(T*& AReference) noexcept
     AReference = nullptr;
     delete Object;
 }
+
+} // namespace nuv

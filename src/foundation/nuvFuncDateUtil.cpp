@@ -3,6 +3,9 @@
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
 
+namespace nuv
+{
+
 namespace
 {
 std::int32_t CheckedMul(std::int32_t A, std::int32_t B)
@@ -71,3 +74,5 @@ TDateTime IntTimeToDate(std::int32_t AValue)
     DecodeIntTime(AValue, Hours, Minutes, Seconds);
     return EncodeTime(CheckWordRange(Hours), CheckWordRange(Minutes), CheckWordRange(Seconds), 0);
 }
+
+} // namespace nuv

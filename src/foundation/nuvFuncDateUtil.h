@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+namespace nuv
+{
+
 /// Integer encodings of dates (yyyymmdd) and times (hhnnss), the data types IntDate and IntTime of
 /// definitions. All integers are signed 32-bit.
 
@@ -23,3 +26,5 @@ std::int32_t DateToIntTime(TDateTime AValue);
 /// A time-only value (date part 0). Raises ERangeError for negative parts and EConvertError for hours of
 /// 24 or more, minutes or seconds of 60 or more.
 TDateTime IntTimeToDate(std::int32_t AValue);
+
+} // namespace nuv

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr std::size_t MaxPath = 260;
@@ -97,3 +100,5 @@ bool QueryKeyPressedStatus(int AVirtualKey)
     const TKeyStateFunction& Function = KeyStateFunction();
     return Function ? Function(AVirtualKey) : false;
 }
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 /// Raised when a known folder cannot be determined.
 class EGetWindowsPath : public EnuvException
 {
@@ -56,3 +59,5 @@ void SetKeyStateFunction(TKeyStateFunction AFunction);
 
 /// True when the key is held down now; false as long as no key state function is installed.
 bool QueryKeyPressedStatus(int AVirtualKey);
+
+} // namespace nuv

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <limits>
 
+namespace nuv
+{
+
 namespace
 {
 struct TWordSpan
@@ -428,3 +431,5 @@ bool nStrToBoolean(std::string_view AText)
         return false;
     throw Exception("Text '" + std::string(AText) + "' kann nicht als Boolean interpretiert werden.");
 }
+
+} // namespace nuv

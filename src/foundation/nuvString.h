@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 /// A set of 8-bit characters for the word functions. Texts are UTF-8, where only the ASCII characters
 /// are single bytes: a set therefore holds ASCII characters only, and a byte of a multi-byte sequence
 /// (any character from U+0080 on) is never a member.
@@ -138,3 +141,5 @@ double nStrToFloat(std::string_view AText);
 /// "true"/"1" and "false"/"0", letter case ignored; any other text raises Exception
 /// "Text '<text>' kann nicht als Boolean interpretiert werden."
 bool nStrToBoolean(std::string_view AText);
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace nuv
+{
+
 /// Coarse classification of values, in ordinal order.
 enum class TnuvDatatype : std::uint8_t
 {
@@ -16,3 +19,5 @@ enum class TnuvDatatype : std::uint8_t
 /// Days since 1899-12-30; the fraction is the time of day. A negative value still has a positive
 /// fraction (-1.25 is 1899-12-29 06:00).
 using TDateTime = double;
+
+} // namespace nuv

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <random>
 
+namespace nuv
+{
+
 namespace
 {
 std::string HexDigits(const TUUIDBytes& ABytes, std::size_t AFrom, std::size_t ATo)
@@ -49,3 +52,5 @@ std::string UUIDToHex(const TUUIDBytes& AUUID)
 {
     return HexDigits(AUUID, 0, AUUID.size());
 }
+
+} // namespace nuv

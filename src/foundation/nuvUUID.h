@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 
+namespace nuv
+{
+
 /// The 16 bytes of a UUID, in the order its text form shows them.
 using TUUIDBytes = std::array<unsigned char, 16>;
 
@@ -12,3 +15,5 @@ TUUIDBytes NewUUID();
 std::string UUIDToString(const TUUIDBytes& AUUID);
 /// The 16 bytes as 32 upper-case hexadecimal digits, without braces or hyphens.
 std::string UUIDToHex(const TUUIDBytes& AUUID);
+
+} // namespace nuv

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <limits>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr double CurrencyScale = 10000.0;
@@ -419,3 +422,5 @@ TVariant XMLStringAsVariant(const std::string& AText, TnuvDatatype ADatatype)
         return TVariant(AText);
     }
 }
+
+} // namespace nuv

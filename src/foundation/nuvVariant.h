@@ -9,6 +9,9 @@
 #include <variant>
 #include <vector>
 
+namespace nuv
+{
+
 /// Variant type codes. Their numbers are fixed: VarTypeToNuvDatatype and the database field mapping are
 /// written against them.
 inline constexpr std::uint16_t varEmpty = 0;
@@ -139,3 +142,5 @@ std::string VarAsXMLString(const TVariant& AValue);
 /// 32-bit integer (EConvertError otherwise), dtBoolean, dtFloat and dtDateTime the neutral forms;
 /// dtString and dtNone keep the text unchanged.
 TVariant XMLStringAsVariant(const std::string& AText, TnuvDatatype ADatatype);
+
+} // namespace nuv

@@ -1,5 +1,8 @@
 #include "objwright/DODEditGenericDataObject.h"
 
+namespace nuv
+{
+
 const TnuvDataObjectClass& TDODEditGenericDataObject::ClassInfo()
 {
     static const TnuvDataObjectClass Info("TDODEditGenericDataObject", &TnuvCustomDataObject::ClassInfo(),
@@ -28,3 +31,5 @@ std::string TDODEditGenericDataObject::GetSQLText() const
 {
     return GetDODef().GetSQLSelect();
 }
+
+} // namespace nuv

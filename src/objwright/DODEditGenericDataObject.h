@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 /// A data object whose definition comes from a stream (the editor's serialised definition) instead of a
 /// definition file. Create it with TnuvCustomDataObject::Create<TDODEditGenericDataObject>(connection).
 class TDODEditGenericDataObject : public TnuvCustomDataObject
@@ -27,3 +30,5 @@ class TDODEditGenericDataObject : public TnuvCustomDataObject
   protected:
     using TnuvCustomDataObject::TnuvCustomDataObject;
 };
+
+} // namespace nuv

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace nuv
+{
+
 // The user-visible texts of the definition editor, exactly as the program shows them (UTF-8).
 
 // Lists and dialogs of the editor
@@ -65,3 +68,5 @@ inline constexpr const char* SDODSaveNewChangesQuestion =
     "Die neue Definition wurde geändert. Sollen die Änderungen gespeichert werden?";
 inline constexpr const char* SDODOverwriteQuestion1 = "Die Datei \"";
 inline constexpr const char* SDODOverwriteQuestion2 = "\" existiert bereits. Soll sie ersetzt werden?";
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 
+namespace nuv
+{
+
 TfrmDODDataEdit::TfrmDODDataEdit(QWidget* AOwner) : TfrmDODLibCommonEdit(AOwner)
 {
     setWindowTitle(ToQt(SDODDataEditCaption));
@@ -73,3 +76,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODDataEdit>();
 } // namespace
+
+} // namespace nuv

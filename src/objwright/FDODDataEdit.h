@@ -4,6 +4,9 @@
 
 class QComboBox;
 
+namespace nuv
+{
+
 /// The definition-wide settings: main table, primary-key field, key value mode and main view. Writes the
 /// settings in its save step and announces them (dosDOD/doeObjectUpdate).
 class TfrmDODDataEdit : public TfrmDODLibCommonEdit
@@ -26,3 +29,5 @@ class TfrmDODDataEdit : public TfrmDODLibCommonEdit
     /// main view stays as it was.
     void DataSave() override;
 };
+
+} // namespace nuv

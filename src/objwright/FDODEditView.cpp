@@ -22,6 +22,9 @@
 #include <filesystem>
 #include <sstream>
 
+namespace nuv
+{
+
 namespace
 {
 using TRow = TDODLibEditViewField;
@@ -323,3 +326,5 @@ void TfrmDODViewFieldList::actViewTestExecute()
     LWindow->show();
     LWindow->ActionRefresh();
 }
+
+} // namespace nuv

@@ -15,6 +15,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
 class QToolBar;
+
+namespace nuv
+{
+
 class TDODLibEditView;
 class TDODLibEditViewField;
 class TfrmDODViewOrderByList;
@@ -90,3 +94,5 @@ class TfrmDODViewFieldList : public TfrmDODLibCommonList
 
 /// The name the workspace uses for the view page.
 using TfrmDODEditView = TfrmDODViewFieldList;
+
+} // namespace nuv

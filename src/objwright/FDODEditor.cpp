@@ -20,6 +20,9 @@
 
 #include <sstream>
 
+namespace nuv
+{
+
 namespace
 {
 /// The form class of the view dialog.
@@ -321,3 +324,5 @@ void TfrmDODEditor::InternalAfterContainerChanged(TfrmCommon* ANewForm)
     if (ANewForm && ANewForm == FFrmPersistance)
         FFrmPersistance->ActionRefresh();
 }
+
+} // namespace nuv

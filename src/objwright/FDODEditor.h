@@ -11,6 +11,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+
+namespace nuv
+{
+
 class TDODLibDataObjectDefinition;
 class TDODLibEditView;
 class TfrmDODPersistanceEdit;
@@ -101,3 +105,5 @@ class TfrmDODEditor : public TfrmCommonContainer
 
     std::unique_ptr<TDODLibDataObjectDefinition> FDODMain;
 };
+
+} // namespace nuv

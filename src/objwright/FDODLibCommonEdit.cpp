@@ -14,6 +14,9 @@
 
 #include <sstream>
 
+namespace nuv
+{
+
 namespace
 {
 /// ADODMain as a .dod file would hold it; empty when the definition cannot be written as it is.
@@ -108,3 +111,5 @@ bool DODConfirmDelete(const char* AQuestionStart, const std::string& AName, cons
 {
     return nuvConfirm(ToQt(AQuestionStart + AName + SDODDeleteQuestionEnd + AAddition), true);
 }
+
+} // namespace nuv

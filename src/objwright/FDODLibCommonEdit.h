@@ -11,6 +11,10 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
+
+namespace nuv
+{
+
 class TDODLibDataObjectDefinition;
 class TnuvAppServiceProviderDB;
 
@@ -62,3 +66,5 @@ std::string DODKeepLetterCase(const std::string& ACurrent, const std::string& AN
 /// Asks "<AQuestionStart><AName>\" wirklich löschen?" followed by AAddition, with "Ja" as the default answer;
 /// true for "Ja".
 bool DODConfirmDelete(const char* AQuestionStart, const std::string& AName, const std::string& AAddition = {});
+
+} // namespace nuv

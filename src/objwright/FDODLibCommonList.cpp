@@ -10,6 +10,9 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 
+namespace nuv
+{
+
 TfrmDODLibCommonList::TfrmDODLibCommonList(QWidget* AOwner) : TnuvFrmCommonList(AOwner)
 {
     tbMain = new QToolBar(pnlMainTop);
@@ -111,3 +114,5 @@ void DODInstallRowLook(TnuvVirtualTreeview* AGrid, std::function<TDODRowLook(Tnu
 {
     AGrid->setItemDelegate(new TDODRowLookDelegate(AGrid, std::move(ALook)));
 }
+
+} // namespace nuv

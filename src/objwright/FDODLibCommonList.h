@@ -9,6 +9,10 @@
 #include <memory>
 
 class QToolBar;
+
+namespace nuv
+{
+
 class TDODLibDataObjectDefinition;
 class TnuvAppServiceProviderDB;
 
@@ -99,3 +103,5 @@ TDODRowLook DODRowLook(bool AMapped, bool AChecked) noexcept;
 /// Draws the rows of AGrid in the look ALook gives for each node; the colours (grey, blue) are left out
 /// for the focused or selected row. Wraps the grid's item delegate, which keeps drawing the cells.
 void DODInstallRowLook(TnuvVirtualTreeview* AGrid, std::function<TDODRowLook(TnuvVirtualNode* ANode)> ALook);
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+namespace nuv
+{
+
 TfrmDODPersistanceEdit::TfrmDODPersistanceEdit(QWidget* AOwner) : TfrmCommon(AOwner)
 {
     setWindowTitle(ToQt(SDODPersistanceCaption));
@@ -51,3 +54,5 @@ void TfrmDODPersistanceEdit::ActionRefresh()
     FFrmTables->ActionRefresh();
     FFrmTableFields->ActionRefresh();
 }
+
+} // namespace nuv

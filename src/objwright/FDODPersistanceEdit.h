@@ -3,6 +3,10 @@
 #include "forms/nuvFCommon.h"
 
 class QSplitter;
+
+namespace nuv
+{
+
 class TDODLibDataObjectDefinition;
 class TfrmDODTableFieldList;
 class TfrmDODTableList;
@@ -31,3 +35,5 @@ class TfrmDODPersistanceEdit : public TfrmCommon
   protected:
     void FormCreate() override;
 };
+
+} // namespace nuv

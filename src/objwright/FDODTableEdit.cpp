@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 TfrmDODTableEdit::TfrmDODTableEdit(QWidget* AOwner)
     : TfrmDODLibCommonEdit(AOwner), FDODTable(std::make_unique<TDODLibEditTable>())
 {
@@ -180,3 +183,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODTableEdit>();
 } // namespace
+
+} // namespace nuv

@@ -7,6 +7,10 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+
+namespace nuv
+{
+
 class TDODLibEditTable;
 class TfrmDODTableNativeFieldList;
 
@@ -48,3 +52,5 @@ class TfrmDODTableEdit : public TfrmDODLibCommonEdit
 
     std::unique_ptr<TDODLibEditTable> FDODTable;
 };
+
+} // namespace nuv

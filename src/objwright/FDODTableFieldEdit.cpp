@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+namespace nuv
+{
+
 TfrmDODTableFieldEdit::TfrmDODTableFieldEdit(QWidget* AOwner)
     : TfrmDODLibCommonEdit(AOwner), FDODTableField(std::make_unique<TDODLibEditTableField>())
 {
@@ -207,3 +210,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODTableFieldEdit>();
 } // namespace
+
+} // namespace nuv

@@ -11,6 +11,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+
+namespace nuv
+{
+
 class TDODLibEditTableField;
 class TnuvDODefTable;
 
@@ -65,3 +69,5 @@ class TfrmDODTableFieldEdit : public TfrmDODLibCommonEdit
     /// The caption proposed last; a caption the user typed is never replaced.
     QString FProposedCaption;
 };
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 namespace
 {
 /// The sentence that names the views whose fields show the table field AAlias; empty when no view does.
@@ -170,3 +173,5 @@ const TnuvFormClass* TfrmDODTableFieldList::RetrieveEditClass()
 {
     return &nuvFormClass<TfrmDODTableFieldEdit>();
 }
+
+} // namespace nuv

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+namespace nuv
+{
+
 class TDODLibEditTableField;
 class TDODLibEditViewField;
 
@@ -55,3 +58,5 @@ class TfrmDODTableFieldList : public TfrmDODLibCommonList
   private:
     void Unregister() noexcept;
 };
+
+} // namespace nuv

@@ -6,6 +6,9 @@
 
 #include <QLabel>
 
+namespace nuv
+{
+
 using TRow = TDODLibEditTable;
 
 TfrmDODTableList::TfrmDODTableList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
@@ -94,3 +97,5 @@ const TnuvFormClass* TfrmDODTableList::RetrieveEditClass()
 {
     return &nuvFormClass<TfrmDODTableEdit>();
 }
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include "objwright/FDODLibCommonList.h"
 
+namespace nuv
+{
+
 /// The tables of the definition with alias, database table, join type and condition, description; each row
 /// holds a display copy. New and edit open TfrmDODTableEdit; delete asks nothing and leaves the table's
 /// fields in the definition.
@@ -22,3 +25,5 @@ class TfrmDODTableList : public TfrmDODLibCommonList
     void InternalActionDelete() override;
     const TnuvFormClass* RetrieveEditClass() override;
 };
+
+} // namespace nuv

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 namespace
 {
 bool HasWidth(TFieldType AType) noexcept
@@ -220,3 +223,5 @@ void TfrmDODTableNativeFieldList::UpdateTableFieldProperties(TDODLibEditTableFie
     if (LDataType == TnuvDODefDataType::dodtBoolean)
         LField.SetDisplayOption("x;-");
 }
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace nuv
+{
+
 class TDODLibEditTableField;
 
 /// A column of the database table and the definition's table field mapped to it (borrowed), or none.
@@ -71,3 +74,5 @@ class TfrmDODTableNativeFieldList : public TfrmDODLibCommonList
   private:
     static bool IsChecked(const TnuvVirtualNode* ANode) noexcept;
 };
+
+} // namespace nuv

@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 
+namespace nuv
+{
+
 TfrmDODViewClauseEdit::TfrmDODViewClauseEdit(QWidget* AOwner, const char* ACaption, int AHeight)
     : TfrmDODLibCommonEdit(AOwner)
 {
@@ -42,3 +45,5 @@ void DODNotifyViewChange(TDODLibDataObjectDefinition* ADODMain, const TDODLibEdi
     DODNotifyChange(ADODMain, TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeObjectUpdate,
                     AView.GetID());
 }
+
+} // namespace nuv

@@ -10,6 +10,9 @@
 class QComboBox;
 class QGridLayout;
 
+namespace nuv
+{
+
 /// The base of the dialogs of one order-by or group-by entry of a view: the view field, chosen by name from
 /// the view's fields.
 class TfrmDODViewClauseEdit : public TfrmDODLibCommonEdit
@@ -92,3 +95,5 @@ template <class TEntry> class TfrmDODViewClauseEditOf : public TfrmDODViewClause
 
     std::unique_ptr<TEntry> FDODViewEntry;
 };
+
+} // namespace nuv

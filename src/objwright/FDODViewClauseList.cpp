@@ -4,6 +4,9 @@
 
 #include <QLabel>
 
+namespace nuv
+{
+
 TfrmDODViewClauseList::TfrmDODViewClauseList(QWidget* AOwner, const char* ACaption, const char* ADeleteQuestion)
     : TfrmDODLibCommonList(AOwner), FDeleteQuestion(ADeleteQuestion)
 {
@@ -40,3 +43,5 @@ bool TfrmDODViewClauseList::ConfirmDeleteEntry(const std::string& AName) const
 {
     return DODConfirmDelete(FDeleteQuestion, AName);
 }
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+namespace nuv
+{
+
 /// The base of a view's order-by and group-by lists. The view is the definition's object, looked up by its
 /// ID each time, so that a deleted view is never touched. Embed a list with nuvCreateForm +
 /// DisplayInContainer, then SetDODMain and SetDODView; ActionRefresh shows the entries. New, edit and delete
@@ -97,3 +100,5 @@ template <class TEntry> class TfrmDODViewClauseListOf : public TfrmDODViewClause
         DODNotifyViewChange(FDODMain, *LView);
     }
 };
+
+} // namespace nuv

@@ -10,6 +10,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+namespace nuv
+{
+
 namespace
 {
 inline constexpr const char* SViewEditCaption = "View bearbeiten";
@@ -169,3 +172,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewEdit>();
 } // namespace
+
+} // namespace nuv

@@ -8,6 +8,10 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
+
+namespace nuv
+{
+
 class TDODLibEditView;
 class TfrmDODViewEditTableFieldList;
 
@@ -48,3 +52,5 @@ class TfrmDODViewEdit : public TfrmDODLibCommonEdit
     /// chosen while it is among them.
     void UpdatePKFieldList();
 };
+
+} // namespace nuv

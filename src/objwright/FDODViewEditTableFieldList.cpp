@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+namespace nuv
+{
+
 namespace
 {
 bool IsChecked(const TnuvVirtualNode* ANode)
@@ -223,3 +226,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewEditTableFieldList>();
 } // namespace
+
+} // namespace nuv

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace nuv
+{
+
 class TDODLibEditViewFieldList;
 
 /// The check list of the view dialog: every table field of the definition with a check box; a checked
@@ -53,3 +56,5 @@ class TfrmDODViewEditTableFieldList : public TfrmDODTableFieldList
     /// reference to a removed field is followed.
     std::vector<std::int32_t> FUncheckedIDs;
 };
+
+} // namespace nuv

@@ -9,6 +9,9 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
+namespace nuv
+{
+
 namespace
 {
 inline constexpr const char* SViewFieldEditCaption = "View-Feld Bearbeiten";
@@ -151,3 +154,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewFieldEdit>();
 } // namespace
+
+} // namespace nuv

@@ -7,6 +7,10 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+
+namespace nuv
+{
+
 class TDODLibEditView;
 class TDODLibEditViewField;
 
@@ -51,3 +55,5 @@ class TfrmDODViewFieldEdit : public TfrmDODLibCommonEdit
     /// The caption proposed last; a caption the user typed is never replaced.
     QString FProposedCaption;
 };
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include "objwright/DODEditTexts.h"
 
+namespace nuv
+{
+
 TfrmDODViewGroupByEdit::TfrmDODViewGroupByEdit(QWidget* AOwner)
     : TfrmDODViewClauseEditOf(AOwner, SDODGroupByEditCaption, 45)
 {
@@ -21,3 +24,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewGroupByEdit>();
 } // namespace
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include "objwright/FDODViewClauseEdit.h"
 
+namespace nuv
+{
+
 /// The dialog of one group-by entry of a view: the view field (by name), which must exist in the view.
 class TfrmDODViewGroupByEdit : public TfrmDODViewClauseEditOf<TDODLibEditViewGroupByField>
 {
@@ -18,3 +21,5 @@ class TfrmDODViewGroupByEdit : public TfrmDODViewClauseEditOf<TDODLibEditViewGro
     /// The working entry.
     TDODLibEditViewGroupByField& FDODViewGroupField = *FDODViewEntry;
 };
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODViewGroupByEdit.h"
 
+namespace nuv
+{
+
 TfrmDODViewGroupByList::TfrmDODViewGroupByList(QWidget* AOwner)
     : TfrmDODViewClauseListOf(AOwner, SDODGroupByListCaption, SDODDeleteGroupByQuestion)
 {
@@ -17,3 +20,5 @@ const TnuvFormClass* TfrmDODViewGroupByList::RetrieveEditClass()
 {
     return &nuvFormClass<TfrmDODViewGroupByEdit>();
 }
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include "objwright/FDODViewClauseList.h"
 
+namespace nuv
+{
+
 /// The group-by entries of one view. New, edit and delete open TfrmDODViewGroupByEdit.
 class TfrmDODViewGroupByList : public TfrmDODViewClauseListOf<TDODLibEditViewGroupByField>
 {
@@ -14,3 +17,5 @@ class TfrmDODViewGroupByList : public TfrmDODViewClauseListOf<TDODLibEditViewGro
     TEntries& Entries(TDODLibEditView& AView) const override;
     const TnuvFormClass* RetrieveEditClass() override;
 };
+
+} // namespace nuv

@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 
+namespace nuv
+{
+
 TfrmDODViewOrderByEdit::TfrmDODViewOrderByEdit(QWidget* AOwner)
     : TfrmDODViewClauseEditOf(AOwner, SDODOrderByEditCaption, 69)
 {
@@ -36,3 +39,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewOrderByEdit>();
 } // namespace
+
+} // namespace nuv

@@ -2,6 +2,9 @@
 
 #include "objwright/FDODViewClauseEdit.h"
 
+namespace nuv
+{
+
 /// The dialog of one order-by entry of a view: the view field (by name) and the direction.
 class TfrmDODViewOrderByEdit : public TfrmDODViewClauseEditOf<TDODLibEditViewOrderByField>
 {
@@ -21,3 +24,5 @@ class TfrmDODViewOrderByEdit : public TfrmDODViewClauseEditOf<TDODLibEditViewOrd
     /// The working entry.
     TDODLibEditViewOrderByField& FDODViewOrderField = *FDODViewEntry;
 };
+
+} // namespace nuv

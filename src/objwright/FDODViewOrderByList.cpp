@@ -3,6 +3,9 @@
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODViewOrderByEdit.h"
 
+namespace nuv
+{
+
 TfrmDODViewOrderByList::TfrmDODViewOrderByList(QWidget* AOwner)
     : TfrmDODViewClauseListOf(AOwner, SDODOrderByListCaption, SDODDeleteOrderByQuestion)
 {
@@ -30,3 +33,5 @@ const TnuvFormClass* TfrmDODViewOrderByList::RetrieveEditClass()
 {
     return &nuvFormClass<TfrmDODViewOrderByEdit>();
 }
+
+} // namespace nuv

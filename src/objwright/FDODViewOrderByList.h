@@ -2,6 +2,9 @@
 
 #include "objwright/FDODViewClauseList.h"
 
+namespace nuv
+{
+
 /// The order-by entries of one view, with their direction. New, edit and delete open TfrmDODViewOrderByEdit.
 class TfrmDODViewOrderByList : public TfrmDODViewClauseListOf<TDODLibEditViewOrderByField>
 {
@@ -16,3 +19,5 @@ class TfrmDODViewOrderByList : public TfrmDODViewClauseListOf<TDODLibEditViewOrd
     void InternalActionInitGridMain() override;
     const TnuvFormClass* RetrieveEditClass() override;
 };
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 #include "objwright/FDODViewTestList.h"
 #include "objwright/FDODViewTestSQL.h"
 
+namespace nuv
+{
+
 namespace
 {
 inline constexpr const char* SViewTestCaption = "View Testformular";
@@ -58,3 +61,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewTestContainer>();
 } // namespace
+
+} // namespace nuv

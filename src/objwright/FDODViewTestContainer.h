@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 class TfrmDODViewTestList;
 class TfrmDODViewTestSQL;
 
@@ -35,3 +38,5 @@ class TfrmDODViewTestContainer : public TfrmCommonContainer
   protected:
     void FormCreate() override;
 };
+
+} // namespace nuv

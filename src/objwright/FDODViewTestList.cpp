@@ -25,6 +25,9 @@
 #include <sstream>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 inline constexpr const char* SViewTestListCaption = "View Daten";
@@ -252,3 +255,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewTestList>();
 } // namespace
+
+} // namespace nuv

@@ -13,6 +13,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressDialog;
+
+namespace nuv
+{
+
 class TDODEditGenericDataObject;
 class TnuvAppServiceProviderDB;
 
@@ -83,3 +87,5 @@ class TfrmDODViewTestList : public TnuvFrmCommonDataList
     void ShowStatus(const QString& AText);
     std::unique_ptr<QProgressDialog> FProgress;
 };
+
+} // namespace nuv

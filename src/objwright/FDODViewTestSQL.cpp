@@ -6,6 +6,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace nuv
+{
+
 TfrmDODViewTestSQL::TfrmDODViewTestSQL(QWidget* AOwner) : TfrmCommon(AOwner)
 {
     setWindowTitle(QStringLiteral("View SQL"));
@@ -72,3 +75,5 @@ namespace
 {
 [[maybe_unused]] const TnuvFormClass& GRegistered = nuvFormClass<TfrmDODViewTestSQL>();
 } // namespace
+
+} // namespace nuv

@@ -6,6 +6,9 @@ class QLabel;
 class QPlainTextEdit;
 class QToolBar;
 
+namespace nuv
+{
+
 /// The SQL page of a view test ("View SQL"): the statement in a fixed-width, selectable, copyable memo.
 class TfrmDODViewTestSQL : public TfrmCommon
 {
@@ -26,3 +29,5 @@ class TfrmDODViewTestSQL : public TfrmCommon
     QPlainTextEdit* txtSQL = nullptr;
     QLabel* lblError = nullptr;
 };
+
+} // namespace nuv

@@ -14,6 +14,9 @@
 
 #include <stdexcept>
 
+namespace nuv
+{
+
 namespace
 {
 TnuvOpenFileRequest Request(QWidget* AParent, const TDODFileDialog& ADialog)
@@ -212,3 +215,5 @@ bool TfrmDODEditMain::SaveDocumentAs()
     UpdateTitle();
     return true;
 }
+
+} // namespace nuv

@@ -9,6 +9,10 @@
 class QCloseEvent;
 class QMenu;
 class QTimer;
+
+namespace nuv
+{
+
 class TfrmDODEditor;
 class TnuvAction;
 class TnuvActionList;
@@ -78,3 +82,5 @@ class TfrmDODEditMain : public QMainWindow
 
     TfrmDODEditor* FFrmEditor = nullptr;
 };
+
+} // namespace nuv

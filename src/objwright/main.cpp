@@ -8,5 +8,6 @@
 
 int main(int AArgc, char** AArgv)
 {
-    return nuvRunProgram(AArgc, AArgv, ToQt(SDODApplicationTitle), [] { return new TfrmDODEditMain(); });
+    return nuv::nuvRunProgram(AArgc, AArgv, nuv::ToQt(nuv::SDODApplicationTitle),
+                              [] { return new nuv::TfrmDODEditMain(); });
 }

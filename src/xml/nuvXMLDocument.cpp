@@ -17,6 +17,9 @@
 #include <ostream>
 #include <sstream>
 
+namespace nuv
+{
+
 // Converts between our handles and pugixml's; the only place that knows what a handle holds.
 struct TnuvXMLAccess
 {
@@ -1122,3 +1125,5 @@ std::string EvaluateNodePath(TnuvXMLNode ANode, char ADelimeter)
         Result = Ancestor.NodeName() + ADelimeter + Result;
     return Result;
 }
+
+} // namespace nuv

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+namespace nuv
+{
+
 /// Raised when a document cannot be read or written, or a node cannot be created.
 class EnuvXMLDocument : public EnuvException
 {
@@ -265,3 +268,5 @@ class TnuvXMLReader
     bool FRootRead = false;
     bool FStopped = true; // at the end of the document or at text the reader does not read
 };
+
+} // namespace nuv

@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+namespace nuv
+{
+
 // Message texts of the XML layer.
 
 inline constexpr const char* SXMLParentNodeMissing =
@@ -80,3 +83,5 @@ inline std::string XMLNotAnElementMessage(std::string_view AOperation, std::stri
 {
     return std::string(AOperation) + ": der Knoten '" + std::string(AName) + "' ist kein Element";
 }
+
+} // namespace nuv

@@ -6,6 +6,9 @@
 #include <ostream>
 #include <utility>
 
+namespace nuv
+{
+
 TnuvXMLWriter::TnuvXMLWriter(std::string_view ATarget)
     : FTarget(ATarget), FText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
 {
@@ -94,3 +97,5 @@ void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValu
     }
     FText.append(AValue, Plain, AValue.size() - Plain);
 }
+
+} // namespace nuv

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+namespace nuv
+{
+
 /// Writes an XML document in one pass into a text, formatted exactly as TnuvXMLBaseDocument::SaveToStream
 /// formats the same document built node by node: the UTF-8 declaration, one element a line indented by
 /// two spaces, an element without children closed by " />", attribute values escaped (&, <, " and tab, LF
@@ -40,3 +43,5 @@ class TnuvXMLWriter
     std::vector<std::string> FOpen; // names of the open elements, innermost last
     bool FStartTagOpen = false;     // the innermost element's start tag still takes attributes
 };
+
+} // namespace nuv

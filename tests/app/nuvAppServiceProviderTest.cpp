@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+using namespace nuv;
+
 namespace
 {
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+using namespace nuv;
+
 namespace
 {
 using enum TnuvProtocolEntryType;

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace nuv;
+
 namespace fs = std::filesystem;
 
 inline std::string ReadFile(const fs::path& APath)

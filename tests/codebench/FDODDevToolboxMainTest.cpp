@@ -11,6 +11,8 @@
 
 #include <csignal>
 
+using namespace nuv;
+
 namespace
 {
 class MainWindowTest : public TCodebenchTest

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace nuv;
+
 namespace
 {
 class NavigatorTest : public TCodebenchTest

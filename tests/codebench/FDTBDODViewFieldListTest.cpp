@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+using namespace nuv;
+
 namespace
 {
 /// The field list over the main view of Mehrfach.dod: AU_Nr (alias A), KD_Name (K), AU_Datum (A), KD_Ort (K).

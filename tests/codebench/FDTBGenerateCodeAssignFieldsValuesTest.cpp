@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+using namespace nuv;
+
 namespace
 {
 struct TGenerateCase

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+using namespace nuv;
+
 namespace
 {
 /// A data module that only builds its image lists; no start-up runs.

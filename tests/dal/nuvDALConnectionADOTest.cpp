@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nuv;
+
 namespace
 {
 
@@ -316,7 +318,7 @@ TEST_F(OdbcConnection, DatasetInitAcceptsOnlyItsOwnDatasets)
         [&] { Connection->DatasetInit(Other); }, "EnuvDALConnectionNotSupported",
         "ADO DatasetInit: die Methode darf nur für Datasets der Klasse TCustomADODataSet aufgerufen werden. "
         "Übergeben wurde ein Dataset der Klasse "
-        "OdbcConnection_DatasetInitAcceptsOnlyItsOwnDatasets_Test::TestBody()::TOtherDataSet.");
+        "TOtherDataSet.");
     EXPECT_EQ(Raised ? Raised->RaisingObject() : nullptr, Connection.get());
 }
 

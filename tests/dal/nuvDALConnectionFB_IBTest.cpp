@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 
+using namespace nuv;
+
 using nuvtest::TCountingFbConnection;
 using nuvtest::TFbTarget;
 using nuvtest::TFbTestDatabase;

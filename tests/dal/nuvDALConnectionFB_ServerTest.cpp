@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace nuv;
+
 using nuvtest::FbTestServer;
 using nuvtest::TFbTarget;
 using nuvtest::TFbTestDatabase;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <iostream>
 
+using namespace nuv;
+
 namespace
 {
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace nuv;
+
 using nuvtest::TFbTarget;
 using nuvtest::TFbTestDatabase;
 

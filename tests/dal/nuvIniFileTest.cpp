@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace nuv;
+
 namespace fs = std::filesystem;
 
 namespace

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+using namespace nuv;
+
 namespace nuvtest
 {
 

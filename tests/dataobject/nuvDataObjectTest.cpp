@@ -21,6 +21,8 @@
 #include <regex>
 #include <sstream>
 
+using namespace nuv;
+
 using nuvtest::TCountingFbConnection;
 using nuvtest::TFbTestDatabase;
 

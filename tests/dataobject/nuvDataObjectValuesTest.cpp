@@ -17,6 +17,8 @@
 #include <functional>
 #include <sstream>
 
+using namespace nuv;
+
 namespace
 {
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+using namespace nuv;
+
 /// A read-only dataset over fixed rows, fetched two at a time, so tests exercise lazy fetching.
 class TVectorDataSet : public TBufferedDataSet
 {

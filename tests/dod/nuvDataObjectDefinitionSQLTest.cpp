@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace nuv;
+
 namespace
 {
 using enum TnuvDODefAggFunc;

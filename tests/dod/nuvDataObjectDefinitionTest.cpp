@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+using namespace nuv;
+
 namespace
 {
 using enum TnuvDODefDataType;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace nuv;
+
 TEST(DODSameTextTest, FoldsAsciiLettersOnly)
 {
     struct TCase

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace nuv;
+
 namespace
 {
 using enum TDODObserverSenderOfEvent;

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+using namespace nuv;
+
 namespace
 {
 using enum TDODObserverSenderOfEvent;

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+using namespace nuv;
+
 // A small definition: one table EMP, three table fields (EMP_Name with an empty caption, NAME whose alias,
 // not column name, is NAME), a main view with a count field and an order-by entry, a grouped view.
 inline const std::string SmallDOD = R"(<?xml version="1.0" encoding="UTF-8"?>

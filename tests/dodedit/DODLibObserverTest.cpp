@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace nuv;
+
 namespace
 {
 using enum TDODObserverSenderOfEvent;

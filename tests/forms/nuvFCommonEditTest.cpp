@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nuv;
+
 class EditHostTest : public ::testing::Test
 {
   protected:

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nuv;
+
 class ListTest : public ::testing::Test
 {
   protected:

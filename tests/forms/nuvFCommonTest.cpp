@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nuv;
+
 class FormsTest : public ::testing::Test
 {
   protected:

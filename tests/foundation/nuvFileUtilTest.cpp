@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace nuv;
+
 namespace fs = std::filesystem;
 
 namespace

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace nuv;
+
 namespace
 {
 TEST(nuvFuncDateUtilTest, IntDates)

@@ -18,6 +18,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace nuv;
+
 namespace
 {
 struct TWordCase

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+using namespace nuv;
+
 TEST(nuvUUIDTest, TextAndHexFormsShowTheBytesInOrder)
 {
     const TUUIDBytes LBytes{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,

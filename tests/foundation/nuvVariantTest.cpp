@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nuv;
+
 TEST(TVariantTest, KeepsNullApartFromEmptyText)
 {
     EXPECT_TRUE(TVariant::Null().IsNull());

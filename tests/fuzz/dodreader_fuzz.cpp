@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+using namespace nuv;
+
 namespace
 {
 std::string SaveText(const TnuvDataObjectDefinition& ADefinition)

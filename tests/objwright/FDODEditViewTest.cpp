@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QSplitter>
 
+using namespace nuv;
+
 namespace
 {
 using namespace objwrighttest;

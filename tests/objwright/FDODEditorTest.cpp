@@ -26,6 +26,8 @@
 
 #include <functional>
 
+using namespace nuv;
+
 using namespace objwrighttest;
 
 namespace

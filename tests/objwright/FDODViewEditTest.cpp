@@ -16,6 +16,8 @@
 #include <fstream>
 #include <tuple>
 
+using namespace nuv;
+
 namespace
 {
 using namespace objwrighttest;

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace nuv;
+
 namespace
 {
 using namespace objwrighttest;

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QTabWidget>
 
+using namespace nuv;
+
 using namespace objwrighttest;
 
 namespace

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using namespace nuv;
+
 namespace objwrighttest
 {
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+using namespace nuv;
+
 namespace nuvtest
 {
 

@@ -12,6 +12,8 @@
 #include <iostream>
 #include <string>
 
+using namespace nuv;
+
 namespace nuvtest
 {
 

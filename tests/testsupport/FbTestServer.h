@@ -30,6 +30,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace nuv;
+
 extern char** environ;
 
 namespace nuvtest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nuv;
+
 int main(int AArgc, char** AArgv)
 {
     // Test discovery runs the program outside ctest's environment as well.

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace nuv;
+
 /// Every message the error and information boxes would have shown.
 inline std::vector<std::string> GShownErrors;
 inline std::vector<std::string> GShownInformations;

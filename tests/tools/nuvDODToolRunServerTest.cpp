@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace nuv;
+
 TEST(DODToolRunServerTest, PrintsTheRowsOfADatabaseOnAServerWithThePasswordFromTheEnvironment)
 {
     nuvtest::TFbTestDatabase Db(nuvtest::TFbTarget::Server);

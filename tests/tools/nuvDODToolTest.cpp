@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace nuv;
+
 namespace
 {
 const std::string GoodFile = std::string(NUV_DOD_DATA_DIR) + "/Artikel.dod";

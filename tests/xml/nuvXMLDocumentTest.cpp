@@ -14,6 +14,8 @@
 #include <utility>
 #include <unistd.h>
 
+using namespace nuv;
+
 namespace fs = std::filesystem;
 
 namespace

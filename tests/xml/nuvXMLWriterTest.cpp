@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+using namespace nuv;
+
 namespace
 {
 /// Every character below 128 that XML 1.0 allows (tab, line feed, carriage return and from the blank on), the

@@ -9,5 +9,5 @@
 int main(int argc, char* argv[])
 {
     const std::vector<std::string> Args(argv + 1, argv + argc);
-    return RunDODTool(Args, std::cout, std::cerr);
+    return nuv::RunDODTool(Args, std::cout, std::cerr);
 }

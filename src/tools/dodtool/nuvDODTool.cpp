@@ -11,6 +11,9 @@
 #include <ostream>
 #include <span>
 
+namespace nuv
+{
+
 namespace
 {
 constexpr const char* UsageLine =
@@ -222,3 +225,5 @@ int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
         return RunSave(Rest[0], Rest[1], AErr);
     return Usage(AErr);
 }
+
+} // namespace nuv

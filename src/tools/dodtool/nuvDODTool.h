@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace nuv
+{
+
 /// Exit codes of dodtool.
 inline constexpr int DODToolOK = 0;
 inline constexpr int DODToolFailed = 1;
@@ -24,3 +27,5 @@ inline constexpr int DODToolUsage = 2;
 /// - "--help": describes the commands on AOut.
 /// Wrong arguments write a usage line to AErr and give DODToolUsage. Never throws for bad input.
 int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::ostream& AErr);
+
+} // namespace nuv

@@ -20,6 +20,9 @@
 #include <stdexcept>
 #include <vector>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -151,3 +154,5 @@ int RunDODToolRun(std::span<const std::string> AArgs, std::ostream& AOut, std::o
         return 1;
     }
 }
+
+} // namespace nuv

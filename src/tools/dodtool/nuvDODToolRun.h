@@ -4,6 +4,9 @@
 #include <span>
 #include <string>
 
+namespace nuv
+{
+
 /// "dodtool run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N]": starts the
 /// application services on APPCONFIG as a program whose configuration folder holds that file, loads the
 /// definition FILE into a data object on the main connection, makes the view NAME active (the main view
@@ -14,3 +17,5 @@
 /// AArgs are the arguments after "run". Returns 0, 1 with the message on AErr for any error, 2 for wrong
 /// arguments (after writing AUsage to AErr).
 int RunDODToolRun(std::span<const std::string> AArgs, std::ostream& AOut, std::ostream& AErr, const char* AUsage);
+
+} // namespace nuv

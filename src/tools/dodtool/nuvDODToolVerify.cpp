@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <ostream>
 
+namespace nuv
+{
+
 namespace
 {
 
@@ -458,3 +461,5 @@ int RunDODToolVerify(std::span<const std::string> AArgs, std::ostream& AOut, std
         return 1;
     }
 }
+
+} // namespace nuv

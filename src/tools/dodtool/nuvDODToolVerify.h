@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+namespace nuv
+{
+
 class TnuvDALConnection;
 class TnuvDALQuery;
 class TnuvDataObjectDefinition;
@@ -87,3 +90,5 @@ std::string FindingsToJson(const std::vector<TDODFinding>& AFindings);
 /// with any warning) or when the start-up fails (its message on AErr), 2 for wrong arguments (after
 /// writing AUsage to AErr). AArgs are the arguments after "verify".
 int RunDODToolVerify(std::span<const std::string> AArgs, std::ostream& AOut, std::ostream& AErr, const char* AUsage);
+
+} // namespace nuv

@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace nuv;
+
 int main(int AArgc, char** AArgv)
 {
     return nuvtest::RunFbPeer(AArgc, AArgv, 1, "test_dal_fbpeer <database>", [](TnuvDALConnection& AConnection) {
