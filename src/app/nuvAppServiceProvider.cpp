@@ -70,8 +70,15 @@ void TnuvAppServiceProvider::SetProgPath(const std::string& APath)
 void TnuvAppServiceProvider::SetCfgPath(const std::string& APath)
 {
     FCfgPath = APath;
+    const std::string FileName = IncludeTrailingPathDelimiter(FCfgPath) + FAppConfigFileName;
+    // The file is read once at start: setting the same folder again reads it only when it changed.
+    if (FAppConfig && FAppConfig->FileName() == FileName)
+    {
+        FAppConfig->ReloadIfChanged();
+        return;
+    }
     FAppConfig.reset();
-    FAppConfig = std::make_unique<TnuvIniFile>(IncludeTrailingPathDelimiter(FCfgPath) + FAppConfigFileName);
+    FAppConfig = std::make_unique<TnuvIniFile>(FileName);
 }
 
 void TnuvAppServiceProvider::SetDataPath(const std::string& APath)
@@ -88,7 +95,8 @@ void TnuvAppServiceProvider::SetAppConfigFile(const std::string& AFileName)
 {
     std::error_code Error;
     const std::filesystem::path File = std::filesystem::absolute(AFileName, Error).lexically_normal();
-    if (AFileName.empty() || Error || !std::filesystem::is_regular_file(File, Error))
+    // Whatever exists under the name is left to the reader, which says what is wrong with it.
+    if (AFileName.empty() || Error || !std::filesystem::exists(File, Error))
         throw EnuvException(this, nuvFormat(SAppConfigFileMissing, {AFileName.empty() ? AFileName : File.string()}));
     FAppConfigFileName = File.filename().string();
     FAppConfigFolder = File.parent_path().string();

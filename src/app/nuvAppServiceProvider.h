@@ -37,7 +37,8 @@ class TnuvAppServiceProvider
     /// "Config" beside the program's folder: the configuration folder becomes the file's folder (with the
     /// definitions in its "DOD" and the reports in its "Report") and stays so when SetAppExeName derives
     /// the other folders from the program file. A relative name is taken from the current folder. Opens
-    /// the file at once; raises EnuvException when there is no such file.
+    /// the file at once; raises EnuvException when there is no such file, and the reader's EnuvIniFile when
+    /// it cannot be used (a folder, unreadable, not UTF-8, open to changes by others).
     void SetAppConfigFile(const std::string& AFileName);
 
     /// The configuration file's reader; nullptr until the configuration folder is set. The provider

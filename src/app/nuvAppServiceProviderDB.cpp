@@ -8,8 +8,16 @@
 #include "dataobject/nuvSQLTrace.h"
 #include "foundation/nuvFileUtil.h"
 
+#include <filesystem>
+
 namespace nuv
 {
+
+namespace
+{
+/// The trace file's folder below the user's runtime folder.
+constexpr const char* TraceFolderName = "TARN/DOTrace/";
+} // namespace
 
 TnuvAppServiceProviderDB::TnuvAppServiceProviderDB()
     : FDataObjectManager(std::make_unique<TnuvDataObjectManager>()),
@@ -27,31 +35,38 @@ TnuvAppServiceProviderDB::~TnuvAppServiceProviderDB()
 void TnuvAppServiceProviderDB::SetAppExeName(const std::string& AExeName)
 {
     TnuvAppServiceProvider::SetAppExeName(AExeName);
-    // The temporary folder is shared with other users: the trace's folders must be ours alone.
-    const std::string TempFolder = IncludeTrailingPathDelimiter(GetTempPath());
-    CreatePath(TempFolder);
-    CreatePrivateFolder(TempFolder + "TARN");
-    CreatePrivateFolder(TempFolder + "TARN/DOTrace");
-    const std::string TraceFolder = TempFolder + "TARN/DOTrace/";
-    FDOTraceFileName = TraceFolder + FAppName + "-Trace.sql";
+    // Not in the shared temporary folder itself, where another user could take the name first; the folder
+    // is made when a trace is switched on (PrepareTraceFolder).
+    FDOTraceFileName = GetUserRuntimePath() + TraceFolderName + FAppName + "-Trace.sql";
     TnuvDOTraceSettings::SetTraceFileName(FDOTraceFileName);
+}
+
+void TnuvAppServiceProviderDB::PrepareTraceFolder() const
+{
+    const std::filesystem::path Folder = std::filesystem::path(FDOTraceFileName).parent_path();
+    CreatePrivateFolder(Folder.parent_path().string());
+    CreatePrivateFolder(Folder.string());
 }
 
 void TnuvAppServiceProviderDB::SetCfgPath(const std::string& APath)
 {
     TnuvAppServiceProvider::SetCfgPath(APath);
     FConnectionName = FAppConfig->ReadString("App-Standard", "ConnectionMain", "Main");
-    FConnectionManager->SetCfgFileName(FAppConfig->FileName());
+    FConnectionManager->SetCfgFile(*FAppConfig);
     FDOCfgPath = IncludeTrailingPathDelimiter(APath) + "DOD";
 }
 
 void TnuvAppServiceProviderDB::InitMainConnection()
 {
     FConnection = FConnectionManager->RetriveConnection(FOwner, FConnectionName);
+    if (FConnection->TraceEnabled() && !FDOTraceFileName.empty())
+        PrepareTraceFolder();
 }
 
-void TnuvAppServiceProviderDB::SetDOTraceEnabled(bool AEnabled) noexcept
+void TnuvAppServiceProviderDB::SetDOTraceEnabled(bool AEnabled)
 {
+    if (AEnabled && !FDOTraceFileName.empty())
+        PrepareTraceFolder();
     FDOTraceEnabled = AEnabled;
     TnuvDOTraceSettings::SetTraceEnabled(AEnabled);
 }

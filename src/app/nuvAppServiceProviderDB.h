@@ -23,18 +23,19 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
     /// Frees the main connection and the managers.
     ~TnuvAppServiceProviderDB() override;
 
-    /// The base steps (all folders and the configuration), then creates TARN/DOTrace/ in the temporary
-    /// folder with every missing parent, TARN and DOTrace for the user alone (CreatePrivateFolder), and
-    /// names the trace file <program>-Trace.sql in it. A folder that cannot be created raises the
-    /// foundation's CreatePath error, one that belongs to another user CreatePrivateFolder's.
+    /// The base steps (all folders and the configuration), then names the trace file
+    /// TARN/DOTrace/<program>-Trace.sql in the user's runtime folder (GetUserRuntimePath, never a name in
+    /// the shared temporary folder that another user could take first). The TARN/DOTrace folders are made
+    /// only when a trace is switched on: by SetDOTraceEnabled or by a main connection with "SQLTrace".
     void SetAppExeName(const std::string& AExeName) override;
     /// The base steps, then: the main connection's name from [App-Standard] "ConnectionMain" (default
     /// "Main"), the connection manager pointed at the configuration file, and the definition folder.
     void SetCfgPath(const std::string& APath) override;
 
     /// Creates the main connection from the section ConnectionName through the connection manager; it
-    /// is set up but not opened, and replaces a previous one. Errors of the manager and the factory
-    /// propagate (a missing section, an unregistered type, bad parameters).
+    /// is set up but not opened, and replaces a previous one; a connection that traces gets the trace
+    /// folder made. Errors of the manager and the factory propagate (a missing section, an unregistered
+    /// type, bad parameters), and CreatePrivateFolder's when the trace folder cannot be the user's alone.
     void InitMainConnection();
 
     /// The data object manager; the provider creates and frees it and calls nothing on it.
@@ -54,10 +55,14 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
     /// The process-wide SQL trace switch; off unless a program turns it on (each connection's "SQLTrace"
     /// parameter serves instead).
     bool DOTraceEnabled() const noexcept { return FDOTraceEnabled; }
-    /// Sets the switch here and in the data objects' trace settings.
-    void SetDOTraceEnabled(bool AEnabled) noexcept;
+    /// Sets the switch here and in the data objects' trace settings; switching it on makes the trace
+    /// folder (raising as InitMainConnection when it cannot).
+    void SetDOTraceEnabled(bool AEnabled);
 
   protected:
+    /// Makes TARN/DOTrace, the trace file's folders, the user's alone.
+    void PrepareTraceFolder() const;
+
     std::unique_ptr<TnuvDataObjectManager> FDataObjectManager;
     std::unique_ptr<TnuvDALConnectionManager> FConnectionManager;
     std::unique_ptr<TnuvDALConnection> FConnection;

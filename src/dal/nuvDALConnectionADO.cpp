@@ -6,6 +6,7 @@
 #include "dal/nuvOdbc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <typeinfo>
 #include <vector>
@@ -100,6 +101,27 @@ constexpr TKeyMapping KeyMappings[] = {
 };
 
 constexpr int DefaultConnectTimeout = 15; // seconds
+
+constexpr const char* SBadConnectTimeout =
+    "ADO ConnectionString: \"Connect Timeout\" hat den ungültigen Wert \"%s\" (erwartet: Sekunden als ganze Zahl, "
+    "0 für keine Grenze)";
+constexpr const char* SConnectFailed = "Die Verbindung zum SQL Server %s ist fehlgeschlagen: %s";
+constexpr const char* SServerOfDSN = "der ODBC-Datenquelle \"%s\"";
+constexpr const char* SLocalServer = "(ohne \"Data Source\": der lokale Server)";
+
+/// The seconds of "Connect Timeout": 15 when empty, else a whole number from 0 on. Anything else is refused
+/// here, before it reaches the driver (FreeTDS aborts the process on a negative time).
+int ConnectTimeout(std::string_view AValue)
+{
+    const std::string_view Digits = TrimSpaces(AValue);
+    if (Digits.empty())
+        return DefaultConnectTimeout;
+    int Seconds = 0;
+    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Seconds);
+    if (Error != std::errc() || End != Digits.data() + Digits.size() || Seconds < 0)
+        throw EnuvDALConnection(nuvFormat(SBadConnectTimeout, {AValue}));
+    return Seconds;
+}
 
 bool IntegratedSecurityOn(std::string_view AValue)
 {
@@ -200,15 +222,32 @@ void TnuvDALConnectionADO::InternalSetup()
         throw EnuvDALConnection(this, SNoConnectionObject);
     FAdoDB->SetConnectionString(TranslateConnectionString(RetrieveConnectionString(), FParameters.Value("ODBC Driver"),
                                                           FParameters.Value("ODBC DSN")));
-    const std::string Timeout = FParameters.Value("Connect Timeout");
-    FAdoDB->SetConnectTimeout(Timeout.empty() ? DefaultConnectTimeout : StrToInt(Timeout));
+    FAdoDB->SetConnectTimeout(ConnectTimeout(FParameters.Value("Connect Timeout")));
 }
 
 void TnuvDALConnectionADO::Open()
 {
     if (!FAdoDB)
         throw EnuvDALConnection(this, SNoConnectionObject);
-    FAdoDB->Open();
+    try
+    {
+        FAdoDB->Open();
+    }
+    catch (const EnuvDALDatabaseError& Error)
+    {
+        // The driver's message seldom says which server it could not reach.
+        throw EnuvDALDatabaseError(nuvFormat(SConnectFailed, {ServerName(), Error.what()}), Error.SQLState(),
+                                   Error.ErrorCode());
+    }
+}
+
+std::string TnuvDALConnectionADO::ServerName() const
+{
+    const std::string DSN = FParameters.Value("ODBC DSN");
+    if (!DSN.empty())
+        return nuvFormat(SServerOfDSN, {DSN});
+    const std::string Server = FParameters.Value("Data Source");
+    return Server.empty() ? std::string(SLocalServer) : "\"" + Server + "\"";
 }
 
 void TnuvDALConnectionADO::Close()

@@ -33,9 +33,10 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     ~TnuvDALConnectionADO() override;
     const char* ClassName() const noexcept override;
 
-    /// Connects / disconnects the connection object. Closing keeps the rows of open result sets. Closing
-    /// inside a transaction (TranActive) leaves it to the server to roll back and raises EnuvDALConnection
-    /// saying so; the later commit fails at the server.
+    /// Connects / disconnects the connection object; a failure to connect is the driver's
+    /// EnuvDALDatabaseError with the server ("Data Source", or the "ODBC DSN") named before its message. Closing keeps
+    /// the rows of open result sets. Closing inside a transaction (TranActive) leaves it to the server to roll back and
+    /// raises EnuvDALConnection saying so; the later commit fails at the server.
     void Open() override;
     void Close() override;
     /// Binds a TnuvOdbcQueryDataSet to the connection object; raises EnuvDALConnectionNotSupported for
@@ -72,8 +73,8 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     /// Creates the connection object and Fq.
     void InternalCreate() override;
     /// Gives the connection object the translated connection string and the parameter "Connect Timeout"
-    /// (seconds a connect or a request may wait for the server; 15 when missing, 0 for no limit, not a
-    /// number raises EConvertError).
+    /// (seconds a connect or a request may wait for the server; 15 when missing, 0 for no limit; anything
+    /// but a whole number from 0 on raises EnuvDALConnection naming the key and the value).
     void InternalSetup() override;
     /// DatasetInit with the query's dataset; a failure is wrapped in EnuvDALConnectionNotSupported.
     void InternalDAOQueryInit(TnuvDALQuery& AQuery) override;
@@ -86,6 +87,9 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     std::unique_ptr<TnuvDALQuery> Fq;
 
   private:
+    /// The server as the connect error names it.
+    std::string ServerName() const;
+
     std::unique_ptr<nuvodbc::TOdbcConnection> FAdoDB;
 };
 

@@ -9,12 +9,6 @@
 namespace nuv
 {
 
-/// The configuration file, read whole through the dal's INI reader.
-struct TnuvDALConnectionManager::TIniFile : TnuvIniFile
-{
-    using TnuvIniFile::TnuvIniFile;
-};
-
 TnuvDALConnectionManager::TnuvDALConnectionManager()
 {
     RegisterStandardConnections();
@@ -31,13 +25,24 @@ const std::string& TnuvDALConnectionManager::GetCfgFileName() const noexcept
 void TnuvDALConnectionManager::SetCfgFileName(const std::string& AFileName)
 {
     FDBConfig.reset();
-    FDBConfig = std::make_unique<TIniFile>(AFileName);
+    FDBConfig = std::make_unique<TnuvIniFile>(AFileName);
+    ListConnections();
+}
+
+void TnuvDALConnectionManager::SetCfgFile(const TnuvIniFile& AConfig)
+{
+    FDBConfig = std::make_unique<TnuvIniFile>(AConfig);
+    ListConnections();
+}
+
+void TnuvDALConnectionManager::ListConnections()
+{
     FConnectionNames.clear();
     for (const TnuvIniFile::TSection& Section : FDBConfig->Sections())
     {
-        if (TIniFile::ReadString(Section, "ConnectionType", "").empty())
+        if (TnuvIniFile::ReadString(Section, "ConnectionType", "").empty())
             continue;
-        FConnectionNames.emplace_back(Section.Name, TIniFile::ReadString(Section, "Description", Section.Name));
+        FConnectionNames.emplace_back(Section.Name, TnuvIniFile::ReadString(Section, "Description", Section.Name));
     }
 }
 
@@ -49,14 +54,14 @@ const std::vector<std::pair<std::string, std::string>>& TnuvDALConnectionManager
 std::unique_ptr<TnuvDALConnection> TnuvDALConnectionManager::RetriveConnection(void* AOwner,
                                                                                const std::string& AConnectionName)
 {
-    // The file is read on every call, so that changes made since the name was set are seen.
+    // Changes made to the file since it was read are seen; an unchanged file is not read again.
     if (FDBConfig)
-        FDBConfig->Reload();
+        FDBConfig->ReloadIfChanged();
     const TnuvIniFile::TSection* Section = FDBConfig ? FDBConfig->FindSection(AConnectionName) : nullptr;
     // A section without keys does not count as configured.
     if (!Section || Section->Keys.empty())
         throw EnuvDALConnectionManager(this, nuvFormat(nuvdal::SManagerNotConfigured, {AConnectionName}));
-    const std::string ConnectionType = TIniFile::ReadString(*Section, "ConnectionType", "[undefined]");
+    const std::string ConnectionType = TnuvIniFile::ReadString(*Section, "ConnectionType", "[undefined]");
     std::unique_ptr<TnuvDALConnection> Connection = TnuvDALConnectionFactory::CreateInstance(AOwner, ConnectionType);
     try
     {

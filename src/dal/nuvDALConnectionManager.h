@@ -11,6 +11,8 @@
 namespace nuv
 {
 
+class TnuvIniFile;
+
 /// Errors of the connection manager.
 class EnuvDALConnectionManager : public EnuvException
 {
@@ -36,19 +38,23 @@ class TnuvDALConnectionManager
     const std::string& GetCfgFileName() const noexcept;
     /// Reads the file (a missing file reads as empty) and rebuilds ConnectionNames from the sections that
     /// have a "ConnectionType", in file order.
+    /// Raises EnuvIniFile when the file exists but cannot be used (see TnuvIniFile).
     void SetCfgFileName(const std::string& AFileName);
+    /// SetCfgFileName with a file already read (a copy is kept), so that the file is read once at start.
+    void SetCfgFile(const TnuvIniFile& AConfig);
     /// One line per configured connection: section name = "Description" (default: the section name).
     const std::vector<std::pair<std::string, std::string>>& ConnectionNames() const noexcept;
 
-    /// A new connection for the section AConnectionName, its parameters filled from the section (read
-    /// anew from the file) and Setup called; not opened. Raises EnuvDALConnectionManager when the
-    /// section is missing or filling/Setup fails (the connection is then freed), and the factory's error
-    /// when the type is missing ("[undefined]") or not registered.
+    /// A new connection for the section AConnectionName, its parameters filled from the section (the file
+    /// is read again when it changed since it was read) and Setup called; not opened. Raises EnuvDALConnectionManager
+    /// when the section is missing or filling/Setup fails (the connection is then freed), and the factory's error when
+    /// the type is missing ("[undefined]") or not registered.
     std::unique_ptr<TnuvDALConnection> RetriveConnection(void* AOwner, const std::string& AConnectionName);
 
   private:
-    struct TIniFile;
-    std::unique_ptr<TIniFile> FDBConfig;
+    void ListConnections();
+
+    std::unique_ptr<TnuvIniFile> FDBConfig;
     std::vector<std::pair<std::string, std::string>> FConnectionNames;
 };
 

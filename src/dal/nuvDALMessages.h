@@ -30,6 +30,18 @@ inline constexpr const char* SManagerNotConfigured =
 inline constexpr const char* SManagerWrapped = "ConnectionManager.RetriveConnection('%s'): es ist eine Ausnahme der "
                                                "Klasse %s aufgetreten. Text der Ausnahme: \"%s\"";
 
+/// Our own wording: a configuration file that cannot be used, named with its reason or line.
+inline constexpr const char* SIniUnreadable = "Die Konfigurationsdatei '%s' kann nicht gelesen werden: %s";
+inline constexpr const char* SIniNoReadPermission = "keine Berechtigung zum Lesen";
+inline constexpr const char* SIniIsFolder = "Die Konfigurationsdatei '%s' ist ein Verzeichnis, keine Datei";
+inline constexpr const char* SIniNoRegularFile = "Die Konfigurationsdatei '%s' ist keine gewöhnliche Datei";
+inline constexpr const char* SIniNotUTF8 =
+    "Die Konfigurationsdatei '%s' ist nicht in UTF-8 gespeichert: Zeile %s enthält eine ungültige UTF-8-Bytefolge "
+    "(die Datei muss als UTF-8 gespeichert werden)";
+inline constexpr const char* SIniNotSafe = "Die Konfigurationsdatei '%s' kann nicht sicher verwendet werden: %s";
+inline constexpr const char* SIniOtherOwner = "sie gehört einem anderen Benutzer";
+inline constexpr const char* SIniWorldWritable = "jeder Benutzer darf sie ändern";
+
 /// Our own wording: Close() while a transaction was open; the server rolled it back.
 inline constexpr const char* SCloseInTransaction =
     "%s.Close(): die Verbindung wurde bei offener Transaktion geschlossen, die Transaktion wurde zurückgerollt";

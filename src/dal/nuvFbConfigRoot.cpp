@@ -26,11 +26,11 @@ namespace fs = std::filesystem;
 /// Where the system's Firebird installation lives (plugins, intl, firebird.msg, plugins.conf).
 const fs::path SystemRoot(NUV_FIREBIRD_SYSTEM_ROOT);
 
+// In the user's runtime folder, not under a fixed name in the shared temporary folder, where another
+// user could create it first and so keep every program of this user from starting.
 std::string ConfigRootPath()
 {
-    const char* LTmp = std::getenv("TMPDIR");
-    const std::string LBase = (LTmp && *LTmp) ? LTmp : "/tmp";
-    return LBase + "/nuv-firebird-" + std::to_string(geteuid());
+    return GetUserRuntimePath() + "nuv-firebird";
 }
 
 // A link or file is made under a temporary name and renamed into place, so that a process starting at

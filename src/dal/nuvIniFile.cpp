@@ -1,7 +1,14 @@
 #include "dal/nuvIniFile.h"
 #include "foundation/nuvString.h"
 
-#include <fstream>
+#include "dal/nuvDALMessages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nuv
 {
@@ -9,33 +16,83 @@ namespace nuv
 namespace
 {
 
-const std::string* FindKey(const TnuvIniFile::TSection& ASection, std::string_view AName)
+/// A file changed this close to its reading may have changed again within the same tick of the file
+/// system's clock (some keep whole seconds or two): such a file is read again rather than trusted.
+constexpr std::int64_t RacyChangeNs = 2'000'000'000;
+
+std::int64_t Nanoseconds(const timespec& ATime)
 {
-    for (const auto& [Name, Value] : ASection.Keys)
-        if (SameText(Name, AName))
-            return &Value;
-    return nullptr;
+    return static_cast<std::int64_t>(ATime.tv_sec) * 1'000'000'000 + ATime.tv_nsec;
 }
 
-/// The section of that name in ASections (const or not), or nullptr.
-template <class TSections> auto FindIn(TSections& ASections, std::string_view AName) -> decltype(&ASections[0])
+std::int64_t NowNs()
 {
-    for (auto& Section : ASections)
-        if (SameText(Section.Name, AName))
-            return &Section;
-    return nullptr;
+    timespec Now = {};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    return Nanoseconds(Now);
 }
 
-/// The line up to a comment: a ";" at the start or after a blank or tab begins one.
-std::string_view WithoutComment(std::string_view ALine)
+/// Closes a file handle when the reading ends, also by an exception.
+struct TFileHandle
 {
-    for (std::size_t Pos = 0; Pos < ALine.size(); ++Pos)
-        if (ALine[Pos] == ';' && (Pos == 0 || ALine[Pos - 1] == ' ' || ALine[Pos - 1] == '\t'))
-            return ALine.substr(0, Pos);
-    return ALine;
+    int Handle = -1;
+    ~TFileHandle()
+    {
+        if (Handle >= 0)
+            ::close(Handle);
+    }
+};
+
+[[noreturn]] void RaiseUnreadable(const std::string& AFileName, int AError)
+{
+    const std::string Reason =
+        AError == EACCES || AError == EPERM ? std::string(nuvdal::SIniNoReadPermission) : std::strerror(AError);
+    throw EnuvIniFile(nuvFormat(nuvdal::SIniUnreadable, {AFileName, Reason}));
+}
+
+/// Refuses a file that is no regular file, or that a user other than the reader and root may change:
+/// the same rule that keeps the Firebird configuration root the user's own.
+void CheckUsable(const std::string& AFileName, const struct stat& AInfo)
+{
+    if (S_ISDIR(AInfo.st_mode))
+        throw EnuvIniFile(nuvFormat(nuvdal::SIniIsFolder, {AFileName}));
+    if (!S_ISREG(AInfo.st_mode))
+        throw EnuvIniFile(nuvFormat(nuvdal::SIniNoRegularFile, {AFileName}));
+    if (AInfo.st_uid != ::geteuid() && AInfo.st_uid != 0)
+        throw EnuvIniFile(nuvFormat(nuvdal::SIniNotSafe, {AFileName, nuvdal::SIniOtherOwner}));
+    if ((AInfo.st_mode & S_IWOTH) != 0)
+        throw EnuvIniFile(nuvFormat(nuvdal::SIniNotSafe, {AFileName, nuvdal::SIniWorldWritable}));
+}
+
+/// The whole content of the open file AHandle of ASize bytes (more when it grew meanwhile).
+std::string ReadAll(const std::string& AFileName, int AHandle, std::size_t ASize)
+{
+    std::string Content(ASize, '\0');
+    std::size_t Filled = 0;
+    for (;;)
+    {
+        if (Filled == Content.size())
+            Content.resize(Content.size() + 4096);
+        const ssize_t Count = ::read(AHandle, Content.data() + Filled, Content.size() - Filled);
+        if (Count < 0 && errno == EINTR)
+            continue;
+        if (Count < 0)
+            RaiseUnreadable(AFileName, errno);
+        if (Count == 0)
+            break;
+        Filled += static_cast<std::size_t>(Count);
+    }
+    Content.resize(Filled);
+    return Content;
 }
 
 } // namespace
+
+const std::string* TnuvIniFile::TSection::Find(std::string_view AKey) const
+{
+    const auto Found = FIndex.find(LowerCase(AKey));
+    return Found == FIndex.end() ? nullptr : &Keys[Found->second].second;
+}
 
 TnuvIniFile::TnuvIniFile(std::string AFileName) : FFileName(std::move(AFileName))
 {
@@ -45,55 +102,98 @@ TnuvIniFile::TnuvIniFile(std::string AFileName) : FFileName(std::move(AFileName)
 void TnuvIniFile::Reload()
 {
     FSections.clear();
-    // A missing or unreadable file reads as empty: every look-up falls back to its default.
-    std::ifstream File(FFileName, std::ios::binary);
-    std::string Line;
-    std::string Section;
-    bool AfterKey = false;
-    for (bool First = true; std::getline(File, Line); First = false)
-    {
-        std::string_view Text(Line);
-        if (First && Text.starts_with("\xEF\xBB\xBF")) // a UTF-8 byte order mark
-            Text.remove_prefix(3);
-        // An indented line right after a key continues that key's value, which keeps its first line.
-        const bool Continuation = AfterKey && !Text.empty() && (Text[0] == ' ' || Text[0] == '\t');
-        const std::string Trimmed = Trim(Text);
-        if (Continuation || Trimmed.empty() || Trimmed[0] == ';' || Trimmed[0] == '#')
-            continue;
-        AfterKey = ReadLine(Trimmed, Section);
-    }
+    FSectionIndex.clear();
+    FStamp = {};
+    FReadAtNs = NowNs();
+    TFileHandle File;
+    // Not blocking: a FIFO put in the file's place must not hang the start; it is refused below.
+    File.Handle = ::open(FFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (File.Handle < 0 && (errno == ENOENT || errno == ENOTDIR))
+        return; // a missing file reads as empty: every look-up falls back to its default
+    if (File.Handle < 0)
+        RaiseUnreadable(FFileName, errno);
+    struct stat Info = {};
+    if (::fstat(File.Handle, &Info) != 0)
+        RaiseUnreadable(FFileName, errno);
+    CheckUsable(FFileName, Info);
+    const std::string Content = ReadAll(FFileName, File.Handle, static_cast<std::size_t>(Info.st_size));
+    Parse(Content);
+    FStamp = {Info.st_dev, Info.st_ino, static_cast<std::uint64_t>(Info.st_size), Nanoseconds(Info.st_ctim),
+              Nanoseconds(Info.st_mtim)};
 }
 
-bool TnuvIniFile::ReadLine(std::string_view ALine, std::string& ASection)
+bool TnuvIniFile::ReloadIfChanged()
 {
-    if (ALine[0] == '[')
-    {
-        const std::size_t Close = WithoutComment(ALine).find(']');
-        if (Close != std::string_view::npos) // the section itself appears with its first key
-            ASection = std::string(ALine.substr(1, Close - 1));
+    const bool Racy = FStamp.ModifiedNs + RacyChangeNs > FReadAtNs;
+    if (!Racy && StampOf(FFileName) == FStamp)
         return false;
-    }
-    ALine = WithoutComment(ALine);
-    const std::size_t Separator = ALine.find_first_of("=:");
-    if (Separator == std::string_view::npos) // a line without a value is no entry
-        return false;
-    TSection* Section = Find(ASection);
-    if (!Section)
-        Section = &FSections.emplace_back(TSection{ASection, {}});
-    const std::string Name = Trim(ALine.substr(0, Separator));
-    if (!FindKey(*Section, Name))
-        Section->Keys.emplace_back(Name, Trim(ALine.substr(Separator + 1)));
+    Reload();
     return true;
 }
 
-TnuvIniFile::TSection* TnuvIniFile::Find(std::string_view AName)
+TnuvIniFile::TFileStamp TnuvIniFile::StampOf(const std::string& AFileName)
 {
-    return FindIn(FSections, AName);
+    struct stat Info = {};
+    if (::stat(AFileName.c_str(), &Info) != 0)
+        return {};
+    return {Info.st_dev, Info.st_ino, static_cast<std::uint64_t>(Info.st_size), Nanoseconds(Info.st_ctim),
+            Nanoseconds(Info.st_mtim)};
+}
+
+void TnuvIniFile::Parse(std::string_view AText)
+{
+    if (AText.starts_with("\xEF\xBB\xBF")) // a UTF-8 byte order mark
+        AText.remove_prefix(3);
+    TCurrentSection Section;
+    for (std::size_t LineNumber = 1; !AText.empty(); ++LineNumber)
+    {
+        const std::size_t End = AText.find('\n');
+        const std::string_view Line = AText.substr(0, End);
+        AText.remove_prefix(End == std::string_view::npos ? AText.size() : End + 1);
+        if (!IsUTF8(Line))
+            throw EnuvIniFile(nuvFormat(nuvdal::SIniNotUTF8, {FFileName, std::to_string(LineNumber)}));
+        const std::string_view Trimmed = TrimBlanks(Line);
+        if (!Trimmed.empty() && Trimmed[0] != ';')
+            ReadLine(Trimmed, Section);
+    }
+}
+
+void TnuvIniFile::ReadLine(std::string_view ALine, TCurrentSection& ASection)
+{
+    if (ALine[0] == '[')
+    {
+        const std::size_t Close = ALine.find(']');
+        if (Close != std::string_view::npos) // the section itself appears with its first key
+            ASection = {ALine.substr(1, Close - 1), true, nullptr};
+        return;
+    }
+    const std::size_t Separator = ALine.find('=');
+    // A line without a value, or before the first section, is no entry.
+    if (Separator == std::string_view::npos || !ASection.Named)
+        return;
+    const std::string_view Name = TrimBlanks(ALine.substr(0, Separator));
+    if (Name.empty())
+        return;
+    if (!ASection.Section)
+        ASection.Section = &SectionNamed(ASection.Name);
+    TSection& Section = *ASection.Section;
+    const auto [Position, Added] = Section.FIndex.try_emplace(LowerCase(Name), Section.Keys.size());
+    if (Added)
+        Section.Keys.emplace_back(Name, TrimBlanks(ALine.substr(Separator + 1)));
+}
+
+TnuvIniFile::TSection& TnuvIniFile::SectionNamed(std::string_view AName)
+{
+    const auto [Position, Added] = FSectionIndex.try_emplace(LowerCase(AName), FSections.size());
+    if (Added)
+        FSections.emplace_back(std::string(AName));
+    return FSections[Position->second];
 }
 
 const TnuvIniFile::TSection* TnuvIniFile::FindSection(std::string_view AName) const
 {
-    return FindIn(FSections, AName);
+    const auto Found = FSectionIndex.find(LowerCase(AName));
+    return Found == FSectionIndex.end() ? nullptr : &FSections[Found->second];
 }
 
 bool TnuvIniFile::SectionExists(std::string_view AName) const
@@ -110,7 +210,7 @@ std::string TnuvIniFile::ReadString(std::string_view ASection, std::string_view 
 
 std::string TnuvIniFile::ReadString(const TSection& ASection, std::string_view AKey, std::string_view ADefault)
 {
-    const std::string* Value = FindKey(ASection, AKey);
+    const std::string* Value = ASection.Find(AKey);
     return Value ? *Value : std::string(ADefault);
 }
 

@@ -1,7 +1,13 @@
 #include "foundation/nuvOSProcedures.h"
 
+#include "foundation/nuvFileUtil.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace nuv
@@ -50,6 +56,13 @@ std::string XdgFolder(std::string_view AFolderID, const char* AVariable, std::st
         RaiseFolderPath(AFolderID, E_FILENOTFOUND);
     return WithoutTrailingSlash(Home) + "/" + std::string(ASubFolder);
 }
+/// True when APath is a folder, not a link, that belongs to the user and that no one else may use.
+bool IsPrivateFolder(const std::string& APath)
+{
+    struct stat Info = {};
+    return ::lstat(APath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) && Info.st_uid == ::geteuid() &&
+           (Info.st_mode & 07777) == 0700;
+}
 } // namespace
 
 std::string GetWindowsPath(const TGetPathFunction& APathFunction)
@@ -67,6 +80,24 @@ std::string GetTempPath()
     if (Folder.back() != '/')
         Folder += '/';
     return Folder;
+}
+
+std::string GetUserRuntimePath()
+{
+    const std::string Runtime = WithoutTrailingSlash(EnvironmentValue("XDG_RUNTIME_DIR"));
+    if (!Runtime.empty() && Runtime.front() == '/' && IsPrivateFolder(Runtime))
+        return Runtime + "/";
+    // In the shared temporary folder anybody may create any name first: the folder is taken only when the
+    // check after mkdir finds it ours alone, whoever made it.
+    const std::string InTemp = GetTempPath() + "nuv-user-" + std::to_string(::geteuid());
+    ::mkdir(InTemp.c_str(), 0700);
+    if (IsPrivateFolder(InTemp))
+        return InTemp + "/";
+    const std::string Cache = XdgFolder(FOLDERID_LocalAppData, "XDG_CACHE_HOME", ".cache");
+    std::error_code Ignored; // a cache folder that cannot be made fails in CreatePrivateFolder, which says so
+    std::filesystem::create_directories(Cache, Ignored);
+    CreatePrivateFolder(Cache + "/nuv");
+    return Cache + "/nuv/";
 }
 
 std::string GetFolderPath(std::string_view AFolderID)

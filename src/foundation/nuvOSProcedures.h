@@ -29,6 +29,17 @@ std::string GetWindowsPath(const TGetPathFunction& APathFunction);
 /// default (/tmp).
 std::string GetTempPath();
 
+/// A folder of the user's own for the files the running programs keep (SQL trace, database client
+/// configuration), with a trailing "/". Other users can neither create it first nor change it:
+/// 1. $XDG_RUNTIME_DIR when it is an absolute path to a folder (not a link) of the user with mode 0700;
+/// 2. else "nuv-user-<user id>" in the temporary folder, created with mode 0700 when missing and taken only when
+///    it is then a folder (not a link) of the user with mode 0700 (one that another user made first is
+///    passed by);
+/// 3. else "nuv" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache), created for the user alone.
+/// Raises EGetWindowsPath when the home folder is unknown, and CreatePrivateFolder's error when the last
+/// folder cannot be used.
+std::string GetUserRuntimePath();
+
 /// Identifiers of known folders, in the registry form of their GUIDs (the same identifiers as on Windows).
 inline constexpr std::string_view FOLDERID_RoamingAppData = "{3EB685DB-65F9-4CF6-A03A-E3EF65729F3D}";
 inline constexpr std::string_view FOLDERID_LocalAppData = "{F1B32785-6FBA-4FCF-9D55-7B8E7F157091}";

@@ -145,6 +145,18 @@ std::string UTF8ToUTF16LE(std::string_view AText)
     return LResult;
 }
 
+bool IsUTF8(std::string_view AText) noexcept
+{
+    while (!AText.empty())
+    {
+        const std::size_t LLength = static_cast<unsigned char>(AText.front()) < 0x80 ? 1 : ReadUTF8Char(AText).Length;
+        if (LLength == 0)
+            return false;
+        AText.remove_prefix(LLength);
+    }
+    return true;
+}
+
 std::string nuvFormat(std::string_view AFormat, std::initializer_list<std::string_view> AArgs)
 {
     std::string Result;

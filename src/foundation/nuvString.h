@@ -95,6 +95,9 @@ int CompareText(std::string_view A, std::string_view B) noexcept;
 /// missing continuation byte, an overlong form, a surrogate, a code point beyond U+10FFFF) becomes U+FFFD,
 /// so the rest of the text is still written.
 std::string UTF8ToUTF16LE(std::string_view AText);
+/// True when the text is well-formed UTF-8 throughout (no stray or missing continuation byte, overlong form,
+/// surrogate or code point beyond U+10FFFF), as UTF8ToUTF16LE reads it without a U+FFFD.
+bool IsUTF8(std::string_view AText) noexcept;
 
 /// AFormat with each "%s" replaced, in order, by the next of AArgs; a "%s" without an argument stays.
 /// Every message of the system is filled by this one routine (the texts themselves stay whole).

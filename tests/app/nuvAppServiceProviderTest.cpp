@@ -19,6 +19,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nuv;
 
@@ -27,28 +29,48 @@ namespace
 
 namespace fs = std::filesystem;
 
-/// Points $TMPDIR at AFolder for the lifetime of the guard and restores the previous value.
+/// Sets (or, for nullptr, removes) an environment variable for the lifetime of the guard and restores the
+/// previous value.
+class TEnvironmentGuard
+{
+  public:
+    TEnvironmentGuard(const char* AName, const char* AValue) : FName(AName)
+    {
+        if (const char* Old = std::getenv(AName))
+            FOld = Old;
+        if (AValue)
+            setenv(AName, AValue, 1);
+        else
+            unsetenv(AName);
+    }
+    ~TEnvironmentGuard()
+    {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+    TEnvironmentGuard(const TEnvironmentGuard&) = delete;
+    TEnvironmentGuard& operator=(const TEnvironmentGuard&) = delete;
+
+  private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+/// Points $TMPDIR at AFolder and $XDG_CACHE_HOME at its "cache", with no $XDG_RUNTIME_DIR: the user's
+/// runtime folder is then AFolder/nuv-user-<uid>, or the cache's "nuv" when that is not the user's.
 class TTempDirGuard
 {
   public:
     explicit TTempDirGuard(const fs::path& AFolder)
+        : FTemp("TMPDIR", AFolder.c_str()), FCache("XDG_CACHE_HOME", (AFolder / "cache").c_str()),
+          FRuntime("XDG_RUNTIME_DIR", nullptr)
     {
-        if (const char* Old = std::getenv("TMPDIR"))
-            FOld = Old;
-        setenv("TMPDIR", AFolder.c_str(), 1);
     }
-    ~TTempDirGuard()
-    {
-        if (FOld)
-            setenv("TMPDIR", FOld->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-    TTempDirGuard(const TTempDirGuard&) = delete;
-    TTempDirGuard& operator=(const TTempDirGuard&) = delete;
 
   private:
-    std::optional<std::string> FOld;
+    TEnvironmentGuard FTemp, FCache, FRuntime;
 };
 
 struct TFolderCase
@@ -75,6 +97,7 @@ TEST(AppServiceProvider, DerivesFoldersFromTheProgramFile)
         {"/bin/Objwright", "Objwright", "/bin/", "/", "/Config", "/Data", "/Config/Report", "/Config/DOD"},
     };
     const fs::path Temp = nuvtest::ScratchFolder() / "derive-tmp";
+    fs::create_directories(Temp);
     const TTempDirGuard TempDir(Temp);
     for (const TFolderCase& Case : Cases)
     {
@@ -94,9 +117,10 @@ TEST(AppServiceProvider, DerivesFoldersFromTheProgramFile)
         EXPECT_EQ(Provider.ConnectionManager().GetCfgFileName(), Provider.AppConfig()->FileName());
         // A missing configuration file reads as empty: the main connection is then named Main.
         EXPECT_EQ(Provider.ConnectionName(), "Main");
+        const fs::path Runtime = Temp / ("nuv-user-" + std::to_string(::geteuid()));
         EXPECT_EQ(Provider.DOTraceFileName(),
-                  (Temp / "TARN" / "DOTrace" / (std::string(Case.AppName) + "-Trace.sql")).string());
-        EXPECT_TRUE(fs::is_directory(Temp / "TARN" / "DOTrace"));
+                  (Runtime / "TARN" / "DOTrace" / (std::string(Case.AppName) + "-Trace.sql")).string());
+        EXPECT_FALSE(fs::exists(Runtime / "TARN")) << "no trace folder while tracing is off";
         EXPECT_EQ(TnuvDOTraceSettings::GetTraceFileName(), Provider.DOTraceFileName()) << "data objects trace there";
     }
 }
@@ -111,15 +135,58 @@ TEST(AppServiceProvider, NewProviderHasOnlyTheConfigurationFileName)
     EXPECT_FALSE(Provider.DOTraceEnabled());
 }
 
-TEST(AppServiceProvider, TraceFolderThatCannotBeCreatedRaisesCreatePathError)
+// Another local user creates, in the shared temporary folder, every name the user's programs might take:
+// the start goes on in the user's cache folder.
+TEST(AppServiceProvider, FoldersAnotherUserCreatedFirstDoNotStopTheStart)
 {
-    const fs::path Blocker = nuvtest::ScratchFolder() / "blocker";
-    fs::create_directories(nuvtest::ScratchFolder());
-    std::ofstream(Blocker) << "a file where a folder should go";
-    const TTempDirGuard TempDir(Blocker);
+    const fs::path Temp = nuvtest::ScratchFolder() / "shared-tmp";
+    fs::create_directories(Temp);
+    fs::permissions(Temp, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path Theirs = Temp / ("nuv-user-" + std::to_string(::geteuid()));
+    for (const fs::path& Folder : {Temp / "TARN", Temp / "TARN" / "DOTrace", Theirs})
+    {
+        fs::create_directory(Folder);
+        fs::permissions(Folder, fs::perms::all);
+        // As root the folders go to the user nobody; any other user finds them its own but open to all.
+        if (::geteuid() == 0)
+        {
+            ASSERT_EQ(::chown(Folder.c_str(), 65534, 65534), 0);
+        }
+    }
+    const TTempDirGuard TempDir(Temp);
     TnuvAppServiceProviderDB Provider;
-    nuvtest::ExpectRaises([&] { Provider.SetAppExeName("/opt/App/bin/Objwright"); }, "Exception",
-                          "CreatePath: Kann Verzeichnis '" + Blocker.string() + "' nicht anlegen");
+    ASSERT_NO_THROW(Provider.SetAppExeName("/opt/App/bin/Objwright"));
+    const fs::path Private = Temp / "cache" / "nuv";
+    EXPECT_EQ(Provider.DOTraceFileName(), (Private / "TARN" / "DOTrace" / "Objwright-Trace.sql").string());
+    EXPECT_FALSE(fs::exists(Private / "TARN"));
+    Provider.SetDOTraceEnabled(true);
+    EXPECT_TRUE(fs::is_directory(Private / "TARN" / "DOTrace")) << "made when the trace is switched on";
+    EXPECT_EQ(fs::status(Private / "TARN" / "DOTrace").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(Theirs)) << "nothing goes into the other user's folder";
+    Provider.SetDOTraceEnabled(false);
+}
+
+TEST(AppServiceProvider, TheRuntimeFolderComesFromXdgRuntimeDirWhenItIsTheUsersAlone)
+{
+    const fs::path Temp = nuvtest::ScratchFolder() / "runtime-tmp";
+    const fs::path Runtime = Temp / "run-user";
+    fs::create_directories(Runtime);
+    const TTempDirGuard TempDir(Temp);
+    const struct
+    {
+        fs::perms Mode;
+        fs::path Expected;
+    } Cases[] = {
+        {fs::perms::owner_all, Runtime},
+        {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+         Temp / ("nuv-user-" + std::to_string(::geteuid()))},
+    };
+    const TEnvironmentGuard Variable("XDG_RUNTIME_DIR", Runtime.c_str());
+    for (const auto& Case : Cases)
+    {
+        fs::permissions(Runtime, Case.Mode);
+        EXPECT_EQ(GetUserRuntimePath(), Case.Expected.string() + "/");
+    }
 }
 
 /// Counts how many providers of this class are alive.
@@ -235,18 +302,18 @@ TEST_F(StartupTest, WithoutAppStandardOpensSectionMain)
     ASSERT_NE(Connection, nullptr);
     EXPECT_TRUE(Connection->Connected());
     EXPECT_EQ(Connection->Parameters().Value("Description"), "Testdatenbank");
-    EXPECT_TRUE(fs::is_directory(fs::path(Provider->DOTraceFileName()).parent_path()));
     EXPECT_FALSE(fs::exists(Provider->DOTraceFileName())) << "nothing was traced";
 }
 
 TEST_F(StartupTest, AppStandardNamesTheMainConnection)
 {
     WriteConfig("[App-Standard]\nConnectionMain=Test\n\n" + Section("Test") +
-                "\n[Main]\nConnectionType=Firebird-IB\nDatabase=/nowhere/x.fdb\nSQLDialect=3\n");
+                "SQLTrace=True\n\n[Main]\nConnectionType=Firebird-IB\nDatabase=/nowhere/x.fdb\nSQLDialect=3\n");
     TTestMainModule Module(ExeName());
     ASSERT_TRUE(Module.ActionStartup());
     TnuvAppServiceProviderDB* Provider = RetrieveASPDB();
     EXPECT_EQ(Provider->ConnectionName(), "Test");
+    EXPECT_TRUE(fs::is_directory(fs::path(Provider->DOTraceFileName()).parent_path())) << "the connection traces";
     EXPECT_EQ(Provider->Connection()->Parameters().Value("Database"), FDatabase.Path());
     const auto& Names = Provider->ConnectionManager().ConnectionNames();
     ASSERT_EQ(Names.size(), 2u);
@@ -332,21 +399,23 @@ TEST_F(StartupTest, ConfigurationFileGivenByPathWhereverItLies)
 
 TEST_F(StartupTest, ConfigurationFileGivenByPathMustExist)
 {
+    const std::string Missing = (FProgFolder / "fehlt.ini").string();
+    const std::string Folder = (FProgFolder / "Config").string();
     const struct
     {
         std::string Given;
-        std::string Shown;
+        std::string ClassName;
+        std::string Message;
     } Cases[] = {
-        {(FProgFolder / "fehlt.ini").string(), (FProgFolder / "fehlt.ini").string()},
-        {(FProgFolder / "Config").string(), (FProgFolder / "Config").string()}, // a folder is no file
+        {Missing, "EnuvException", "Konfigurationsdatei '" + Missing + "' existiert nicht"},
+        {Folder, "EnuvIniFile", "Die Konfigurationsdatei '" + Folder + "' ist ein Verzeichnis, keine Datei"},
     };
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Given);
         TTestMainModule Module(ExeName());
         Module.SetAppConfigFile(Case.Given);
-        nuvtest::ExpectRaises<EnuvException>([&] { Module.ActionStartup(); }, "EnuvException",
-                                             ("Konfigurationsdatei '" + Case.Shown + "' existiert nicht"));
+        nuvtest::ExpectRaises<EnuvException>([&] { Module.ActionStartup(); }, Case.ClassName, Case.Message);
         EXPECT_EQ(RetrieveASPDB()->Connection(), nullptr);
     }
     TnuvAppServiceProviderDB Provider;

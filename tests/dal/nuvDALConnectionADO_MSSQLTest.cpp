@@ -209,9 +209,12 @@ TEST(MssqlConnectTimeout, AServerThatNeverAnswersFailsAfterTheConnectTimeout)
             Connection->Setup();
             Connection->Open();
         }
-        catch (const EnuvDALDatabaseError&)
+        catch (const EnuvDALDatabaseError& Error)
         {
-            Result = 0;
+            // The driver's message alone does not say which server failed.
+            const std::string Named = "Die Verbindung zum SQL Server \"127.0.0.1," + std::to_string(Server.Port()) +
+                                      "\" ist fehlgeschlagen: ";
+            Result = std::string_view(Error.what()).starts_with(Named) ? 0 : 3;
         }
         catch (...)
         {
@@ -235,7 +238,7 @@ TEST(MssqlConnectTimeout, AServerThatNeverAnswersFailsAfterTheConnectTimeout)
         FAIL() << "the connect to a silent server still waits after 60 s";
     }
     ASSERT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 0) << "the connect did not fail with EnuvDALDatabaseError";
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "the connect did not fail with EnuvDALDatabaseError naming the server";
 }
 
 TEST(MssqlLiterals, Formats)

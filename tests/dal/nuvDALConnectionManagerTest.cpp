@@ -1,4 +1,5 @@
 #include "dal/nuvDALConnectionManager.h"
+#include "dal/nuvIniFile.h"
 
 #include "testsupport/FbTestDatabase.h"
 #include "testsupport/ExpectRaises.h"
@@ -147,4 +148,44 @@ TEST_F(ConnectionManager, YieldsAConnectionThatOpensAnEmbeddedDatabase)
     Query->SetSQL("select X from T");
     Query->Open();
     EXPECT_EQ(Query->DataSet().FieldByName("X").AsInteger(), 42);
+}
+
+// "Connect Timeout" is refused before it reaches the driver unless it is a whole number from 0 on; the
+// message names the key, the value and (through the manager) the section.
+TEST_F(ConnectionManager, AConnectTimeoutThatIsNoNumberOfSecondsIsRefusedByName)
+{
+    for (const char* Value : {"abc", "-5", "-1", "1.5", "99999999999"})
+    {
+        SCOPED_TRACE(Value);
+        Write(std::string("[Lager]\nConnectionType=ADO-MSSQL\nData Source=srv\nConnect Timeout=") + Value + "\n");
+        FManager.SetCfgFileName(FFile);
+        nuvtest::ExpectRaises<EnuvDALConnectionManager>(
+            [&] { FManager.RetriveConnection(nullptr, "Lager"); }, "EnuvDALConnectionManager",
+            std::string("ConnectionManager.RetriveConnection('Lager'): es ist eine Ausnahme der Klasse "
+                        "EnuvDALConnection aufgetreten. Text der Ausnahme: \"ADO ConnectionString: \"Connect "
+                        "Timeout\" hat den ungültigen Wert \"") +
+                Value + "\" (erwartet: Sekunden als ganze Zahl, 0 für keine Grenze)\"");
+    }
+    for (const char* Value : {"0", "30", ""})
+    {
+        SCOPED_TRACE(Value);
+        Write(std::string("[Lager]\nConnectionType=ADO-MSSQL\nData Source=srv\nConnect Timeout=") + Value + "\n");
+        FManager.SetCfgFileName(FFile);
+        EXPECT_NO_THROW(FManager.RetriveConnection(nullptr, "Lager"));
+    }
+}
+
+TEST_F(ConnectionManager, AFileThatCannotBeUsedIsNamedNotCalledUnconfigured)
+{
+    std::filesystem::create_directory(FFile);
+    nuvtest::ExpectRaises<EnuvIniFile>([&] { FManager.SetCfgFileName(FFile); }, "EnuvIniFile",
+                                       "Die Konfigurationsdatei '" + FFile + "' ist ein Verzeichnis, keine Datei");
+    std::filesystem::remove(FFile);
+    // A file changed into one that cannot be used is named when a connection is asked for.
+    Write(Config);
+    FManager.SetCfgFileName(FFile);
+    std::filesystem::permissions(FFile, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+    nuvtest::ExpectRaises<EnuvIniFile>([&] { FManager.RetriveConnection(nullptr, "Main"); }, "EnuvIniFile",
+                                       "Die Konfigurationsdatei '" + FFile +
+                                           "' kann nicht sicher verwendet werden: jeder Benutzer darf sie ändern");
 }

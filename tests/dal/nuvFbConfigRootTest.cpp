@@ -3,15 +3,18 @@
 #include "dal/nuvFbConfigRoot.h"
 
 #include "foundation/nuvException.h"
+#include "testsupport/FbTestDatabase.h"
 #include "testsupport/FbTestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 using namespace nuv;
 
@@ -79,6 +82,42 @@ TEST_F(FbConfigRoot, AFolderOthersMayWriteBecomesOursAloneALinkIsRefused)
     fs::create_directory_symlink(Elsewhere, FFolder / "link");
     EXPECT_THROW(nuvfb::LayOutConfigRoot((FFolder / "link").string(), "ServerMode = SuperClassic\n"), Exception);
     EXPECT_TRUE(fs::is_empty(Elsewhere));
+}
+
+// Another local user creates every name the client's configuration root might take in the shared temporary
+// folder: the program still opens its embedded database. Runs in a fresh process, where the client has not
+// been configured yet.
+TEST_F(FbConfigRoot, FoldersAnotherUserCreatedFirstDoNotStopTheClient)
+{
+    const fs::path Temp = FFolder / "shared-tmp";
+    fs::create_directories(Temp);
+    fs::permissions(Temp, fs::perms::all | fs::perms::sticky_bit);
+    const std::string Uid = std::to_string(::geteuid());
+    for (const std::string& Name : {"nuv-user-" + Uid, "nuv-firebird-" + Uid})
+    {
+        fs::create_directory(Temp / Name);
+        fs::permissions(Temp / Name, fs::perms::all);
+        // As root the folders go to the user nobody; any other user finds them its own but open to all.
+        if (::geteuid() == 0)
+        {
+            ASSERT_EQ(::chown((Temp / Name).c_str(), 65534, 65534), 0);
+        }
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("TMPDIR", Temp.c_str(), 1);
+            setenv("XDG_CACHE_HOME", (FFolder / "cache").c_str(), 1);
+            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv("FIREBIRD");
+            fs::create_directories(nuvtest::ScratchFolder()); // the test database's folder, in the new TMPDIR
+            nuvtest::TFbTestDatabase Db;
+            Db.Execute("create table T (X integer)");
+            const char* Root = std::getenv("FIREBIRD");
+            std::_Exit(Root && fs::path(Root) == FFolder / "cache" / "nuv" / "nuv-firebird" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::is_empty(Temp / ("nuv-user-" + Uid))) << "nothing goes into the other user's folder";
 }
 
 } // namespace
