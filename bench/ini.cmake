@@ -1,0 +1,1 @@
+nuv_add_bench(ini nuv_dal)
