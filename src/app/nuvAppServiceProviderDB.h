@@ -25,7 +25,7 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
 
     /// The base steps (all folders and the configuration), then creates TARN/DOTrace/ in the temporary
     /// folder with every missing parent, TARN and DOTrace for the user alone (CreatePrivateFolder), and
-    /// names the trace file <program>-Trace.sql in it. A folder that cannot be created raises the
+    /// names the trace file `<program>-Trace.sql` in it. A folder that cannot be created raises the
     /// foundation's CreatePath error, one that belongs to another user CreatePrivateFolder's.
     void SetAppExeName(const std::string& AExeName) override;
     /// The base steps, then: the main connection's name from [App-Standard] "ConnectionMain" (default
