@@ -14,6 +14,8 @@ Bench=ON
 if $Quick; then Bench=OFF; fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUV_WERROR=ON -DNUV_BUILD_BENCH=$Bench >/dev/null
 cmake --build build
+# The reference manual from the public headers; a Doxygen warning fails the run (WARN_AS_ERROR).
+cmake --build build --target docs
 export QT_QPA_PLATFORM=offscreen
 if $Quick; then
   exec ctest --test-dir build --output-on-failure -j2 -LE fuzz

@@ -1,6 +1,6 @@
 # cmake --install <build> --prefix <prefix> lays out:
 #   <prefix>/bin/                     Objwright, Codebench, dodtool (component Runtime)
-#   <prefix>/include/nuvdod/<layer>/  the library's headers, included as "dal/nuvDALConnection.h"
+#   <prefix>/include/nuvdod/<layer>/  the library's public headers, included as "dal/nuvDALConnection.h"
 #   <prefix>/lib/                     the library's layers as static archives
 #   <prefix>/lib/cmake/nuvdod/        the package: find_package(nuvdod) gives the target nuvdod::nuvdod
 # The headers, archives and package form the component Development.
@@ -15,10 +15,44 @@ add_library(nuvdod::nuvdod ALIAS nuvdod)
 target_link_libraries(nuvdod INTERFACE nuv_app)
 target_compile_features(nuvdod INTERFACE cxx_std_20)
 
+# The public headers: what a program includes. Only these are installed, so a program built against the
+# package cannot reach the rest. Every header of a library layer is in one of the two lists; a new header
+# stops the configuration until it is classed.
+set(NUV_PUBLIC_HEADERS
+    foundation/nuvCurrency.h foundation/nuvDateTime.h foundation/nuvException.h foundation/nuvFileUtil.h
+    foundation/nuvFuncCommon.h foundation/nuvFuncDateUtil.h foundation/nuvOSProcedures.h foundation/nuvString.h
+    foundation/nuvTypes.h foundation/nuvUUID.h foundation/nuvVariant.h
+    xml/nuvXMLDocument.h xml/nuvXMLWriter.h
+    dataset/nuvDataSet.h dataset/nuvDisplayFormat.h dataset/nuvField.h dataset/nuvFieldType.h
+    dod/nuvDataObjectDefinition.h dod/nuvDataObjectTypes.h
+    dal/nuvConnect.h dal/nuvDALConnection.h dal/nuvDALConnectionADO.h dal/nuvDALConnectionADO_MSSQL.h
+    dal/nuvDALConnectionFB.h dal/nuvDALConnectionFB_IB.h dal/nuvDALConnectionManager.h dal/nuvDALQuery.h
+    dal/nuvDALQueryADO.h dal/nuvDALQueryFB.h dal/nuvDALQueryFB_IB.h dal/nuvDALStandardConnections.h
+    dataobject/nuvDataObject.h dataobject/nuvDataObjectCSV.h dataobject/nuvDataObjectFields.h
+    dataobject/nuvDataObjectManager.h dataobject/nuvDataObjectRows.h dataobject/nuvMemTable.h
+    dataobject/nuvSQLTrace.h
+    app/modMain.h app/modMainCommon.h app/nuvAppServiceProvider.h app/nuvAppServiceProviderDB.h app/nuvProtocol.h)
+# Private: the Firebird and ODBC clients and the client's configuration root, the SQL scanner and the INI
+# reader the layers use inside, and the message texts (a program tells errors apart by their classes).
+set(NUV_PRIVATE_HEADERS
+    dal/nuvFbClient.h dal/nuvFbConfigRoot.h dal/nuvOdbc.h dal/nuvSQLText.h dal/nuvIniFile.h
+    xml/nuvXMLMessages.h dataset/nuvDataSetConsts.h dod/nuvDODMessages.h dal/nuvDALMessages.h
+    dataobject/nuvDataObjectMessages.h app/nuvAppMessages.h)
+
 foreach(Layer IN LISTS NUV_LIBRARY_LAYERS)
   set_target_properties(nuv_${Layer} PROPERTIES EXPORT_NAME ${Layer})
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/${Layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvdod/${Layer}
-          COMPONENT Development FILES_MATCHING PATTERN "*.h")
+  file(GLOB_RECURSE LayerHeaders CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/${Layer}/*.h)
+  foreach(Header IN LISTS LayerHeaders)
+    if(NOT Header IN_LIST NUV_PUBLIC_HEADERS AND NOT Header IN_LIST NUV_PRIVATE_HEADERS)
+      message(FATAL_ERROR "src/${Header}: add it to NUV_PUBLIC_HEADERS (installed) or NUV_PRIVATE_HEADERS "
+                          "in cmake/NuvInstall.cmake")
+    endif()
+  endforeach()
+endforeach()
+foreach(Header IN LISTS NUV_PUBLIC_HEADERS)
+  get_filename_component(HeaderDir ${Header} DIRECTORY)
+  install(FILES ${CMAKE_SOURCE_DIR}/src/${Header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvdod/${HeaderDir}
+          COMPONENT Development)
 endforeach()
 list(TRANSFORM NUV_LIBRARY_LAYERS PREPEND nuv_ OUTPUT_VARIABLE NuvLibraryTargets)
 install(TARGETS nuvdod ${NuvLibraryTargets} EXPORT nuvdodTargets

@@ -8,12 +8,13 @@
 #include "app/modMain.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dataobject/nuvDataObject.h"
-#include "dataobject/nuvDataObjectFields.h"
+#include "foundation/nuvCurrency.h"
 #include "foundation/nuvVariant.h"
 
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 
 using namespace nuv;
 
@@ -56,13 +57,14 @@ int main(int argc, char* argv[])
         Articles->FilterAdd("ART_Nr", TVariant(7), "<=");
         Articles->Refresh();
 
+        // One pass over the rows; Get<T> reads a typed value, GetOptional<T> one that may be Null (an
+        // article without supplier has no LIF_Name).
         int Rows = 0;
-        for (bool OnRow = !Articles->Eof(); OnRow; OnRow = Articles->Next())
+        for (const auto& Row : Articles->Rows())
         {
-            std::cout << Articles->GetField("ART_Nr").GetValue().AsString() << "  "
-                      << Articles->GetField("ART_Bezeichnung").GetValue().AsString() << "  "
-                      << Articles->GetField("ART_Preis").GetValue().AsString() << "  "
-                      << Articles->GetField("LIF_Name").GetValue().AsString() << '\n';
+            std::cout << Row.Get<int>("ART_Nr") << "  " << Row.Get<std::string>("ART_Bezeichnung") << "  "
+                      << Row.Get<TCurrency>("ART_Preis").ToString() << "  "
+                      << Row.GetOptional<std::string>("LIF_Name").value_or("(ohne Lieferant)") << '\n';
             ++Rows;
         }
 

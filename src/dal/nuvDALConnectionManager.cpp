@@ -65,9 +65,7 @@ std::unique_ptr<TnuvDALConnection> TnuvDALConnectionManager::RetriveConnection(v
     std::unique_ptr<TnuvDALConnection> Connection = TnuvDALConnectionFactory::CreateInstance(AOwner, ConnectionType);
     try
     {
-        for (const auto& [Name, Value] : Section->Keys)
-            Connection->Parameters().SetValue(Name, Value);
-        Connection->Setup();
+        ConfigureConnection(*Connection, Section->Keys);
     }
     catch (const std::exception& Error)
     {
@@ -76,6 +74,14 @@ std::unique_ptr<TnuvDALConnection> TnuvDALConnectionManager::RetriveConnection(v
             this, nuvFormat(nuvdal::SManagerWrapped, {AConnectionName, ExceptionClassName(Error), Error.what()}));
     }
     return Connection;
+}
+
+void TnuvDALConnectionManager::ConfigureConnection(TnuvDALConnection& AConnection,
+                                                   const TnuvConnectionParameters& AParameters)
+{
+    for (const auto& [Name, Value] : AParameters)
+        AConnection.Parameters().SetValue(Name, Value);
+    AConnection.Setup();
 }
 
 } // namespace nuv

@@ -21,6 +21,10 @@ class EnuvDALConnectionManager : public EnuvException
     const char* ClassName() const noexcept override { return "EnuvDALConnectionManager"; }
 };
 
+/// The keys and values that configure a connection, in order: the lines of a connection section, or the
+/// parameters handed to Connect.
+using TnuvConnectionParameters = std::vector<std::pair<std::string, std::string>>;
+
 /// Turns a connection name into a set-up, not yet opened connection. Named connections are sections of
 /// an INI file: "ConnectionType" names the registered connection type, every key of the section becomes
 /// a parameter of the connection. Each request creates a new connection, owned by the caller.
@@ -50,6 +54,10 @@ class TnuvDALConnectionManager
     /// when the section is missing or filling/Setup fails (the connection is then freed), and the factory's error when
     /// the type is missing ("[undefined]") or not registered.
     std::unique_ptr<TnuvDALConnection> RetriveConnection(void* AOwner, const std::string& AConnectionName);
+
+    /// Gives AConnection every one of AParameters as parameter and calls Setup: how a connection is
+    /// configured, from a section of the file or from the parameters a program hands to Connect.
+    static void ConfigureConnection(TnuvDALConnection& AConnection, const TnuvConnectionParameters& AParameters);
 
   private:
     void ListConnections();

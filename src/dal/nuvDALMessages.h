@@ -1,7 +1,7 @@
 #pragma once
 
 // The data access layer's message texts, exactly as users and callers see them. "%s" marks an
-// inserted value; FormatMessage fills them in order.
+// inserted value; nuvFormat (foundation/nuvString.h) fills them in order.
 
 #include <initializer_list>
 #include <string>
@@ -18,7 +18,7 @@ namespace nuvdal
 std::string ClassNameOf(const std::type_info& AType);
 
 inline constexpr const char* SNotSupported = "Methode %s() wird von Connectionklasse %s nicht unterstützt";
-/// Our own wording, after SNotSupported: an operation a query class cannot perform.
+/// An operation a query class cannot perform: the method and the query class (as SNotSupported for connections).
 inline constexpr const char* SQueryNotSupported = "Methode %s() wird von Queryklasse %s nicht unterstützt";
 inline constexpr const char* SFactoryEmpty =
     "TnuvDALConnectionFactory.RetriveConnectionClass(): es ist noch keine Connection-Klasse registriert";
@@ -30,7 +30,7 @@ inline constexpr const char* SManagerNotConfigured =
 inline constexpr const char* SManagerWrapped = "ConnectionManager.RetriveConnection('%s'): es ist eine Ausnahme der "
                                                "Klasse %s aufgetreten. Text der Ausnahme: \"%s\"";
 
-/// Our own wording: a configuration file that cannot be used, named with its reason or line.
+/// A configuration file that cannot be used, named with its reason or line.
 inline constexpr const char* SIniUnreadable = "Die Konfigurationsdatei '%s' kann nicht gelesen werden: %s";
 inline constexpr const char* SIniNoReadPermission = "keine Berechtigung zum Lesen";
 inline constexpr const char* SIniIsFolder = "Die Konfigurationsdatei '%s' ist ein Verzeichnis, keine Datei";
@@ -42,15 +42,15 @@ inline constexpr const char* SIniNotSafe = "Die Konfigurationsdatei '%s' kann ni
 inline constexpr const char* SIniOtherOwner = "sie gehört einem anderen Benutzer";
 inline constexpr const char* SIniWorldWritable = "jeder Benutzer darf sie ändern";
 
-/// Our own wording: Close() while a transaction was open; the server rolled it back.
+/// Close() while a transaction was open, after the server rolled it back: the connection class.
 inline constexpr const char* SCloseInTransaction =
     "%s.Close(): die Verbindung wurde bei offener Transaktion geschlossen, die Transaktion wurde zurückgerollt";
-/// Our own wording: the commit of a transaction that no longer exists at the server.
+/// TranCommit() of a transaction that no longer exists at the server (the connection was closed meanwhile).
 inline constexpr const char* SCommitWithoutTransaction =
     "%s.TranCommit(): die Transaktion besteht nicht mehr (die Verbindung wurde geschlossen), die Änderungen "
     "wurden nicht gespeichert";
 
-/// Our own wording: a quoted text, quoted name or block comment of an SQL text that is not closed.
+/// A quoted text, quoted name or block comment of an SQL text that is not closed: the line it starts in.
 inline constexpr const char* SUnterminatedText = "Nicht abgeschlossene Zeichenkette im SQL-Text (Zeile %s)";
 inline constexpr const char* SUnterminatedName = "Nicht abgeschlossener Bezeichner im SQL-Text (Zeile %s)";
 inline constexpr const char* SUnterminatedComment = "Nicht abgeschlossener Kommentar im SQL-Text (Zeile %s)";

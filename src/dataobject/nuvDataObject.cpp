@@ -886,16 +886,7 @@ void TnuvCustomDataObject::AppendToTrace(std::string_view AText, std::string_vie
 {
     if (AText.empty() || !(TnuvDOTraceSettings::GetTraceEnabled() || FTraceEnabled))
         return;
-    try
-    {
-        const std::string LFileName = TnuvDOTraceSettings::GetTraceFileName();
-        if (!LFileName.empty())
-            AppendSQLTraceEntry(LFileName, FDOClassName, this, AComment, AText);
-    }
-    catch (...)
-    {
-        // Tracing never disturbs the data object.
-    }
+    TraceSQLStatement(FDOClassName, this, AComment, AText);
 }
 
 // ---------------------------------------------------------------------------------------------------------

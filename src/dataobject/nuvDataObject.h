@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataobject/nuvDataObjectFields.h"
+#include "dataobject/nuvDataObjectRows.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "foundation/nuvVariant.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -165,6 +167,20 @@ class TnuvCustomDataObject
     TnuvDataObjectField GetField(std::string_view AFieldName) const;
     /// The facade of binding number AIndex; raises EListError outside 0..GetFieldCount()-1.
     TnuvDataObjectField GetFieldByIndex(int AIndex) const;
+    /// The value of the field AFieldName on the current row as T (TnuvDataObjectField::Get): raises
+    /// EnuvDataObject naming the field for Null, a value outside T's range or one that does not convert.
+    template <TnuvFieldReadable T> T Get(std::string_view AFieldName) const
+    {
+        return GetField(AFieldName).template Get<T>();
+    }
+    /// As Get, but std::nullopt when the field holds Null.
+    template <TnuvFieldReadable T> std::optional<T> GetOptional(std::string_view AFieldName) const
+    {
+        return GetField(AFieldName).template GetOptional<T>();
+    }
+    /// The rows of the current result for a range-for (see TnuvDataObjectRows): one forward pass from the
+    /// first row, the data object moving along; runs the select first when it has not run yet.
+    TnuvDataObjectRows Rows() noexcept { return TnuvDataObjectRows(*this); }
     /// The active view's key field name; the main table's key name when the view names none.
     std::string GetPKName() const;
     /// The value of the key binding; raises EnuvDataObject when there is none.

@@ -5,7 +5,9 @@
 #include "dataset/nuvDataSet.h"
 #include "dataset/nuvField.h"
 #include "dod/nuvDataObjectTypes.h"
+#include "foundation/nuvException.h"
 
+#include <limits>
 #include <utility>
 
 namespace nuv
@@ -234,5 +236,110 @@ TVariant TnuvDataObjectField::ConvertFromTableFieldValue(const TVariant& AValue)
 {
     return FInternalField->ConvertFromTableFieldValue(AValue);
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Typed reads
+
+namespace
+{
+
+/// Raised inside a typed conversion when the value lies outside the type's range; Get turns it into the
+/// message that names the field.
+struct TOutOfRange
+{
+};
+
+/// The type's name as a program writes it, for the messages.
+template <class T> constexpr const char* TypeName()
+{
+    if constexpr (std::same_as<T, int>)
+        return "int";
+    else if constexpr (std::same_as<T, std::int64_t>)
+        return "std::int64_t";
+    else if constexpr (std::same_as<T, double>)
+        return "double";
+    else if constexpr (std::same_as<T, std::string>)
+        return "std::string";
+    else if constexpr (std::same_as<T, bool>)
+        return "bool";
+    else if constexpr (std::same_as<T, TLocalDateTime>)
+        return "TLocalDateTime";
+    else
+        return "TCurrency";
+}
+
+/// AValue (never Null) as T, by the variant's conversions.
+template <class T> T ReadAs(const TVariant& AValue)
+{
+    if constexpr (std::same_as<T, int>)
+    {
+        const std::int64_t Value = AValue.AsInt64();
+        if (Value < std::numeric_limits<int>::min() || Value > std::numeric_limits<int>::max())
+            throw TOutOfRange{};
+        return static_cast<int>(Value);
+    }
+    else if constexpr (std::same_as<T, std::int64_t>)
+        return AValue.AsInt64();
+    else if constexpr (std::same_as<T, double>)
+        return AValue.AsDouble();
+    else if constexpr (std::same_as<T, std::string>)
+        return AValue.AsString();
+    else if constexpr (std::same_as<T, bool>)
+        return AValue.AsBoolean();
+    else if constexpr (std::same_as<T, TLocalDateTime>)
+        return ToLocalDateTime(AValue.AsDateTime());
+    else
+        return TCurrency{AValue.AsCurrencyScaled()};
+}
+
+} // namespace
+
+template <TnuvFieldReadable T> T TnuvDataObjectField::Get() const
+{
+    std::optional<T> Result = GetOptional<T>();
+    if (!Result)
+        throw EnuvDataObject(nuvFormat(SDOFieldValueNull, {GetFieldName(), TypeName<T>()}));
+    return *std::move(Result);
+}
+
+template <TnuvFieldReadable T> std::optional<T> TnuvDataObjectField::GetOptional() const
+{
+    const TVariant Value = GetValue();
+    if (!VarHasValue(Value))
+        return std::nullopt;
+    try
+    {
+        return ReadAs<T>(Value);
+    }
+    catch (const TOutOfRange&)
+    {
+        throw EnuvDataObject(nuvFormat(SDOFieldValueOutOfRange, {GetFieldName(), Value.AsString(), TypeName<T>()}));
+    }
+    catch (const ERangeError&)
+    {
+        throw EnuvDataObject(nuvFormat(SDOFieldValueOutOfRange, {GetFieldName(), Value.AsString(), TypeName<T>()}));
+    }
+    catch (const Exception& Error)
+    {
+        throw EnuvDataObject(
+            nuvFormat(SDOFieldValueNotConvertible, {GetFieldName(), Value.AsString(), TypeName<T>(), Error.what()}));
+    }
+}
+
+// The types of TnuvFieldReadable, compiled once here.
+template int TnuvDataObjectField::Get<int>() const;
+template std::int64_t TnuvDataObjectField::Get<std::int64_t>() const;
+template double TnuvDataObjectField::Get<double>() const;
+template std::string TnuvDataObjectField::Get<std::string>() const;
+template bool TnuvDataObjectField::Get<bool>() const;
+template TLocalDateTime TnuvDataObjectField::Get<TLocalDateTime>() const;
+template TCurrency TnuvDataObjectField::Get<TCurrency>() const;
+template std::optional<int> TnuvDataObjectField::GetOptional<int>() const;
+template std::optional<std::int64_t> TnuvDataObjectField::GetOptional<std::int64_t>() const;
+template std::optional<double> TnuvDataObjectField::GetOptional<double>() const;
+template std::optional<std::string> TnuvDataObjectField::GetOptional<std::string>() const;
+template std::optional<bool> TnuvDataObjectField::GetOptional<bool>() const;
+template std::optional<TLocalDateTime> TnuvDataObjectField::GetOptional<TLocalDateTime>() const;
+template std::optional<TCurrency> TnuvDataObjectField::GetOptional<TCurrency>() const;
 
 } // namespace nuv

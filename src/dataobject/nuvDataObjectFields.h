@@ -1,10 +1,14 @@
 #pragma once
 
 #include "dod/nuvDataObjectDefinition.h"
+#include "foundation/nuvCurrency.h"
+#include "foundation/nuvDateTime.h"
 #include "foundation/nuvVariant.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -110,6 +114,13 @@ class TnuvDataObjectInternalFieldList : public TnuvDODefObjectList<TnuvDataObjec
     std::uint32_t FDefFieldsModifiedTag = 0;
 };
 
+/// The types a field's value can be read as with Get<T> and GetOptional<T>: int, std::int64_t, double,
+/// std::string, bool, TLocalDateTime and TCurrency.
+template <class T>
+concept TnuvFieldReadable =
+    std::same_as<T, int> || std::same_as<T, std::int64_t> || std::same_as<T, double> || std::same_as<T, std::string> ||
+    std::same_as<T, bool> || std::same_as<T, TLocalDateTime> || std::same_as<T, TCurrency>;
+
 /// The public face of one binding, handed out by the data object's GetField and GetFieldByIndex. It is
 /// a small value that only refers to the binding, so two facades taken one after the other (even of one
 /// data object) never disturb each other; it must not outlive the data object's next Refresh, Insert or
@@ -132,6 +143,17 @@ class TnuvDataObjectField
     bool GetHasValue() const;
     TVariant ConvertToTableFieldValue(const TVariant& AValue) const;
     TVariant ConvertFromTableFieldValue(const TVariant& AValue) const;
+
+    /// The value as T (see TnuvFieldReadable): numbers and texts convert as TVariant converts them, a
+    /// Money value gives TCurrency exactly, a date or time gives TLocalDateTime. Raises EnuvDataObject,
+    /// naming the field, when the value is Null, lies outside T's range (a BIGINT value above 2^31 read
+    /// as int) or cannot be converted (a text that is no number); GetOptional<T> is the form for fields
+    /// that may hold Null.
+    template <TnuvFieldReadable T> T Get() const;
+    /// As Get<T>, but std::nullopt when the field holds Null.
+    template <TnuvFieldReadable T> std::optional<T> GetOptional() const;
+    /// Get<int>(): the value as integer, with an error naming the field for Null or a too large value.
+    std::int32_t AsInteger() const { return Get<int>(); }
 
     void SetInternalField(TnuvDataObjectInternalField* AInternalField) noexcept { FInternalField = AInternalField; }
     bool GetIsInternalFieldAssigned() const noexcept { return FInternalField != nullptr; }

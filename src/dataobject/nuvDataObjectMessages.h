@@ -3,11 +3,21 @@
 namespace nuv
 {
 
-// The messages of the data object layer, verbatim (German, misspellings included). Each "%s" is filled in
-// order by FormatDODMessage (dod/nuvDODMessages.h); nothing else pieces these texts together.
+// The German texts of the data object layer's exceptions, as users see them. The texts are fixed, spelling
+// included: programs and tests compare them whole. Each "%s" is filled in order by nuvFormat
+// (foundation/nuvString.h); nothing else pieces these texts together.
 
 // nuvDataObjectFields
 inline constexpr const char* SDOFieldListEmptyName = "DataObject FieldList kann Feld mit leerem Feldnamen nicht suchen";
+/// A typed read (Get<T>) of a field that holds Null: the field and the type asked for.
+inline constexpr const char* SDOFieldValueNull =
+    "DataObject-Feld \"%s\" hat keinen Wert (Null) und kann nicht als %s gelesen werden";
+/// A typed read of a value outside the type's range: the field, the value and the type asked for.
+inline constexpr const char* SDOFieldValueOutOfRange =
+    "DataObject-Feld \"%s\": der Wert %s liegt außerhalb des Bereichs von %s";
+/// A typed read of a value that does not convert: the field, the value, the type and the conversion's error.
+inline constexpr const char* SDOFieldValueNotConvertible =
+    "DataObject-Feld \"%s\": der Wert \"%s\" kann nicht als %s gelesen werden (%s)";
 
 // nuvDataObject
 inline constexpr const char* SDODefinitionFileNotFound =
@@ -26,7 +36,7 @@ inline constexpr const char* SDOFilterBuildEmptyName =
     "Datenobjekt %s: FilterBuild() kann mit leerem Feldnamen nicht aufgerufen werden";
 inline constexpr const char* SDOFilterBuildFieldUnknown =
     "Datenobjekt %s: FilterBuild() für Feld \"%s\" nicht möglich, das Feld ist in der View + \"%s\" nicht bekannt";
-/// Our own wording: a filter without value with an operator other than "=" and "<>".
+/// FilterAdd without a value and with an operator other than "=" and "<>": the class, the field, the operator.
 inline constexpr const char* SDOFilterNullOperator =
     "Datenobjekt %s: Filter für Feld \"%s\" ohne Wert ist nur mit \"=\" (is null) oder \"<>\" (is not null) "
     "möglich, nicht mit \"%s\"";
@@ -36,10 +46,10 @@ inline constexpr const char* SDOGetFieldNotFound = "DataObject \"%s\": Feld mit 
 inline constexpr const char* SDOPKFieldNotFound = "DataObject \"%s\": PK-Feld mit Feldnamen \"%s\" ist nicht vorhanden";
 
 // nuvDataObjectManager
-/// Our own wording: a data object class name that no registered class has.
+/// CreateInstance with a class name that no registered data object class has.
 inline constexpr const char* SDOClassNotRegistered =
     "DataObjectManager: die Datenobjekt-Klasse \"%s\" ist nicht registriert";
-/// Our own wording: a class reference without constructor (an abstract data object class).
+/// CreateInstance of a class reference without constructor (an abstract data object class).
 inline constexpr const char* SDOClassAbstract =
     "DataObjectManager: von der Datenobjekt-Klasse \"%s\" kann kein Objekt erzeugt werden";
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nuv
@@ -33,6 +34,15 @@ std::string& TraceFileName()
 }
 
 std::atomic<bool> GTraceEnabled{false};
+
+TnuvSQLTraceCallback& TraceCallback()
+{
+    static TnuvSQLTraceCallback LCallback;
+    return LCallback;
+}
+
+/// The byte order mark of UTF-16 little-endian text.
+constexpr char Utf16LEByteOrderMark[] = "\xFF\xFE";
 
 /// "yyyy-mm-dd hh:nn:ss.zzz" of the local time now.
 std::string LocalTimeStamp()
@@ -79,21 +89,36 @@ bool LockExclusive(int AHandle)
     return false;
 }
 
-/// Appends ABytes at the end of AFileName, created when missing; false on any failure.
+/// Writes all of ABytes to AHandle; false on any failure.
+bool WriteAll(int AHandle, std::string_view ABytes)
+{
+    std::size_t LWritten = 0;
+    while (LWritten < ABytes.size())
+    {
+        const ssize_t LCount = ::write(AHandle, ABytes.data() + LWritten, ABytes.size() - LWritten);
+        if (LCount <= 0)
+            return false;
+        LWritten += static_cast<std::size_t>(LCount);
+    }
+    return true;
+}
+
+/// Appends ABytes (UTF-16LE text) at the end of AFileName, created when missing, after the byte order
+/// mark when the file is still empty; false on any failure.
 bool AppendToFile(const std::string& AFileName, const std::string& ABytes)
 {
     TFileHandle LFile(OpenPrivateFileForAppend(AFileName)); // the trace holds filter values: the user's alone
     if (LFile.Get() < 0 || !LockExclusive(LFile.Get()))
         return false;
-    std::size_t LWritten = 0;
-    while (LWritten < ABytes.size())
+    // Asked under the lock: of two writers that find a new file, only the first writes the mark.
+    struct stat LStat
     {
-        const ssize_t LCount = ::write(LFile.Get(), ABytes.data() + LWritten, ABytes.size() - LWritten);
-        if (LCount <= 0)
-            return false;
-        LWritten += static_cast<std::size_t>(LCount);
-    }
-    return true; // closing the file releases the lock
+    };
+    if (::fstat(LFile.Get(), &LStat) != 0)
+        return false;
+    if (LStat.st_size == 0 && !WriteAll(LFile.Get(), {Utf16LEByteOrderMark, 2}))
+        return false;
+    return WriteAll(LFile.Get(), ABytes); // closing the file releases the lock
 }
 } // namespace
 
@@ -117,6 +142,35 @@ bool TnuvDOTraceSettings::GetTraceEnabled() noexcept
 void TnuvDOTraceSettings::SetTraceEnabled(bool AEnabled) noexcept
 {
     GTraceEnabled.store(AEnabled);
+}
+
+void TnuvDOTraceSettings::SetTraceCallback(TnuvSQLTraceCallback ACallback)
+{
+    std::lock_guard LLock(TraceMutex());
+    TraceCallback() = std::move(ACallback);
+}
+
+void TraceSQLStatement(std::string_view AClassName, const void* AObject, std::string_view AComment,
+                       std::string_view AText) noexcept
+{
+    try
+    {
+        TnuvSQLTraceCallback LCallback;
+        std::string LFileName;
+        {
+            std::lock_guard LLock(TraceMutex());
+            LCallback = TraceCallback();
+            LFileName = TraceFileName();
+        }
+        if (!LFileName.empty())
+            AppendSQLTraceEntry(LFileName, AClassName, AObject, AComment, AText);
+        if (LCallback)
+            LCallback(TnuvSQLTraceEntry{AClassName, AComment, AText});
+    }
+    catch (...)
+    {
+        // Tracing never disturbs the data object, whatever the file or the program's callback does.
+    }
 }
 
 bool AppendSQLTraceEntry(const std::string& AFileName, std::string_view AClassName, const void* AObject,

@@ -1,7 +1,8 @@
 #pragma once
 
-// The messages of the definition layer, verbatim (German, misspellings included). Each "%s" is filled in
-// order by FormatDODMessage; nothing else pieces these texts together.
+// The German texts of the definition layer's exceptions, as users see them. The texts are fixed, spelling
+// included: programs and tests compare them whole. Each "%s" is filled in order by nuvFormat
+// (foundation/nuvString.h); nothing else pieces these texts together.
 
 #include <initializer_list>
 #include <string>
@@ -41,7 +42,7 @@ inline constexpr const char* SDODViewFieldClassUnsupported =
     "TnuvDODefViewField.DBFieldClass für Feld %s kann nicht ermittelt werden, der Datentyp wird nicht unterstützt";
 inline constexpr const char* SDODTblFieldClassUnsupported =
     "TnuvDODefField.DBFieldClass für Feld %s kann nicht ermittelt werden, der Datentyp wird nicht unterstützt";
-/// Our own wording: an operation on the active view while no view is active.
+/// An operation on the active view while no view is active: the data object.
 inline constexpr const char* SDODNoActiveView = "DataObject \"%s\": es ist keine View aktiv";
 
 // nuvDataObjectDefinition: the .dod file format
@@ -51,11 +52,11 @@ inline constexpr const char* SDODLoadTableFieldNoTable =
     "Load TableField von XML: %s.%s kann nicht erstellt werden, die Tabelle mit Alias %s ist nicht vorhanden";
 inline constexpr const char* SDODOrderByDirectionEmpty =
     "DO-Definition: nicht unterstütze Sortierrichtung \"%s\" für Order By Feld \"%s\"";
-/// Our own wording: a file without one of the root's Tables, Fields or Views elements.
+/// A definition file without one of the root's Tables, Fields or Views elements: the class, the element, the root.
 inline constexpr const char* SDODDefinitionSectionMissing =
     "Definition für Datenobjekt %s kann nicht geladen werden, das Element \"%s\" fehlt unter dem Wurzelelement "
     "\"%s\"";
-/// Our own wording: an existing definition file that cannot be opened for reading.
+/// A definition file that exists but cannot be opened for reading: the file and the system's reason.
 inline constexpr const char* SDODDefinitionFileOpenFailed = "Definitionsdatei \"%s\" kann nicht geöffnet werden: %s";
 
 // nuvDataObjectDefinition: SQL generation
@@ -71,20 +72,21 @@ inline constexpr const char* SDODUpdateNoFilter =
     "DataObject \"%s\": Update Statement kann nicht erstellt werden, es ist kein Filter definitier";
 inline constexpr const char* SDODFilterBuildFieldNotFound =
     "TnuvDataObjectDefinition.FilterBuild(): Feld \"%s\" wurde in \"%s\" nicht gefunden";
-/// Our own wording: the primary-key name names no table field.
+/// PKFilterAdd when the main table's primary-key name names no table field: the class and the key name.
 inline constexpr const char* SDODPKFieldNotFound =
     "DataObject \"%s\": PK-Filter kann nicht erstellt werden, das PK-Feld \"%s\" ist kein Tabellenfeld";
-/// Our own wording: a select text needs at least the FROM table.
+/// A select of a definition without tables (a select needs at least its FROM table).
 inline constexpr const char* SDODSelectNoTable =
     "DataObject \"%s\": Select Statement kann nicht erstellt werden, es ist keine Tabelle definiert";
-/// Our own wording: a group-by item whose view field is missing.
+/// A group-by item whose view field the view does not have.
 inline constexpr const char* SDODGroupByNoViewField =
     "DO-Definition: Group By Feld \"%s\" ist in der View nicht definiert";
-/// Our own wording: a post parameter of a field without column name (an expression field) cannot be written.
+/// Writing a field without column name (an expression field): it has no column to write to.
 inline constexpr const char* SDODPostParamNoColumn =
     "DataObject \"%s\": Parameter für Feld \"%s\" kann nicht geschrieben werden, das Tabellenfeld hat keinen "
     "Spaltennamen";
-/// Our own wording: a value that is neither SQL literal text nor a number.
+/// A value for a statement's text (a filter, a key) that is neither an SQL literal as text nor a finite number,
+/// so it cannot be placed in SQL: the class and the field.
 inline constexpr const char* SDODSQLLiteralInvalid =
     "DataObject \"%s\": der Wert für Feld \"%s\" kann nicht in SQL übernommen werden, erwartet wird ein "
     "SQL-Literal als Text oder eine Zahl";

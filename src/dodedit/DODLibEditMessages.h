@@ -3,8 +3,8 @@
 namespace nuv
 {
 
-// The messages of the editing model (our own wording; the model's and the file format's messages come from
-// dod/nuvDODMessages.h). Each "%s" is filled in order by FormatDODMessage.
+// The German texts of the editing model's exceptions (the model's and the file format's own messages are in
+// dod/nuvDODMessages.h). Each "%s" is filled in order by nuvFormat (foundation/nuvString.h).
 
 inline constexpr const char* SDODEditNextIDOverflow =
     "GenerateNextID: Integer-Überlauf, es sind keine Objekt-IDs mehr frei";

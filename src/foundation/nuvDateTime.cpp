@@ -99,4 +99,13 @@ int DayOfWeek(TDateTime AValue)
     return static_cast<int>(((Day + 6) % 7 + 7) % 7) + 1;
 }
 
+TLocalDateTime ToLocalDateTime(TDateTime AValue)
+{
+    std::int64_t Day = 0;
+    std::int64_t Millisecond = 0;
+    SplitValue(AValue, Day, Millisecond);
+    const std::chrono::local_days Epoch{DateTimeEpoch.time_since_epoch()};
+    return Epoch + std::chrono::days{Day} + std::chrono::milliseconds{Millisecond};
+}
+
 } // namespace nuv

@@ -2,6 +2,7 @@
 
 #include "foundation/nuvTypes.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace nuv
@@ -34,5 +35,11 @@ TDateParts DecodeDate(TDateTime AValue);
 TTimeParts DecodeTime(TDateTime AValue);
 /// 1 for Sunday to 7 for Saturday.
 int DayOfWeek(TDateTime AValue);
+
+/// A date and time of day without time zone, to the millisecond: the standard library's form of a
+/// TDateTime (read with std::chrono::year_month_day, std::format and the other calendar tools).
+using TLocalDateTime = std::chrono::local_time<std::chrono::milliseconds>;
+/// AValue as TLocalDateTime, the time of day rounded to the millisecond (-1.25 is 1899-12-29 06:00).
+TLocalDateTime ToLocalDateTime(TDateTime AValue);
 
 } // namespace nuv

@@ -43,7 +43,8 @@ int WordPosition(int N, std::string_view AText, const TSysCharSet& AWordDelims);
 /// The N-th word; empty when there are fewer than N words.
 std::string ExtractWord(int N, std::string_view AText, const TSysCharSet& AWordDelims);
 /// Trailing delimiters removed; then, when a delimiter remains, the text up to and including the last
-/// one; a single word stays as it is ("C:\a\b\" gives "C:\a\", "abc" gives "abc").
+/// one; a single word stays as it is (with "/" as delimiter "a/b/c/" gives "a/b/",
+/// "abc" gives "abc").
 std::string RemoveLastWord(std::string_view AText, const TSysCharSet& AWordDelims);
 /// The text with AChar appended unless the text is empty or already ends in it.
 std::string AddCharacterOpt(std::string_view AText, char AChar);

@@ -150,6 +150,7 @@ class DataObjectTest : public ::testing::Test
     {
         TnuvDOTraceSettings::SetTraceEnabled(false);
         TnuvDOTraceSettings::SetTraceFileName("");
+        TnuvDOTraceSettings::SetTraceCallback({});
     }
 
     /// A value read over a second attachment, which sees committed data only.
@@ -698,9 +699,10 @@ TEST_F(DataObjectTest, TraceAppendsUtf16EntriesWithTheHeaderLine)
     FObject->FilterAdd("A.BEZ <> 'Dübel'");
     FObject->Refresh();
     FObject->AppendToTrace("select 1", "Kommentar");
-    const std::string Bytes = ReadBytes(File);
-    ASSERT_GE(Bytes.size(), 4U);
-    EXPECT_EQ(Bytes.substr(0, 4), std::string("\r\0\n\0", 4)); // no byte-order mark
+    const std::string File16 = ReadBytes(File);
+    ASSERT_GE(File16.size(), 6U);
+    EXPECT_EQ(File16.substr(0, 4), std::string("\xFF\xFE\r\0", 4)); // the byte order mark, then the entry
+    const std::string Bytes = File16.substr(2);
 
     // Back to text: every second byte is 0 here except for the umlaut's low byte.
     std::string Text;
@@ -741,6 +743,32 @@ TEST_F(DataObjectTest, ConnectionTraceSwitchAndUnwritableTraceFile)
         EXPECT_NO_THROW(Object->Refresh());
         EXPECT_EQ(Object->GetRecordCount(), 3);
     }
+}
+
+TEST_F(DataObjectTest, TraceCallbackReceivesEachStatementWithItsValuesAsUtf8)
+{
+    struct TReceived
+    {
+        std::string ClassName, Text;
+    };
+    std::vector<TReceived> Received;
+    TnuvDOTraceSettings::SetTraceCallback([&](const TnuvSQLTraceEntry& AEntry) {
+        Received.push_back({std::string(AEntry.ClassName), std::string(AEntry.Text)});
+    });
+    // Tracing off: nothing; on without a trace file: the callback alone.
+    FObject->Refresh();
+    EXPECT_TRUE(Received.empty());
+    TnuvDOTraceSettings::SetTraceEnabled(true);
+    FObject->FilterAdd("ART_Bez", TVariant("Dübel"));
+    FObject->Refresh();
+    ASSERT_EQ(Received.size(), 1U);
+    EXPECT_EQ(Received[0].ClassName, "Test");
+    EXPECT_EQ(Received[0].Text, FObject->GetQuery().SQL() + "\r\n-- :ART_Bez = 'Dübel'");
+
+    // A callback that raises never disturbs the data object.
+    TnuvDOTraceSettings::SetTraceCallback([](const TnuvSQLTraceEntry&) { throw std::runtime_error("Protokoll voll"); });
+    EXPECT_NO_THROW(FObject->Refresh());
+    EXPECT_EQ(FObject->GetRecordCount(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
