@@ -23,17 +23,10 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
     /// Frees the main connection and the managers.
     ~TnuvAppServiceProviderDB() override;
 
-<<<<<<< HEAD
     /// The base steps (all folders and the configuration), then names the trace file
     /// TARN/DOTrace/<program>-Trace.sql in the user's runtime folder (GetUserRuntimePath, never a name in
     /// the shared temporary folder that another user could take first). The TARN/DOTrace folders are made
     /// only when a trace is switched on: by SetDOTraceEnabled or by a main connection with "SQLTrace".
-=======
-    /// The base steps (all folders and the configuration), then creates TARN/DOTrace/ in the temporary
-    /// folder with every missing parent, TARN and DOTrace for the user alone (CreatePrivateFolder), and
-    /// names the trace file `<program>-Trace.sql` in it. A folder that cannot be created raises the
-    /// foundation's CreatePath error, one that belongs to another user CreatePrivateFolder's.
->>>>>>> c
     void SetAppExeName(const std::string& AExeName) override;
     /// The base steps, then: the main connection's name from [App-Standard] "ConnectionMain" (default
     /// "Main"), the connection manager pointed at the configuration file, and the definition folder.
