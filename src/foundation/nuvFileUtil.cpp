@@ -344,33 +344,46 @@ std::string BackupNameOf(const std::string& AFolder, const struct stat& AInfo)
     return AFolder + PathDelim + std::string(TempPrefix) + std::to_string(AInfo.st_ino) + ".bak";
 }
 
-/// Copies the whole file ASource to a new, synced file ABackupName of the user's alone. A backup left by an
-/// earlier in-place save that was killed is kept: it holds the last whole content, while the file itself
-/// may be mixed. Returns 0 or the error code.
-int WriteBackup(int ASource, const std::string& ABackupName, const std::string& AFolder)
+/// Copies the whole file ASource to the open file ACopy and syncs it. Returns 0 or the error code.
+int CopySynced(int ASource, int ACopy)
 {
-    const THandleGuard Backup(::open(ABackupName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (Backup.Get() < 0)
-    {
-        struct stat Info = {};
-        const bool OwnEarlier = errno == EEXIST && ::lstat(ABackupName.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) &&
-                                Info.st_uid == ::geteuid();
-        return OwnEarlier ? 0 : errno;
-    }
     std::string Buffer(CopyBufferSize, '\0');
     for (off_t Offset = 0;;)
     {
         const ssize_t Read = ::pread(ASource, Buffer.data(), Buffer.size(), Offset);
         if (Read < 0 && errno == EINTR)
             continue;
-        if (Read < 0 || (Read > 0 && !WriteAll(Backup.Get(), {Buffer.data(), static_cast<std::size_t>(Read)})))
+        if (Read < 0 || (Read > 0 && !WriteAll(ACopy, {Buffer.data(), static_cast<std::size_t>(Read)})))
             return errno;
         if (Read == 0)
-            break;
+            return ::fsync(ACopy) == 0 ? 0 : errno;
         Offset += Read;
     }
-    if (::fsync(Backup.Get()) != 0)
+}
+
+/// Makes ABackupName a whole, synced copy of the file ASource, private to the user: written under a
+/// temporary name and renamed, so that a backup is never partial. A backup left by an earlier in-place save
+/// that was killed is kept: it holds the last whole content, while the file itself may be mixed. Returns 0
+/// or the error code.
+int WriteBackup(int ASource, const std::string& ABackupName, const std::string& AFolder)
+{
+    struct stat Info = {};
+    if (::lstat(ABackupName.c_str(), &Info) == 0)
+        return S_ISREG(Info.st_mode) && Info.st_uid == ::geteuid() ? 0 : EEXIST;
+    std::string TempName;
+    THandleGuard Copy(CreateTempIn(AFolder, TempName));
+    if (Copy.Get() < 0)
         return errno;
+    int Error = ::fchmod(Copy.Get(), 0600) == 0 ? CopySynced(ASource, Copy.Get()) : errno;
+    if (!Copy.Close() && Error == 0)
+        Error = errno;
+    if (Error == 0 && ::rename(TempName.c_str(), ABackupName.c_str()) != 0)
+        Error = errno;
+    if (Error != 0)
+    {
+        ::unlink(TempName.c_str());
+        return Error;
+    }
     SyncFolder(AFolder);
     return 0;
 }
