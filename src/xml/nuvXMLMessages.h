@@ -63,12 +63,12 @@ inline std::string XMLSaveFailedMessage(std::string_view ATarget)
     return "XML-Dokument '" + std::string(ATarget) + "' kann nicht geschrieben werden";
 }
 
-/// XML-Dokument '<target>' kann nicht geschrieben werden: in XML nicht erlaubtes Zeichen im Attribut '<attribute>'
-/// des Elements '<element>'
+/// XML-Dokument '<target>' kann nicht geschrieben werden: <reason> im Attribut '<attribute>' des Elements
+/// '<element>'
 inline std::string XMLSaveForbiddenCharacterMessage(std::string_view ATarget, std::string_view AElement,
-                                                    std::string_view AAttribute)
+                                                    std::string_view AAttribute, std::string_view AReason)
 {
-    return XMLSaveFailedMessage(ATarget) + ": " + SXMLForbiddenCharacter + " im Attribut '" + std::string(AAttribute) +
+    return XMLSaveFailedMessage(ATarget) + ": " + std::string(AReason) + " im Attribut '" + std::string(AAttribute) +
            "' des Elements '" + std::string(AElement) + "'";
 }
 
