@@ -50,6 +50,11 @@ inline constexpr const char* SXMLBadEndTag = "fehlerhaftes End-Tag";
 inline constexpr const char* SXMLTagMismatch = "Start- und End-Tag passen nicht zusammen";
 inline constexpr const char* SXMLNoDocumentElement = "kein Dokumentelement";
 
+// Reasons for XMLLoadFailedMessage found in the parsed document: the offset names the node.
+inline constexpr const char* SXMLDoctypeNotSupported = "Dokumenttyp-Deklarationen werden nicht unterstützt";
+inline constexpr const char* SXMLSecondDocumentElement = "mehr als ein Dokumentelement";
+inline constexpr const char* SXMLRepeatedAttribute = "ein Attribut ist mehrfach angegeben";
+
 /// XML-Dokument '<source>': die Zeichenkodierung '<encoding>' wird nicht unterstützt
 inline std::string XMLEncodingNotSupportedMessage(std::string_view ASource, std::string_view AEncoding)
 {

@@ -715,7 +715,8 @@ TEST(DefinitionReaderDifferentialTest, MalformedTextsGiveTheParsersError)
           std::string(" \n"), PlainWith("Artikel", "Art\x01ikel"), PlainWith("Artikel", "Art\xC3ikel"),
           PlainWith("<Tables>", "<!-- \x7F\x1F --><Tables>"), PlainWith("<Tables>", "<!-- &#0; --><Tables>"),
           PlainWith("<Tables>", "<Tab\xFFles>"), PlainWith("<Tables>", "<Tables\xC3\xA4>"),
-          Plain + std::string(1, '\0')})
+          Plain + std::string(1, '\0'), PlainWith("Artikel", "Art\xEF\xBF\xBEikel"), Plain + "<DataObject/>",
+          "<!DOCTYPE DataObject>" + Plain, ManyAttributes(true)})
     {
         TnuvXMLDocument Document;
         std::string Expected;
