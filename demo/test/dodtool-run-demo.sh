@@ -62,6 +62,14 @@ fi
 grep -qF "Die Ausgabe kann nicht geschrieben werden: No space left on device" "$Scratch/err" ||
   Fail "full disk: message missing"
 
+# A reader that stops early (a closed pipe) is an error with a message as well, not a death by SIGPIPE.
+set +o pipefail
+Run "$Scratch/Config/DOD/AuftragPos.dod" 2>"$Scratch/err" | head -c 100 >/dev/null
+Status="${PIPESTATUS[0]}"
+set -o pipefail
+[[ $Status -eq 1 ]] || Fail "closed pipe: exit code $Status"
+grep -qF "Die Ausgabe kann nicht geschrieben werden: Broken pipe" "$Scratch/err" || Fail "closed pipe: message missing"
+
 # The export reads in a read-only transaction: the filter sees the server's own view of it.
 ReadOnly="exists(select 1 from mon\$transactions where mon\$transaction_id = current_transaction and mon\$read_only = 1)"
 Run "$Scratch/Config/DOD/Lieferant.dod" --filter "L.Nr = 3" --filter "$ReadOnly" | grep -q '^3,' ||

@@ -9,12 +9,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <filesystem>
+#include <random>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace nuv
@@ -117,6 +120,9 @@ std::string GetValidFilename(std::string_view AText)
 namespace
 {
 constexpr int MaxLinkDepth = 40; // as the kernel's limit for one path
+constexpr std::string_view TempPrefix = ".nuv-";
+constexpr std::string_view TempSuffix = ".tmp";
+constexpr std::size_t CopyBufferSize = 64 * 1024;
 
 [[noreturn]] void RaiseSaveFailed(const std::string& AFileName, std::string_view AReason)
 {
@@ -126,6 +132,23 @@ constexpr int MaxLinkDepth = 40; // as the kernel's limit for one path
 [[noreturn]] void RaiseSaveFailed(const std::string& AFileName, int AErrorCode)
 {
     RaiseSaveFailed(AFileName, std::strerror(AErrorCode));
+}
+
+/// Refuses to follow the link ALink when the kernel would not follow it either (protected symlinks): in a
+/// folder that everybody may write and that has the sticky bit (the shared temporary folder), only links of
+/// the saving user or of the folder's owner are followed. Another user's link there could send the save to
+/// any file the saving user may write.
+void CheckLinkMayBeFollowed(const std::string& AFileName, const std::filesystem::path& ALink)
+{
+    struct stat Link = {};
+    struct stat Folder = {};
+    const std::filesystem::path Parent = ALink.has_parent_path() ? ALink.parent_path() : ".";
+    if (::lstat(ALink.c_str(), &Link) != 0 || ::stat(Parent.c_str(), &Folder) != 0)
+        RaiseSaveFailed(AFileName, errno);
+    const bool Shared = (Folder.st_mode & S_ISVTX) != 0 && (Folder.st_mode & S_IWOTH) != 0;
+    if (Shared && Link.st_uid != ::geteuid() && Link.st_uid != Folder.st_uid)
+        RaiseSaveFailed(AFileName, "der symbolische Verweis '" + ALink.string() +
+                                       "' in einem gemeinsam genutzten Verzeichnis gehört einem anderen Benutzer");
 }
 
 /// The file that is really written: a chain of symbolic links followed to its end, each link read relative
@@ -138,6 +161,7 @@ std::filesystem::path ResolveTarget(const std::string& AFileName)
         std::error_code Error;
         if (!std::filesystem::is_symlink(Target, Error))
             return Target;
+        CheckLinkMayBeFollowed(AFileName, Target);
         const std::filesystem::path Next = std::filesystem::read_symlink(Target, Error);
         if (Error)
             RaiseSaveFailed(AFileName, Error.value());
@@ -165,13 +189,13 @@ bool CheckTarget(const std::string& AFileName, const std::filesystem::path& ATar
     return true;
 }
 
-/// Reads the process id from a temporary file name of ATarget (".<name>.tmp-<pid>-<counter>-<random>");
-/// 0 when the name is not one.
-pid_t TempFileOwner(std::string_view AName, std::string_view APrefix)
+/// Reads the process id from a temporary file name (".nuv-<pid>-<counter>-<random>.tmp"); 0 when the name
+/// is not one.
+pid_t TempFileOwner(std::string_view AName)
 {
-    if (!AName.starts_with(APrefix))
+    if (!AName.starts_with(TempPrefix) || !AName.ends_with(TempSuffix))
         return 0;
-    AName.remove_prefix(APrefix.size());
+    AName = AName.substr(TempPrefix.size(), AName.size() - TempPrefix.size() - TempSuffix.size());
     pid_t Owner = 0;
     for (int Part = 0; Part < 3; ++Part)
     {
@@ -187,54 +211,80 @@ pid_t TempFileOwner(std::string_view AName, std::string_view APrefix)
     return Owner;
 }
 
-/// Removes the temporary files of ATarget that a save killed before its rename left behind: those whose
-/// process no longer runs. A running process's file is a save in progress and stays.
-void RemoveStaleTempFiles(const std::filesystem::path& ATarget, const std::string& AFolder)
+/// Removes the user's temporary files in AFolder that a save killed before its rename left behind: those
+/// whose process no longer runs. A running process's file is a save in progress and stays.
+void RemoveStaleTempFiles(const std::string& AFolder)
 {
-    const std::string Prefix = "." + ATarget.filename().string() + ".tmp-";
     std::error_code Error;
     for (std::filesystem::directory_iterator Entry(AFolder, Error), End; !Error && Entry != End; Entry.increment(Error))
     {
-        const pid_t Owner = TempFileOwner(Entry->path().filename().string(), Prefix);
-        std::error_code Ignored;
-        if (Owner > 0 && Entry->symlink_status(Ignored).type() == std::filesystem::file_type::regular &&
-            ::kill(Owner, 0) != 0 && errno == ESRCH)
+        const pid_t Owner = TempFileOwner(Entry->path().filename().native());
+        struct stat Info = {};
+        if (Owner > 0 && ::lstat(Entry->path().c_str(), &Info) == 0 && S_ISREG(Info.st_mode) &&
+            Info.st_uid == ::geteuid() && ::kill(Owner, 0) != 0 && errno == ESRCH)
             ::unlink(Entry->path().c_str());
     }
 }
 
-/// Gives the new file the owner and permissions of the existing target. The owner is kept where the user
-/// may set it (root saving a user's file); the permissions always.
-bool TakeOverAttributes(int AHandle, const struct stat& ATargetInfo)
+/// True for the errors that say an attribute of the old file cannot be given to a new one by this user or
+/// on this file system.
+bool CannotBeKept(int AErrorCode)
 {
-    if (::fchown(AHandle, ATargetInfo.st_uid, ATargetInfo.st_gid) != 0 && errno != EPERM)
-        return false;
-    return ::fchmod(AHandle, ATargetInfo.st_mode & 07777) == 0;
+    return AErrorCode == EPERM || AErrorCode == EACCES || AErrorCode == ENOTSUP || AErrorCode == EOPNOTSUPP;
 }
 
-/// Creates a new, empty temporary file beside ATarget and returns its handle, AName set to its name. It
-/// gets the owner and permissions of an existing target (ATargetInfo), else 0666 less the umask.
-int CreateTempBeside(const std::filesystem::path& ATarget, const std::string& AFolder, const struct stat* ATargetInfo,
-                     std::string& AName)
+/// Copies the extended attributes of ATarget (the access control list, system.posix_acl_access, among them)
+/// to the file AHandle. Returns 0 or the error code.
+int CopyExtendedAttributes(const std::filesystem::path& ATarget, int AHandle)
+{
+    const ssize_t ListSize = ::llistxattr(ATarget.c_str(), nullptr, 0);
+    if (ListSize <= 0)
+        return ListSize == 0 || errno == ENOTSUP ? 0 : errno;
+    std::string Names(static_cast<std::size_t>(ListSize), '\0');
+    const ssize_t Listed = ::llistxattr(ATarget.c_str(), Names.data(), Names.size());
+    if (Listed < 0)
+        return errno;
+    Names.resize(static_cast<std::size_t>(Listed));
+    std::string Value;
+    for (std::size_t Start = 0; Start < Names.size(); Start = Names.find('\0', Start) + 1)
+    {
+        const char* Name = Names.c_str() + Start;
+        const ssize_t ValueSize = ::lgetxattr(ATarget.c_str(), Name, nullptr, 0);
+        if (ValueSize < 0)
+            return errno;
+        Value.resize(static_cast<std::size_t>(ValueSize));
+        const ssize_t Read = ::lgetxattr(ATarget.c_str(), Name, Value.data(), Value.size());
+        if (Read < 0 || ::fsetxattr(AHandle, Name, Value.data(), static_cast<std::size_t>(Read), 0) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+/// Gives the new file AHandle what the existing target has: owner, group, permissions and extended
+/// attributes (the access control list among them), in that order, so that the list's mask settles the
+/// group's permissions last. Returns 0 or the error code.
+int TakeOverAttributes(int AHandle, const std::filesystem::path& ATarget, const struct stat& ATargetInfo)
+{
+    // A user may give a file of their own any of their groups; only root may give it another owner.
+    const uid_t Owner = ATargetInfo.st_uid == ::geteuid() ? static_cast<uid_t>(-1) : ATargetInfo.st_uid;
+    if (::fchown(AHandle, Owner, ATargetInfo.st_gid) != 0 || ::fchmod(AHandle, ATargetInfo.st_mode & 07777) != 0)
+        return errno;
+    return CopyExtendedAttributes(ATarget, AHandle);
+}
+
+/// Creates a new, empty temporary file with a short name in AFolder (so that a target name of any length
+/// can be saved) and returns its handle, AName set to its name; -1 with errno on failure.
+int CreateTempIn(const std::string& AFolder, std::string& AName)
 {
     static std::atomic<unsigned> Counter{0};
     std::random_device Random;
     for (int Attempt = 0; Attempt < TempNameAttempts; ++Attempt)
     {
-        AName = AFolder + PathDelim + "." + ATarget.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                std::to_string(Counter++) + "-" + std::to_string(Random());
+        AName = AFolder + PathDelim + std::string(TempPrefix) + std::to_string(::getpid()) + "-" +
+                std::to_string(Counter++) + "-" + std::to_string(Random()) + std::string(TempSuffix);
         const int Handle = ::open(AName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-        if (Handle < 0 && errno == EEXIST)
-            continue;
-        if (Handle >= 0 && ATargetInfo && !TakeOverAttributes(Handle, *ATargetInfo))
-        {
-            const int Error = errno;
-            ::close(Handle);
-            ::unlink(AName.c_str());
-            errno = Error;
-            return -1;
-        }
-        return Handle;
+        if (Handle >= 0 || errno != EEXIST)
+            return Handle;
     }
     return -1;
 }
@@ -253,7 +303,7 @@ bool WriteAll(int AHandle, std::string_view AContent)
     return true;
 }
 
-/// Makes the rename itself durable; a folder that cannot be synced (some file systems) is no failure.
+/// Makes a rename or a new name durable; a folder that cannot be synced (some file systems) is no failure.
 void SyncFolder(const std::string& AFolder)
 {
     const int Handle = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -263,24 +313,151 @@ void SyncFolder(const std::string& AFolder)
     ::close(Handle);
 }
 
-/// Writes a file that has further hard links in place, so that every name keeps showing it: a rename would
-/// give the saved name a file of its own. The space is reserved first, so a full disk fails before a byte
-/// of the file has changed.
-void RewriteInPlace(const std::string& AFileName, const std::filesystem::path& ATarget, std::string_view AContent)
+/// Closes a file handle when it goes out of scope, on every path.
+class THandleGuard
 {
-    const int Handle = ::open(ATarget.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (Handle < 0)
-        RaiseSaveFailed(AFileName, errno);
-    int Error = AContent.empty() ? 0 : ::posix_fallocate(Handle, 0, static_cast<off_t>(AContent.size()));
-    if (Error == EOPNOTSUPP || Error == EINVAL) // a file system without reservation: write without it
-        Error = 0;
-    if (Error == 0 && !(WriteAll(Handle, AContent) && ::ftruncate(Handle, static_cast<off_t>(AContent.size())) == 0 &&
-                        ::fsync(Handle) == 0))
+  public:
+    explicit THandleGuard(int AHandle) noexcept : FHandle(AHandle) {}
+    THandleGuard(const THandleGuard&) = delete;
+    THandleGuard& operator=(const THandleGuard&) = delete;
+    ~THandleGuard()
+    {
+        if (FHandle >= 0)
+            ::close(FHandle);
+    }
+    int Get() const noexcept { return FHandle; }
+    /// Closes now; false (errno set) when closing reported an error, as a delayed write error.
+    bool Close() noexcept
+    {
+        const int Handle = std::exchange(FHandle, -1);
+        return ::close(Handle) == 0;
+    }
+
+  private:
+    int FHandle;
+};
+
+/// The backup of a file that is rewritten in place: named by the file's inode number, short and the same
+/// for every hard link of the file.
+std::string BackupNameOf(const std::string& AFolder, const struct stat& AInfo)
+{
+    return AFolder + PathDelim + std::string(TempPrefix) + std::to_string(AInfo.st_ino) + ".bak";
+}
+
+/// Copies the whole file ASource to the open file ACopy and syncs it. Returns 0 or the error code.
+int CopySynced(int ASource, int ACopy)
+{
+    std::string Buffer(CopyBufferSize, '\0');
+    for (off_t Offset = 0;;)
+    {
+        const ssize_t Read = ::pread(ASource, Buffer.data(), Buffer.size(), Offset);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0 || (Read > 0 && !WriteAll(ACopy, {Buffer.data(), static_cast<std::size_t>(Read)})))
+            return errno;
+        if (Read == 0)
+            return ::fsync(ACopy) == 0 ? 0 : errno;
+        Offset += Read;
+    }
+}
+
+/// Makes ABackupName a whole, synced copy of the file ASource, private to the user: written under a
+/// temporary name and renamed, so that a backup is never partial. A backup left by an earlier in-place save
+/// that was killed is kept: it holds the last whole content, while the file itself may be mixed. Returns 0
+/// or the error code.
+int WriteBackup(int ASource, const std::string& ABackupName, const std::string& AFolder)
+{
+    struct stat Info = {};
+    if (::lstat(ABackupName.c_str(), &Info) == 0)
+        return S_ISREG(Info.st_mode) && Info.st_uid == ::geteuid() ? 0 : EEXIST;
+    std::string TempName;
+    THandleGuard Copy(CreateTempIn(AFolder, TempName));
+    if (Copy.Get() < 0)
+        return errno;
+    int Error = ::fchmod(Copy.Get(), 0600) == 0 ? CopySynced(ASource, Copy.Get()) : errno;
+    if (!Copy.Close() && Error == 0)
         Error = errno;
-    if (::close(Handle) != 0 && Error == 0)
+    if (Error == 0 && ::rename(TempName.c_str(), ABackupName.c_str()) != 0)
         Error = errno;
     if (Error != 0)
-        RaiseSaveFailed(AFileName, Error);
+    {
+        ::unlink(TempName.c_str());
+        return Error;
+    }
+    SyncFolder(AFolder);
+    return 0;
+}
+
+/// Writes AContent over the open file AHandle from its start and cuts it to that length, synced. The space
+/// is reserved first, so a full disk fails before a byte of the file has changed.
+int OverwriteSynced(int AHandle, std::string_view AContent)
+{
+    int Error = AContent.empty() ? 0 : ::posix_fallocate(AHandle, 0, static_cast<off_t>(AContent.size()));
+    if (Error == EOPNOTSUPP || Error == EINVAL) // a file system without reservation: write without it
+        Error = 0;
+    if (Error != 0)
+        return Error;
+    if (::lseek(AHandle, 0, SEEK_SET) != 0 || !WriteAll(AHandle, AContent) ||
+        ::ftruncate(AHandle, static_cast<off_t>(AContent.size())) != 0 || ::fsync(AHandle) != 0)
+        return errno;
+    return 0;
+}
+
+/// Writes the file in place, so that it keeps what a new file could not be given: its other hard links,
+/// its owner, group or extended attributes. The old content goes to a synced backup beside it first
+/// (BackupNameOf) and is removed once the new content is synced, so a save killed in between leaves the
+/// old content whole in the backup.
+void RewriteInPlace(const std::string& AFileName, const std::filesystem::path& ATarget, const std::string& AFolder,
+                    const struct stat& ATargetInfo, std::string_view AContent)
+{
+    THandleGuard Handle(::open(ATarget.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat Info = {};
+    if (Handle.Get() < 0 || ::fstat(Handle.Get(), &Info) != 0)
+        RaiseSaveFailed(AFileName, errno);
+    if (Info.st_ino != ATargetInfo.st_ino || Info.st_dev != ATargetInfo.st_dev)
+        RaiseSaveFailed(AFileName, "die Datei wurde während des Speicherns ersetzt");
+    const std::string BackupName = BackupNameOf(AFolder, Info);
+    int Error = WriteBackup(Handle.Get(), BackupName, AFolder);
+    if (Error == 0)
+        Error = OverwriteSynced(Handle.Get(), AContent);
+    if (!Handle.Close() && Error == 0)
+        Error = errno;
+    if (Error != 0)
+        RaiseSaveFailed(AFileName, Error); // the backup stays: the file may have changed in part
+}
+
+/// Writes AContent to a new file beside the target and renames it over the target. Returns false, with
+/// nothing changed, when the new file cannot be given the target's owner, group or extended attributes.
+bool ReplaceByNewFile(const std::string& AFileName, const std::filesystem::path& ATarget, const std::string& AFolder,
+                      const struct stat* ATargetInfo, std::string_view AContent)
+{
+    std::string TempName;
+    THandleGuard Handle(CreateTempIn(AFolder, TempName));
+    if (Handle.Get() < 0)
+        RaiseSaveFailed(AFileName, errno);
+    const int AttributeError = ATargetInfo ? TakeOverAttributes(Handle.Get(), ATarget, *ATargetInfo) : 0;
+    int Error = AttributeError;
+    if (Error == 0 && !(WriteAll(Handle.Get(), AContent) && ::fsync(Handle.Get()) == 0))
+        Error = errno;
+    if (!Handle.Close() && Error == 0)
+        Error = errno;
+    if (Error == 0 && ::rename(TempName.c_str(), ATarget.c_str()) != 0)
+        Error = errno;
+    if (Error == 0)
+        return true;
+    ::unlink(TempName.c_str());
+    if (CannotBeKept(AttributeError))
+        return false;
+    RaiseSaveFailed(AFileName, Error);
+}
+
+/// Removes the backup of an in-place save of the file AInfo that was killed: the file is whole again.
+void RemoveBackup(const std::string& AFolder, const struct stat& AInfo)
+{
+    const std::string BackupName = BackupNameOf(AFolder, AInfo);
+    struct stat Info = {};
+    if (::lstat(BackupName.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_uid == ::geteuid())
+        ::unlink(BackupName.c_str());
 }
 } // namespace
 
@@ -289,28 +466,14 @@ void SaveTextFileAtomically(const std::string& AFileName, std::string_view ACont
     const std::filesystem::path Target = ResolveTarget(AFileName);
     struct stat TargetInfo = {};
     const bool TargetExists = CheckTarget(AFileName, Target, TargetInfo);
-    if (TargetExists && TargetInfo.st_nlink > 1)
-        return RewriteInPlace(AFileName, Target, AContent);
     const std::string Folder = Target.has_parent_path() ? Target.parent_path().string() : std::string(".");
-    RemoveStaleTempFiles(Target, Folder);
-    std::string TempName;
-    const int Handle = CreateTempBeside(Target, Folder, TargetExists ? &TargetInfo : nullptr, TempName);
-    if (Handle < 0)
-        RaiseSaveFailed(AFileName, errno);
-    const bool Written = WriteAll(Handle, AContent) && ::fsync(Handle) == 0;
-    const int WriteError = errno;
-    const bool Closed = ::close(Handle) == 0;
-    if (!Written || !Closed)
-    {
-        ::unlink(TempName.c_str());
-        RaiseSaveFailed(AFileName, Written ? errno : WriteError);
-    }
-    if (::rename(TempName.c_str(), Target.c_str()) != 0)
-    {
-        const int RenameError = errno;
-        ::unlink(TempName.c_str());
-        RaiseSaveFailed(AFileName, RenameError);
-    }
+    RemoveStaleTempFiles(Folder);
+    const bool Replaced = !(TargetExists && TargetInfo.st_nlink > 1) &&
+                          ReplaceByNewFile(AFileName, Target, Folder, TargetExists ? &TargetInfo : nullptr, AContent);
+    if (!Replaced)
+        RewriteInPlace(AFileName, Target, Folder, TargetInfo, AContent);
+    if (TargetExists)
+        RemoveBackup(Folder, TargetInfo);
     SyncFolder(Folder);
 }
 

@@ -37,15 +37,20 @@ int OpenPrivateFileForAppend(const std::string& AFileName);
 /// The text without the characters "\", "/", "<", ">", "|" and ":".
 std::string GetValidFilename(std::string_view AText);
 
-/// Replaces the file AFileName by AContent as one step: the bytes go to a new temporary file in the same
-/// folder, which is flushed to disk and then renamed over the target. Symbolic links are followed to the
-/// end of their chain, so the file they point to is replaced and every link stays. Only a regular file (or
-/// a new one) is written, and only one the user may write. An existing file keeps its permissions (and its
-/// owner where the user may set it); a new one gets the usual ones (0666 less the umask). A file with
-/// further hard links is rewritten in place, its space reserved first, so that every name keeps it.
-/// Temporary files of the same target left behind by a killed save (their process is gone) are removed.
+/// Replaces the file AFileName by AContent so that it is never left mixed: the bytes go to a new temporary
+/// file with a short name in the same folder, which is flushed to disk and then renamed over the target.
+/// Symbolic links are followed to the end of their chain, so the file they point to is replaced and every
+/// link stays; in a sticky folder that everybody may write (the shared temporary folder), a link is followed
+/// only when it belongs to the user or to the folder's owner, as the kernel does. Only a regular file (or a
+/// new one) is written, and only one the user may write. The new file gets the existing file's owner,
+/// group, permissions and extended attributes (its access control list among them); a new one gets 0666
+/// less the umask. A file with further hard links, or whose owner, group or extended attributes a new file
+/// cannot be given, is rewritten in place instead: its old content is first copied to a synced backup
+/// ".nuv-<inode>.bak" beside it, which is removed once the new content is synced, so that a save killed in
+/// between leaves the old content whole there (the next save of the file keeps that backup until it
+/// succeeds). Temporary files left behind by the user's killed saves (their process is gone) are removed.
 /// Raises EOSError "Datei '<name>' kann nicht gespeichert werden: <reason>" when any step fails; the
-/// previous file is then unchanged and no temporary file is left behind.
+/// previous file is then unchanged (or, in place, whole in the backup) and no temporary file is left.
 void SaveTextFileAtomically(const std::string& AFileName, std::string_view AContent);
 
 } // namespace nuv

@@ -40,13 +40,19 @@ TWordSpan FindWord(int N, std::string_view AText, const TSysCharSet& AWordDelims
     return {};
 }
 
-/// One character read from UTF-8: its code point and the number of bytes it takes; Length 0 when the text
-/// does not begin with a well-formed sequence.
-struct TUTF8Char
+void AppendUTF16LEUnit(std::uint32_t AUnit, std::string& AOut)
 {
-    std::uint32_t Code = 0;
-    std::size_t Length = 0;
-};
+    AOut += static_cast<char>(AUnit & 0xFF);
+    AOut += static_cast<char>((AUnit >> 8) & 0xFF);
+}
+
+std::string PadNumber(int AValue, int AWidth)
+{
+    char Buffer[16];
+    std::snprintf(Buffer, sizeof Buffer, "%0*d", AWidth, AValue);
+    return Buffer;
+}
+} // namespace
 
 TUTF8Char ReadUTF8Char(std::string_view AText) noexcept
 {
@@ -70,20 +76,6 @@ TUTF8Char ReadUTF8Char(std::string_view AText) noexcept
         return {};
     return {LCode, LLength};
 }
-
-void AppendUTF16LEUnit(std::uint32_t AUnit, std::string& AOut)
-{
-    AOut += static_cast<char>(AUnit & 0xFF);
-    AOut += static_cast<char>((AUnit >> 8) & 0xFF);
-}
-
-std::string PadNumber(int AValue, int AWidth)
-{
-    char Buffer[16];
-    std::snprintf(Buffer, sizeof Buffer, "%0*d", AWidth, AValue);
-    return Buffer;
-}
-} // namespace
 
 bool SameText(std::string_view A, std::string_view B) noexcept
 {

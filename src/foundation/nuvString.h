@@ -91,6 +91,17 @@ bool SameText(std::string_view A, std::string_view B) noexcept;
 /// the bytes unsigned after folding A-Z to a-z; a text sorts before every longer text it begins.
 int CompareText(std::string_view A, std::string_view B) noexcept;
 
+/// One character read from UTF-8: its code point and the number of bytes it takes.
+struct TUTF8Char
+{
+    std::uint32_t Code = 0;
+    std::size_t Length = 0; // 0 when the text does not begin with a well-formed sequence
+};
+
+/// The character at the start of the non-empty AText; Length 0 for a stray or missing continuation byte,
+/// an overlong form, an encoded surrogate or a code point beyond U+10FFFF.
+TUTF8Char ReadUTF8Char(std::string_view AText) noexcept;
+
 /// The UTF-16 little-endian code units of the UTF-8 text, as bytes, without a byte order mark; characters
 /// beyond U+FFFF become surrogate pairs. Each byte that does not begin a well-formed sequence (a stray or
 /// missing continuation byte, an overlong form, a surrogate, a code point beyond U+10FFFF) becomes U+FFFD,

@@ -57,8 +57,8 @@ struct TnuvXMLAccess
 
 namespace
 {
-// Keep comments, processing instructions, the declaration and the document type, so that a document
-// that is loaded and saved again loses none of them.
+// Keep comments, processing instructions and the declaration, so that a document that is loaded and saved
+// again loses none of them. A document type is parsed only to be refused (FindStructureFault).
 constexpr unsigned ParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 constexpr const char* Indent = "  ";
@@ -163,6 +163,18 @@ std::size_t Utf8SequenceLength(std::string_view AText)
     return Length;
 }
 
+/// True when AText starts with U+FFFE or U+FFFF: well-formed UTF-8, but no character that XML allows.
+bool StartsWithNonCharacter(std::string_view AText)
+{
+    return AText.size() >= 3 && AText[0] == '\xEF' && AText[1] == '\xBF' && (AText[2] == '\xBE' || AText[2] == '\xBF');
+}
+
+/// The length of the UTF-8 sequence at the start of AText when it is a character that XML allows, else 0.
+std::size_t XMLCharSequenceLength(std::string_view AText)
+{
+    return StartsWithNonCharacter(AText) ? 0 : Utf8SequenceLength(AText);
+}
+
 /// The code point of the character reference at the start of AText ("&#123;" or "&#x7B;"), AText
 /// shortened past it; nullopt when AText holds no complete reference. Digits beyond any code point give
 /// a value that is no character.
@@ -244,6 +256,8 @@ std::optional<std::pair<std::size_t, const char*>> FindForbiddenCharacter(std::s
             continue;
         }
         if (!IsXMLChar(Lead) && Lead < 0x80)
+            return std::pair(Offset, SXMLForbiddenCharacter);
+        if (AUtf8 && StartsWithNonCharacter(AText))
             return std::pair(Offset, SXMLForbiddenCharacter);
         const std::size_t Length = AUtf8 ? Utf8SequenceLength(AText) : 1;
         if (Length == 0)
@@ -388,7 +402,7 @@ const char* NameEnd(const char* APos, const char* AEnd) noexcept
         }
         if (static_cast<unsigned char>(*APos) < 0x80)
             return APos;
-        const std::size_t Length = Utf8SequenceLength({APos, static_cast<std::size_t>(AEnd - APos)});
+        const std::size_t Length = XMLCharSequenceLength({APos, static_cast<std::size_t>(AEnd - APos)});
         if (Length == 0)
             return APos;
         APos += Length;
@@ -491,6 +505,46 @@ bool DecodeAttributeValue(std::string_view ARaw, std::string& AValue)
         ARaw.remove_prefix(Char == '\r' && ARaw.size() > 1 && ARaw[1] == '\n' ? 2 : 1);
     }
     return true;
+}
+
+/// True when the element repeats an attribute name, which the parser lets pass (the first would win).
+bool RepeatsAttributeName(pugi::xml_node AElement)
+{
+    for (pugi::xml_attribute Attribute = AElement.first_attribute(); Attribute; Attribute = Attribute.next_attribute())
+        for (pugi::xml_attribute Later = Attribute.next_attribute(); Later; Later = Later.next_attribute())
+            if (std::strcmp(Attribute.name(), Later.name()) == 0)
+                return true;
+    return false;
+}
+
+/// The node after ANode in document order, or none at the end.
+pugi::xml_node NextInDocumentOrder(pugi::xml_node ANode)
+{
+    if (ANode.first_child())
+        return ANode.first_child();
+    while (ANode && !ANode.next_sibling())
+        ANode = ANode.parent();
+    return ANode ? ANode.next_sibling() : pugi::xml_node();
+}
+
+/// Where a parsed document is not well-formed in the ways the parser lets pass: a document type declaration
+/// (entities it declares would stay literal text, and be saved as such), a second document element (lost on
+/// saving), an element that repeats an attribute name. The offset and the reason, or nullopt. Checked once
+/// per document, after parsing.
+std::optional<std::pair<std::ptrdiff_t, const char*>> FindStructureFault(const pugi::xml_document& ADocument)
+{
+    bool RootSeen = false;
+    for (pugi::xml_node Node = ADocument.first_child(); Node; Node = Node.next_sibling())
+    {
+        if (Node.type() == pugi::node_doctype)
+            return std::pair(Node.offset_debug(), SXMLDoctypeNotSupported);
+        if (Node.type() == pugi::node_element && std::exchange(RootSeen, true))
+            return std::pair(Node.offset_debug(), SXMLSecondDocumentElement);
+    }
+    for (pugi::xml_node Node = ADocument.document_element(); Node; Node = NextInDocumentOrder(Node))
+        if (Node.type() == pugi::node_element && RepeatsAttributeName(Node))
+            return std::pair(Node.offset_debug(), SXMLRepeatedAttribute);
+    return std::nullopt;
 }
 
 /// The parser's reason for refusing a document, in the words of our messages.
@@ -650,6 +704,11 @@ struct TnuvXMLBaseDocument::TImpl
             Document.reset();
             throw EnuvXMLDocument(nullptr,
                                   XMLLoadFailedMessage(ASource, ParseFailureReason(AResult.status), AResult.offset));
+        }
+        if (const auto Fault = FindStructureFault(Document))
+        {
+            Document.reset();
+            throw EnuvXMLDocument(nullptr, XMLLoadFailedMessage(ASource, Fault->second, Fault->first));
         }
         // The loaded text is held in UTF-8 and saved so; the declaration must say the same.
         pugi::xml_attribute Encoding = Declaration().attribute("encoding");
@@ -938,7 +997,7 @@ bool TnuvXMLReader::ReadAttributeList()
             const auto Byte = static_cast<unsigned char>(*Pos);
             if (Byte >= 0x80)
             {
-                const std::size_t Length = Utf8SequenceLength({Pos, static_cast<std::size_t>(FEnd - Pos)});
+                const std::size_t Length = XMLCharSequenceLength({Pos, static_cast<std::size_t>(FEnd - Pos)});
                 if (Length == 0)
                     return false;
                 Pos += Length - 1;

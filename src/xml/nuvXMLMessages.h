@@ -50,6 +50,11 @@ inline constexpr const char* SXMLBadEndTag = "fehlerhaftes End-Tag";
 inline constexpr const char* SXMLTagMismatch = "Start- und End-Tag passen nicht zusammen";
 inline constexpr const char* SXMLNoDocumentElement = "kein Dokumentelement";
 
+// Reasons for XMLLoadFailedMessage found in the parsed document: the offset names the node.
+inline constexpr const char* SXMLDoctypeNotSupported = "Dokumenttyp-Deklarationen werden nicht unterstützt";
+inline constexpr const char* SXMLSecondDocumentElement = "mehr als ein Dokumentelement";
+inline constexpr const char* SXMLRepeatedAttribute = "ein Attribut ist mehrfach angegeben";
+
 /// XML-Dokument '<source>': die Zeichenkodierung '<encoding>' wird nicht unterstützt
 inline std::string XMLEncodingNotSupportedMessage(std::string_view ASource, std::string_view AEncoding)
 {
@@ -63,12 +68,12 @@ inline std::string XMLSaveFailedMessage(std::string_view ATarget)
     return "XML-Dokument '" + std::string(ATarget) + "' kann nicht geschrieben werden";
 }
 
-/// XML-Dokument '<target>' kann nicht geschrieben werden: in XML nicht erlaubtes Zeichen im Attribut '<attribute>'
-/// des Elements '<element>'
+/// XML-Dokument '<target>' kann nicht geschrieben werden: <reason> im Attribut '<attribute>' des Elements
+/// '<element>'
 inline std::string XMLSaveForbiddenCharacterMessage(std::string_view ATarget, std::string_view AElement,
-                                                    std::string_view AAttribute)
+                                                    std::string_view AAttribute, std::string_view AReason)
 {
-    return XMLSaveFailedMessage(ATarget) + ": " + SXMLForbiddenCharacter + " im Attribut '" + std::string(AAttribute) +
+    return XMLSaveFailedMessage(ATarget) + ": " + std::string(AReason) + " im Attribut '" + std::string(AAttribute) +
            "' des Elements '" + std::string(AElement) + "'";
 }
 

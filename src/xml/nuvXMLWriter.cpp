@@ -1,5 +1,6 @@
 #include "xml/nuvXMLWriter.h"
 
+#include "foundation/nuvString.h"
 #include "xml/nuvXMLDocument.h"
 #include "xml/nuvXMLMessages.h"
 
@@ -29,7 +30,7 @@ void TnuvXMLWriter::Attribute(std::string_view AName, std::string_view AValue)
     FText += ' ';
     FText += AName;
     FText += "=\"";
-    AppendEscaped(AName, AValue.substr(0, AValue.find('\0')));
+    AppendEscaped(AName, AValue);
     FText += '"';
 }
 
@@ -76,6 +77,11 @@ void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValu
     for (std::size_t I = 0; I < AValue.size(); ++I)
     {
         const auto Char = static_cast<unsigned char>(AValue[I]);
+        if (Char >= 0x80)
+        {
+            I += CheckedCharacterLength(AName, AValue.substr(I)) - 1;
+            continue;
+        }
         if (Char >= 32 && Char != '&' && Char != '<' && Char != '"')
             continue;
         FText.append(AValue, Plain, I - Plain);
@@ -86,8 +92,9 @@ void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValu
             FText += "&lt;";
         else if (Char == '"')
             FText += "&quot;";
-        else if (Char != '\t' && Char != '\n' && Char != '\r')
-            throw EnuvXMLDocument(nullptr, XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName));
+        else if (Char != '\t' && Char != '\n' && Char != '\r') // NUL among them: a reader would cut the value
+            throw EnuvXMLDocument(
+                nullptr, XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName, SXMLForbiddenCharacter));
         else
         {
             const char Reference[] = {'&', '#', static_cast<char>('0' + Char / 10), static_cast<char>('0' + Char % 10),
@@ -96,6 +103,17 @@ void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValu
         }
     }
     FText.append(AValue, Plain, AValue.size() - Plain);
+}
+
+std::size_t TnuvXMLWriter::CheckedCharacterLength(std::string_view AName, std::string_view AText) const
+{
+    const TUTF8Char Char = ReadUTF8Char(AText);
+    if (Char.Length == 0)
+        throw EnuvXMLDocument(nullptr, XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName, SXMLInvalidUtf8));
+    if (Char.Code == 0xFFFE || Char.Code == 0xFFFF)
+        throw EnuvXMLDocument(nullptr,
+                              XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName, SXMLForbiddenCharacter));
+    return Char.Length;
 }
 
 } // namespace nuv

@@ -11,8 +11,8 @@ namespace nuv
 /// Writes an XML document in one pass into a text, formatted exactly as TnuvXMLBaseDocument::SaveToStream
 /// formats the same document built node by node: the UTF-8 declaration, one element a line indented by
 /// two spaces, an element without children closed by " />", attribute values escaped (&, <, " and tab, LF
-/// and CR as references; a value ends at its first NUL, as node values do). For large documents that are
-/// only written: nothing is built in between. Names are written as given; callers pass XML names.
+/// and CR as references). For large documents that are only written: nothing is built in between. Names
+/// are written as given; callers pass XML names.
 class TnuvXMLWriter
 {
   public:
@@ -21,9 +21,10 @@ class TnuvXMLWriter
 
     /// Opens an element inside the one opened last (the first one is the document element).
     void StartElement(std::string_view AName);
-    /// Adds an attribute to the element opened last, before any element inside it. A value with a control
-    /// character that XML 1.0 forbids (below 32, other than tab, LF and CR) raises EnuvXMLDocument naming
-    /// the element and the attribute: no reader would take the document back.
+    /// Adds an attribute to the element opened last, before any element inside it. A value that no reader
+    /// would take back whole raises EnuvXMLDocument naming the element and the attribute: a control
+    /// character that XML 1.0 forbids (below 32, other than tab, LF and CR; NUL among them, which would cut
+    /// the value), bytes that are not UTF-8 (Latin-1 text, an encoded surrogate), U+FFFE or U+FFFF.
     void Attribute(std::string_view AName, std::string_view AValue);
     /// Closes the element opened last.
     void EndElement();
@@ -37,6 +38,7 @@ class TnuvXMLWriter
     void CloseStartTag();
     void Indent();
     void AppendEscaped(std::string_view AName, std::string_view AValue);
+    std::size_t CheckedCharacterLength(std::string_view AName, std::string_view AText) const;
 
     std::string FTarget;
     std::string FText;

@@ -476,8 +476,9 @@ TEST(DefinitionFileTest, SaveToFileReplacesALongerFileCompletely)
     EXPECT_EQ(SaveText(Loaded), SaveText(Def));
 }
 
-// A control character in a value would make the file unreadable: the save is refused and writes nothing.
-TEST(DefinitionFileTest, SaveRefusesAForbiddenCharacterAndKeepsThePreviousFile)
+// A value that a reader would refuse or cut would make the file unreadable or change it: the save is
+// refused before anything is written, naming the element and the attribute.
+TEST(DefinitionFileTest, SaveRefusesValuesNoReaderTakesBackAndKeepsThePreviousFile)
 {
     TempFolder Folder;
     const std::string Target = Folder.File("Artikel.dod");
@@ -486,24 +487,38 @@ TEST(DefinitionFileTest, SaveRefusesAForbiddenCharacterAndKeepsThePreviousFile)
     Def.SaveToFile(Target);
     const std::string Previous = ReadFile(Target);
 
-    Def.GetField(0).SetCaption("Preis\x01netto");
-    try
+    const std::string Forbidden = "in XML nicht erlaubtes Zeichen", InvalidUtf8 = "ungültige UTF-8-Bytefolge";
+    const std::pair<std::string, std::string> Cases[] = {
+        {"Preis\x01netto", Forbidden},
+        {std::string("Preis\0netto", 11), Forbidden}, // a reader would cut the value at the NUL
+        {"Gr\xf6\xdf"
+         "e",
+         InvalidUtf8},                       // Latin-1
+        {"Preis \xED\xA0\x80", InvalidUtf8}, // an encoded lone surrogate
+        {"Preis \xEF\xBF\xBE", Forbidden},   // U+FFFE
+        {"Preis \xC3", InvalidUtf8},         // a sequence cut short
+    };
+    for (const auto& [Caption, Reason] : Cases)
     {
-        Def.SaveToFile(Target);
-        ADD_FAILURE() << "the save was not refused";
-    }
-    catch (const EnuvXMLDocument& AError)
-    {
-        EXPECT_EQ(std::string(AError.what()), "XML-Dokument '" + Target +
-                                                  "' kann nicht geschrieben werden: in XML nicht erlaubtes Zeichen im "
-                                                  "Attribut 'Caption' des Elements 'Field'");
-    }
-    EXPECT_EQ(ReadFile(Target), Previous);
-    EXPECT_EQ(Folder.EntryCount(), 1u);
+        SCOPED_TRACE(Caption);
+        Def.GetField(0).SetCaption(Caption);
+        try
+        {
+            Def.SaveToFile(Target);
+            ADD_FAILURE() << "the save was not refused";
+        }
+        catch (const EnuvXMLDocument& AError)
+        {
+            EXPECT_EQ(std::string(AError.what()), "XML-Dokument '" + Target + "' kann nicht geschrieben werden: " +
+                                                      Reason + " im Attribut 'Caption' des Elements 'Field'");
+        }
+        EXPECT_EQ(ReadFile(Target), Previous);
+        EXPECT_EQ(Folder.EntryCount(), 1u);
 
-    std::ostringstream Stream;
-    EXPECT_THROW(Def.SaveToStream(Stream), EnuvXMLDocument);
-    EXPECT_EQ(Stream.str(), "");
+        std::ostringstream Stream;
+        EXPECT_THROW(Def.SaveToStream(Stream), EnuvXMLDocument);
+        EXPECT_EQ(Stream.str(), "");
+    }
 }
 
 TEST(DefinitionFileTest, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
@@ -700,7 +715,8 @@ TEST(DefinitionReaderDifferentialTest, MalformedTextsGiveTheParsersError)
           std::string(" \n"), PlainWith("Artikel", "Art\x01ikel"), PlainWith("Artikel", "Art\xC3ikel"),
           PlainWith("<Tables>", "<!-- \x7F\x1F --><Tables>"), PlainWith("<Tables>", "<!-- &#0; --><Tables>"),
           PlainWith("<Tables>", "<Tab\xFFles>"), PlainWith("<Tables>", "<Tables\xC3\xA4>"),
-          Plain + std::string(1, '\0')})
+          Plain + std::string(1, '\0'), PlainWith("Artikel", "Art\xEF\xBF\xBEikel"), Plain + "<DataObject/>",
+          "<!DOCTYPE DataObject>" + Plain, ManyAttributes(true)})
     {
         TnuvXMLDocument Document;
         std::string Expected;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace nuv;
@@ -268,17 +272,18 @@ TEST_F(CreatePathTest, SaveTextFileAtomicallyRemovesTempFilesOfKilledSaves)
         _exit(0);
     ASSERT_GT(Gone, 0);
     ASSERT_EQ(waitpid(Gone, nullptr, 0), Gone);
-    const fs::path Stale = FRoot / (".Ziel.dod.tmp-" + std::to_string(Gone) + "-0-12345");
-    const fs::path Running = FRoot / (".Ziel.dod.tmp-" + std::to_string(getpid()) + "-7-54321");
-    const fs::path OtherTarget = FRoot / (".Anders.dod.tmp-" + std::to_string(Gone) + "-0-1");
-    const fs::path NotATempName = FRoot / (".Ziel.dod.tmp-" + std::to_string(Gone) + "-x");
-    for (const fs::path& File : {Stale, Running, OtherTarget, NotATempName})
+    const auto TempName = [](pid_t APid, const std::string& ARest) {
+        return ".nuv-" + std::to_string(APid) + "-" + ARest + ".tmp";
+    };
+    const fs::path Stale = FRoot / TempName(Gone, "0-12345");
+    const fs::path Running = FRoot / TempName(getpid(), "7-54321");
+    const fs::path NotATempName = FRoot / TempName(Gone, "x");
+    for (const fs::path& File : {Stale, Running, NotATempName})
         std::ofstream(File) << std::string(1000, 'x');
 
     SaveTextFileAtomically((FRoot / "Ziel.dod").string(), "neu");
     EXPECT_FALSE(fs::exists(Stale));
     EXPECT_TRUE(fs::exists(Running)); // a save in progress in a running process
-    EXPECT_TRUE(fs::exists(OtherTarget));
     EXPECT_TRUE(fs::exists(NotATempName));
     EXPECT_EQ(ReadWhole(FRoot / "Ziel.dod"), "neu");
 }
@@ -320,6 +325,161 @@ TEST_F(CreatePathTest, PrivateFolderAndFileAreTheUsersAlone)
     {
         nuvtest::ExpectRaises([&] { CreatePrivateFolder(Path); }, "Exception",
                               "Verzeichnis '" + Path + "' kann nicht sicher verwendet werden: " + Reason);
+    }
+}
+
+TEST_F(CreatePathTest, SaveTextFileAtomicallyTakesNamesUpToTheLongestAFolderHolds)
+{
+    for (const std::size_t Length : {230u, 255u})
+    {
+        SCOPED_TRACE(Length);
+        const fs::path Target = FRoot / (std::string(Length - 4, 'L') + ".dod");
+        SaveTextFileAtomically(Target.string(), "neu");
+        SaveTextFileAtomically(Target.string(), "zweites"); // over an existing file as well
+        EXPECT_EQ(ReadWhole(Target), "zweites");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(FRoot), {}), 2); // no temporary file left
+}
+
+TEST_F(CreatePathTest, SaveTextFileAtomicallyFollowsLinksInASharedStickyFolderOnlyOfTheUserOrTheFolderOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link and a folder to other users";
+    constexpr uid_t Other = 4711;
+    struct TCase
+    {
+        const char* Name;
+        fs::perms FolderMode;
+        uid_t FolderOwner, LinkOwner;
+        bool Followed;
+    };
+    const fs::perms Shared = fs::perms::all | fs::perms::sticky_bit;
+    const TCase Cases[] = {
+        {"FremderVerweis", Shared, 0, Other, false},
+        {"EigenerVerweis", Shared, 0, 0, true},
+        {"VerweisDesOrdnerBesitzers", Shared, Other, Other, true},
+        {"OhneStickyBit", fs::perms::all, 0, Other, true},
+        {"NichtFuerAlleSchreibbar", fs::perms::owner_all | fs::perms::sticky_bit, 0, Other, true},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const fs::path Folder = FRoot / Case.Name;
+        const fs::path Victim = FRoot / (std::string(Case.Name) + "-Opfer.txt");
+        std::ofstream(Victim) << "alt";
+        fs::create_directory(Folder);
+        fs::permissions(Folder, Case.FolderMode);
+        ASSERT_EQ(::chown(Folder.c_str(), Case.FolderOwner, 0), 0);
+        const fs::path Link = Folder / "Plan.dod";
+        fs::create_symlink(Victim, Link);
+        ASSERT_EQ(::lchown(Link.c_str(), Case.LinkOwner, 0), 0);
+
+        if (Case.Followed)
+            SaveTextFileAtomically(Link.string(), "neu");
+        else
+            nuvtest::ExpectRaises<EOSError>([&] { SaveTextFileAtomically(Link.string(), "neu"); }, "EOSError",
+                                            "Datei '" + Link.string() + "' kann nicht gespeichert werden: " +
+                                                "der symbolische Verweis '" + Link.string() +
+                                                "' in einem gemeinsam genutzten Verzeichnis gehört einem anderen "
+                                                "Benutzer");
+        EXPECT_EQ(ReadWhole(Victim), Case.Followed ? "neu" : "alt");
+        EXPECT_TRUE(fs::is_symlink(Link));
+    }
+}
+
+/// The value of the extended attribute AName of AFile; empty when it has none.
+std::string ExtendedAttribute(const fs::path& AFile, const char* AName)
+{
+    std::string Value(4096, '\0');
+    const ssize_t Size = ::lgetxattr(AFile.c_str(), AName, Value.data(), Value.size());
+    Value.resize(Size < 0 ? 0 : static_cast<std::size_t>(Size));
+    return Value;
+}
+
+/// An access control list in the kernel's form of system.posix_acl_access: the owner, one named user, the
+/// owning group and the others with the permissions of 0664 (the named user may write as well), and the mask.
+std::string AccessControlList(uid_t ANamedUser)
+{
+    std::string Result;
+    const auto Append = [&Result](std::uint32_t AValue, std::size_t ABytes) {
+        for (std::size_t I = 0; I < ABytes; ++I)
+            Result += static_cast<char>((AValue >> (8 * I)) & 0xFF);
+    };
+    constexpr std::uint32_t NoId = 0xFFFFFFFF;
+    Append(2, 4); // version
+    const std::uint32_t Entries[][3] = {
+        {0x01, 6, NoId}, {0x02, 6, ANamedUser}, {0x04, 6, NoId}, {0x10, 6, NoId}, {0x20, 4, NoId}};
+    for (const auto& [Tag, Permissions, Id] : Entries)
+    {
+        Append(Tag, 2);
+        Append(Permissions, 2);
+        Append(Id, 4);
+    }
+    return Result;
+}
+
+/// Saves AContent to AFile in a child process of user AUser with the supplementary group AGroup; the
+/// child's exit code, 0 for a save without error.
+int SaveAsUser(const fs::path& AFile, std::string_view AContent, uid_t AUser, gid_t AGroup)
+{
+    const pid_t Child = fork();
+    if (Child == 0)
+    {
+        if (setgroups(1, &AGroup) != 0 || setresgid(AUser, AUser, AUser) != 0 || setresuid(AUser, AUser, AUser) != 0)
+            _exit(2);
+        try
+        {
+            SaveTextFileAtomically(AFile.string(), AContent);
+            _exit(0);
+        }
+        catch (const std::exception& E)
+        {
+            std::fprintf(stderr, "%s\n", E.what());
+            _exit(1);
+        }
+    }
+    int Status = -1;
+    waitpid(Child, &Status, 0);
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+TEST_F(CreatePathTest, SaveTextFileAtomicallyKeepsOwnerGroupAccessListAndAttributesOfAGroupSharedFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as the members of a group";
+    constexpr uid_t Owner = 65534, Member = 65533, NamedUser = 65532;
+    constexpr gid_t Group = 4242;
+    const fs::path Folder = FRoot / "Gruppe";
+    fs::create_directory(Folder);
+    ASSERT_EQ(::chown(Folder.c_str(), Owner, Group), 0);
+    ASSERT_EQ(::chmod(Folder.c_str(), 0775), 0);
+    const std::string AccessList = AccessControlList(NamedUser);
+    // The owner saves (a new file can be given everything) and a member of the group saves (only an
+    // in-place write keeps the owner): both keep all the file had.
+    for (const uid_t Saver : {Owner, Member})
+    {
+        SCOPED_TRACE(Saver);
+        const fs::path File = Folder / "Geteilt.dod";
+        std::ofstream(File) << "alt";
+        ASSERT_EQ(::chown(File.c_str(), Owner, Group), 0);
+        ASSERT_EQ(::chmod(File.c_str(), 0664), 0);
+        ASSERT_EQ(::setxattr(File.c_str(), "system.posix_acl_access", AccessList.data(), AccessList.size(), 0), 0);
+        ASSERT_EQ(::setxattr(File.c_str(), "user.projekt", "Lager", 5, 0), 0);
+        struct stat Before = {};
+        ASSERT_EQ(::stat(File.c_str(), &Before), 0);
+
+        ASSERT_EQ(SaveAsUser(File, "neu", Saver, Group), 0);
+        struct stat Info = {};
+        ASSERT_EQ(::stat(File.c_str(), &Info), 0);
+        EXPECT_EQ(ReadWhole(File), "neu");
+        EXPECT_EQ(Info.st_uid, Owner);
+        EXPECT_EQ(Info.st_gid, Group);
+        EXPECT_EQ(Info.st_mode & 07777, 0664u);
+        EXPECT_EQ(ExtendedAttribute(File, "system.posix_acl_access"), AccessList);
+        EXPECT_EQ(ExtendedAttribute(File, "user.projekt"), "Lager");
+        EXPECT_EQ(Info.st_ino == Before.st_ino, Saver == Member);        // the member wrote in place
+        EXPECT_EQ(std::distance(fs::directory_iterator(Folder), {}), 1); // no temporary file, no backup
+        fs::remove(File);
     }
 }
 

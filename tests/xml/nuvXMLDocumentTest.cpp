@@ -11,6 +11,8 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <unistd.h>
 
@@ -395,6 +397,8 @@ TEST(XMLDocumentLoadTest, RefusesCharactersThatXMLForbidsOrThatAreNoUTF8)
         {"<a>&#55296;</a>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 3},
         {"<a>&#99999999999;</a>", "Verweis auf ein in XML nicht erlaubtes Zeichen", 3},
         {"<a>x\x01</a>", "in XML nicht erlaubtes Zeichen", 4},
+        {Start + "x\xEF\xBF\xBE\"/>", "in XML nicht erlaubtes Zeichen", 7}, // U+FFFE, well-formed UTF-8
+        {"<a>\xEF\xBF\xBF</a>", "in XML nicht erlaubtes Zeichen", 3},       // U+FFFF
         // After long plain stretches, which are checked many bytes at a time.
         {Start + std::string(37, 'x') + "\x1F\"/>", "in XML nicht erlaubtes Zeichen", 43},
         {Start + std::string(40, 'x') + "\xFF\"/>", "ungültige UTF-8-Bytefolge", 46},
@@ -417,6 +421,28 @@ TEST(XMLDocumentLoadTest, RefusesCharactersThatXMLForbidsOrThatAreNoUTF8)
     Document.SetxmlText("<a t=\"&#x10FFFF;&#xE000;&#65533;\xF0\x9F\x98\x80&amp;\"/>");
     EXPECT_EQ(Document.GetDocumentElement().FindAttributeValue("t").value(),
               "\xF4\x8F\xBF\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x9F\x98\x80&");
+}
+
+// What the parser itself lets pass but XML does not allow: each document is refused with the node's position.
+TEST(XMLDocumentLoadTest, RefusesDocumentsThatAreNotWellFormed)
+{
+    const std::tuple<std::string, const char*, int> Cases[] = {
+        {"<DataObject/><DataObject/>", "mehr als ein Dokumentelement", 14},
+        {"<a/>\n<!-- x -->\n<b><c/></b>", "mehr als ein Dokumentelement", 17},
+        {"<a x=\"1\" y=\"2\" x=\"3\"/>", "ein Attribut ist mehrfach angegeben", 1},
+        {"<a><b/><c t='1' t='1'/></a>", "ein Attribut ist mehrfach angegeben", 8},
+        {"<!DOCTYPE a [<!ENTITY e \"x\">]><a t=\"&e;\"/>", "Dokumenttyp-Deklarationen werden nicht unterstützt", 10},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE a><a/>", "Dokumenttyp-Deklarationen werden nicht unterstützt", 32},
+    };
+    for (const auto& [Text, Reason, Offset] : Cases)
+    {
+        const std::string Expected = "XML-Dokument 'Kunde.dod' kann nicht gelesen werden: " + std::string(Reason) +
+                                     " (Zeichen " + std::to_string(Offset) + ")";
+        TnuvXMLDocument Document;
+        nuvtest::ExpectRaises<EnuvXMLDocument>([&] { Document.LoadFromText(Text, "Kunde.dod"); }, "EnuvXMLDocument",
+                                               Expected);
+        EXPECT_FALSE(Document.GetDocumentElement());
+    }
 }
 
 // A stream that cannot tell its length is read piece by piece, to its end.
@@ -543,6 +569,8 @@ TEST(XMLReaderTest, StopsWhereTheTextIsNotOfItsPlainForm)
                              "<r a=\"&#1;\"/>",
                              "<r a=\"\x01\"/>",
                              "<r a=\"\xC3\"/>",
+                             "<r a=\"\xEF\xBF\xBE\"/>",
+                             "<r\xEF\xBF\xBF/>",
                              "<r\xFF/>",
                              "<!-- -- --><r/>",
                              "<!-- \x02 --><r/>",

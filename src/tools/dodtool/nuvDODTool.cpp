@@ -6,10 +6,13 @@
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvFileUtil.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <stdexcept>
 
 namespace nuv
 {
@@ -89,13 +92,28 @@ std::string CurrentErrorMessage()
     }
 }
 
+/// AResult when AOut took all output; otherwise DODToolFailed with the message on AErr.
+int FinishOutput(int AResult, std::ostream& AOut, std::ostream& AErr)
+{
+    try
+    {
+        FlushDODToolOutput(AOut);
+        return AResult;
+    }
+    catch (const std::exception& E)
+    {
+        AErr << E.what() << '\n';
+        return DODToolFailed;
+    }
+}
+
 int Usage(std::ostream& AErr)
 {
     AErr << UsageLine << '\n';
     return DODToolUsage;
 }
 
-int RunCheck(TArgs AFiles, std::ostream& AOut)
+int RunCheck(TArgs AFiles, std::ostream& AOut, std::ostream& AErr)
 {
     int Result = DODToolOK;
     for (const std::string& File : AFiles)
@@ -112,7 +130,7 @@ int RunCheck(TArgs AFiles, std::ostream& AOut)
             Result = DODToolFailed;
         }
     }
-    return Result;
+    return FinishOutput(Result, AOut, AErr);
 }
 
 struct TSqlOptions
@@ -172,7 +190,9 @@ int RunSql(const TSqlOptions& AOptions, std::ostream& AOut, std::ostream& AErr)
             Definition.SelectActiveView(*AOptions.View);
         for (const std::string& Filter : AOptions.Filters)
             Definition.FilterAdd(Filter);
+        errno = 0;
         AOut << WithLineBreaks(Definition.GetSQLSelect()) << '\n';
+        FlushDODToolOutput(AOut);
         return DODToolOK;
     }
     catch (...)
@@ -199,6 +219,19 @@ int RunSave(const std::string& AIn, const std::string& AOut, std::ostream& AErr)
 }
 } // namespace
 
+void CheckDODToolOutput(const std::ostream& AOut)
+{
+    if (!AOut)
+        throw std::runtime_error("Die Ausgabe kann nicht geschrieben werden" +
+                                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : std::string()));
+}
+
+void FlushDODToolOutput(std::ostream& AOut)
+{
+    AOut.flush();
+    CheckDODToolOutput(AOut);
+}
+
 int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::ostream& AErr)
 {
     if (AArgs.empty())
@@ -207,11 +240,15 @@ int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
     const TArgs Rest = TArgs(AArgs).subspan(1);
     if (Command == "--help" || Command == "-h" || Command == "help")
     {
+        errno = 0;
         AOut << HelpText;
-        return DODToolOK;
+        return FinishOutput(DODToolOK, AOut, AErr);
     }
     if (Command == "check" && !Rest.empty())
-        return RunCheck(Rest, AOut);
+    {
+        errno = 0;
+        return RunCheck(Rest, AOut, AErr);
+    }
     if (Command == "sql")
     {
         const std::optional<TSqlOptions> Options = ParseSqlOptions(Rest);

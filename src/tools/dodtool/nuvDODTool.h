@@ -25,7 +25,15 @@ inline constexpr int DODToolUsage = 2;
 /// - "verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER...": checks definitions against
 ///   the main connection's database (nuvDODToolVerify.h).
 /// - "--help": describes the commands on AOut.
-/// Wrong arguments write a usage line to AErr and give DODToolUsage. Never throws for bad input.
+/// Wrong arguments write a usage line to AErr and give DODToolUsage. Output to AOut that cannot be written
+/// completely (a full disk, a closed pipe) is an error of every command: DODToolFailed with the message of
+/// CheckDODToolOutput on AErr. Never throws for bad input.
 int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::ostream& AErr);
+
+/// Raises std::runtime_error "Die Ausgabe kann nicht geschrieben werden[: <reason>]" when AOut has failed;
+/// the reason is errno's, so callers clear errno before the writes they check.
+void CheckDODToolOutput(const std::ostream& AOut);
+/// Flushes AOut and checks it (CheckDODToolOutput): the last piece of output can fail only here.
+void FlushDODToolOutput(std::ostream& AOut);
 
 } // namespace nuv

@@ -1,5 +1,7 @@
 #include "tools/dodtool/nuvDODToolRun.h"
 
+#include "tools/dodtool/nuvDODTool.h"
+
 #include "app/modMain.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dataobject/nuvDataObject.h"
@@ -13,11 +15,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 namespace nuv
@@ -74,19 +74,11 @@ std::optional<TRunOptions> ParseRunOptions(std::span<const std::string> AArgs)
     return Result;
 }
 
-/// Raises the error of an output that failed (a full disk, a closed pipe): lost rows are never a success.
-void CheckOutput(const std::ostream& AOut)
-{
-    if (!AOut)
-        throw std::runtime_error("Die Ausgabe kann nicht geschrieben werden" +
-                                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : std::string()));
-}
-
 void WriteRecord(std::ostream& AOut, const std::vector<std::string>& AFields)
 {
     errno = 0; // the reason of a failing write, not of an earlier call
     WriteCsvRecord(AOut, AFields);
-    CheckOutput(AOut);
+    CheckDODToolOutput(AOut); // lost rows are never a success: stop at the first
 }
 
 void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::ostream& AOut)
@@ -108,8 +100,7 @@ void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::
         ++Written;
     }
     errno = 0;
-    AOut.flush();
-    CheckOutput(AOut);
+    FlushDODToolOutput(AOut);
 }
 
 void Run(const TRunOptions& AOptions, std::ostream& AOut)

@@ -1,5 +1,7 @@
 #include "tools/dodtool/nuvDODToolVerify.h"
 
+#include "tools/dodtool/nuvDODTool.h"
+
 #include "app/modMain.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dal/nuvDALConnection.h"
@@ -11,6 +13,7 @@
 #include "foundation/nuvString.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -448,11 +451,12 @@ int RunDODToolVerify(std::span<const std::string> AArgs, std::ostream& AOut, std
         Main.ActionStartup();
         const std::vector<std::string> Files = CollectDefinitionFiles(Options->Paths);
         const std::vector<TDODFinding> Findings = VerifyAll(*Main.ServiceProvider()->Connection(), Files);
+        errno = 0; // the reason of a failing write, not of an earlier call
         if (Options->Json)
             AOut << FindingsToJson(Findings) << '\n';
         else
             WriteText(AOut, Findings, Files.size());
-        AOut.flush();
+        FlushDODToolOutput(AOut);
         return Failed(Findings, Options->Strict) ? 1 : 0;
     }
     catch (const std::exception& Error)
