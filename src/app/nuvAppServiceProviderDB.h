@@ -24,7 +24,7 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
     ~TnuvAppServiceProviderDB() override;
 
     /// The base steps (all folders and the configuration), then names the trace file
-    /// TARN/DOTrace/<program>-Trace.sql in the user's runtime folder (GetUserRuntimePath, never a name in
+    /// `TARN/DOTrace/<program>-Trace.sql` in the user's runtime folder (GetUserRuntimePath, never a name in
     /// the shared temporary folder that another user could take first). The TARN/DOTrace folders are made
     /// only when a trace is switched on: by SetDOTraceEnabled or by a main connection with "SQLTrace".
     void SetAppExeName(const std::string& AExeName) override;
