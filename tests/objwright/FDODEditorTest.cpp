@@ -72,6 +72,45 @@ class WorkspaceTest : public EditorFixture
         PressKey(Qt::Key_Space);
     }
 
+    /// The definition as a .dod file would hold it.
+    std::string SavedForm()
+    {
+        std::ostringstream LStream;
+        DOD().SaveToDODStream(LStream);
+        return LStream.str();
+    }
+    /// Opens the table dialog on the first table and runs AAction on it; the dialog is closed with
+    /// "Abbrechen" when AAction leaves it open. AOpenedAfter tells whether it was still open after AAction.
+    void EditFirstTable(const std::function<void(QWidget*, TfrmDODTableEdit&)>& AAction, bool* AOpenedAfter = nullptr)
+    {
+        FEditor->ActivateForm(FEditor->FFrmPersistance);
+        TfrmDODTableList& LTables = *Persistance().FFrmTables;
+        LTables.SelectNode(LTables.grdMain()->GetFirst());
+        RunTableDialog([&] { LTables.actEdit->trigger(); }, AAction, AOpenedAfter);
+    }
+    static void RunTableDialog(const std::function<void()>& AOpen,
+                               const std::function<void(QWidget*, TfrmDODTableEdit&)>& AAction, bool* AOpenedAfter)
+    {
+        WhenModal([&](QWidget* AModal) {
+            auto* LEdit = EditFormOf<TfrmDODTableEdit>(AModal);
+            ASSERT_NE(LEdit, nullptr);
+            AAction(AModal, *LEdit);
+            QApplication::processEvents();
+            if (AOpenedAfter)
+                *AOpenedAfter = AModal->isVisible();
+            if (AModal->isVisible())
+                ClickCancel(AModal);
+        });
+        AOpen();
+    }
+    /// Replaces the text of an editable combo box by typing, as a user does.
+    static void RetypeCombo(QComboBox* ACombo, const QString& AText)
+    {
+        FocusOn(ACombo);
+        ACombo->lineEdit()->selectAll();
+        QTest::keyClicks(ACombo->lineEdit(), AText);
+    }
+
     TTestWindow FWindow;
     TfrmDODEditor* FEditor = nullptr;
 };
@@ -242,6 +281,7 @@ TEST_F(WorkspaceTest, TableDialogRowLooksAndBooleanColumnAndUncheckedFieldIsDele
         ToggleRow(LColumns, 2); // AKTIV: new
         for (TnuvVirtualNode* N = LColumns.grdMain()->GetFirst(); N; N = LColumns.grdMain()->GetNext(N))
             LLooks.push_back(LColumns.RowLook(N));
+        AnswerWithKey(Qt::Key_J);
         ClickOK(AModal);
     });
     Persistance().FFrmTables->SelectNode(Persistance().FFrmTables->grdMain()->GetFirst());
@@ -257,6 +297,115 @@ TEST_F(WorkspaceTest, TableDialogRowLooksAndBooleanColumnAndUncheckedFieldIsDele
     EXPECT_EQ(FieldByAlias("A_AKTIV")->GetDataType(), TnuvDODefDataType::dodtBoolean);
     EXPECT_EQ(FieldByAlias("A_AKTIV")->GetDisplayOption(), "x;-");
     EXPECT_EQ(FieldByAlias("A_BRUTTO")->GetExpression(), "A.PREIS * 1.2"); // expressions stay untouched
+}
+
+TEST_F(WorkspaceTest, TableDialogWithAnUnknownTableStaysOpenWithTheMessageAndChangesNothing)
+{
+    const std::string LBefore = SavedForm();
+    bool LOpenAfterOK = false;
+    std::size_t LErrorsAfterLeaving = 0;
+    EditFirstTable(
+        [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+            RetypeCombo(AEdit.cboTableName, QStringLiteral("ARTIKELN"));
+            PressKey(Qt::Key_Tab);
+            LErrorsAfterLeaving = GShownErrors.size();
+            ClickOK(AModal);
+        },
+        &LOpenAfterOK);
+    EXPECT_EQ(LErrorsAfterLeaving, 1u);
+    ASSERT_EQ(GShownErrors.size(), 2u); // leaving the box, then OK: the database's message both times
+    EXPECT_NE(GShownErrors[1].find("ARTIKELN"), std::string::npos) << GShownErrors[1];
+    EXPECT_TRUE(LOpenAfterOK);
+    EXPECT_EQ(SavedForm(), LBefore);
+    EXPECT_FALSE(FEditor->IsModified());
+    // Saved and read again, the definition is whole.
+    const std::string LPath = (FFolder / "Wieder.dod").string();
+    FEditor->SaveToFile(LPath);
+    FEditor->LoadFromFile(LPath);
+    EXPECT_EQ(SavedForm(), LBefore);
+}
+
+TEST_F(WorkspaceTest, TableDialogRefusesAnEmptyOrTakenAliasAndAnEmptyTableName)
+{
+    const std::string LBefore = SavedForm();
+    struct TCase
+    {
+        const char* Alias;
+        const char* Table;
+        const char* Message;
+    };
+    for (const TCase& LCase :
+         {TCase{"a", "ARTIKEL", "Der Tabellen-Alias \"a\" ist im Datenobjekt bereits vergeben."},
+          TCase{" ", "LIEFERANT", "Der Tabellen-Alias darf nicht leer sein."},
+          TCase{"L", "", "Der Tabellenname darf nicht leer sein."}})
+    {
+        SCOPED_TRACE(LCase.Alias);
+        GShownErrors.clear();
+        bool LOpenAfterOK = false;
+        RunTableDialog([this] { Persistance().FFrmTables->actNew->trigger(); },
+                       [&](QWidget*, TfrmDODTableEdit& AEdit) {
+                           TypeAndLeave(AEdit.txtAlias, QString::fromUtf8(LCase.Alias));
+                           RetypeCombo(AEdit.cboTableName, QString::fromUtf8(LCase.Table));
+                           PressKey(Qt::Key_Tab);
+                           FocusOn(AEdit.txtJoinCondition);
+                           PressKey(Qt::Key_Return);
+                       },
+                       &LOpenAfterOK);
+        EXPECT_TRUE(LOpenAfterOK);
+        ASSERT_FALSE(GShownErrors.empty());
+        EXPECT_NE(GShownErrors.back().find(LCase.Message), std::string::npos) << GShownErrors.back();
+        EXPECT_EQ(SavedForm(), LBefore);
+    }
+    EXPECT_FALSE(FEditor->IsModified());
+}
+
+TEST_F(WorkspaceTest, TableDialogDeletesUncheckedFieldsOnlyAfterAQuestionNamingThemAndTheirViews)
+{
+    const std::string LBefore = SavedForm();
+    std::string LQuestion;
+    bool LOpenAfterNo = false;
+    EditFirstTable(
+        [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+            ToggleRow(*AEdit.FFrmNativeFields, 0); // ID
+            ToggleRow(*AEdit.FFrmNativeFields, 1); // NAME
+            AnswerWithKey(Qt::Key_Return, &LQuestion); // "Nein" is the default
+            ClickOK(AModal);
+        },
+        &LOpenAfterNo);
+    EXPECT_EQ(LQuestion, "Wollen Sie die Tabellenfelder \"A_ID\", \"A_NAME\" wirklich löschen? Die Felder werden "
+                         "in diesen Views verwendet: \"Main\", \"Namen\"");
+    EXPECT_TRUE(LOpenAfterNo);
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_EQ(SavedForm(), LBefore);
+
+    EditFirstTable([&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+        ToggleRow(*AEdit.FFrmNativeFields, 4); // KURZ: new
+        ClickOK(AModal);
+    });
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "A_KURZ"}));
+    EditFirstTable([&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+        ToggleRow(*AEdit.FFrmNativeFields, 4);
+        AnswerWithKey(Qt::Key_J, &LQuestion);
+        ClickOK(AModal);
+    });
+    EXPECT_EQ(LQuestion, "Wollen Sie das Tabellenfeld \"A_KURZ\" wirklich löschen?");
+    EXPECT_EQ(SavedForm(), LBefore);
+}
+
+TEST_F(WorkspaceTest, TableDialogKeepsFieldsWhoseColumnIsNotShown)
+{
+    // A field of the table whose column the database does not report, and a new table under another
+    // alias over the same database table: neither confirmation removes a field.
+    std::string LText = ArtikelDOD;
+    const std::string LFieldsEnd = "  </Fields>\n  <Views>";
+    LText.replace(LText.find(LFieldsEnd), LFieldsEnd.size(),
+                  "    <Field FieldAlias=\"A_ALT\" TblAlias=\"A\" Name=\"ALT\" Caption=\"\" Expression=\"\" "
+                  "DataType=\"Int\" Width=\"0\" DisplayOption=\"\"/>\n" +
+                      LFieldsEnd);
+    FEditor->LoadFromFile(WriteFile("Alt.dod", LText));
+    EditFirstTable([](QWidget* AModal, TfrmDODTableEdit&) { ClickOK(AModal); });
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "A_ALT"}));
 }
 
 TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
