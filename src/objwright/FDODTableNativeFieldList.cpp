@@ -174,7 +174,6 @@ void TfrmDODTableNativeFieldList::ActionSave()
     try
     {
         DoSaveCreateNewTableFields();
-        DoSaveUpdateExistingTableFields();
         DoSaveDeleteUncheckedTableFields();
     }
     catch (...)
@@ -196,16 +195,6 @@ void TfrmDODTableNativeFieldList::DoSaveCreateNewTableFields()
         auto LTableField = std::make_unique<TDODLibEditTableField>();
         UpdateTableFieldProperties(*LTableField, *LColumn);
         FDODMain->GetTableFields().Add(std::move(LTableField));
-    }
-}
-
-void TfrmDODTableNativeFieldList::DoSaveUpdateExistingTableFields()
-{
-    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
-    {
-        const TDatabaseField* LColumn = RowField(LNode);
-        if (LColumn && IsChecked(LNode) && LColumn->DODTableField())
-            UpdateTableFieldProperties(*LColumn->DODTableField(), *LColumn);
     }
 }
 
@@ -232,9 +221,9 @@ void TfrmDODTableNativeFieldList::UpdateTableFieldProperties(TDODLibEditTableFie
                                                              const TDatabaseField& AColumn) const
 {
     TnuvDODefTableField& LField = ATableField.GetData();
-    LField.SetTblAlias(DODKeepLetterCase(LField.GetTblAlias(), FTableAlias));
-    LField.SetName(DODKeepLetterCase(LField.GetName(), AColumn.FieldName()));
-    LField.SetAlias(DODKeepLetterCase(LField.GetAlias(), FTableFieldPrefix + "_" + AColumn.FieldName()));
+    LField.SetTblAlias(FTableAlias);
+    LField.SetName(AColumn.FieldName());
+    LField.SetAlias(FTableFieldPrefix + "_" + AColumn.FieldName());
     const TnuvDODefDataType LDataType = DODefDataTypeFromDBFieldType(AColumn.DataType());
     LField.SetDataType(LDataType);
     LField.SetWidth(AColumn.Width());

@@ -54,8 +54,10 @@ class TfrmDODTableNativeFieldList : public TfrmDODLibCommonList
     std::vector<TDODLibEditTableField*> UncheckedTableFields() const;
     /// Appends to AErrors one message for each checked column whose field type has no definition data type.
     void CheckColumnTypes(std::vector<std::string>& AErrors) const;
-    /// Sets the field's table alias, column name, alias (prefix "_" column), data type, width and, for
-    /// booleans, the display option "x;-" from AColumn.
+    /// Fills a new field from AColumn: table alias, column name, alias (prefix "_" column), data type, width
+    /// and, for booleans, the display option "x;-". Fields that exist already are left as they are (their
+    /// alias, data type, width and display option are the field dialog's), so that confirming the dialog
+    /// without a change changes nothing.
     void UpdateTableFieldProperties(TDODLibEditTableField& ATableField, const TDatabaseField& AColumn) const;
 
     /// The column of a row, or nullptr.
@@ -76,7 +78,6 @@ class TfrmDODTableNativeFieldList : public TfrmDODLibCommonList
     const TnuvFormClass* RetrieveEditClass() override;
 
     void DoSaveCreateNewTableFields();
-    void DoSaveUpdateExistingTableFields();
     void DoSaveDeleteUncheckedTableFields();
 
   private:

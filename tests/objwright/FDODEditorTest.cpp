@@ -392,6 +392,35 @@ TEST_F(WorkspaceTest, TableDialogDeletesUncheckedFieldsOnlyAfterAQuestionNamingT
     EXPECT_EQ(SavedForm(), LBefore);
 }
 
+TEST_F(WorkspaceTest, ConfirmingTheTableDialogWithoutAChangeKeepsDisplayOptionsDataTypesAndWidths)
+{
+    std::string LText = ArtikelDOD;
+    const auto LReplace = [&LText](const std::string& AOld, const std::string& ANew) {
+        LText.replace(LText.find(AOld), AOld.size(), ANew);
+    };
+    LReplace("Caption=\"Nummer\" Expression=\"\" DataType=\"Int\"", "Caption=\"Nummer\" Expression=\"\" DataType=\"IntDate\"");
+    LReplace("DataType=\"String\" Width=\"40\"", "DataType=\"String\" Width=\"60\"");
+    const std::string LFieldsEnd = "  </Fields>\n  <Views>";
+    LReplace(LFieldsEnd, "    <Field FieldAlias=\"A_Aktiv\" TblAlias=\"A\" Name=\"AKTIV\" Caption=\"\" Expression=\"\" "
+                         "DataType=\"Boolean\" Width=\"0\" DisplayOption=\"aktiv;gesperrt\"/>\n" +
+                             LFieldsEnd);
+    const std::string LPath = WriteFile("Eigen.dod", LText);
+    FEditor->LoadFromFile(LPath);
+    const std::string LBefore = SavedForm();
+    EditFirstTable([](QWidget*, TfrmDODTableEdit& AEdit) {
+        FocusOn(AEdit.txtJoinCondition);
+        PressKey(Qt::Key_Return);
+    });
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_FALSE(FEditor->IsModified());
+    EXPECT_EQ(FieldByAlias("A_Aktiv")->GetDisplayOption(), "aktiv;gesperrt");
+    EXPECT_EQ(FieldByAlias("A_ID")->GetDataType(), TnuvDODefDataType::dodtIntDate);
+    EXPECT_EQ(FieldByAlias("A_NAME")->GetWidth(), 60);
+    FEditor->SaveToFile(LPath);
+    FEditor->LoadFromFile(LPath);
+    EXPECT_EQ(SavedForm(), LBefore);
+}
+
 TEST_F(WorkspaceTest, TableDialogKeepsFieldsWhoseColumnIsNotShown)
 {
     // A field of the table whose column the database does not report, and a new table under another
