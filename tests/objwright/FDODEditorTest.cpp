@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -435,6 +436,67 @@ TEST_F(WorkspaceTest, TableDialogKeepsFieldsWhoseColumnIsNotShown)
     EditFirstTable([](QWidget* AModal, TfrmDODTableEdit&) { ClickOK(AModal); });
     EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
     EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "A_ALT"}));
+}
+
+TEST_F(WorkspaceTest, EnterInTheTableNameBoxCommitsTheBoxAndCtrlEnterConfirmsFromAMultiLineBox)
+{
+    const std::string LBefore = SavedForm();
+    bool LOpenAfterEnter = false;
+    std::vector<std::string> LColumns;
+    std::string LDescription;
+    RunTableDialog([this] { Persistance().FFrmTables->actNew->trigger(); },
+                   [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+                       TypeAndLeave(AEdit.txtAlias, QStringLiteral("L"));
+                       RetypeCombo(AEdit.cboTableName, QStringLiteral("LIEFERANTX"));
+                       PressKey(Qt::Key_Return); // the unknown table's message; the dialog stays
+                       LOpenAfterEnter = AModal->isVisible();
+                       RetypeCombo(AEdit.cboTableName, QStringLiteral("LIEFERANT"));
+                       PressKey(Qt::Key_Return); // the columns of the table
+                       LColumns = ColumnTexts(AEdit.FFrmNativeFields->grdMain(), 0);
+                       ToggleRow(*AEdit.FFrmNativeFields, 0);
+                       FocusOn(AEdit.txtDescription);
+                       QTest::keyClicks(AEdit.txtDescription, QStringLiteral("Zeile 1"));
+                       PressKey(Qt::Key_Return);
+                       QTest::keyClicks(AEdit.txtDescription, QStringLiteral("Zeile 2"));
+                       LDescription = AEdit.txtDescription->toPlainText().toStdString();
+                       PressKey(Qt::Key_Return, Qt::ControlModifier);
+                   },
+                   nullptr);
+    EXPECT_TRUE(LOpenAfterEnter);
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("LIEFERANTX"), std::string::npos) << GShownErrors[0];
+    EXPECT_EQ(LColumns, (std::vector<std::string>{"ID", "FIRMA"}));
+    EXPECT_EQ(LDescription, "Zeile 1\nZeile 2");
+    ASSERT_EQ(DOD().GetTables().GetCount(), 2);
+    EXPECT_EQ(DOD().GetTables().GetItem(1).GetData().GetName(), "LIEFERANT");
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "L_ID"}));
+    EXPECT_NE(SavedForm(), LBefore);
+}
+
+TEST_F(WorkspaceTest, EnterInTheExpressionMakesANewLineAndCtrlEnterConfirms)
+{
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    LFields.SelectNode(LFields.grdMain()->GetNext(LFields.grdMain()->GetNext(LFields.grdMain()->GetFirst())));
+    bool LOpenAfterEnter = false;
+    WhenModal([&](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODTableFieldEdit>(AModal);
+        ASSERT_NE(LEdit, nullptr);
+        FocusOn(LEdit->txtExpression);
+        PressKey(Qt::Key_End, Qt::ControlModifier);
+        PressKey(Qt::Key_Return);
+        QTest::keyClicks(LEdit->txtExpression, QStringLiteral("+ 1"));
+        LOpenAfterEnter = AModal->isVisible();
+        PressKey(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    });
+    LFields.actEdit->trigger();
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_TRUE(LOpenAfterEnter);
+    const std::string LPath = (FFolder / "Ausdruck.dod").string();
+    FEditor->SaveToFile(LPath);
+    FEditor->LoadFromFile(LPath);
+    ASSERT_NE(FieldByAlias("A_BRUTTO"), nullptr);
+    EXPECT_EQ(FieldByAlias("A_BRUTTO")->GetExpression(), "A.PREIS * 1.2\r\n+ 1");
 }
 
 TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
