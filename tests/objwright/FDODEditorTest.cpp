@@ -499,6 +499,52 @@ TEST_F(WorkspaceTest, EnterInTheExpressionMakesANewLineAndCtrlEnterConfirms)
     EXPECT_EQ(FieldByAlias("A_BRUTTO")->GetExpression(), "A.PREIS * 1.2\r\n+ 1");
 }
 
+TEST_F(WorkspaceTest, ExactNumberAndBigintColumnsGetDataTypesAndAFailedConfirmationAddsNoTable)
+{
+    const auto LNewPriceTable = [this](bool ATickBinary, bool* AOpenAfterOK) {
+        RunTableDialog([this] { Persistance().FFrmTables->actNew->trigger(); },
+                       [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+                           TypeAndLeave(AEdit.txtAlias, QStringLiteral("P"));
+                           RetypeCombo(AEdit.cboTableName, QStringLiteral("PREISE"));
+                           PressKey(Qt::Key_Return);
+                           for (int LRow = 0; LRow < (ATickBinary ? 5 : 4); ++LRow)
+                               ToggleRow(*AEdit.FFrmNativeFields, LRow);
+                           ClickOK(AModal);
+                           if (ATickBinary)
+                               ClickOK(AModal); // a retry fails the same way and adds nothing either
+                       },
+                       AOpenAfterOK);
+    };
+    const std::string LBefore = SavedForm();
+    bool LOpenAfterOK = false;
+    LNewPriceTable(true, &LOpenAfterOK);
+    EXPECT_TRUE(LOpenAfterOK);
+    ASSERT_EQ(GShownErrors.size(), 2u);
+    EXPECT_NE(GShownErrors[0].find("BILD: DODefDataTypeFromDBFieldType() FieldType Blob wird nicht abgebildet"),
+              std::string::npos)
+        << GShownErrors[0];
+    EXPECT_EQ(SavedForm(), LBefore);
+
+    GShownErrors.clear();
+    LNewPriceTable(false, nullptr);
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    ASSERT_EQ(DOD().GetTables().GetCount(), 2);
+    using enum TnuvDODefDataType;
+    const std::pair<const char*, TnuvDODefDataType> LExpected[] = {
+        {"P_ID", dodtInteger}, {"P_BETRAG", dodtMoney}, {"P_KURS", dodFloat}, {"P_GILT", dodtDateTime}};
+    for (const auto& [LAlias, LDataType] : LExpected)
+    {
+        SCOPED_TRACE(LAlias);
+        ASSERT_NE(FieldByAlias(LAlias), nullptr);
+        EXPECT_EQ(FieldByAlias(LAlias)->GetDataType(), LDataType);
+    }
+    const std::string LAfter = SavedForm();
+    const std::string LPath = (FFolder / "Preise.dod").string();
+    FEditor->SaveToFile(LPath);
+    FEditor->LoadFromFile(LPath);
+    EXPECT_EQ(SavedForm(), LAfter);
+}
+
 TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
 {
     FEditor->ActivateForm(FEditor->FFrmPersistance);
