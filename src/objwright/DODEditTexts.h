@@ -77,5 +77,9 @@ inline constexpr const char* SDODSaveNewChangesQuestion =
     "Die neue Definition wurde geändert. Sollen die Änderungen gespeichert werden?";
 inline constexpr const char* SDODOverwriteQuestion1 = "Die Datei \"";
 inline constexpr const char* SDODOverwriteQuestion2 = "\" existiert bereits. Soll sie ersetzt werden?";
+inline constexpr const char* SDODChangedOnDiskQuestion1 = "Die Datei \"";
+inline constexpr const char* SDODChangedOnDiskQuestion2 =
+    "\" wurde seit dem Öffnen von einem anderen Programm geändert. Soll sie mit dem Stand des Editors "
+    "überschrieben werden?";
 
 } // namespace nuv
