@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -82,6 +83,25 @@ TDateTime ReadDateAccessed(const TnuvXMLElement& AElement, TnuvXMLNode ANode)
     catch (const std::exception&)
     {
         return DTBNow();
+    }
+}
+/// Calls AProc with the file name and access time of each entry of the list file, in file order, for the
+/// entries whose file exists.
+void ForEachListedFile(const std::string& AListFileName,
+                       const std::function<void(const std::string& AFileName, TDateTime ADateAccessed)>& AProc)
+{
+    TnuvXMLDocument LDocument;
+    LDocument.LoadFromFile(AListFileName);
+    const TnuvXMLNode LRoot = LDocument.GetDocumentElement();
+    TnuvXMLElement LElement;
+    LElement.SetCurrentNode(LRoot);
+    for (TnuvXMLNode LNode = LElement.GetNextChildNode(SDTBRecentListEntry, LRoot, true); LNode;
+         LNode = LElement.GetNextChildNode(SDTBRecentListEntry, LRoot))
+    {
+        const TVariant LFileName = LElement.GetAttributeValue(SDTBRecentListFileAttr, TVariant(""), LNode);
+        const std::string LFile = VarHasValue(LFileName) ? LFileName.AsString() : std::string();
+        if (FileExists(LFile))
+            AProc(LFile, ReadDateAccessed(LElement, LNode));
     }
 }
 } // namespace
@@ -303,6 +323,19 @@ void TfrmDTBDODNavgator::SetUnreadableListAside(const std::string& AListFileName
     nuvHandleException(std::make_exception_ptr(EnuvException(this, LMessage)));
 }
 
+void TfrmDTBDODNavgator::MergeListFileBeforeSaving(const std::string& AListFileName)
+{
+    try
+    {
+        MergeDODList(AListFileName);
+    }
+    catch (const std::exception& E)
+    {
+        // Another program left a list this one cannot read: it is kept aside, as at the start.
+        SetUnreadableListAside(AListFileName, E.what());
+    }
+}
+
 void TfrmDTBDODNavgator::FormDestroy()
 {
     try
@@ -311,6 +344,7 @@ void TfrmDTBDODNavgator::FormDestroy()
         if (!LListFileName.empty() && !FListFileUnreadable)
         {
             CreatePath(std::filesystem::path(LListFileName).parent_path().string());
+            MergeListFileBeforeSaving(LListFileName);
             SaveDODList(LListFileName);
         }
         SaveLayout();
@@ -532,6 +566,7 @@ void TfrmDTBDODNavgator::InternalActionDelete()
     if (!LData || !LData->DOD)
         return;
     const TDODMitDateiname& LEntry = *LData->DOD;
+    FRemovedFiles.push_back(FileIdentity(LEntry.FFileName));
     ReleaseEntry(LEntry);
     // The nodes go before their entry does: none may outlive the entry it refers to.
     grdMain()->Clear();
@@ -694,25 +729,31 @@ void TfrmDTBDODNavgator::showEvent(QShowEvent* AEvent)
 
 void TfrmDTBDODNavgator::LoadDODList(const std::string& AFileName)
 {
-    TnuvXMLDocument LDocument;
-    LDocument.LoadFromFile(AFileName);
-    const TnuvXMLNode LRoot = LDocument.GetDocumentElement();
-    TnuvXMLElement LElement;
-    LElement.SetCurrentNode(LRoot);
-    for (TnuvXMLNode LNode = LElement.GetNextChildNode(SDTBRecentListEntry, LRoot, true); LNode;
-         LNode = LElement.GetNextChildNode(SDTBRecentListEntry, LRoot))
-    {
-        const TVariant LFileName = LElement.GetAttributeValue(SDTBRecentListFileAttr, TVariant(""), LNode);
-        const std::string LFile = VarHasValue(LFileName) ? LFileName.AsString() : std::string();
-        if (!FileExists(LFile))
-            continue;
-        auto LEntry = std::make_unique<TDODMitDateiname>();
-        LEntry->FFileName = LFile;
-        LEntry->FDateAccessed = ReadDateAccessed(LElement, LNode);
-        LEntry->FTouchOrder = 0; // not shown yet: equal times keep the order of the file
-        LEntry->FID = RetrieveNextNodeID();
-        FDODList.Add(std::move(LEntry));
-    }
+    ForEachListedFile(AFileName, [this](const std::string& AFile, TDateTime ADateAccessed) { AddListEntry(AFile, ADateAccessed); });
+}
+
+void TfrmDTBDODNavgator::AddListEntry(const std::string& AFileName, TDateTime ADateAccessed)
+{
+    auto LEntry = std::make_unique<TDODMitDateiname>();
+    LEntry->FFileName = AFileName;
+    LEntry->FDateAccessed = ADateAccessed;
+    LEntry->FTouchOrder = 0; // not shown yet: equal times keep the order of the file
+    LEntry->FID = RetrieveNextNodeID();
+    FDODList.Add(std::move(LEntry));
+}
+
+void TfrmDTBDODNavgator::MergeDODList(const std::string& AFileName)
+{
+    if (!FileExists(AFileName))
+        return;
+    ForEachListedFile(AFileName, [this](const std::string& AFile, TDateTime ADateAccessed) {
+        if (TDODMitDateiname* LEntry = FDODList.FindByFileName(AFile))
+            LEntry->FDateAccessed = std::max(LEntry->FDateAccessed, ADateAccessed);
+        else if (std::none_of(FRemovedFiles.begin(), FRemovedFiles.end(),
+                              [LIdentity = FileIdentity(AFile)](const auto& ARemoved) { return ARemoved == LIdentity; }))
+            AddListEntry(AFile, ADateAccessed);
+    });
+    FDODList.Sort();
 }
 
 void TfrmDTBDODNavgator::SaveDODList(const std::string& AFileName) const

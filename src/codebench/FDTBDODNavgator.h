@@ -5,6 +5,7 @@
 #include "foundation/nuvTypes.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,10 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
                            TDODMitDateiname* ADOD);
     /// Appends the entries of the list file whose files exist; see the class comment.
     void LoadDODList(const std::string& AFileName);
+    /// Takes over the entries another window wrote into the list file since this one read it: an entry of
+    /// both lists keeps the newer access time, an entry only in the file is added unless this window
+    /// removed its file from the list; then sorts. Nothing without a list file.
+    void MergeDODList(const std::string& AFileName);
     /// Writes the list file (replacing it in one step).
     void SaveDODList(const std::string& AFileName) const;
     std::int32_t RetrieveNextNodeID();
@@ -154,6 +159,9 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void BindNavigatorGridEvents();
     void LoadListAtStart();
     void SetUnreadableListAside(const std::string& AListFileName, const std::string& AError);
+    /// MergeDODList; a list file that cannot be read is set aside, and this window's list replaces it.
+    void MergeListFileBeforeSaving(const std::string& AListFileName);
+    void AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
     /// Loads the entry's definition again when its file changed since the last load; true when it did.
     bool LoadWhenChanged(TDODMitDateiname& AEntry);
     /// Gives the loaded entry's definition node its view nodes (rebuilding the tree when it had some, as
@@ -189,6 +197,9 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     bool FNavigatorWidthApplied = false;
     /// Set when the list file could not be read nor set aside: it is then not overwritten at the end.
     bool FListFileUnreadable = false;
+    /// The files whose entries were removed in this window (as FileIdentity compares them): the list file's
+    /// entries of them are not taken over when the list is saved.
+    std::vector<std::filesystem::path> FRemovedFiles;
 };
 
 } // namespace nuv

@@ -96,6 +96,7 @@ std::optional<TnuvDODefDataType> FindDODefDataTypeFromDBFieldType(TFieldType AFi
     case ftFixedChar:
     case ftWideString:
     case ftFixedWideChar:
+    case ftGuid:
         return dodtString;
     case ftSmallint:
     case ftInteger:
@@ -111,14 +112,18 @@ std::optional<TnuvDODefDataType> FindDODefDataTypeFromDBFieldType(TFieldType AFi
         return dodtBoolean;
     case ftFloat:
     case ftExtended:
+    // The connections report exact numbers with a scale of at most 4 as BCD, larger scales as FMTBcd.
+    case ftFMTBcd:
         return dodFloat;
     case ftCurrency:
+    case ftBCD:
         return dodtMoney;
     case ftDate:
         return dodtDate;
     case ftTime:
         return dodtTime;
     case ftDateTime:
+    case ftTimeStamp:
         return dodtDateTime;
     case ftMemo:
     case ftWideMemo:
@@ -150,9 +155,7 @@ TnuvDODefDataType StoredDataType(TnuvDODefDataType ADataType) noexcept
 
 bool DODefDataTypeFitsDBFieldType(TnuvDODefDataType ADataType, TFieldType AFieldType) noexcept
 {
-    const bool ExactNumber = AFieldType == TFieldType::ftBCD || AFieldType == TFieldType::ftFMTBcd;
-    const std::optional<TnuvDODefDataType> Proposed =
-        ExactNumber ? TnuvDODefDataType::dodtMoney : FindDODefDataTypeFromDBFieldType(AFieldType);
+    const std::optional<TnuvDODefDataType> Proposed = FindDODefDataTypeFromDBFieldType(AFieldType);
     return Proposed && StoredDataType(*Proposed) == StoredDataType(ADataType);
 }
 

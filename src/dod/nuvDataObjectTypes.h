@@ -105,14 +105,15 @@ TnuvOrderByDirection DODefOrderByTypeFromString(std::string_view AText);
 /// The PK value mode whose stored text matches AText; the empty text and any unknown text give pkmNone.
 TnuvDOPKValueMode PKValueModeTypeFromString(std::string_view AText);
 /// The data type that a database column of field type AFieldType is proposed with (single-precision
-/// floats count as Integer). Types without a data type (BCD, Blob, Guid, ...) raise Exception.
+/// floats count as Integer, BCD as Money, FMTBcd as Float, Guid as String). Types without a data type
+/// (the binary ones: Blob, Bytes, VarBytes, ...) raise Exception.
 TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType);
 /// DODefDataTypeFromDBFieldType without raising: none for a field type without a data type.
 std::optional<TnuvDODefDataType> FindDODefDataTypeFromDBFieldType(TFieldType AFieldType) noexcept;
 /// Whether a definition field of ADataType can live in a column of field type AFieldType: the data type
 /// DODefDataTypeFromDBFieldType proposes for the column, IntDate and IntTime where it proposes Int (they
 /// are stored as integers), and Money and Float alike on the number columns that hold fractions (Float,
-/// Currency, BCD, FMTBcd; the last two have no proposed type).
+/// Currency, BCD, FMTBcd).
 bool DODefDataTypeFitsDBFieldType(TnuvDODefDataType ADataType, TFieldType AFieldType) noexcept;
 
 /// Errors of data objects and their definitions.

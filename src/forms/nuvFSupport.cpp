@@ -95,6 +95,10 @@ void nuvHandleException(const std::exception_ptr& AException) noexcept
         {
             std::rethrow_exception(AException);
         }
+        catch (const EnuvAbort&)
+        {
+            return; // the user declined; there is nothing to report
+        }
         catch (const std::exception& E)
         {
             LMessage = E.what();

@@ -42,6 +42,14 @@ void nuvSetShowErrorProc(TnuvShowErrorProc AProc);
 /// program goes on.
 void nuvHandleException(const std::exception_ptr& AException) noexcept;
 
+/// Ends an operation the user declined (a question answered "Nein"): the application-level handler shows
+/// nothing, and a dialog whose confirmation raised it stays open unchanged.
+class EnuvAbort : public std::exception
+{
+  public:
+    const char* what() const noexcept override { return "EnuvAbort"; }
+};
+
 /// Runs AProc and hands any exception to the application-level handler. Used where Qt calls our code
 /// (signals and event handlers), so that no exception unwinds through Qt's frames.
 template <class F> void nuvRunGuarded(F&& AProc) noexcept

@@ -42,6 +42,15 @@ inline constexpr const char* SDODDeleteOrderByQuestion = "Wollen Sie den Order-B
 inline constexpr const char* SDODDeleteGroupByQuestion = "Wollen Sie den Group-By-Eintrag \"";
 // Added to the table field question when views show the field: the quoted view names, comma-separated
 inline constexpr const char* SDODTableFieldUsedByViews = " Das Feld wird in diesen Views verwendet: ";
+// Several table fields: the quoted aliases, comma-separated, follow the first text
+inline constexpr const char* SDODDeleteTableFieldsQuestion = "Wollen Sie die Tabellenfelder ";
+inline constexpr const char* SDODDeleteTableFieldsQuestionEnd = " wirklich löschen?";
+inline constexpr const char* SDODTableFieldsUsedByViews = " Die Felder werden in diesen Views verwendet: ";
+// The table dialog's checks
+inline constexpr const char* SDODTableAliasEmpty = "Der Tabellen-Alias darf nicht leer sein.";
+inline constexpr const char* SDODTableNameEmpty = "Der Tabellenname darf nicht leer sein.";
+inline constexpr const char* SDODTableAliasExists1 = "Der Tabellen-Alias \"";
+inline constexpr const char* SDODTableAliasExists2 = "\" ist im Datenobjekt bereits vergeben.";
 inline constexpr const char* SDODValidateMessage1 = "Eine Exception der Klasse ";
 inline constexpr const char* SDODValidateMessage2 = " ist aufgetreten. Text der Fehlermeldung: ";
 inline constexpr const char* SDODValidateTempClass = "DODTemp";
@@ -68,5 +77,9 @@ inline constexpr const char* SDODSaveNewChangesQuestion =
     "Die neue Definition wurde geändert. Sollen die Änderungen gespeichert werden?";
 inline constexpr const char* SDODOverwriteQuestion1 = "Die Datei \"";
 inline constexpr const char* SDODOverwriteQuestion2 = "\" existiert bereits. Soll sie ersetzt werden?";
+inline constexpr const char* SDODChangedOnDiskQuestion1 = "Die Datei \"";
+inline constexpr const char* SDODChangedOnDiskQuestion2 =
+    "\" wurde seit dem Öffnen von einem anderen Programm geändert. Soll sie mit dem Stand des Editors "
+    "überschrieben werden?";
 
 } // namespace nuv

@@ -18,10 +18,24 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace nuv
 {
+
+namespace
+{
+/// The bytes of a file; none when it cannot be read.
+std::optional<std::string> ReadFileContent(const std::string& AFileName)
+{
+    std::ifstream LStream(AFileName, std::ios::binary);
+    if (!LStream)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(LStream), std::istreambuf_iterator<char>());
+}
+} // namespace
 
 namespace
 {
@@ -156,17 +170,23 @@ void TfrmDODEditor::NewDOD()
     UnloadDODMain();
     FDODMain->New();
     LoadFromDODMain();
+    FDiskFileName.clear();
+    FDiskContent.reset();
 }
 
 void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
 {
     // Read into a fresh definition first: a file that cannot be loaded leaves the document and its pages.
     auto LLoaded = std::make_unique<TDODLibDataObjectDefinition>();
+    // Read before the definition: a change made meanwhile is then taken for an outside change at save.
+    std::optional<std::string> LContent = ReadFileContent(ADODFileName);
     LLoaded->LoadFromDODFile(ADODFileName);
     UnloadDODMain();
     FDODMain.swap(LLoaded);
     AttachDODMain();
     LoadFromDODMain();
+    FDiskFileName = ADODFileName;
+    FDiskContent = std::move(LContent);
     emit ModifiedChanged();
     // LLoaded, now the previous definition, goes here: no page and no observer refers to it any more.
 }
@@ -194,6 +214,16 @@ void TfrmDODEditor::SaveToFile(const std::string& ADODFileName)
 {
     // Serialises first and replaces the file atomically: a failure never leaves a damaged file.
     FDODMain->SaveToDODFile(ADODFileName);
+    FDiskFileName = ADODFileName;
+    FDiskContent = ReadFileContent(ADODFileName);
+}
+
+bool TfrmDODEditor::FileChangedOnDisk(const std::string& AFileName) const
+{
+    if (AFileName.empty() || AFileName != FDiskFileName)
+        return false;
+    const std::optional<std::string> LNow = ReadFileContent(AFileName);
+    return LNow && LNow != FDiskContent;
 }
 
 TfrmDODViewFieldList* TfrmDODEditor::ActiveViewPage() const

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -44,6 +45,10 @@ class TfrmDODEditor : public TfrmCommonContainer
     /// Serialises the definition first, then replaces the file atomically; on any error the file stays as
     /// it was and the error propagates. On success the definition is no longer modified.
     void SaveToFile(const std::string& ADODFileName);
+    /// True when AFileName is the file this editor last loaded or saved and another program has changed it
+    /// since: its content differs from what was read or written then. False for any other file, and when
+    /// the file is gone or cannot be read.
+    bool FileChangedOnDisk(const std::string& AFileName) const;
     /// True when the definition has changes that no save or load has ended.
     bool IsModified() const noexcept;
 
@@ -104,6 +109,9 @@ class TfrmDODEditor : public TfrmCommonContainer
     void UnregisterObservers() noexcept;
 
     std::unique_ptr<TDODLibDataObjectDefinition> FDODMain;
+    /// The file last loaded or saved and its content then; empty after NewDOD.
+    std::string FDiskFileName;
+    std::optional<std::string> FDiskContent;
 };
 
 } // namespace nuv

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <algorithm>
 #include <sstream>
 
 namespace nuv
@@ -105,6 +106,22 @@ void DODNotifyChange(TDODLibDataObjectDefinition* ADODMain, TDODObserverSenderOf
 std::string DODKeepLetterCase(const std::string& ACurrent, const std::string& ANew)
 {
     return SameText(ACurrent, ANew) ? ACurrent : ANew;
+}
+
+std::string DODViewNamesUsing(const TDODLibDataObjectDefinition& ADODMain, const std::vector<std::string>& AAliases)
+{
+    std::string LNames;
+    for (const auto& LView : ADODMain.GetViews())
+    {
+        const auto& LFields = LView->GetFields();
+        if (std::any_of(LFields.begin(), LFields.end(), [&AAliases](const auto& AField) {
+                return std::any_of(AAliases.begin(), AAliases.end(), [&AField](const std::string& AAlias) {
+                    return SameText(AField->GetData().GetTblFieldAlias(), AAlias);
+                });
+            }))
+            LNames += (LNames.empty() ? "\"" : ", \"") + LView->GetName() + "\"";
+    }
+    return LNames;
 }
 
 bool DODConfirmDelete(const char* AQuestionStart, const std::string& AName, const std::string& AAddition)

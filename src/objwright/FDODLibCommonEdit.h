@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -63,6 +64,9 @@ void DODNotifyChange(TDODLibDataObjectDefinition* ADODMain, TDODObserverSenderOf
 /// upper case; a field named KD_Name must not become KD_NAME (and change every view that shows it) merely
 /// because a dialog was confirmed.
 std::string DODKeepLetterCase(const std::string& ACurrent, const std::string& ANew);
+/// The quoted names of the views that show a table field with one of the aliases AAliases (ignoring case),
+/// comma-separated in view order: "Main", "Namen"; empty when no view does.
+std::string DODViewNamesUsing(const TDODLibDataObjectDefinition& ADODMain, const std::vector<std::string>& AAliases);
 /// Asks "<AQuestionStart><AName>\" wirklich löschen?" followed by AAddition, with "Ja" as the default answer;
 /// true for "Ja".
 bool DODConfirmDelete(const char* AQuestionStart, const std::string& AName, const std::string& AAddition = {});

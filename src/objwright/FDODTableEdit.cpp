@@ -3,6 +3,7 @@
 #include "app/nuvAppServiceProviderDB.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
+#include "forms/nuvFApplication.h"
 #include "foundation/nuvString.h"
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODTableNativeFieldList.h"
@@ -158,6 +159,61 @@ void TfrmDODTableEdit::DataStore()
     FFrmNativeFields->FTableName = LTable.GetName();
     FFrmNativeFields->FTableAlias = LTable.GetAlias();
     FFrmNativeFields->FTableFieldPrefix = LTable.GetFieldPrefix();
+}
+
+bool TfrmDODTableEdit::DataValidate(std::string& AMessage, TnuvProtocolList& AProtocol)
+{
+    TfrmDODLibCommonEdit::DataValidate(AMessage, AProtocol);
+    const TnuvDODefTable& LTable = FDODTable->GetData();
+    std::vector<std::string> LErrors;
+    if (Trim(LTable.GetAlias()).empty())
+        LErrors.emplace_back(SDODTableAliasEmpty);
+    else if (FDODMain)
+        for (const auto& LOther : FDODMain->GetTables())
+            if (LOther->GetID() != FDODTable->GetID() && SameText(LOther->GetData().GetAlias(), LTable.GetAlias()))
+            {
+                LErrors.push_back(SDODTableAliasExists1 + LTable.GetAlias() + SDODTableAliasExists2);
+                break;
+            }
+    if (Trim(LTable.GetName()).empty())
+        LErrors.emplace_back(SDODTableNameEmpty);
+    else if (!FFrmNativeFields->ColumnsMatch())
+        DoRefreshNativeFields();
+    FFrmNativeFields->CheckColumnTypes(LErrors);
+    if (!LErrors.empty())
+    {
+        AMessage.clear();
+        for (const std::string& LError : LErrors)
+        {
+            AProtocol.Add(TnuvProtocolEntryType::petError, LError);
+            AMessage += (AMessage.empty() ? "" : "\n") + LError;
+        }
+        return false;
+    }
+    ConfirmDeleteUncheckedFields();
+    return true;
+}
+
+void TfrmDODTableEdit::ConfirmDeleteUncheckedFields() const
+{
+    const std::vector<TDODLibEditTableField*> LFields = FFrmNativeFields->UncheckedTableFields();
+    if (LFields.empty() || !FDODMain)
+        return;
+    std::vector<std::string> LAliases;
+    std::string LQuoted;
+    for (const TDODLibEditTableField* LField : LFields)
+    {
+        LAliases.push_back(LField->GetData().GetAlias());
+        LQuoted += (LQuoted.empty() ? "\"" : ", \"") + LAliases.back() + "\"";
+    }
+    const bool LSingle = LAliases.size() == 1;
+    std::string LQuestion = LSingle ? SDODDeleteTableFieldQuestion + LAliases.front() + SDODDeleteQuestionEnd
+                                    : SDODDeleteTableFieldsQuestion + LQuoted + SDODDeleteTableFieldsQuestionEnd;
+    if (const std::string LViews = DODViewNamesUsing(*FDODMain, LAliases); !LViews.empty())
+        LQuestion += (LSingle ? SDODTableFieldUsedByViews : SDODTableFieldsUsedByViews) + LViews;
+    // "Nein" is the default: a second Enter must not delete fields.
+    if (!nuvConfirm(ToQt(LQuestion), false))
+        throw EnuvAbort();
 }
 
 void TfrmDODTableEdit::DataSave()

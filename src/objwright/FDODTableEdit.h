@@ -43,12 +43,19 @@ class TfrmDODTableEdit : public TfrmDODLibCommonEdit
     void DataLoad() override;
     void DataDisplay() override;
     void DataStore() override;
+    /// Refuses an empty alias or table name, an alias another table has, and checked columns without a
+    /// definition data type; reads the columns again when they are not those of the stored texts (a
+    /// database error propagates); last asks before fields are deleted. Nothing is changed before.
+    bool DataValidate(std::string& AMessage, TnuvProtocolList& AProtocol) override;
     void DataSave() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
     void txtAliasExit();
     void cboTableNameExit();
     void txtFieldPrefixExit();
+    /// Asks before the fields of unchecked columns are deleted, naming them and the views that show them;
+    /// raises EnuvAbort when the answer is "Nein".
+    void ConfirmDeleteUncheckedFields() const;
 
     std::unique_ptr<TDODLibEditTable> FDODTable;
 };

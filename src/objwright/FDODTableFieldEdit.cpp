@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,7 +29,6 @@ TfrmDODTableFieldEdit::TfrmDODTableFieldEdit(QWidget* AOwner)
     txtExpression = new QPlainTextEdit(pnlFormMain);
     txtExpression->setFixedHeight(48);
     txtExpression->setTabChangesFocus(true);
-    txtExpression->installEventFilter(this);
     txtAlias = new QLineEdit(pnlFormMain);
     txtCaption = new QLineEdit(pnlFormMain);
     txtWidth = new QLineEdit(pnlFormMain);
@@ -58,18 +56,6 @@ TfrmDODTableFieldEdit::TfrmDODTableFieldEdit(QWidget* AOwner)
 }
 
 TfrmDODTableFieldEdit::~TfrmDODTableFieldEdit() = default;
-
-bool TfrmDODTableFieldEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
-    // The expression has no line breaks: Enter does not insert one.
-    if (AWatched == txtExpression && AEvent->type() == QEvent::KeyPress)
-    {
-        const int LKey = static_cast<QKeyEvent*>(AEvent)->key();
-        if (LKey == Qt::Key_Return || LKey == Qt::Key_Enter)
-            return true;
-    }
-    return TfrmDODLibCommonEdit::eventFilter(AWatched, AEvent);
-}
 
 const TnuvDODefTable* TfrmDODTableFieldEdit::SelectedTable() const
 {

@@ -48,7 +48,6 @@ class TfrmDODTableFieldEdit : public TfrmDODLibCommonEdit
     void DataDisplay() override;
     void DataStore() override;
     void DataSave() override;
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
     void cboTableSelect();
     void cboTableFieldSelect();

@@ -15,15 +15,7 @@ namespace
 /// The sentence that names the views whose fields show the table field AAlias; empty when no view does.
 std::string ViewsUsingText(const TDODLibDataObjectDefinition& ADODMain, const std::string& AAlias)
 {
-    std::string LNames;
-    for (const auto& LView : ADODMain.GetViews())
-    {
-        const auto& LFields = LView->GetFields();
-        if (std::any_of(LFields.begin(), LFields.end(), [&AAlias](const auto& AField) {
-                return SameText(AField->GetData().GetTblFieldAlias(), AAlias);
-            }))
-            LNames += (LNames.empty() ? "\"" : ", \"") + LView->GetName() + "\"";
-    }
+    const std::string LNames = DODViewNamesUsing(ADODMain, {AAlias});
     return LNames.empty() ? std::string() : SDODTableFieldUsedByViews + LNames;
 }
 } // namespace

@@ -7,7 +7,6 @@
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "objwright/DODEditTexts.h"
 
-#include <algorithm>
 
 namespace nuv
 {
@@ -61,8 +60,12 @@ void TfrmDODTableNativeFieldList::InternalActionRefresh()
 {
     grdMain()->Clear(); // the rows refer to the columns that are freed now
     FTableFields.clear();
+    FColumnsReadFor.reset();
     if (FTableName.empty() || !GetASP() || !GetASP()->Connection())
+    {
+        FColumnsReadFor.emplace(FTableName, FTableAlias);
         return;
+    }
     TnuvNativeDatabaseFieldList LColumns;
     GetASP()->Connection()->RetrieveTableFieldList(FTableName, LColumns);
     for (const auto& LColumn : LColumns)
@@ -73,6 +76,39 @@ void TfrmDODTableNativeFieldList::InternalActionRefresh()
             LField->SetDODTableField(
                 FDODMain->GetTableFields().FindFieldByTableAlias(FTableAlias, LColumn->FieldName()));
         FTableFields.push_back(std::move(LField));
+    }
+    FColumnsReadFor.emplace(FTableName, FTableAlias);
+}
+
+bool TfrmDODTableNativeFieldList::ColumnsMatch() const noexcept
+{
+    return FColumnsReadFor && FColumnsReadFor->first == FTableName && FColumnsReadFor->second == FTableAlias;
+}
+
+std::vector<TDODLibEditTableField*> TfrmDODTableNativeFieldList::UncheckedTableFields() const
+{
+    std::vector<TDODLibEditTableField*> LFields;
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+        if (const TDatabaseField* LColumn = RowField(LNode); LColumn && !IsChecked(LNode) && LColumn->DODTableField())
+            LFields.push_back(LColumn->DODTableField());
+    return LFields;
+}
+
+void TfrmDODTableNativeFieldList::CheckColumnTypes(std::vector<std::string>& AErrors) const
+{
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+    {
+        const TDatabaseField* LColumn = RowField(LNode);
+        if (!LColumn || !IsChecked(LNode))
+            continue;
+        try
+        {
+            DODefDataTypeFromDBFieldType(LColumn->DataType());
+        }
+        catch (const std::exception& E)
+        {
+            AErrors.push_back(LColumn->FieldName() + ": " + E.what());
+        }
     }
 }
 
@@ -137,9 +173,7 @@ void TfrmDODTableNativeFieldList::ActionSave()
     FDODMain->NotifyObservers(TDODObserverSenderOfEvent::dosTableField, doeBeginBatchUpdate, -1);
     try
     {
-        DoSaveDeleteObsoleteReferences();
         DoSaveCreateNewTableFields();
-        DoSaveUpdateExistingTableFields();
         DoSaveDeleteUncheckedTableFields();
     }
     catch (...)
@@ -149,23 +183,6 @@ void TfrmDODTableNativeFieldList::ActionSave()
         throw;
     }
     FDODMain->NotifyObservers(TDODObserverSenderOfEvent::dosTableField, doeEndBatchUpdate, -1);
-}
-
-void TfrmDODTableNativeFieldList::DoSaveDeleteObsoleteReferences()
-{
-    auto& LFields = FDODMain->GetTableFields();
-    for (int LIndex = LFields.GetCount() - 1; LIndex >= 0; --LIndex)
-    {
-        const TnuvDODefTableField& LField = LFields.GetItem(LIndex).GetData();
-        if (LField.GetIsExpression() || !SameText(LField.GetTblAlias(), FTableAlias))
-            continue;
-        const bool LReferenced = std::any_of(FTableFields.begin(), FTableFields.end(), [&LField](const auto& AColumn) {
-            return AColumn->DODTableField() &&
-                   SameText(AColumn->DODTableField()->GetData().GetName(), LField.GetName());
-        });
-        if (!LReferenced)
-            LFields.Delete(LIndex);
-    }
 }
 
 void TfrmDODTableNativeFieldList::DoSaveCreateNewTableFields()
@@ -178,16 +195,6 @@ void TfrmDODTableNativeFieldList::DoSaveCreateNewTableFields()
         auto LTableField = std::make_unique<TDODLibEditTableField>();
         UpdateTableFieldProperties(*LTableField, *LColumn);
         FDODMain->GetTableFields().Add(std::move(LTableField));
-    }
-}
-
-void TfrmDODTableNativeFieldList::DoSaveUpdateExistingTableFields()
-{
-    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
-    {
-        const TDatabaseField* LColumn = RowField(LNode);
-        if (LColumn && IsChecked(LNode) && LColumn->DODTableField())
-            UpdateTableFieldProperties(*LColumn->DODTableField(), *LColumn);
     }
 }
 
@@ -214,9 +221,9 @@ void TfrmDODTableNativeFieldList::UpdateTableFieldProperties(TDODLibEditTableFie
                                                              const TDatabaseField& AColumn) const
 {
     TnuvDODefTableField& LField = ATableField.GetData();
-    LField.SetTblAlias(DODKeepLetterCase(LField.GetTblAlias(), FTableAlias));
-    LField.SetName(DODKeepLetterCase(LField.GetName(), AColumn.FieldName()));
-    LField.SetAlias(DODKeepLetterCase(LField.GetAlias(), FTableFieldPrefix + "_" + AColumn.FieldName()));
+    LField.SetTblAlias(FTableAlias);
+    LField.SetName(AColumn.FieldName());
+    LField.SetAlias(FTableFieldPrefix + "_" + AColumn.FieldName());
     const TnuvDODefDataType LDataType = DODefDataTypeFromDBFieldType(AColumn.DataType());
     LField.SetDataType(LDataType);
     LField.SetWidth(AColumn.Width());

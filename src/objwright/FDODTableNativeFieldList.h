@@ -4,6 +4,7 @@
 #include "objwright/FDODLibCommonList.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,20 @@ class TfrmDODTableNativeFieldList : public TfrmDODLibCommonList
     void SetPKValue(const TVariant& AValue) override;
 
     /// Synchronises the table's fields with the checks, between dosTableField begin and end batch
-    /// notifications; the end notification is sent also when a step raises.
+    /// notifications; the end notification is sent also when a step raises. Fields whose column is not
+    /// shown (an expression, another table's, a column the database no longer reports) stay as they are.
     void ActionSave();
-    /// Sets the field's table alias, column name, alias (prefix "_" column), data type, width and, for
-    /// booleans, the display option "x;-" from AColumn.
+    /// True when the rows are the columns of FTableName matched against FTableAlias: the last refresh read
+    /// them for exactly these texts without an error.
+    bool ColumnsMatch() const noexcept;
+    /// The mapped fields whose check has been removed: ActionSave deletes them.
+    std::vector<TDODLibEditTableField*> UncheckedTableFields() const;
+    /// Appends to AErrors one message for each checked column whose field type has no definition data type.
+    void CheckColumnTypes(std::vector<std::string>& AErrors) const;
+    /// Fills a new field from AColumn: table alias, column name, alias (prefix "_" column), data type, width
+    /// and, for booleans, the display option "x;-". Fields that exist already are left as they are (their
+    /// alias, data type, width and display option are the field dialog's), so that confirming the dialog
+    /// without a change changes nothing.
     void UpdateTableFieldProperties(TDODLibEditTableField& ATableField, const TDatabaseField& AColumn) const;
 
     /// The column of a row, or nullptr.
@@ -66,12 +77,13 @@ class TfrmDODTableNativeFieldList : public TfrmDODLibCommonList
     void InternalActionDisplay() override;
     const TnuvFormClass* RetrieveEditClass() override;
 
-    void DoSaveDeleteObsoleteReferences();
     void DoSaveCreateNewTableFields();
-    void DoSaveUpdateExistingTableFields();
     void DoSaveDeleteUncheckedTableFields();
 
   private:
+    /// The texts the rows were read for; empty after a failed refresh.
+    std::optional<std::pair<std::string, std::string>> FColumnsReadFor;
+
     static bool IsChecked(const TnuvVirtualNode* ANode) noexcept;
 };
 

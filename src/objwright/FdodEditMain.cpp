@@ -191,7 +191,12 @@ bool TfrmDODEditMain::SaveDocument()
         return false;
     if (dlgOpenDOD.FileName.isEmpty())
         return SaveDocumentAs();
-    FFrmEditor->SaveToFile(FromQt(dlgOpenDOD.FileName));
+    const std::string LFileName = FromQt(dlgOpenDOD.FileName);
+    // Another program's change is never overwritten unasked.
+    if (FFrmEditor->FileChangedOnDisk(LFileName) &&
+        !nuvConfirm(ToQt(SDODChangedOnDiskQuestion1 + LFileName + SDODChangedOnDiskQuestion2), false))
+        return false;
+    FFrmEditor->SaveToFile(LFileName);
     UpdateTitle();
     return true;
 }

@@ -85,6 +85,12 @@ class NavigatorTest : public TCodebenchTest
     {
         WriteListFile({{DOD("Einfach.dod"), "2024-03-07T08:00:00"}, {DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}});
     }
+    /// The DateAccessed text of the list entry whose file name ends in AFile.
+    static std::string DateAccessedIn(const std::string& AListText, const std::string& AFile)
+    {
+        const std::size_t LAt = AListText.find("DateAccessed=\"", AListText.find(AFile)) + 14;
+        return AListText.substr(LAt, AListText.find('"', LAt) - LAt);
+    }
     /// Writes Kaputt.dod, which is no definition at all.
     void WriteBrokenDefinition() const
     {
@@ -498,4 +504,42 @@ TEST_F(NavigatorTest, TheDeleteKeyDeletesTheFocusedEntry)
     EXPECT_EQ(RootNames(), std::vector<std::string>{"Einfach"});
     EXPECT_EQ(FieldRows(), 2);
     EXPECT_EQ(FNavigator->actDelete->text(), QStringLiteral("Löschen"));
+}
+
+// Two windows on one list: the one closed last keeps what the other added, drops what it removed itself,
+// and the newer use of an entry wins.
+TEST_F(NavigatorTest, TwoWindowsOnOneListKeepEachOthersEntries)
+{
+    WriteListFile({{DOD("Einfach.dod"), "2024-03-07T08:00:00"}, {DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}});
+    Create(); // window A shows Einfach
+    TTestWindow LWindowB{900, 500};
+    auto* LNavigatorB = nuvCreateForm<TfrmDTBDODNavgator>(LWindowB.Widget());
+    LNavigatorB->DisplayInContainer(LWindowB.Widget());
+    LWindowB.Show();
+
+    FNavigator->OpenDOD(DOD("Mehrfach.dod")); // A: Mehrfach used after B started
+    WriteFile(DODFolder() / "Notiz.dod", ReadFile(DODFolder() / "Einfach.dod"));
+    QTest::qWait(20); // later by the clock's milliseconds
+    FNavigator->OpenDOD(DOD("Notiz.dod")); // A: a new entry
+    FWindow.Close();
+    const TDateTime LMehrfachInA = nStrToDateTime(DateAccessedIn(ReadFile(ListFile()), "Mehrfach.dod"));
+
+    // B removes Einfach with the Delete key (as a user does) and closes last.
+    LNavigatorB->grdMain()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(LNavigatorB->grdMain(), Qt::Key_Home);
+    QTest::keyClick(LNavigatorB->grdMain(), Qt::Key_Delete);
+    LWindowB.Close();
+
+    const std::string LText = ReadFile(ListFile());
+    EXPECT_NE(LText.find("Notiz.dod"), std::string::npos) << LText;
+    EXPECT_EQ(LText.find("Einfach.dod"), std::string::npos) << LText;
+    EXPECT_EQ(nStrToDateTime(DateAccessedIn(LText, "Mehrfach.dod")), LMehrfachInA);
+    EXPECT_LT(LText.find("Notiz.dod"), LText.find("Mehrfach.dod")) << LText; // newest first
+
+    // A third window reads the merged list.
+    TTestWindow LWindowC{900, 500};
+    FNavigator = nuvCreateForm<TfrmDTBDODNavgator>(LWindowC.Widget());
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Notiz", "Mehrfach"}));
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
 }

@@ -91,19 +91,21 @@ TEST(DODConversionsTest, DataTypeFromDBFieldType)
         {ftLargeint, dodtInteger}, {ftLongWord, dodtInteger}, {ftShortint, dodtInteger},  {ftByte, dodtInteger},
         {ftSingle, dodtInteger},   {ftBoolean, dodtBoolean},  {ftFloat, dodFloat},        {ftExtended, dodFloat},
         {ftCurrency, dodtMoney},   {ftDate, dodtDate},        {ftTime, dodtTime},         {ftDateTime, dodtDateTime},
-        {ftMemo, dodtMemo},        {ftWideMemo, dodtMemo},
+        {ftMemo, dodtMemo},        {ftWideMemo, dodtMemo},    {ftBCD, dodtMoney},         {ftFMTBcd, dodFloat},
+        {ftGuid, dodtString},      {ftTimeStamp, dodtDateTime},
     };
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(FieldTypeName(Case.FieldType));
         EXPECT_EQ(DODefDataTypeFromDBFieldType(Case.FieldType), Case.DataType);
     }
-    for (TFieldType Unmapped : {ftBCD, ftFMTBcd, ftBlob, ftBytes, ftGuid, ftTimeStamp})
+    // Binary columns have no data type a definition could hold them in.
+    for (TFieldType Unmapped : {ftBlob, ftBytes, ftVarBytes})
         nuvtest::ExpectRaises([Unmapped] { DODefDataTypeFromDBFieldType(Unmapped); }, "Exception",
                               std::string("DODefDataTypeFromDBFieldType() FieldType ") + FieldTypeName(Unmapped) +
                                   " wird nicht abgebildet");
-    nuvtest::ExpectRaises([] { DODefDataTypeFromDBFieldType(ftBCD); }, "Exception",
-                          "DODefDataTypeFromDBFieldType() FieldType BCD wird nicht abgebildet");
+    nuvtest::ExpectRaises([] { DODefDataTypeFromDBFieldType(ftBlob); }, "Exception",
+                          "DODefDataTypeFromDBFieldType() FieldType Blob wird nicht abgebildet");
 }
 
 TEST(DODTypesTest, DataTypeFitsTheColumnsItIsStoredIn)
@@ -130,7 +132,7 @@ TEST(DODTypesTest, DataTypeFitsTheColumnsItIsStoredIn)
         {dodtMoney, ftCurrency, true},    {dodtInteger, ftBCD, false},
         {dodtInteger, ftFloat, false},    {dodtMoney, ftInteger, false},
         {dodtString, ftBlob, false},      {dodtMemo, ftBlob, false},
-        {dodtString, ftGuid, false},
+        {dodtString, ftGuid, true},
     };
     for (const auto& Case : Cases)
     {

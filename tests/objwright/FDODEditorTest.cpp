@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -70,6 +71,45 @@ class WorkspaceTest : public EditorFixture
         FocusOn(AList.grdMain());
         AList.SelectNode(LNode);
         PressKey(Qt::Key_Space);
+    }
+
+    /// The definition as a .dod file would hold it.
+    std::string SavedForm()
+    {
+        std::ostringstream LStream;
+        DOD().SaveToDODStream(LStream);
+        return LStream.str();
+    }
+    /// Opens the table dialog on the first table and runs AAction on it; the dialog is closed with
+    /// "Abbrechen" when AAction leaves it open. AOpenedAfter tells whether it was still open after AAction.
+    void EditFirstTable(const std::function<void(QWidget*, TfrmDODTableEdit&)>& AAction, bool* AOpenedAfter = nullptr)
+    {
+        FEditor->ActivateForm(FEditor->FFrmPersistance);
+        TfrmDODTableList& LTables = *Persistance().FFrmTables;
+        LTables.SelectNode(LTables.grdMain()->GetFirst());
+        RunTableDialog([&] { LTables.actEdit->trigger(); }, AAction, AOpenedAfter);
+    }
+    static void RunTableDialog(const std::function<void()>& AOpen,
+                               const std::function<void(QWidget*, TfrmDODTableEdit&)>& AAction, bool* AOpenedAfter)
+    {
+        WhenModal([&](QWidget* AModal) {
+            auto* LEdit = EditFormOf<TfrmDODTableEdit>(AModal);
+            ASSERT_NE(LEdit, nullptr);
+            AAction(AModal, *LEdit);
+            QApplication::processEvents();
+            if (AOpenedAfter)
+                *AOpenedAfter = AModal->isVisible();
+            if (AModal->isVisible())
+                ClickCancel(AModal);
+        });
+        AOpen();
+    }
+    /// Replaces the text of an editable combo box by typing, as a user does.
+    static void RetypeCombo(QComboBox* ACombo, const QString& AText)
+    {
+        FocusOn(ACombo);
+        ACombo->lineEdit()->selectAll();
+        QTest::keyClicks(ACombo->lineEdit(), AText);
     }
 
     TTestWindow FWindow;
@@ -242,6 +282,7 @@ TEST_F(WorkspaceTest, TableDialogRowLooksAndBooleanColumnAndUncheckedFieldIsDele
         ToggleRow(LColumns, 2); // AKTIV: new
         for (TnuvVirtualNode* N = LColumns.grdMain()->GetFirst(); N; N = LColumns.grdMain()->GetNext(N))
             LLooks.push_back(LColumns.RowLook(N));
+        AnswerWithKey(Qt::Key_J);
         ClickOK(AModal);
     });
     Persistance().FFrmTables->SelectNode(Persistance().FFrmTables->grdMain()->GetFirst());
@@ -257,6 +298,251 @@ TEST_F(WorkspaceTest, TableDialogRowLooksAndBooleanColumnAndUncheckedFieldIsDele
     EXPECT_EQ(FieldByAlias("A_AKTIV")->GetDataType(), TnuvDODefDataType::dodtBoolean);
     EXPECT_EQ(FieldByAlias("A_AKTIV")->GetDisplayOption(), "x;-");
     EXPECT_EQ(FieldByAlias("A_BRUTTO")->GetExpression(), "A.PREIS * 1.2"); // expressions stay untouched
+}
+
+TEST_F(WorkspaceTest, TableDialogWithAnUnknownTableStaysOpenWithTheMessageAndChangesNothing)
+{
+    const std::string LBefore = SavedForm();
+    bool LOpenAfterOK = false;
+    std::size_t LErrorsAfterLeaving = 0;
+    EditFirstTable(
+        [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+            RetypeCombo(AEdit.cboTableName, QStringLiteral("ARTIKELN"));
+            PressKey(Qt::Key_Tab);
+            LErrorsAfterLeaving = GShownErrors.size();
+            ClickOK(AModal);
+        },
+        &LOpenAfterOK);
+    EXPECT_EQ(LErrorsAfterLeaving, 1u);
+    ASSERT_EQ(GShownErrors.size(), 2u); // leaving the box, then OK: the database's message both times
+    EXPECT_NE(GShownErrors[1].find("ARTIKELN"), std::string::npos) << GShownErrors[1];
+    EXPECT_TRUE(LOpenAfterOK);
+    EXPECT_EQ(SavedForm(), LBefore);
+    EXPECT_FALSE(FEditor->IsModified());
+    // Saved and read again, the definition is whole.
+    const std::string LPath = (FFolder / "Wieder.dod").string();
+    FEditor->SaveToFile(LPath);
+    FEditor->LoadFromFile(LPath);
+    EXPECT_EQ(SavedForm(), LBefore);
+}
+
+TEST_F(WorkspaceTest, TableDialogRefusesAnEmptyOrTakenAliasAndAnEmptyTableName)
+{
+    const std::string LBefore = SavedForm();
+    struct TCase
+    {
+        const char* Alias;
+        const char* Table;
+        const char* Message;
+    };
+    for (const TCase& LCase :
+         {TCase{"a", "ARTIKEL", "Der Tabellen-Alias \"a\" ist im Datenobjekt bereits vergeben."},
+          TCase{" ", "LIEFERANT", "Der Tabellen-Alias darf nicht leer sein."},
+          TCase{"L", "", "Der Tabellenname darf nicht leer sein."}})
+    {
+        SCOPED_TRACE(LCase.Alias);
+        GShownErrors.clear();
+        bool LOpenAfterOK = false;
+        RunTableDialog([this] { Persistance().FFrmTables->actNew->trigger(); },
+                       [&](QWidget*, TfrmDODTableEdit& AEdit) {
+                           TypeAndLeave(AEdit.txtAlias, QString::fromUtf8(LCase.Alias));
+                           RetypeCombo(AEdit.cboTableName, QString::fromUtf8(LCase.Table));
+                           PressKey(Qt::Key_Tab);
+                           FocusOn(AEdit.txtJoinCondition);
+                           PressKey(Qt::Key_Return);
+                       },
+                       &LOpenAfterOK);
+        EXPECT_TRUE(LOpenAfterOK);
+        ASSERT_FALSE(GShownErrors.empty());
+        EXPECT_NE(GShownErrors.back().find(LCase.Message), std::string::npos) << GShownErrors.back();
+        EXPECT_EQ(SavedForm(), LBefore);
+    }
+    EXPECT_FALSE(FEditor->IsModified());
+}
+
+TEST_F(WorkspaceTest, TableDialogDeletesUncheckedFieldsOnlyAfterAQuestionNamingThemAndTheirViews)
+{
+    const std::string LBefore = SavedForm();
+    std::string LQuestion;
+    bool LOpenAfterNo = false;
+    EditFirstTable(
+        [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+            ToggleRow(*AEdit.FFrmNativeFields, 0); // ID
+            ToggleRow(*AEdit.FFrmNativeFields, 1); // NAME
+            AnswerWithKey(Qt::Key_Return, &LQuestion); // "Nein" is the default
+            ClickOK(AModal);
+        },
+        &LOpenAfterNo);
+    EXPECT_EQ(LQuestion, "Wollen Sie die Tabellenfelder \"A_ID\", \"A_NAME\" wirklich löschen? Die Felder werden "
+                         "in diesen Views verwendet: \"Main\", \"Namen\"");
+    EXPECT_TRUE(LOpenAfterNo);
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_EQ(SavedForm(), LBefore);
+
+    EditFirstTable([&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+        ToggleRow(*AEdit.FFrmNativeFields, 4); // KURZ: new
+        ClickOK(AModal);
+    });
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "A_KURZ"}));
+    EditFirstTable([&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+        ToggleRow(*AEdit.FFrmNativeFields, 4);
+        AnswerWithKey(Qt::Key_J, &LQuestion);
+        ClickOK(AModal);
+    });
+    EXPECT_EQ(LQuestion, "Wollen Sie das Tabellenfeld \"A_KURZ\" wirklich löschen?");
+    EXPECT_EQ(SavedForm(), LBefore);
+}
+
+TEST_F(WorkspaceTest, ConfirmingTheTableDialogWithoutAChangeKeepsDisplayOptionsDataTypesAndWidths)
+{
+    std::string LText = ArtikelDOD;
+    const auto LReplace = [&LText](const std::string& AOld, const std::string& ANew) {
+        LText.replace(LText.find(AOld), AOld.size(), ANew);
+    };
+    LReplace("Caption=\"Nummer\" Expression=\"\" DataType=\"Int\"", "Caption=\"Nummer\" Expression=\"\" DataType=\"IntDate\"");
+    LReplace("DataType=\"String\" Width=\"40\"", "DataType=\"String\" Width=\"60\"");
+    const std::string LFieldsEnd = "  </Fields>\n  <Views>";
+    LReplace(LFieldsEnd, "    <Field FieldAlias=\"A_Aktiv\" TblAlias=\"A\" Name=\"AKTIV\" Caption=\"\" Expression=\"\" "
+                         "DataType=\"Boolean\" Width=\"0\" DisplayOption=\"aktiv;gesperrt\"/>\n" +
+                             LFieldsEnd);
+    const std::string LPath = WriteFile("Eigen.dod", LText);
+    FEditor->LoadFromFile(LPath);
+    const std::string LBefore = SavedForm();
+    EditFirstTable([](QWidget*, TfrmDODTableEdit& AEdit) {
+        FocusOn(AEdit.txtJoinCondition);
+        PressKey(Qt::Key_Return);
+    });
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_FALSE(FEditor->IsModified());
+    EXPECT_EQ(FieldByAlias("A_Aktiv")->GetDisplayOption(), "aktiv;gesperrt");
+    EXPECT_EQ(FieldByAlias("A_ID")->GetDataType(), TnuvDODefDataType::dodtIntDate);
+    EXPECT_EQ(FieldByAlias("A_NAME")->GetWidth(), 60);
+    FEditor->SaveToFile(LPath);
+    FEditor->LoadFromFile(LPath);
+    EXPECT_EQ(SavedForm(), LBefore);
+}
+
+TEST_F(WorkspaceTest, TableDialogKeepsFieldsWhoseColumnIsNotShown)
+{
+    // A field of the table whose column the database does not report, and a new table under another
+    // alias over the same database table: neither confirmation removes a field.
+    std::string LText = ArtikelDOD;
+    const std::string LFieldsEnd = "  </Fields>\n  <Views>";
+    LText.replace(LText.find(LFieldsEnd), LFieldsEnd.size(),
+                  "    <Field FieldAlias=\"A_ALT\" TblAlias=\"A\" Name=\"ALT\" Caption=\"\" Expression=\"\" "
+                  "DataType=\"Int\" Width=\"0\" DisplayOption=\"\"/>\n" +
+                      LFieldsEnd);
+    FEditor->LoadFromFile(WriteFile("Alt.dod", LText));
+    EditFirstTable([](QWidget* AModal, TfrmDODTableEdit&) { ClickOK(AModal); });
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "A_ALT"}));
+}
+
+TEST_F(WorkspaceTest, EnterInTheTableNameBoxCommitsTheBoxAndCtrlEnterConfirmsFromAMultiLineBox)
+{
+    const std::string LBefore = SavedForm();
+    bool LOpenAfterEnter = false;
+    std::vector<std::string> LColumns;
+    std::string LDescription;
+    RunTableDialog([this] { Persistance().FFrmTables->actNew->trigger(); },
+                   [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+                       TypeAndLeave(AEdit.txtAlias, QStringLiteral("L"));
+                       RetypeCombo(AEdit.cboTableName, QStringLiteral("LIEFERANTX"));
+                       PressKey(Qt::Key_Return); // the unknown table's message; the dialog stays
+                       LOpenAfterEnter = AModal->isVisible();
+                       RetypeCombo(AEdit.cboTableName, QStringLiteral("LIEFERANT"));
+                       PressKey(Qt::Key_Return); // the columns of the table
+                       LColumns = ColumnTexts(AEdit.FFrmNativeFields->grdMain(), 0);
+                       ToggleRow(*AEdit.FFrmNativeFields, 0);
+                       FocusOn(AEdit.txtDescription);
+                       QTest::keyClicks(AEdit.txtDescription, QStringLiteral("Zeile 1"));
+                       PressKey(Qt::Key_Return);
+                       QTest::keyClicks(AEdit.txtDescription, QStringLiteral("Zeile 2"));
+                       LDescription = AEdit.txtDescription->toPlainText().toStdString();
+                       PressKey(Qt::Key_Return, Qt::ControlModifier);
+                   },
+                   nullptr);
+    EXPECT_TRUE(LOpenAfterEnter);
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("LIEFERANTX"), std::string::npos) << GShownErrors[0];
+    EXPECT_EQ(LColumns, (std::vector<std::string>{"ID", "FIRMA"}));
+    EXPECT_EQ(LDescription, "Zeile 1\nZeile 2");
+    ASSERT_EQ(DOD().GetTables().GetCount(), 2);
+    EXPECT_EQ(DOD().GetTables().GetItem(1).GetData().GetName(), "LIEFERANT");
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "L_ID"}));
+    EXPECT_NE(SavedForm(), LBefore);
+}
+
+TEST_F(WorkspaceTest, EnterInTheExpressionMakesANewLineAndCtrlEnterConfirms)
+{
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    LFields.SelectNode(LFields.grdMain()->GetNext(LFields.grdMain()->GetNext(LFields.grdMain()->GetFirst())));
+    bool LOpenAfterEnter = false;
+    WhenModal([&](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODTableFieldEdit>(AModal);
+        ASSERT_NE(LEdit, nullptr);
+        FocusOn(LEdit->txtExpression);
+        PressKey(Qt::Key_End, Qt::ControlModifier);
+        PressKey(Qt::Key_Return);
+        QTest::keyClicks(LEdit->txtExpression, QStringLiteral("+ 1"));
+        LOpenAfterEnter = AModal->isVisible();
+        PressKey(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    });
+    LFields.actEdit->trigger();
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_TRUE(LOpenAfterEnter);
+    const std::string LPath = (FFolder / "Ausdruck.dod").string();
+    FEditor->SaveToFile(LPath);
+    FEditor->LoadFromFile(LPath);
+    ASSERT_NE(FieldByAlias("A_BRUTTO"), nullptr);
+    EXPECT_EQ(FieldByAlias("A_BRUTTO")->GetExpression(), "A.PREIS * 1.2\r\n+ 1");
+}
+
+TEST_F(WorkspaceTest, ExactNumberAndBigintColumnsGetDataTypesAndAFailedConfirmationAddsNoTable)
+{
+    const auto LNewPriceTable = [this](bool ATickBinary, bool* AOpenAfterOK) {
+        RunTableDialog([this] { Persistance().FFrmTables->actNew->trigger(); },
+                       [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
+                           TypeAndLeave(AEdit.txtAlias, QStringLiteral("P"));
+                           RetypeCombo(AEdit.cboTableName, QStringLiteral("PREISE"));
+                           PressKey(Qt::Key_Return);
+                           for (int LRow = 0; LRow < (ATickBinary ? 5 : 4); ++LRow)
+                               ToggleRow(*AEdit.FFrmNativeFields, LRow);
+                           ClickOK(AModal);
+                           if (ATickBinary)
+                               ClickOK(AModal); // a retry fails the same way and adds nothing either
+                       },
+                       AOpenAfterOK);
+    };
+    const std::string LBefore = SavedForm();
+    bool LOpenAfterOK = false;
+    LNewPriceTable(true, &LOpenAfterOK);
+    EXPECT_TRUE(LOpenAfterOK);
+    ASSERT_EQ(GShownErrors.size(), 2u);
+    EXPECT_NE(GShownErrors[0].find("BILD: DODefDataTypeFromDBFieldType() FieldType Blob wird nicht abgebildet"),
+              std::string::npos)
+        << GShownErrors[0];
+    EXPECT_EQ(SavedForm(), LBefore);
+
+    GShownErrors.clear();
+    LNewPriceTable(false, nullptr);
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    ASSERT_EQ(DOD().GetTables().GetCount(), 2);
+    using enum TnuvDODefDataType;
+    const std::pair<const char*, TnuvDODefDataType> LExpected[] = {
+        {"P_ID", dodtInteger}, {"P_BETRAG", dodtMoney}, {"P_KURS", dodFloat}, {"P_GILT", dodtDateTime}};
+    for (const auto& [LAlias, LDataType] : LExpected)
+    {
+        SCOPED_TRACE(LAlias);
+        ASSERT_NE(FieldByAlias(LAlias), nullptr);
+        EXPECT_EQ(FieldByAlias(LAlias)->GetDataType(), LDataType);
+    }
+    const std::string LAfter = SavedForm();
+    const std::string LPath = (FFolder / "Preise.dod").string();
+    FEditor->SaveToFile(LPath);
+    FEditor->LoadFromFile(LPath);
+    EXPECT_EQ(SavedForm(), LAfter);
 }
 
 TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)

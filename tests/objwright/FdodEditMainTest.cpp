@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTabWidget>
 
 using namespace nuv;
@@ -169,6 +170,48 @@ TEST_F(MainWindowTest, SaveWritesBackToTheOpenedFileAndSaveAsMovesTheCurrentFile
     LMain->actDODNew->trigger();
     EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor");
     EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(MainWindowTest, FileChangedByAnotherProgramIsOverwrittenOnlyAfterAsking)
+{
+    const std::string LOpened = WriteFile("Artikel.dod", ArtikelDOD);
+    FOpenAnswer = LOpened;
+    auto LMain = StartMain();
+    ChangeDescription(*LMain, "Editor");
+    // Another process changes the file while it is open.
+    std::string LOutside = ArtikelDOD;
+    LOutside.replace(LOutside.find("Description=\"Artikel\""), 21, "Description=\"Draussen\"");
+    const std::string LOutsidePath = WriteFile("Draussen.dod", LOutside);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QString::fromStdString(LOutsidePath),
+                                                       QString::fromStdString(LOpened)}),
+              0);
+
+    // After a message box the offscreen platform may leave no window active: the user's click comes first.
+    const auto LPressCtrlS = [&LMain] {
+        LMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(LMain.get()));
+        FocusOn(LMain->FrmEditor());
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+    };
+    std::string LQuestion;
+    AnswerWithKey(Qt::Key_Return, &LQuestion); // "Nein" is the default
+    LPressCtrlS();
+    EXPECT_EQ(LQuestion, "Die Datei \"" + LOpened +
+                             "\" wurde seit dem Öffnen von einem anderen Programm geändert. Soll sie mit dem Stand "
+                             "des Editors überschrieben werden?");
+    EXPECT_EQ(ReadFile(LOpened), LOutside);
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod] *");
+
+    AnswerWithKey(Qt::Key_J);
+    LPressCtrlS();
+    EXPECT_NE(ReadFile(LOpened).find("Description=\"Editor\""), std::string::npos);
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod]");
+
+    // The editor's own writing is no outside change: the next save asks nothing.
+    ChangeDescription(*LMain, "Nochmal");
+    LPressCtrlS();
+    EXPECT_NE(ReadFile(LOpened).find("Description=\"Nochmal\""), std::string::npos);
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
 }
 
 TEST_F(MainWindowTest, SaveAsOntoAnExistingFileAsksAndReplacesItOnlyOnYes)

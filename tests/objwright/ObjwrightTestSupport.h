@@ -143,7 +143,7 @@ class ViewFixture : public ::testing::Test
     TDODLibDataObjectDefinition FDOD;
 };
 
-/// An article and a supplier table for the editor's workspace, and a scratch folder for definition files;
+/// An article, a supplier and a price table for the editor's workspace, and a scratch folder for definition files;
 /// the open and save dialogs answer from FOpenAnswer / FSaveAnswer (empty: cancelled) and record what they
 /// were asked.
 class EditorFixture : public ::testing::Test
@@ -154,7 +154,9 @@ class EditorFixture : public ::testing::Test
         FDatabase = std::make_unique<TProviderDatabase>(std::initializer_list<const char*>{
             "create table ARTIKEL (ID integer not null primary key, NAME varchar(40), AKTIV boolean, "
             "PREIS numeric(15,2), KURZ char(8), NOTIZ blob sub_type text)",
-            "create table LIEFERANT (ID integer not null primary key, FIRMA varchar(60))"});
+            "create table LIEFERANT (ID integer not null primary key, FIRMA varchar(60))",
+            "create table PREISE (ID bigint not null primary key, BETRAG numeric(18,2), KURS numeric(18,6), "
+            "GILT timestamp, BILD blob sub_type binary)"});
         FFolder = nuvtest::ScratchFolder() / ("dod-" + std::to_string(++FFolderCounter));
         std::filesystem::create_directories(FFolder);
         GShownErrors.clear();
