@@ -512,8 +512,8 @@ std::string TnuvCustomDataObject::FieldLiteral(const TnuvDODefTableField* ATblFi
 {
     if (!ATblField || !VarHasValue(AStored))
         return FConnection.CVToString(TVariant::Null());
-    // A DATE or TIME column takes no text of a full timestamp, and a BOOLEAN column no number: the literal
-    // takes the column's form, so that it finds the rows the bound value finds.
+    // A DATE or TIME column takes no text of a full timestamp: the literal takes the column's form, so
+    // that it finds the rows the bound value finds.
     switch (ATblField->GetDataType())
     {
     case TnuvDODefDataType::dodtDate:
@@ -523,10 +523,6 @@ std::string TnuvCustomDataObject::FieldLiteral(const TnuvDODefTableField* ATblFi
     case TnuvDODefDataType::dodtTime:
         if (AStored.VarType() == varDate)
             return "'" + nTimeToStr(AStored.AsDateTime()) + "'";
-        break;
-    case TnuvDODefDataType::dodtBoolean:
-        if (AStored.IsNumeric())
-            return FConnection.CVBoole(AStored.AsBoolean());
         break;
     default:
         break;

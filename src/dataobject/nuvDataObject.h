@@ -146,8 +146,7 @@ class TnuvCustomDataObject
     std::string FilterBuild(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator = "=");
     /// AText := AValue converted for storage by the table field AFieldName and rendered as SQL literal by
     /// the connection, in the form the field's column takes (a date for a Date field, the time of day for
-    /// a Time field, a boolean for a Boolean field); true when the table field exists ("null" and false
-    /// otherwise).
+    /// a Time field); true when the table field exists ("null" and false otherwise).
     bool RetrieveSQLTextForFieldValue(std::string_view AFieldName, const TVariant& AValue, std::string& AText);
 
     /// Starts a new record in the edit table. When the result is not open, the select is opened with
