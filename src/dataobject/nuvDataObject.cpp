@@ -919,9 +919,8 @@ void TnuvCustomDataObject::RestorePostState(const TPostState& AState)
     // The re-reading Fetch at the end of Post moves the bindings to the result; the values set stay in
     // the edit table, which no step of Post touches.
     FFieldList->BindDataSetFields(*FdatEdit);
-    for (int I = 0; I < FFieldList->GetCount(); ++I)
-        FFieldList->GetItem(I).RestoreReadState(AState.Bindings[static_cast<std::size_t>(I)].first,
-                                                AState.Bindings[static_cast<std::size_t>(I)].second);
+    for (std::size_t I = 0; I < AState.Bindings.size() && I < static_cast<std::size_t>(FFieldList->GetCount()); ++I)
+        FFieldList->GetItem(static_cast<int>(I)).RestoreReadState(AState.Bindings[I].first, AState.Bindings[I].second);
     RestoreFilters(AState.Filters);
     FState = AState.State;
 }
