@@ -153,15 +153,7 @@ class DataObjectTest : public ::testing::Test
     }
 
     /// A value read over a second attachment, which sees committed data only.
-    TVariant Committed(const std::string& ASQL)
-    {
-        auto Other = nuvtest::NewFbConnection(FDb.Path());
-        Other->Open();
-        auto Query = Other->DAOQueryCreate();
-        Query->SetSQL(ASQL);
-        Query->Open();
-        return Query->DataSet().Fields()[0].AsVariant();
-    }
+    TVariant Committed(const std::string& ASQL) { return nuvtest::CommittedValue(FDb.Path(), ASQL); }
     int TransactionCommands() const { return FConnection.Starts + FConnection.Commits + FConnection.Rollbacks; }
     TVariant Value(const char* AName) { return FObject->GetField(AName).GetValue(); }
 

@@ -103,15 +103,7 @@ class DataObjectTwoEditorsTest : public ::testing::TestWithParam<nuvtest::TFbTar
         AObject.Edit();
         AObject.GetField("R_Zahl").SetValue(TVariant(AObject.GetField("R_Zahl").GetValue().AsInteger() + 1));
     }
-    TVariant Committed(const std::string& ASQL)
-    {
-        auto Other = nuvtest::NewFbConnection(FDb.Path());
-        Other->Open();
-        auto Query = Other->DAOQueryCreate();
-        Query->SetSQL(ASQL);
-        Query->Open();
-        return Query->DataSet().Fields()[0].AsVariant();
-    }
+    TVariant Committed(const std::string& ASQL) { return nuvtest::CommittedValue(FDb.Path(), ASQL); }
 
     nuvtest::TFbTestDatabase FDb;
     std::unique_ptr<TnuvDALConnection> FSecond;
