@@ -201,10 +201,9 @@ std::string TnuvDALConnection::DateLiteral(TDateTime ADate, const char* ASeparat
 
 std::string TnuvDALConnection::DateTimeLiteral(TDateTime ADateTime)
 {
-    const TTimeParts Time = DecodeTime(ADateTime);
-    char Text[16];
-    std::snprintf(Text, sizeof Text, " %02d:%02d:%02d", Time.Hour, Time.Minute, Time.Second);
-    return CVDate(ADateTime) + Text;
+    // The milliseconds belong to the value: without them the literal names another instant than the
+    // bound value and finds other rows.
+    return CVDate(ADateTime) + " " + nTimeToStr(ADateTime);
 }
 
 template <class TEnd> bool TnuvDALConnection::TranEnd(TEnd AEnd)

@@ -237,7 +237,8 @@ class TnuvDALConnection
     /// ADate as four-digit year, two-digit month and day joined with ASeparator ("" or "-"): the date
     /// formats of the CVDate overrides.
     static std::string DateLiteral(TDateTime ADate, const char* ASeparator);
-    /// CVDate of ADateTime, a blank and the time as "hh:nn:ss": the CVDateTime of the connections.
+    /// CVDate of ADateTime, a blank and the time as "hh:nn:ss", with ".zzz" when the milliseconds are not
+    /// 0: the CVDateTime of the connections.
     std::string DateTimeLiteral(TDateTime ADateTime);
 
     int FTranStartCount = 0;

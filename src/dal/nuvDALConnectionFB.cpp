@@ -82,7 +82,8 @@ void TnuvDALConnectionFB::RetrieveTableList(std::vector<std::string>& AList)
 
 std::string TnuvDALConnectionFB::CVBoole(bool AValue)
 {
-    return AValue ? "1" : "0";
+    // Firebird's BOOLEAN column takes only its own literals; "1" raises a conversion error.
+    return AValue ? "true" : "false";
 }
 
 std::string TnuvDALConnectionFB::CVDate(TDateTime ADate)

@@ -4,6 +4,7 @@
 #include "foundation/nuvException.h"
 #include "foundation/nuvVariant.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,9 @@ class TnuvDALQuery
     void Close() { SetActive(false); }
     /// Runs the statement text as a command without result.
     void Execute() { InternalExecute(); }
+    /// The number of rows the last Execute inserted, changed or deleted; -1 when the query class or the
+    /// statement cannot tell (a script run without parameters).
+    std::int64_t RowsAffected() const noexcept { return FRowsAffected; }
     /// Has the server check the statement text (syntax, tables, columns, expressions) without running
     /// it: nothing is executed and no row is read. Raises the server's error for a faulty text.
     void Prepare() { InternalPrepare(); }
@@ -92,6 +96,9 @@ class TnuvDALQuery
     virtual void InternalPrepare();
 
     TnuvDALQuery() = default;
+
+    /// Set by InternalExecute: what RowsAffected reports.
+    std::int64_t FRowsAffected = -1;
 
     /// The dataset as a T; for a dataset of another class raises EnuvDALQuery with AFormat, whose "%s"
     /// becomes the dataset's class name ("nil" without a dataset).

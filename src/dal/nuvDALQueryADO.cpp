@@ -201,13 +201,16 @@ void TnuvOdbcQueryDataSet::SetParamValue(std::string_view AName, const TVariant&
     FImpl->Params.Set(AName, AValue);
 }
 
-void TnuvOdbcQueryDataSet::ExecSQL()
+std::int64_t TnuvOdbcQueryDataSet::ExecSQL()
 {
     Close();
     const nuvdal::TSQLParamText Text = nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::OdbcSQL);
+    std::int64_t Rows = -1;
     RunThenRelease(FImpl->Bound(), [&](nuvodbc::TOdbcStatement& AStatement) {
         AStatement.Execute(Text.SQL, FImpl->Params.ValuesFor(Text.Names), false);
+        Rows = AStatement.RowsAffected();
     });
+    return Rows;
 }
 
 void TnuvOdbcQueryDataSet::Prepare()
@@ -304,7 +307,8 @@ void TnuvDALQueryADO::SetActive(bool AActive)
 
 void TnuvDALQueryADO::InternalExecute()
 {
-    Query().ExecSQL();
+    FRowsAffected = -1; // a failed command changed nothing that counts
+    FRowsAffected = Query().ExecSQL();
 }
 
 void TnuvDALQueryADO::InternalPrepare()

@@ -63,8 +63,9 @@ class TnuvOdbcQueryDataSet : public TBufferedDataSet
     /// Sets the value of the named parameter (names without regard to the case of A-Z); used by the next
     /// Open or ExecSQL. A parameter of the text that has no value set goes as Null.
     void SetParamValue(std::string_view AName, const TVariant& AValue);
-    /// Runs the statement with its parameters as a command without result set.
-    void ExecSQL();
+    /// Runs the statement with its parameters as a command without result set; returns the rows it
+    /// changed (-1 when the driver cannot tell).
+    std::int64_t ExecSQL();
     /// Has the driver prepare the statement and describe its result; runs nothing.
     void Prepare();
 

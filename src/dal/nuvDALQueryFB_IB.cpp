@@ -563,7 +563,7 @@ void TnuvFbQueryDataSet::SetParamValue(std::string_view AName, const TVariant& A
     FImpl->Params.Set(AName, AValue);
 }
 
-void TnuvFbQueryDataSet::ExecSQL()
+std::int64_t TnuvFbQueryDataSet::ExecSQL()
 {
     Close();
     FImpl->Prepare();
@@ -575,6 +575,7 @@ void TnuvFbQueryDataSet::ExecSQL()
         FImpl->Statement->Execute(FImpl->ParamValues());
         if (!Explicit)
             Database.CommitRetaining();
+        return FImpl->Statement->RowsAffected();
     }
     catch (...)
     {
@@ -712,8 +713,9 @@ void TnuvDALQueryFB_IB::InternalExecute()
     nuvfb::TFbDatabase* Database = Data.Database();
     if (!Database)
         throw EDatabaseError("Datenbank nicht zugewiesen");
+    FRowsAffected = -1; // also after a failed command or a script, which tells no count
     if (Data.HasParamValuesToBind())
-        Data.ExecSQL();
+        FRowsAffected = Data.ExecSQL();
     else
         nuvfb::RunScript(*Database, Data.SQL());
 }

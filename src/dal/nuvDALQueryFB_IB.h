@@ -60,8 +60,8 @@ class TnuvFbQueryDataSet : public TDataSet
     /// case. Values travel as real parameters, never as SQL text.
     void SetParamValue(std::string_view AName, const TVariant& AValue);
     /// Runs the statement with its parameters as a command without result set; outside an explicit
-    /// transaction it is committed at once (undone when it fails).
-    void ExecSQL();
+    /// transaction it is committed at once (undone when it fails). Returns the rows it changed.
+    std::int64_t ExecSQL();
     /// True when the text is one statement with named placeholders and values were set for it: then
     /// Execute binds them (ExecSQL) instead of running the text as a script.
     bool HasParamValuesToBind() const;

@@ -1345,9 +1345,13 @@ void TFbStatement::Execute(const std::vector<TVariant>& AParams)
     CloseCursor();
     const auto Input = BuildInput(AParams);
     TFbStatus Status;
+    FRowsAffected = -1;
     FStatement->execute(&Status, FDatabase.Transaction(), Input->Metadata.get(),
                         Input->Buffer.empty() ? nullptr : Input->Buffer.data(), nullptr, nullptr);
     Status.Check();
+    const ISC_UINT64 Rows = FStatement->getAffectedRecords(&Status);
+    if (!Status.Failed())
+        FRowsAffected = static_cast<std::int64_t>(Rows);
 }
 
 } // namespace nuvfb

@@ -196,6 +196,8 @@ class TFbStatement
     void CloseCursor() noexcept;
     /// Runs a statement without result set.
     void Execute(const std::vector<TVariant>& AParams);
+    /// The rows the last Execute inserted, changed or deleted.
+    std::int64_t RowsAffected() const noexcept { return FRowsAffected; }
 
   private:
     struct TInput;
@@ -213,6 +215,7 @@ class TFbStatement
     std::vector<TFbColumn> FColumns;
     std::vector<std::size_t> FBlobColumns; // positions in FColumns, read at each fetch
     unsigned FMessageLength = 0;
+    std::int64_t FRowsAffected = -1;
     unsigned FParamCount = 0;
     std::vector<unsigned char> FSingleRow; // the output of a statement without cursor
     bool FSingleRowPending = false;

@@ -480,6 +480,7 @@ struct TOdbcStatement::TImpl
     std::deque<std::vector<TVariant>> Pending;
 
     void Execute(std::string ASQL, const std::vector<TVariant>& AParams, bool AWantResult);
+    std::int64_t RowsAffected = -1;
     void Prepare(std::string ASQL);
     /// Frees what the statement held and allocates a handle on the connected connection; ASQL passes
     /// the statement hook on the way.
@@ -730,7 +731,10 @@ void TOdbcStatement::TImpl::Execute(std::string ASQL, const std::vector<TVariant
     }
     std::vector<SQLCHAR> Text(ASQL.begin(), ASQL.end());
     Text.push_back(0);
+    RowsAffected = -1;
     Check(SQLExecDirect(Stmt.Get(), Text.data(), SQL_NTS), "SQLExecDirect");
+    if (SQLLEN Rows = -1; SQL_SUCCEEDED(SQLRowCount(Stmt.Get(), &Rows)))
+        RowsAffected = Rows;
     if (AWantResult && FindResult())
     {
         Describe();
@@ -964,6 +968,11 @@ bool TOdbcStatement::Execute(const std::string& ASQL, const std::vector<TVariant
         throw;
     }
     return FImpl->CursorOpen;
+}
+
+std::int64_t TOdbcStatement::RowsAffected() const noexcept
+{
+    return FImpl->RowsAffected;
 }
 
 void TOdbcStatement::Prepare(const std::string& ASQL)

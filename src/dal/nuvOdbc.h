@@ -140,6 +140,9 @@ class TOdbcStatement final
     /// result is read and discarded (so errors of later statements of a batch surface) and the result
     /// is false. A previous cursor of this statement is closed first.
     bool Execute(const std::string& ASQL, const std::vector<TVariant>& AParams, bool AWantResult);
+    /// The rows the first statement of the last Execute inserted, changed or deleted; -1 when the driver
+    /// cannot tell.
+    std::int64_t RowsAffected() const noexcept;
     /// Has the driver prepare ASQL and describe its result, then frees the handle: nothing runs. Raises
     /// the driver's error for a faulty text. A previous cursor of this statement is closed first.
     void Prepare(const std::string& ASQL);

@@ -11,6 +11,7 @@
 #include "foundation/nuvUUID.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <exception>
 #include <filesystem>
@@ -77,22 +78,21 @@ class TForwardOnlyPass
     TDataSet& FDataSet;
 };
 
-/// Sets a state when the scope ends, however it ends.
-class TStateReset
-{
-  public:
-    TStateReset(TnuvDataObjectState& AState, TnuvDataObjectState AValue) noexcept : FState(AState), FValue(AValue) {}
-    ~TStateReset() { FState = FValue; }
-    TStateReset(const TStateReset&) = delete;
-    TStateReset& operator=(const TStateReset&) = delete;
-
-  private:
-    TnuvDataObjectState& FState;
-    TnuvDataObjectState FValue;
-};
-
 // ---------------------------------------------------------------------------------------------------------
-// Placeholders
+// Filters and placeholders
+
+/// The operators a value filter may use, in their canonical form ("!=" is taken as "<>").
+constexpr std::array<std::string_view, 12> FilterOperators = {
+    "=", "<>", "<", "<=", ">", ">=", "like", "not like", "starting with", "containing", "in", "not in"};
+
+/// What a filter on ATblField compares: the expression of a computed field, in parentheses so that it
+/// stays one operand, else the qualified column.
+std::string FilterColumn(const TnuvDODefTableField& ATblField)
+{
+    if (ATblField.GetIsExpression())
+        return "(" + ATblField.GetExpression() + ")";
+    return ATblField.GetQualifiedTblFieldName();
+}
 
 /// Whether ":AName" stands in ASQL as a whole placeholder (not as the start of a longer name).
 bool ContainsPlaceholder(std::string_view ASQL, std::string_view AName)
@@ -406,6 +406,7 @@ int TnuvCustomDataObject::GetRecordCount() const
 
 // ---------------------------------------------------------------------------------------------------------
 // Filters and literals
+// ---------------------------------------------------------------------------------------------------------
 
 void TnuvCustomDataObject::FilterClear()
 {
@@ -420,18 +421,23 @@ void TnuvCustomDataObject::FilterAdd(std::string ACondition)
 
 void TnuvCustomDataObject::FilterAdd(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator)
 {
-    // The value travels as a bound parameter; the condition holds its placeholder.
-    FDODef->FilterAdd(
-        BuildFilter(AFieldName, AValue, AOperator, [this](std::string_view AName, const TVariant& AStored) {
-            return AddParam(FFilterParams, AName, AStored);
-        }));
+    // The values travel as bound parameters; the condition holds their placeholders. The condition is
+    // built completely before the first parameter is kept, so that a refused filter leaves nothing behind.
+    TParamList Params = FFilterParams;
+    std::string Condition = BuildFilter(AFieldName, AValue, AOperator,
+                                        [&Params](const TnuvDODefTableField& AField, const TVariant& AStored) {
+                                            return AddParam(Params, AField.GetAlias(), AStored, &AField);
+                                        });
+    FDODef->FilterAdd(std::move(Condition));
+    FFilterParams = std::move(Params);
 }
 
 std::string TnuvCustomDataObject::FilterBuild(std::string_view AFieldName, const TVariant& AValue,
                                               std::string_view AOperator)
 {
-    return BuildFilter(AFieldName, AValue, AOperator,
-                       [this](std::string_view, const TVariant& AStored) { return FConnection.CVToString(AStored); });
+    return BuildFilter(
+        AFieldName, AValue, AOperator,
+        [this](const TnuvDODefTableField& AField, const TVariant& AStored) { return FieldLiteral(&AField, AStored); });
 }
 
 std::string TnuvCustomDataObject::BuildFilter(std::string_view AFieldName, const TVariant& AValue,
@@ -439,8 +445,9 @@ std::string TnuvCustomDataObject::BuildFilter(std::string_view AFieldName, const
 {
     if (AFieldName.empty())
         throw EnuvDataObject(nuvFormat(SDOFilterBuildEmptyName, {FDOClassName}));
+    const std::string Operator = FilterOperator(AFieldName, AOperator);
     if (!VarHasValue(AValue))
-        return NullFilter(AFieldName, AOperator);
+        return NullFilter(AFieldName, Operator);
     const TnuvDODefTableField* TblField = FDODef->GetFieldByName(AFieldName);
     if (!TblField)
     {
@@ -448,25 +455,83 @@ std::string TnuvCustomDataObject::BuildFilter(std::string_view AFieldName, const
         throw EnuvDataObject(
             nuvFormat(SDOFilterBuildFieldUnknown, {FDOClassName, AFieldName, View ? View->GetName() : ""}));
     }
-    const std::string ValueText = AValueText(AFieldName, TblField->ConvertToTableFieldValue(AValue));
-    return FDODef->FilterBuild(AFieldName, TVariant(ValueText), AOperator);
+    return FilterColumn(*TblField) + " " + Operator + " " + FilterValueText(*TblField, AValue, Operator, AValueText);
 }
 
-std::string TnuvCustomDataObject::NullFilter(std::string_view AFieldName, std::string_view AOperator)
+std::string TnuvCustomDataObject::FilterOperator(std::string_view AFieldName, std::string_view AOperator) const
 {
-    const std::string Operator = Trim(std::string(AOperator));
-    if (Operator == "=")
-        return FDODef->FilterBuild(AFieldName, TVariant::Null());
+    // Letter case and the blanks between the words of an operator do not matter; "!=" is written "<>",
+    // which every server takes.
+    std::string Operator;
+    for (const char C : AOperator)
+    {
+        if (C != ' ' && C != '\t' && C != '\r' && C != '\n')
+            Operator += LowerCase(C);
+        else if (!Operator.empty() && Operator.back() != ' ')
+            Operator += ' ';
+    }
+    if (!Operator.empty() && Operator.back() == ' ')
+        Operator.pop_back();
+    if (Operator == "!=")
+        return "<>";
+    if (std::ranges::find(FilterOperators, Operator) == FilterOperators.end())
+        throw EnuvDataObject(nuvFormat(SDOFilterOperatorInvalid, {FDOClassName, AFieldName, AOperator}));
+    return Operator;
+}
+
+std::string TnuvCustomDataObject::FilterValueText(const TnuvDODefTableField& ATblField, const TVariant& AValue,
+                                                  const std::string& AOperator, const TValueText& AValueText) const
+{
+    const bool IsList = AOperator == "in" || AOperator == "not in";
+    if (!IsList && !AValue.IsArray())
+        return AValueText(ATblField, ATblField.ConvertToTableFieldValue(AValue));
+    if (!IsList || (AValue.IsArray() && AValue.ArrayItems().empty()))
+        throw EnuvDataObject(nuvFormat(SDOFilterListOperator, {FDOClassName, ATblField.GetAlias(), AOperator}));
+    // One text per element; a single value is a list of one.
+    const std::vector<TVariant> Items = AValue.IsArray() ? AValue.ArrayItems() : std::vector<TVariant>{AValue};
+    std::string Result;
+    for (const TVariant& Item : Items)
+        Result += (Result.empty() ? "(" : ", ") + AValueText(ATblField, ATblField.ConvertToTableFieldValue(Item));
+    return Result + ")";
+}
+
+std::string TnuvCustomDataObject::NullFilter(std::string_view AFieldName, const std::string& AOperator)
+{
     const TnuvDODefTableField* TblField = FDODef->GetFieldByName(AFieldName);
     if (!TblField)
         return FDODef->FilterBuild(AFieldName, TVariant::Null()); // raises the definition's unknown-field error
-    if (Operator == "<>" || Operator == "!=")
-        return TblField->GetQualifiedTblFieldName() + " is not null";
+    if (AOperator == "=")
+        return FilterColumn(*TblField) + " is null";
+    if (AOperator == "<>")
+        return FilterColumn(*TblField) + " is not null";
     // "x < null" and the like are never true in SQL: a caller who writes them meant something else.
-    throw EnuvDataObject(nuvFormat(SDOFilterNullOperator, {FDOClassName, AFieldName, Operator}));
+    throw EnuvDataObject(nuvFormat(SDOFilterNullOperator, {FDOClassName, AFieldName, AOperator}));
 }
 
-std::string TnuvCustomDataObject::AddParam(TParamList& AParams, std::string_view AFieldName, const TVariant& AValue)
+std::string TnuvCustomDataObject::FieldLiteral(const TnuvDODefTableField* ATblField, const TVariant& AStored) const
+{
+    if (!ATblField || !VarHasValue(AStored))
+        return FConnection.CVToString(TVariant::Null());
+    // A DATE or TIME column takes no text of a full timestamp: the literal takes the column's form, so
+    // that it finds the rows the bound value finds.
+    switch (ATblField->GetDataType())
+    {
+    case TnuvDODefDataType::dodtDate:
+        if (AStored.VarType() == varDate)
+            return "'" + FConnection.CVDate(AStored.AsDateTime()) + "'";
+        break;
+    case TnuvDODefDataType::dodtTime:
+        if (AStored.VarType() == varDate)
+            return "'" + nTimeToStr(AStored.AsDateTime()) + "'";
+        break;
+    default:
+        break;
+    }
+    return FConnection.CVToString(AStored);
+}
+
+std::string TnuvCustomDataObject::AddParam(TParamList& AParams, std::string_view AFieldName, const TVariant& AValue,
+                                           const TnuvDODefTableField* AField)
 {
     // Placeholders are named after the field so that a traced statement reads well: letters, digits and
     // "_" only, with a number appended when the name is taken.
@@ -477,38 +542,50 @@ std::string TnuvCustomDataObject::AddParam(TParamList& AParams, std::string_view
         Base.insert(0, "P_");
     std::string Name = Base;
     for (int Number = 2;
-         std::any_of(AParams.begin(), AParams.end(), [&](const auto& AParam) { return SameText(AParam.first, Name); });
+         std::any_of(AParams.begin(), AParams.end(), [&](const TParam& AParam) { return SameText(AParam.Name, Name); });
          ++Number)
         Name = Base + "_" + std::to_string(Number);
-    AParams.emplace_back(Name, AValue);
+    AParams.push_back({Name, AValue, AField});
     return ":" + Name;
 }
 
 void TnuvCustomDataObject::ApplyParams(TnuvDALQuery& AQuery, const TParamList& AParams)
 {
-    for (const auto& [Name, Value] : AParams)
-        AQuery.SetParameterValue(Name, Value);
+    for (const TParam& Param : AParams)
+        AQuery.SetParameterValue(Param.Name, Param.Value);
 }
 
-std::string TnuvCustomDataObject::TraceText(const std::string& ASQL, const TParamList& AParams)
+std::string TnuvCustomDataObject::TraceText(const std::string& ASQL, const TParamList& AParams) const
 {
     // The statement, then one line per value as the server's literal, so that it can be read and run by hand.
     std::string Result = ASQL;
-    for (const auto& [Name, Value] : AParams)
-        if (ContainsPlaceholder(ASQL, Name))
-            Result += "\r\n-- :" + Name + " = " + FConnection.CVToString(Value);
+    for (const TParam& Param : AParams)
+        if (ContainsPlaceholder(ASQL, Param.Name))
+            Result += "\r\n-- :" + Param.Name + " = " + FieldLiteral(Param.Field, Param.Value);
     return Result;
+}
+
+TnuvCustomDataObject::TFilterState TnuvCustomDataObject::SaveFilters() const
+{
+    TFilterState Result{{}, FFilterParams};
+    for (const auto& Filter : FDODef->GetFilterList())
+        Result.Conditions.push_back(Filter->GetFilter());
+    return Result;
+}
+
+void TnuvCustomDataObject::RestoreFilters(const TFilterState& AState)
+{
+    FDODef->FilterClear();
+    for (const std::string& Condition : AState.Conditions)
+        FDODef->FilterAdd(Condition);
+    FFilterParams = AState.Params;
 }
 
 bool TnuvCustomDataObject::RetrieveSQLTextForFieldValue(std::string_view AFieldName, const TVariant& AValue,
                                                         std::string& AText)
 {
-    AText.clear();
-    TVariant Stored;
     const TnuvDODefTableField* TblField = FDODef->GetFieldByName(AFieldName);
-    if (TblField)
-        Stored = TblField->ConvertToTableFieldValue(AValue);
-    AText = FConnection.CVToString(Stored);
+    AText = FieldLiteral(TblField, TblField ? TblField->ConvertToTableFieldValue(AValue) : TVariant());
     return TblField != nullptr;
 }
 
@@ -576,10 +653,29 @@ void TnuvCustomDataObject::PrepareEditTable()
     FdatEdit->Open();
 }
 
+void TnuvCustomDataObject::OpenStructure()
+{
+    // The edit table needs the columns only: reading the view's rows for them would cost as much as
+    // the whole view.
+    const TFilterState Filters = SaveFilters();
+    FDODef->FilterAdd("1 = 0");
+    try
+    {
+        InitQuery(*FQuery);
+    }
+    catch (...)
+    {
+        RestoreFilters(Filters);
+        throw;
+    }
+    RestoreFilters(Filters);
+    FQuery->Open();
+}
+
 void TnuvCustomDataObject::Insert()
 {
     if (!FQuery->Active())
-        Refresh();
+        OpenStructure();
     PrepareEditTable();
     FFieldList->BindDataSetFields(*FdatEdit);
     FdatEdit->Append();
@@ -609,8 +705,32 @@ void TnuvCustomDataObject::Edit()
     FState = TnuvDataObjectState::dosEdit;
 }
 
+void TnuvCustomDataObject::Cancel()
+{
+    if (FState != TnuvDataObjectState::dosInsert && FState != TnuvDataObjectState::dosEdit)
+        return;
+    DetachFieldsFrom(*FdatEdit);
+    FdatEdit->Close();
+    if (!FQuery->Active())
+    {
+        FState = TnuvDataObjectState::dosNone;
+        return;
+    }
+    FFieldList->BindDataSetFields(FQuery->DataSet());
+    if (!FQuery->DataSet().Eof())
+        FFieldList->InitFieldsFromDataset();
+    FState = TnuvDataObjectState::dosBrowse;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Post
+
+bool TnuvCustomDataObject::IsWrittenField(const TnuvDataObjectInternalField& AField) const
+{
+    // Fields of joined tables, unchanged fields and the main key are never written.
+    return AField.GetModified() && SameText(AField.GetTblAlias(), FDODef->GetMainTableAlias()) &&
+           !SameText(AField.GetFieldName(), FDODef->GetMainTablePKName());
+}
 
 void TnuvCustomDataObject::AddPostParam(const std::string& AFieldName, const TVariant& AValue)
 {
@@ -619,15 +739,28 @@ void TnuvCustomDataObject::AddPostParam(const std::string& AFieldName, const TVa
 
 void TnuvCustomDataObject::AddPostParams()
 {
-    const std::string& MainAlias = FDODef->GetMainTableAlias();
-    const std::string& MainPKName = FDODef->GetMainTablePKName();
+    for (const auto& Field : *FFieldList)
+        if (IsWrittenField(*Field))
+            AddPostParam(Field->GetFieldName(), Field->GetValue());
+}
+
+void TnuvCustomDataObject::AddUnchangedSinceReadFilters()
+{
+    // The value read is bound as it was read (never through a text), so that the comparison is exact,
+    // also for floating-point numbers; a Null read is compared with "is null".
     for (const auto& Field : *FFieldList)
     {
-        // Fields of joined tables, unchanged fields and the main key are never written.
-        if (!Field->GetModified() || !SameText(Field->GetTblAlias(), MainAlias) ||
-            SameText(Field->GetFieldName(), MainPKName))
+        if (!IsWrittenField(*Field))
             continue;
-        AddPostParam(Field->GetFieldName(), Field->GetValue());
+        const TnuvDODefTableField* TblField = FDODef->GetFieldByName(Field->GetFieldName());
+        if (!TblField)
+            throw EnuvDataObject(nuvFormat(SDOPostParamFieldNotFound, {FDOClassName, Field->GetFieldName()}));
+        const TVariant& Read = Field->GetValueOrig();
+        if (!VarHasValue(Read))
+            FDODef->FilterAdd(TblField->GetName() + " is null");
+        else
+            FDODef->FilterAdd(TblField->GetName() + " = " +
+                              AddParam(FWriteParams, TblField->GetAlias(), Read, TblField));
     }
 }
 
@@ -639,7 +772,7 @@ std::string TnuvCustomDataObject::RenderParam(const std::string& AFieldName, con
     TVariant Stored = TblField->ConvertToTableFieldValue(AValue);
     if (Stored.IsNull() && NeedsNoDateZero(*TblField))
         Stored = TVariant(0);
-    return AddParam(FWriteParams, AFieldName, Stored);
+    return AddParam(FWriteParams, AFieldName, Stored, TblField);
 }
 
 bool TnuvCustomDataObject::NeedsNoDateZero(const TnuvDODefTableField& ATblField) const
@@ -669,6 +802,29 @@ TVariant TnuvCustomDataObject::RetrieveNewPKValue()
     }
 }
 
+TVariant TnuvCustomDataObject::InsertKey(TnuvDOPKValueMode AMode)
+{
+    switch (AMode)
+    {
+    case TnuvDOPKValueMode::pkmCustom: {
+        TVariant Key = GetPKValue();
+        if (!VarHasValue(Key))
+            throw EnuvDataObject(nuvFormat(SDOInsertPKValueMissing, {FDOClassName, GetPKName()}));
+        return Key;
+    }
+    case TnuvDOPKValueMode::pkmSerial: {
+        // A key the program set is meant as given: it is written, and the generator is not asked.
+        const TnuvDataObjectInternalField* Field = FindPKField();
+        return Field && Field->GetHasValue() ? Field->GetValue() : TVariant();
+    }
+    case TnuvDOPKValueMode::pkmUIDString:
+    case TnuvDOPKValueMode::pkmUIDBin:
+        return RetrieveNewPKValue();
+    default:
+        return TVariant();
+    }
+}
+
 std::string TnuvCustomDataObject::InsertReturningKeySQL(const std::string& AInsertSQL)
 {
     const TnuvDODefTableField* KeyField = FDODef->GetFieldByName(FDODef->GetMainTablePKName());
@@ -685,6 +841,12 @@ TVariant TnuvCustomDataObject::OpenForKey()
     return Key;
 }
 
+void TnuvCustomDataObject::RaiseRecordChanged(const TVariant& AKey) const
+{
+    throw EnuvDORecordChanged(nuvFormat(
+        SDORecordChanged, {FDOClassName, FDODef->GetMainTableName(), GetPKName(), VarAsString(AKey, "null")}));
+}
+
 bool TnuvCustomDataObject::InternalPost(bool APosted)
 {
     FWriteParams.clear();
@@ -697,14 +859,7 @@ bool TnuvCustomDataObject::InternalPost(bool APosted)
     bool ReturnsKey = false;
     if (WasInsert)
     {
-        if (Mode == TnuvDOPKValueMode::pkmCustom)
-        {
-            Key = GetPKValue();
-            if (!VarHasValue(Key))
-                throw EnuvDataObject(nuvFormat(SDOInsertPKValueMissing, {FDOClassName, GetPKName()}));
-        }
-        else if (Mode == TnuvDOPKValueMode::pkmUIDString || Mode == TnuvDOPKValueMode::pkmUIDBin)
-            Key = RetrieveNewPKValue();
+        Key = InsertKey(Mode);
         if (VarHasValue(Key))
             FDODef->AddPostParam(GetPKName(), TVariant(RenderParam(GetPKName(), Key)));
         const std::string Insert = FDODef->GetSQLInsert();
@@ -714,37 +869,67 @@ bool TnuvCustomDataObject::InternalPost(bool APosted)
     }
     else
     {
-        // The record is identified by the key it was read with.
+        // The record is identified by the key it was read with, and must still hold what was read.
         const TnuvDataObjectInternalField* PKField = FindPKField();
         Key = PKField ? PKField->ConvertFromTableFieldValue(PKField->GetValueOrig()) : GetPKValue();
         const std::string Placeholder = RenderParam(GetPKName(), Key);
         FilterClear();
         FDODef->PKFilterAdd(Placeholder, true);
+        AddUnchangedSinceReadFilters();
         SetQuerySQL(FDODef->GetSQLUpdate());
     }
     ApplyParams(*FQuery, FWriteParams);
     AppendToTrace(TraceText(FQuery->SQL(), FWriteParams));
 
-    TStateReset ResetState(FState, TnuvDataObjectState::dosNone);
     if (ReturnsKey)
+    {
+        const TVariant Given = Key;
         Key = OpenForKey();
+        if (VarHasValue(Given) && !VarsAreEqual(Given, Key))
+            throw EnuvDataObject(nuvFormat(SDOSerialKeyReplaced,
+                                           {FDOClassName, Given.AsString(), GetPKName(), VarAsString(Key, "null")}));
+    }
     else
     {
         FQuery->Execute();
-        if (WasInsert && Mode == TnuvDOPKValueMode::pkmSerial)
+        // A count the query cannot tell (-1) is no proof of a change by someone else.
+        if (!WasInsert && FQuery->RowsAffected() == 0)
+            RaiseRecordChanged(Key);
+        if (WasInsert && Mode == TnuvDOPKValueMode::pkmSerial && !VarHasValue(Key))
             Key = FConnection.RetrieveIdentityValueAfterInsert(FDODef->GetMainTablePKSequenceName());
     }
     const bool Posted = DoAfterPost(Key);
     // Without a key of its own the new record cannot be found again.
     if (!(WasInsert && Mode == TnuvDOPKValueMode::pkmNone))
         Fetch(Key);
+    FState = TnuvDataObjectState::dosNone;
     return Posted;
+}
+
+TnuvCustomDataObject::TPostState TnuvCustomDataObject::SavePostState() const
+{
+    TPostState Result{FState, SaveFilters(), {}};
+    for (const auto& Field : *FFieldList)
+        Result.Bindings.emplace_back(Field->GetValueOrig(), Field->GetModified());
+    return Result;
+}
+
+void TnuvCustomDataObject::RestorePostState(const TPostState& AState)
+{
+    // The re-reading Fetch at the end of Post moves the bindings to the result; the values set stay in
+    // the edit table, which no step of Post touches.
+    FFieldList->BindDataSetFields(*FdatEdit);
+    for (std::size_t I = 0; I < AState.Bindings.size() && I < static_cast<std::size_t>(FFieldList->GetCount()); ++I)
+        FFieldList->GetItem(static_cast<int>(I)).RestoreReadState(AState.Bindings[I].first, AState.Bindings[I].second);
+    RestoreFilters(AState.Filters);
+    FState = AState.State;
 }
 
 bool TnuvCustomDataObject::Post()
 {
     if (FState != TnuvDataObjectState::dosInsert && FState != TnuvDataObjectState::dosEdit)
         return false;
+    const TPostState Before = SavePostState();
     TTransactionGuard Transaction(FConnection);
     try
     {
@@ -756,6 +941,7 @@ bool TnuvCustomDataObject::Post()
     catch (const std::exception& E)
     {
         Transaction.Rollback(&E);
+        RestorePostState(Before);
         throw;
     }
 }
@@ -768,7 +954,14 @@ void TnuvCustomDataObject::Delete(const TVariant& APKValue)
     TTransactionGuard Transaction(FConnection);
     try
     {
-        Fetch(APKValue);
+        if (!Fetch(APKValue, true))
+        {
+            const int Count = GetRecordCount();
+            if (Count != 0)
+                RaiseFetchCountMismatch(Count);
+            throw EnuvDOFetchCountMismatch(
+                nuvFormat(SDODeleteRecordNotFound, {FDOClassName, GetPKName(), VarAsString(APKValue, "null")}));
+        }
         DoBeforeDelete(APKValue);
         FWriteParams.clear();
         const std::string Placeholder = RenderParam(GetPKName(), APKValue);

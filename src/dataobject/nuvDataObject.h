@@ -136,24 +136,40 @@ class TnuvCustomDataObject
     /// Adds ACondition unchanged (the caller's SQL; never put outside input here).
     void FilterAdd(std::string ACondition);
     /// Adds a condition on the table field AFieldName: "column operator :placeholder", the value (converted
-    /// for storage) bound as a parameter whenever the select runs. Without a value: "=" gives " is null",
-    /// "<>" (or "!=") " is not null"; any other operator raises EnuvDataObject.
+    /// for storage) bound as a parameter whenever the select runs. The column of a computed field is its
+    /// expression in parentheses. AOperator is one of =, <>, !=, <, <=, >, >=, like, not like, starting
+    /// with, containing, in, not in (letter case and blanks between words do not matter); any other text
+    /// raises EnuvDataObject before any SQL runs. "in" and "not in" take an array value (or a single value)
+    /// and bind one parameter per element; an array with another operator, or an empty one, raises.
+    /// Without a value: "=" gives " is null", "<>" (or "!=") " is not null"; any other operator raises.
     void FilterAdd(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator = "=");
-    /// The condition FilterAdd would add, as SQL text with AValue rendered as literal by the connection
-    /// (for showing it, or for adding it as SQL text); AOperator is placed verbatim.
+    /// The condition FilterAdd would add, as runnable SQL text with the values rendered as literals
+    /// (RetrieveSQLTextForFieldValue), for showing it or for adding it as SQL text; the same checks.
     std::string FilterBuild(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator = "=");
     /// AText := AValue converted for storage by the table field AFieldName and rendered as SQL literal by
-    /// the connection; true when the table field exists ("null" and false otherwise).
+    /// the connection, in the form the field's column takes (a date for a Date field, the time of day for
+    /// a Time field); true when the table field exists ("null" and false otherwise).
     bool RetrieveSQLTextForFieldValue(std::string_view AFieldName, const TVariant& AValue, std::string& AText);
 
-    /// Starts a new record in the edit table (refreshing first when the result is not open).
+    /// Starts a new record in the edit table. When the result is not open, the select is opened with
+    /// "1 = 0" added to its filters, so that the edit table takes the columns without any row being read.
     void Insert();
     /// Copies the record of the current key into the edit table for editing.
     void Edit();
     /// Writes the new or edited record (see the class comment); false in dosNone and dosBrowse, where it
-    /// does nothing.
+    /// does nothing. An update also requires that the columns it writes still hold the values read at
+    /// Edit; when the record no longer does, EnuvDORecordChanged is raised. In serial key mode a key the
+    /// program set is written as given (the generator is not asked); when the database replaces it,
+    /// Post raises. Whenever Post raises, the transaction is rolled back and the object stays in
+    /// dosInsert or dosEdit with the values set, so that a corrected Post writes the record (or Cancel
+    /// gives it up).
     bool Post();
-    /// Deletes the record with key APKValue (it must exist exactly once).
+    /// Leaves dosInsert or dosEdit without writing: the bindings show the current row of the result
+    /// again (dosBrowse), or nothing when no result is open (dosNone; so after a failed Post, whose
+    /// statement took the select's place: Fetch or Refresh loads again). Does nothing in other states.
+    void Cancel();
+    /// Deletes the record with key APKValue (it must exist exactly once; when it does not exist,
+    /// EnuvDOFetchCountMismatch names the key).
     void Delete(const TVariant& APKValue);
     /// Deletes the record of the current key.
     void Delete();
@@ -253,20 +269,65 @@ class TnuvCustomDataObject
     TVariant RetrieveNewPKValue();
 
   private:
-    /// Placeholder names (without ":") and the values bound to them, in the order they were added.
-    using TParamList = std::vector<std::pair<std::string, TVariant>>;
-    /// Renders the stored value of the field named by the first argument as the text placed in a condition.
-    using TValueText = std::function<std::string(std::string_view, const TVariant&)>;
+    /// A placeholder name (without ":"), the stored value bound to it and the table field it belongs to
+    /// (which decides the form of its literal in the trace).
+    struct TParam
+    {
+        std::string Name;
+        TVariant Value;
+        const TnuvDODefTableField* Field = nullptr;
+    };
+    /// The parameters of a statement, in the order they were added.
+    using TParamList = std::vector<TParam>;
+    /// Renders the stored value of the table field as the text placed in a condition.
+    using TValueText = std::function<std::string(const TnuvDODefTableField&, const TVariant&)>;
+    /// The filters of the select with the values bound to them, kept while a statement borrows the list.
+    struct TFilterState
+    {
+        std::vector<std::string> Conditions;
+        TParamList Params;
+    };
+    /// What Post changes before it can fail: restored when it does.
+    struct TPostState
+    {
+        TnuvDataObjectState State;
+        TFilterState Filters;
+        std::vector<std::pair<TVariant, bool>> Bindings; // each binding's value as read and modified flag
+    };
 
     std::string BuildFilter(std::string_view AFieldName, const TVariant& AValue, std::string_view AOperator,
                             const TValueText& AValueText);
     /// The condition for a filter without value ("is null" / "is not null").
-    std::string NullFilter(std::string_view AFieldName, std::string_view AOperator);
+    std::string NullFilter(std::string_view AFieldName, const std::string& AOperator);
+    /// The operator of a value filter in its canonical form; raises EnuvDataObject outside the fixed set.
+    std::string FilterOperator(std::string_view AFieldName, std::string_view AOperator) const;
+    /// The value text of a filter: one text, or for "in" / "not in" the texts of the elements in parentheses.
+    std::string FilterValueText(const TnuvDODefTableField& ATblField, const TVariant& AValue,
+                                const std::string& AOperator, const TValueText& AValueText) const;
+    /// The literal of a stored value in the form the table field's column takes (null without field).
+    std::string FieldLiteral(const TnuvDODefTableField* ATblField, const TVariant& AStored) const;
     /// Appends AValue under a new placeholder named after AFieldName; returns ":" + the name.
-    static std::string AddParam(TParamList& AParams, std::string_view AFieldName, const TVariant& AValue);
+    static std::string AddParam(TParamList& AParams, std::string_view AFieldName, const TVariant& AValue,
+                                const TnuvDODefTableField* AField);
     static void ApplyParams(TnuvDALQuery& AQuery, const TParamList& AParams);
     /// ASQL and a line "-- :name = literal" for each of AParams that it uses.
-    std::string TraceText(const std::string& ASQL, const TParamList& AParams);
+    std::string TraceText(const std::string& ASQL, const TParamList& AParams) const;
+    TFilterState SaveFilters() const;
+    void RestoreFilters(const TFilterState& AState);
+    TPostState SavePostState() const;
+    /// After a failed Post: the state, the filters and the bindings (on the edit table) as before it.
+    void RestorePostState(const TPostState& AState);
+    /// Whether Post writes the binding's value: changed, of the main table, not its key.
+    bool IsWrittenField(const TnuvDataObjectInternalField& AField) const;
+    /// Adds to the update's filters, for each column it writes, that it still holds the value read.
+    void AddUnchangedSinceReadFilters();
+    /// Raises EnuvDORecordChanged for the record with key AKey.
+    [[noreturn]] void RaiseRecordChanged(const TVariant& AKey) const;
+    /// The insert's key: the program's in custom key mode (raises when missing) and, when set, in serial
+    /// key mode; a new one in the UID modes; else empty.
+    TVariant InsertKey(TnuvDOPKValueMode AMode);
+    /// Opens the select with no row (its filters and "1 = 0") for the structure of its columns.
+    void OpenStructure();
     /// AValue converted for storage by the table field AFieldName, added to the write statement's values;
     /// returns its placeholder. Raises the parameter error when the definition has no such field.
     std::string RenderParam(const std::string& AFieldName, const TVariant& AValue);

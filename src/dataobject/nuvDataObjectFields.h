@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace nuv
 {
@@ -39,6 +40,12 @@ class TnuvDataObjectInternalField
     void InitFromDBField();
     /// Re-targets the binding to AField (may be null).
     void ExchangeDBField(TField* AField) noexcept { FDBField = AField; }
+    /// Gives back the value as read and the modified flag that the binding had before a step that failed.
+    void RestoreReadState(TVariant AValueOrig, bool AModified)
+    {
+        FValueOrig = std::move(AValueOrig);
+        FModified = AModified;
+    }
 
     /// The view field's field name.
     const std::string& GetFieldName() const;

@@ -40,6 +40,25 @@ inline constexpr const char* SDOFilterBuildFieldUnknown =
 inline constexpr const char* SDOFilterNullOperator =
     "Datenobjekt %s: Filter für Feld \"%s\" ohne Wert ist nur mit \"=\" (is null) oder \"<>\" (is not null) "
     "möglich, nicht mit \"%s\"";
+/// Our own wording: an operator of a value filter outside the fixed set.
+inline constexpr const char* SDOFilterOperatorInvalid =
+    "Datenobjekt %s: Filter für Feld \"%s\" mit dem Operator \"%s\" ist nicht möglich; erlaubt sind =, <>, !=, <, "
+    "<=, >, >=, like, not like, starting with, containing, in und not in";
+/// Our own wording: a list of values with an operator other than "in" and "not in", or an empty list.
+inline constexpr const char* SDOFilterListOperator =
+    "Datenobjekt %s: Filter für Feld \"%s\": eine Liste von Werten ist nur mit \"in\" oder \"not in\" und mit "
+    "mindestens einem Wert möglich, nicht mit \"%s\"";
+/// Our own wording: the update of Post found the record no longer as it was read.
+inline constexpr const char* SDORecordChanged =
+    "Datenobjekt %s: Der Datensatz wurde seit dem Lesen von einem anderen Benutzer geändert oder gelöscht "
+    "(Tabelle %s, %s = %s); bitte neu laden";
+/// Our own wording: Delete of a key that no record has.
+inline constexpr const char* SDODeleteRecordNotFound =
+    "Datenobjekt %s: Delete nicht möglich, der Datensatz mit %s = %s wurde nicht gefunden";
+/// Our own wording: the database gave a new record another key than the one the program set.
+inline constexpr const char* SDOSerialKeyReplaced =
+    "Datenobjekt %s.Insert(): der angegebene Wert %s für das PK-Feld %s wurde von der Datenbank durch %s ersetzt; "
+    "der Datensatz wurde nicht gespeichert";
 inline constexpr const char* SDOGetFieldEmptyName =
     "DataObject \"%s\": auf Feld mit leerem Feldnamen kann nicht zugegriffen werden";
 inline constexpr const char* SDOGetFieldNotFound = "DataObject \"%s\": Feld mit Feldnamen \"%s\" ist nicht vorhanden";

@@ -140,4 +140,13 @@ class EnuvDOFetchCountMismatch : public EnuvDataObject
     const char* ClassName() const noexcept override { return "EnuvDOFetchCountMismatch"; }
 };
 
+/// Raised by a data object's Post when the record it edits was changed or deleted by someone else since
+/// it was read: the program reloads the record or gives up its changes.
+class EnuvDORecordChanged : public EnuvDataObject
+{
+  public:
+    using EnuvDataObject::EnuvDataObject;
+    const char* ClassName() const noexcept override { return "EnuvDORecordChanged"; }
+};
+
 } // namespace nuv

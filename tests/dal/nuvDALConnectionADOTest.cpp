@@ -252,6 +252,7 @@ TEST_F(OdbcConnection, NamedParametersTravelAsValues)
     Insert->SetParameterValue("B", TVariant(true));
     Insert->SetParameterValue("N", TVariant::Null());
     Insert->Execute();
+    EXPECT_EQ(Insert->RowsAffected(), 1);
 
     auto Query = Connection->DAOQueryCreate();
     Query->SetSQL("select * from T where K = :Key and S like :Pattern");
@@ -268,6 +269,16 @@ TEST_F(OdbcConnection, NamedParametersTravelAsValues)
     EXPECT_TRUE(Data.FieldByName("B").AsBoolean());
     EXPECT_TRUE(Data.FieldByName("N").IsNull());
     EXPECT_EQ(Query->RecordCount(), 1);
+
+    // The rows a command changed, none included.
+    auto Update = Connection->DAOQueryCreate();
+    Update->SetSQL("update T set N = 'x' where K = :K");
+    for (const int Key : {1, 2})
+    {
+        Update->SetParameterValue("K", TVariant(Key));
+        Update->Execute();
+        EXPECT_EQ(Update->RowsAffected(), Key == 1 ? 1 : 0);
+    }
 }
 
 TEST_F(OdbcConnection, ErrorsCarryTheDriversText)

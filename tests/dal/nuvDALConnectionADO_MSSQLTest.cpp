@@ -250,6 +250,7 @@ TEST(MssqlLiterals, Formats)
     EXPECT_EQ(Connection->CVDate(Stamp), "20240131");
     EXPECT_EQ(Connection->CVDateTime(Stamp), "20240131 13:05:09");
     EXPECT_EQ(Connection->CVDateTime(EncodeDate(1999, 12, 5)), "19991205 00:00:00");
+    EXPECT_EQ(Connection->CVDateTime(Stamp + EncodeTime(0, 0, 0, 7)), "20240131 13:05:09.007");
     EXPECT_EQ(Connection->CVToString(TVariant::FromDateTime(Stamp)), "'20240131 13:05:09'");
     EXPECT_EQ(Connection->CVToString(TVariant(true)), "1");
     EXPECT_EQ(Connection->CVToString(TVariant("O'Brien")), "'O''Brien'");

@@ -170,10 +170,12 @@ TEST(DALConnection, CVToStringWritesLiteralsOfTheServer)
         {TVariant::FromCurrencyScaled(-1), "-0.0001", "-0.0001"},
         {TVariant(0.000001), "float:1E-6", "1E-6"},
         {TVariant::FromSingle(0.5f), "float:0.5", "0.5"},
-        {TVariant(true), "TRUE", "1"},
-        {TVariant(false), "FALSE", "0"},
+        {TVariant(true), "TRUE", "true"},
+        {TVariant(false), "FALSE", "false"},
         {TVariant::FromDateTime(Stamp), "'datetime'", "'2024-01-31 13:05:09'"},
         {TVariant::FromDateTime(EncodeDate(2024, 1, 31)), "'datetime'", "'2024-01-31 00:00:00'"},
+        // The milliseconds stay: without them the literal would name another instant.
+        {TVariant::FromDateTime(Stamp + EncodeTime(0, 0, 0, 45)), "'datetime'", "'2024-01-31 13:05:09.045'"},
     };
     for (const TCase& Case : Cases)
     {

@@ -239,6 +239,15 @@ TEST_P(FbQuery, ExecuteBindsTheValuesOfOneStatementAndOpenRunsAnInsertReturning)
     Check->SetSQL("select NAME from NUM where ID = 20");
     Check->Open();
     EXPECT_EQ(Check->DataSet().FieldByName("NAME").AsString(), "x'; drop table NUM--");
+    EXPECT_EQ(FQuery->RowsAffected(), 1);
+    // The rows a command changed, none included.
+    FQuery->SetSQL("update NUM set NAME = NAME where ID >= :Id");
+    for (const int From : {20, 21})
+    {
+        FQuery->SetParameterValue("Id", TVariant(From));
+        FQuery->Execute();
+        EXPECT_EQ(FQuery->RowsAffected(), From == 20 ? 1 : 0);
+    }
 
     FDb.Connection().TranStart();
     FQuery->SetSQL("insert into NUM (ID, NAME) values (:Id, 'einundzwanzig') returning ID * 2 as TWICE, NAME");
@@ -263,6 +272,7 @@ TEST_P(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
                    "/* done */");
     FQuery->SetParameterValue("N", TVariant(99));
     FQuery->Execute();
+    EXPECT_EQ(FQuery->RowsAffected(), -1); // a script tells no count
     // Committed: another connection sees it.
     auto Other = nuvtest::NewFbConnection(FDb.Path());
     auto Check = Other->DAOQueryCreate();

@@ -154,15 +154,7 @@ class DataObjectTest : public ::testing::Test
     }
 
     /// A value read over a second attachment, which sees committed data only.
-    TVariant Committed(const std::string& ASQL)
-    {
-        auto Other = nuvtest::NewFbConnection(FDb.Path());
-        Other->Open();
-        auto Query = Other->DAOQueryCreate();
-        Query->SetSQL(ASQL);
-        Query->Open();
-        return Query->DataSet().Fields()[0].AsVariant();
-    }
+    TVariant Committed(const std::string& ASQL) { return nuvtest::CommittedValue(FDb.Path(), ASQL); }
     int TransactionCommands() const { return FConnection.Starts + FConnection.Commits + FConnection.Rollbacks; }
     TVariant Value(const char* AName) { return FObject->GetField(AName).GetValue(); }
 
@@ -428,21 +420,60 @@ TEST_F(DataObjectTest, InsertWithCustomKeyButNoKeyRaisesAndRollsBack)
     EXPECT_EQ(Committed("select count(*) from ARTIKEL").AsInteger(), 3);
 }
 
-TEST_F(DataObjectTest, FailingExecuteEndsInStateNoneAndRollsBack)
+TEST_F(DataObjectTest, FailingPostKeepsTheInsertAndACorrectedPostWritesIt)
 {
     FObject->Insert();
     FObject->GetField("ART_Nr").SetValue(TVariant(1)); // exists already
     FObject->GetField("ART_Bez").SetValue(TVariant("Doppelt"));
-    EXPECT_THROW(FObject->Post(), EnuvDALDatabaseError);
-    EXPECT_EQ(FObject->GetState(), TnuvDataObjectState::dosNone);
-    EXPECT_EQ(FConnection.Starts, 1);
+    FObject->GetField("ART_Angelegt").SetValue(TVariant::FromDateTime(EncodeDate(2025, 3, 4)));
+    EXPECT_THROW(FObject->Post(), EnuvDALDatabaseError); // the unique violation
+    EXPECT_EQ(FObject->GetState(), TnuvDataObjectState::dosInsert);
+    EXPECT_EQ(Value("ART_Bez").AsString(), "Doppelt");
     EXPECT_EQ(FConnection.Rollbacks, 1);
-    EXPECT_EQ(FConnection.Commits, 0);
     EXPECT_FALSE(FConnection.TranActive());
     EXPECT_EQ(Committed("select BEZ from ARTIKEL where NR = 1").AsString(), "Schraube");
-    // With nothing to post, Post does nothing.
+
+    FObject->GetField("ART_Nr").SetValue(TVariant(7));
+    EXPECT_TRUE(FObject->Post());
+    EXPECT_EQ(FObject->GetState(), TnuvDataObjectState::dosNone);
+    EXPECT_EQ(Committed("select BEZ from ARTIKEL where NR = 7").AsString(), "Doppelt");
+    EXPECT_EQ(Committed("select ANGELEGT from ARTIKEL where NR = 7").AsInteger(), 20250304);
+    EXPECT_EQ(Committed("select count(*) from ARTIKEL").AsInteger(), 4);
+}
+
+TEST_F(DataObjectTest, FailingUpdateKeepsTheEditAndCancelLeavesItUnwritten)
+{
+    FDb.Execute("alter table ARTIKEL add constraint CK_LIEFNR check (LIEFNR < 100)");
+    ASSERT_TRUE(FObject->Fetch(TVariant(2)));
+    FObject->Edit();
+    FObject->GetField("ART_Bez").SetValue(TVariant("Mutter M8"));
+    FObject->GetField("ART_LiefNr").SetValue(TVariant(100)); // the server refuses the update
+    EXPECT_THROW(FObject->Post(), EnuvDALDatabaseError);
+    EXPECT_EQ(FObject->GetState(), TnuvDataObjectState::dosEdit);
+    EXPECT_EQ(Value("ART_Bez").AsString(), "Mutter M8");
+    EXPECT_EQ(Value("ART_LiefNr").AsInteger(), 100);
+
+    // The failed update replaced the select's result: Cancel leaves nothing loaded.
+    FObject->Cancel();
+    EXPECT_EQ(FObject->GetState(), TnuvDataObjectState::dosNone);
+    EXPECT_FALSE(FObject->Post()); // nothing left to write
+    EXPECT_EQ(Committed("select BEZ from ARTIKEL where NR = 2").AsString(), "Mutter");
+    // The filters of the select are as before the failed Post.
+    FObject->Refresh();
+    ASSERT_EQ(FObject->GetRecordCount(), 1);
+    EXPECT_EQ(Value("ART_Bez").AsString(), "Mutter");
+
+    // With the result open, Cancel goes back to its row.
+    FObject->Edit();
+    FObject->GetField("ART_Bez").SetValue(TVariant("verworfen"));
+    FObject->Cancel();
+    EXPECT_EQ(FObject->GetState(), TnuvDataObjectState::dosBrowse);
+    EXPECT_EQ(Value("ART_Bez").AsString(), "Mutter");
+    FObject->Insert();
+    FObject->GetField("ART_Nr").SetValue(TVariant(8));
+    FObject->Cancel();
     EXPECT_FALSE(FObject->Post());
-    EXPECT_EQ(FConnection.Starts, 1);
+    EXPECT_EQ(Committed("select count(*) from ARTIKEL").AsInteger(), 3);
 }
 
 TEST_F(DataObjectTest, EditWritesOnlyChangedMainTableFields)

@@ -266,6 +266,16 @@ TEST_P(DataObjectValuesTest, EveryDataTypeIsWrittenAndReadBackExactly)
             FObject->Post();
             ExpectWritten(Case, Key + 1000);
         }
+        {
+            // The update requires the value read to be still there: read back, it must compare equal.
+            SCOPED_TRACE("Edit of the value read");
+            ASSERT_TRUE(FObject->Fetch(TVariant(Key)));
+            FObject->Edit();
+            // IT6 is NOT NULL, which SQLite's driver does not report: it gets another time instead.
+            const bool NotNull = std::string(Case.Field) == "V_IntTime";
+            FObject->GetField(Case.Field).SetValue(NotNull ? Time(12, 0, 0) : TVariant::Null());
+            EXPECT_NO_THROW(FObject->Post());
+        }
     }
 }
 

@@ -129,6 +129,18 @@ inline std::unique_ptr<TnuvDALConnection> NewFbConnection(const std::string& ADa
     return Connection;
 }
 
+/// The first column of the first row of ASQL, read over an attachment of its own, which sees only what
+/// was committed.
+inline TVariant CommittedValue(const std::string& ADatabase, const std::string& ASQL)
+{
+    auto Other = NewFbConnection(ADatabase);
+    Other->Open();
+    auto Query = Other->DAOQueryCreate();
+    Query->SetSQL(ASQL);
+    Query->Open();
+    return Query->DataSet().Fields()[0].AsVariant();
+}
+
 /// A "Firebird-IB" connection that counts the transaction commands that reach the server; hand one to
 /// TFbTestDatabase (NewSetUp).
 class TCountingFbConnection : public TnuvDALConnectionFB_IB

@@ -1,0 +1,338 @@
+// Writing through data objects as programs meet it: two editors of one record, keys set by the program,
+// messages of a failed delete, and an insert that reads no rows. Every write is read back over another
+// attachment.
+
+#include "dataobject/nuvDataObject.h"
+
+#include "dataobject/TextDataObject.h"
+#include "dataobject/nuvSQLTrace.h"
+#include "foundation/nuvDateTime.h"
+#include "testsupport/ExpectRaises.h"
+#include "testsupport/FbTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace nuv;
+
+namespace
+{
+
+class TWriter : public nuvtest::TTextDataObject<TWriter>
+{
+    friend class TnuvCustomDataObject;
+
+  public:
+    static constexpr const char* ObjectClassName = "TWriter";
+    TVariant AfterPostKey;
+
+  protected:
+    using TTextDataObject::TTextDataObject;
+    bool DoAfterPost(const TVariant& APKValue) override
+    {
+        AfterPostKey = APKValue;
+        return TnuvCustomDataObject::DoAfterPost(APKValue);
+    }
+};
+
+/// A counter row with a double, a text that may be Null, money, a timestamp and a memo: key R_Id in the
+/// key mode AMode.
+std::string ZaehlerDod(const char* AMode = "CUSTM", const char* ATable = "ZAEHLER")
+{
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject MainTableAlias="R" MainTablePKName="R_Id" MainTablePKValueMode=")") +
+           AMode + R"(" MainTablePKSequenceName="GEN_R" MainViewName="Main">
+  <Tables><Table Name=")" +
+           ATable + R"(" Alias="R" FieldPrefix="R"/></Tables>
+  <Fields>
+    <Field FieldAlias="R_Id" TblAlias="R" Name="ID" DataType="Int"/>
+    <Field FieldAlias="R_Zahl" TblAlias="R" Name="ZAHL" DataType="Int"/>
+    <Field FieldAlias="R_Wert" TblAlias="R" Name="WERT" DataType="Float"/>
+    <Field FieldAlias="R_Notiz" TblAlias="R" Name="NOTIZ" DataType="String" Width="40"/>
+    <Field FieldAlias="R_Betrag" TblAlias="R" Name="BETRAG" DataType="Money"/>
+    <Field FieldAlias="R_Zeit" TblAlias="R" Name="ZEIT" DataType="DateTime"/>
+    <Field FieldAlias="R_Memo" TblAlias="R" Name="MEMO" DataType="Memo"/>
+  </Fields>
+  <Views>
+    <View Name="Main" ViewPKName="R_Id">
+      <Fields>
+        <Field TblFieldAlias="R_Id"/><Field TblFieldAlias="R_Zahl"/><Field TblFieldAlias="R_Wert"/>
+        <Field TblFieldAlias="R_Notiz"/><Field TblFieldAlias="R_Betrag"/><Field TblFieldAlias="R_Zeit"/>
+        <Field TblFieldAlias="R_Memo"/>
+      </Fields>
+    </View>
+  </Views>
+</DataObject>
+)";
+}
+
+const char* const ZaehlerTable = "(ID integer not null primary key, ZAHL integer, WERT double precision, "
+                                 "NOTIZ varchar(40) character set UTF8, BETRAG numeric(18,4), ZEIT timestamp, "
+                                 "MEMO blob sub_type text character set UTF8)";
+
+/// Two attachments to one database (embedded or on the test server), each with a data object on the
+/// counter table, whose row 1 holds 5, 0.1 and Nulls elsewhere.
+class DataObjectTwoEditorsTest : public ::testing::TestWithParam<nuvtest::TFbTarget>
+{
+  protected:
+    DataObjectTwoEditorsTest() : FDb(GetParam()), FSecond(nuvtest::NewFbConnection(FDb.Path()))
+    {
+        FDb.Execute(std::string("create table ZAEHLER ") + ZaehlerTable + ";" +
+                    "insert into ZAEHLER (ID, ZAHL, WERT) values (1, 5, 0.1);");
+        FSecond->Open();
+        FFirstObject = NewObject(FDb.Connection());
+        FSecondObject = NewObject(*FSecond);
+    }
+
+    static std::unique_ptr<TWriter> NewObject(TnuvDALConnection& AConnection)
+    {
+        auto Result = TnuvCustomDataObject::Create<TWriter>(AConnection);
+        Result->Load(ZaehlerDod());
+        return Result;
+    }
+    /// Fetch row 1, Edit, and set the counter to the value read + 1.
+    static void Increment(TWriter& AObject)
+    {
+        ASSERT_TRUE(AObject.Fetch(TVariant(1)));
+        AObject.Edit();
+        AObject.GetField("R_Zahl").SetValue(TVariant(AObject.GetField("R_Zahl").GetValue().AsInteger() + 1));
+    }
+    TVariant Committed(const std::string& ASQL) { return nuvtest::CommittedValue(FDb.Path(), ASQL); }
+
+    nuvtest::TFbTestDatabase FDb;
+    std::unique_ptr<TnuvDALConnection> FSecond;
+    std::unique_ptr<TWriter> FFirstObject;
+    std::unique_ptr<TWriter> FSecondObject;
+};
+
+const char* const RecordChangedMessage =
+    "Datenobjekt Writer: Der Datensatz wurde seit dem Lesen von einem anderen Benutzer geändert oder gelöscht "
+    "(Tabelle ZAEHLER, R_Id = 1); bitte neu laden";
+
+TEST_P(DataObjectTwoEditorsTest, TheLaterPostRaisesTheFirstValueStaysAndAReloadedEditWrites)
+{
+    Increment(*FFirstObject);
+    Increment(*FSecondObject);
+    EXPECT_TRUE(FFirstObject->Post());
+    nuvtest::ExpectRaises<EnuvDORecordChanged>([&] { FSecondObject->Post(); }, "EnuvDORecordChanged",
+                                               RecordChangedMessage);
+    // The loser keeps its edit and its value; the row holds the winner's.
+    EXPECT_EQ(FSecondObject->GetState(), TnuvDataObjectState::dosEdit);
+    EXPECT_EQ(FSecondObject->GetField("R_Zahl").GetValue().AsInteger(), 6);
+    EXPECT_FALSE(FSecond->TranActive());
+    EXPECT_EQ(Committed("select ZAHL from ZAEHLER where ID = 1").AsInteger(), 6);
+
+    // Reloading and editing again counts on from the winner's value.
+    FSecondObject->Cancel();
+    Increment(*FSecondObject);
+    EXPECT_TRUE(FSecondObject->Post());
+    EXPECT_EQ(Committed("select ZAHL from ZAEHLER where ID = 1").AsInteger(), 7);
+
+    // A record deleted meanwhile is reported the same way.
+    Increment(*FFirstObject);
+    FSecondObject->Delete(TVariant(1));
+    nuvtest::ExpectRaises<EnuvDORecordChanged>([&] { FFirstObject->Post(); }, "EnuvDORecordChanged",
+                                               RecordChangedMessage);
+    EXPECT_EQ(Committed("select count(*) from ZAEHLER").AsInteger(), 0);
+}
+
+TEST_P(DataObjectTwoEditorsTest, NoFalseAlarmWithNullAndDoubleValuesNorOnASecondEditOfOnesOwnWrite)
+{
+    // First edit: a double read as 0.1 and Nulls written over.
+    const TDateTime Stamp = EncodeDate(2024, 1, 31) + EncodeTime(13, 5, 9, 123);
+    ASSERT_TRUE(FFirstObject->Fetch(TVariant(1)));
+    FFirstObject->Edit();
+    FFirstObject->GetField("R_Wert").SetValue(TVariant(1.0 / 3.0));
+    FFirstObject->GetField("R_Notiz").SetValue(TVariant("neu"));
+    FFirstObject->GetField("R_Betrag").SetValue(TVariant::FromCurrencyScaled(1234567));
+    FFirstObject->GetField("R_Zeit").SetValue(TVariant::FromDateTime(Stamp));
+    FFirstObject->GetField("R_Memo").SetValue(TVariant("Zeile 1\r\nZeile 2"));
+    EXPECT_TRUE(FFirstObject->Post());
+
+    // Second and third edit of the own write, in the state Post left (the record read again).
+    for (int Round = 0; Round < 2; ++Round)
+    {
+        SCOPED_TRACE(Round);
+        FFirstObject->Edit();
+        FFirstObject->GetField("R_Wert").SetValue(TVariant(Round == 0 ? 2.0 / 3.0 : 1e-300));
+        FFirstObject->GetField("R_Notiz").SetValue(Round == 0 ? TVariant::Null() : TVariant("wieder"));
+        FFirstObject->GetField("R_Betrag").SetValue(TVariant::FromCurrencyScaled(-1 - Round));
+        FFirstObject->GetField("R_Zeit").SetValue(TVariant::FromDateTime(Stamp + Round + 1));
+        FFirstObject->GetField("R_Memo").SetValue(TVariant(Round == 0 ? "kurz" : "lang und länger"));
+        EXPECT_TRUE(FFirstObject->Post());
+    }
+    EXPECT_DOUBLE_EQ(Committed("select WERT from ZAEHLER where ID = 1").AsDouble(), 1e-300);
+    EXPECT_EQ(Committed("select NOTIZ from ZAEHLER where ID = 1").AsString(), "wieder");
+    EXPECT_EQ(Committed("select BETRAG from ZAEHLER where ID = 1").AsCurrencyScaled(), -2);
+    EXPECT_EQ(Committed("select MEMO from ZAEHLER where ID = 1").AsString(), "lang und länger");
+
+    // The other editor read the row before the last write: its edit of an untouched column still
+    // compares only what it writes.
+    ASSERT_TRUE(FSecondObject->Fetch(TVariant(1)));
+    FSecondObject->Edit();
+    FSecondObject->GetField("R_Zahl").SetValue(TVariant(50));
+    EXPECT_TRUE(FSecondObject->Post());
+    EXPECT_EQ(Committed("select ZAHL from ZAEHLER where ID = 1").AsInteger(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DataObjectTwoEditorsTest,
+                         ::testing::Values(nuvtest::TFbTarget::Embedded, nuvtest::TFbTarget::Server),
+                         [](const auto& AInfo) {
+                             return AInfo.param == nuvtest::TFbTarget::Embedded ? "Embedded" : "Server";
+                         });
+
+TEST(DataObjectConflicts, AWriterWaitingOnAnUncommittedChangeGetsTheServersConflictError)
+{
+    nuvtest::TFbTestDatabase Db;
+    Db.Execute(std::string("create table ZAEHLER ") + ZaehlerTable + ";" +
+               "insert into ZAEHLER (ID, ZAHL) values (1, 5);");
+    auto Second = nuvtest::NewFbConnection(Db.Path());
+    Second->Open();
+    auto First = TnuvCustomDataObject::Create<TWriter>(Db.Connection());
+    First->Load(ZaehlerDod());
+    auto Other = TnuvCustomDataObject::Create<TWriter>(*Second);
+    Other->Load(ZaehlerDod());
+    for (TWriter* Object : {First.get(), Other.get()})
+    {
+        ASSERT_TRUE(Object->Fetch(TVariant(1)));
+        Object->Edit();
+        Object->GetField("R_Zahl").SetValue(TVariant(6));
+    }
+    // The first writer's change stays uncommitted in its outer transaction while the other posts.
+    Db.Connection().TranStart();
+    EXPECT_TRUE(First->Post());
+    bool Raised = false;
+    std::thread Waiting([&] {
+        try
+        {
+            Other->Post();
+        }
+        catch (const EnuvDALDatabaseError&)
+        {
+            Raised = true;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Db.Connection().TranCommit();
+    Waiting.join();
+    EXPECT_TRUE(Raised);
+    EXPECT_EQ(Other->GetState(), TnuvDataObjectState::dosEdit);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Keys and messages
+
+class DataObjectWriteTest : public ::testing::Test
+{
+  protected:
+    DataObjectWriteTest()
+    {
+        FDb.Execute(std::string("create table ZAEHLER ") + ZaehlerTable + ";" +
+                    "create generator GEN_R;"
+                    "set term ^ ;"
+                    "create trigger ZAEHLER_BI for ZAEHLER before insert as begin "
+                    "if (new.ID is null) then new.ID = gen_id(GEN_R, 1); end^"
+                    "set term ; ^");
+    }
+    std::unique_ptr<TWriter> NewObject(const char* AMode, const char* ATable = "ZAEHLER")
+    {
+        auto Result = TnuvCustomDataObject::Create<TWriter>(FDb.Connection());
+        Result->Load(ZaehlerDod(AMode, ATable));
+        return Result;
+    }
+    TVariant Value(const std::string& ASQL)
+    {
+        auto Query = FDb.Connection().DAOQueryCreate();
+        Query->SetSQL(ASQL);
+        Query->Open();
+        return Query->DataSet().Fields()[0].AsVariant();
+    }
+
+    nuvtest::TFbTestDatabase FDb;
+};
+
+TEST_F(DataObjectWriteTest, DeleteOfAMissingKeyNamesTheKey)
+{
+    auto Object = NewObject("CUSTM");
+    nuvtest::ExpectRaises<EnuvDOFetchCountMismatch>(
+        [&] { Object->Delete(TVariant(42)); }, "EnuvDOFetchCountMismatch",
+        "Datenobjekt Writer: Delete nicht möglich, der Datensatz mit R_Id = 42 wurde nicht gefunden");
+    EXPECT_FALSE(FDb.Connection().TranActive());
+}
+
+TEST_F(DataObjectWriteTest, SerialKeySetByTheProgramIsWrittenAsGivenOrRefusedWhenReplaced)
+{
+    auto Object = NewObject("SERIL");
+    Object->Insert();
+    Object->GetField("R_Id").SetValue(TVariant(5000000));
+    Object->GetField("R_Zahl").SetValue(TVariant(1));
+    EXPECT_TRUE(Object->Post());
+    EXPECT_EQ(Object->AfterPostKey.AsInteger(), 5000000);
+    EXPECT_EQ(Value("select ZAHL from ZAEHLER where ID = 5000000").AsInteger(), 1);
+    EXPECT_EQ(Value("select gen_id(GEN_R, 0) from RDB$DATABASE").AsInteger(), 0); // the generator was not asked
+
+    // Without a key of the program the generator gives it.
+    Object->Insert();
+    Object->GetField("R_Zahl").SetValue(TVariant(2));
+    EXPECT_TRUE(Object->Post());
+    EXPECT_EQ(Object->AfterPostKey.AsInteger(), 1);
+
+    // A table whose trigger always draws the key: the program's key would be dropped, so Post refuses.
+    FDb.Execute(std::string("create table IMMER ") + ZaehlerTable + ";" +
+                "set term ^ ;"
+                "create trigger IMMER_BI for IMMER before insert as begin new.ID = gen_id(GEN_R, 1); end^"
+                "set term ; ^");
+    auto Always = NewObject("SERIL", "IMMER");
+    Always->Insert();
+    Always->GetField("R_Id").SetValue(TVariant(77));
+    nuvtest::ExpectRaises<EnuvDataObject>(
+        [&] { Always->Post(); }, "EnuvDataObject",
+        "Datenobjekt Writer.Insert(): der angegebene Wert 77 für das PK-Feld R_Id wurde von der Datenbank durch 2 "
+        "ersetzt; der Datensatz wurde nicht gespeichert");
+    EXPECT_EQ(Always->GetState(), TnuvDataObjectState::dosInsert);
+    EXPECT_EQ(Value("select count(*) from IMMER").AsInteger(), 0);
+}
+
+std::string ReadUtf16AsAscii(const std::filesystem::path& AFile)
+{
+    std::ifstream Stream(AFile, std::ios::binary);
+    const std::string Bytes{std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()};
+    std::string Result;
+    for (std::size_t I = 0; I + 1 < Bytes.size(); I += 2)
+        if (Bytes[I + 1] == 0)
+            Result += Bytes[I];
+    return Result;
+}
+
+TEST_F(DataObjectWriteTest, InsertWithoutAnOpenResultReadsNoRows)
+{
+    const auto File = nuvtest::ScratchFolder() / "InsertTrace.sql";
+    std::filesystem::remove(File);
+    TnuvDOTraceSettings::SetTraceFileName(File.string());
+    TnuvDOTraceSettings::SetTraceEnabled(true);
+    auto Object = NewObject("CUSTM");
+    Object->FilterAdd("R_Zahl", TVariant(3), ">");
+    std::filesystem::remove(File);
+
+    Object->Insert();
+    TnuvDOTraceSettings::SetTraceEnabled(false);
+    TnuvDOTraceSettings::SetTraceFileName("");
+    EXPECT_EQ(Object->GetDODef().GetSQLFilter(), "(R.ZAHL > :R_Zahl)"); // the program's filters stay
+    // The one statement run is the select with its filters and "1 = 0".
+    const std::string Trace = ReadUtf16AsAscii(File);
+    EXPECT_EQ(Trace.find("select "), Trace.rfind("select "));
+    EXPECT_NE(Trace.find("where (R.ZAHL > :R_Zahl)\r\n  and (1 = 0)"), std::string::npos) << Trace;
+
+    Object->GetField("R_Id").SetValue(TVariant(9));
+    Object->GetField("R_Zahl").SetValue(TVariant(4));
+    EXPECT_TRUE(Object->Post());
+    EXPECT_EQ(Value("select ZAHL from ZAEHLER where ID = 9").AsInteger(), 4);
+}
+
+} // namespace
