@@ -15,19 +15,6 @@ namespace nuv
 namespace
 {
 
-// The exact decimal text of a currency value (four decimals, trailing zeros dropped): a double would keep
-// only 15 of its up to 19 digits.
-std::string CurrencyLiteral(std::int64_t AScaled)
-{
-    const std::uint64_t Magnitude = AScaled < 0 ? 0 - static_cast<std::uint64_t>(AScaled) : AScaled;
-    std::string Result = (AScaled < 0 ? "-" : "") + std::to_string(Magnitude / 10000);
-    std::string Fraction = std::to_string(Magnitude % 10000);
-    Fraction.insert(0, 4 - Fraction.size(), '0');
-    while (!Fraction.empty() && Fraction.back() == '0')
-        Fraction.pop_back();
-    return Fraction.empty() ? Result : Result + "." + Fraction;
-}
-
 bool IsTrueText(std::string_view AValue)
 {
     return SameText(AValue, "True");
@@ -324,7 +311,7 @@ std::string TnuvDALConnection::CVToString(const TVariant& AValue)
     case varDouble:
         return CVFloat(AValue.AsDouble());
     case varCurrency:
-        return CurrencyLiteral(AValue.AsCurrencyScaled());
+        return CurrencyToNeutralString(AValue.AsCurrencyScaled());
     case varDate:
         return "'" + CVDateTime(AValue.AsDateTime()) + "'";
     case varOleStr:

@@ -12,20 +12,6 @@ namespace nuv
 
 namespace
 {
-/// A currency value (units of 1/10,000) as an exact decimal without trailing zeros.
-std::string CurrencyText(std::int64_t AScaled)
-{
-    const bool LNegative = AScaled < 0;
-    const std::uint64_t LMagnitude =
-        LNegative ? static_cast<std::uint64_t>(-(AScaled + 1)) + 1 : static_cast<std::uint64_t>(AScaled);
-    std::string LResult = (LNegative ? "-" : "") + std::to_string(LMagnitude / 10000);
-    std::string LFraction = std::to_string(LMagnitude % 10000);
-    LFraction.insert(0, 4 - LFraction.size(), '0');
-    while (!LFraction.empty() && LFraction.back() == '0')
-        LFraction.pop_back();
-    return LFraction.empty() ? LResult : LResult + "." + LFraction;
-}
-
 /// A date-time value in the form its view field's data type asks for.
 std::string DateTimeText(TDateTime AValue, TnuvDODefDataType ADataType)
 {
@@ -75,7 +61,7 @@ std::string DataObjectValueText(const TVariant& AValue, TnuvDODefDataType ADataT
     case varDate:
         return DateTimeText(AValue.AsDateTime(), ADataType);
     case varCurrency:
-        return CurrencyText(AValue.AsCurrencyScaled());
+        return CurrencyToNeutralString(AValue.AsCurrencyScaled());
     case varSingle:
     case varDouble:
         return FloatToNeutralString(AValue.AsDouble());
