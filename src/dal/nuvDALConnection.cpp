@@ -48,6 +48,36 @@ const TRegistryEntry* FindEntry(std::string_view AConnectionTypeID)
 
 // ---------------------------------------------------------------------------------------------
 
+TnuvDatabaseErrorKind DatabaseErrorKindOf(std::string_view ASQLState) noexcept
+{
+    if (ASQLState.starts_with("08"))
+        return TnuvDatabaseErrorKind::ConnectionLost;
+    if (ASQLState.starts_with("23"))
+        return TnuvDatabaseErrorKind::ConstraintViolated;
+    if (ASQLState == "40001" || ASQLState == "40P01")
+        return TnuvDatabaseErrorKind::UpdateConflict;
+    return TnuvDatabaseErrorKind::Other;
+}
+
+void RaiseDatabaseError(TnuvDatabaseErrorKind AKind, const std::string& AMessage, std::string ASQLState,
+                        long AErrorCode, std::string AStatementText)
+{
+    switch (AKind)
+    {
+    case TnuvDatabaseErrorKind::ConnectionLost:
+        throw EnuvDALConnectionLost(AMessage, std::move(ASQLState), AErrorCode, std::move(AStatementText));
+    case TnuvDatabaseErrorKind::ConstraintViolated:
+        throw EnuvDALConstraintViolation(AMessage, std::move(ASQLState), AErrorCode, std::move(AStatementText));
+    case TnuvDatabaseErrorKind::UpdateConflict:
+        throw EnuvDALUpdateConflict(AMessage, std::move(ASQLState), AErrorCode, std::move(AStatementText));
+    case TnuvDatabaseErrorKind::Other:
+        break;
+    }
+    throw EnuvDALDatabaseError(AMessage, std::move(ASQLState), AErrorCode, std::move(AStatementText));
+}
+
+// ---------------------------------------------------------------------------------------------
+
 void TnuvNativeDatabaseField::Assign(const TnuvNativeDatabaseField& AField)
 {
     FFieldName = AField.FFieldName;
@@ -157,6 +187,7 @@ template <class TStart> bool TnuvDALConnection::TranBegin(TStart AStart)
     {
         SetActualKeepConnection(true);
         AStart();
+        FRollbackOnly = false;
         Result = true;
     }
     ++FTranStartCount;
@@ -220,11 +251,18 @@ template <class TEnd> bool TnuvDALConnection::TranEnd(TEnd AEnd)
 
 bool TnuvDALConnection::TranCommit()
 {
-    return TranEnd([this] { InternalTranCommit(); });
+    if (FTranStartCount != 1 || !FRollbackOnly)
+        return TranEnd([this] { InternalTranCommit(); });
+    // An inner level rolled back: committing the rest would keep half of the work.
+    TranEnd([this] { InternalTranRollback(nullptr); });
+    FRollbackOnly = false;
+    throw EnuvDALConnection(this, nuvFormat(nuvdal::SCommitAfterInnerRollback, {ClassName()}));
 }
 
 bool TnuvDALConnection::TranRollback(const std::exception* ACause)
 {
+    if (FTranStartCount > 1)
+        FRollbackOnly = true;
     return TranEnd([this, ACause] { InternalTranRollback(ACause); });
 }
 
