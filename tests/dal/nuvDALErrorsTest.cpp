@@ -5,6 +5,7 @@
 #include "dal/nuvDALQuery.h"
 #include "dal/nuvDALTransaction.h"
 #include "dataset/nuvDataSet.h"
+#include "OdbcTestSupport.h"
 #include "testsupport/ExpectRaises.h"
 #include "testsupport/FbTestDatabase.h"
 
@@ -155,6 +156,54 @@ TEST_P(FbLostConnection, ATransactionCutMidwayRollsBackQuietlyAndKeepsNothing)
     Tx.Commit();
     auto Other = nuvtest::NewFbConnection(FDb.Path());
     EXPECT_EQ(ReadA(*Other, 4), 44);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(OdbcErrors, AFailedStatementIsNamedAndCloseAndOpenWorkAfterIt)
+{
+    nuvtest::PrepareOdbcEnvironment();
+    auto Connection = nuvtest::NewSqliteConnection();
+    RunSQL(*Connection, "create table T (ID integer not null primary key, A integer)");
+    RunSQL(*Connection, "insert into T values (1, 10)");
+    const std::string Insert = "insert into T values (1, 11)";
+    try
+    {
+        RunSQL(*Connection, Insert);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const EnuvDALDatabaseError& E)
+    {
+        // The SQLSTATE the driver reports decides the class; the SQLite driver reports "HY000" for a key
+        // violation, so only drivers that say "23..." give EnuvDALConstraintViolation.
+        EXPECT_EQ(E.SQLState(), "HY000");
+        EXPECT_EQ(E.StatementText(), Insert);
+    }
+    EXPECT_NO_THROW(Connection->Close());
+    Connection->Open();
+    EXPECT_EQ(ReadA(*Connection, 1), 10);
+}
+
+TEST(DatabaseErrors, TheSQLStateChoosesTheClass)
+{
+    const struct
+    {
+        const char* SQLState;
+        const char* ClassName;
+    } Cases[] = {{"08S01", "EnuvDALConnectionLost"},      {"08003", "EnuvDALConnectionLost"},
+                 {"23505", "EnuvDALConstraintViolation"}, {"23000", "EnuvDALConstraintViolation"},
+                 {"40001", "EnuvDALUpdateConflict"},      {"40P01", "EnuvDALUpdateConflict"},
+                 {"42000", "EnuvDALDatabaseError"},       {"", "EnuvDALDatabaseError"}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.SQLState);
+        nuvtest::ExpectRaises<EnuvDALDatabaseError>(
+            [&] { RaiseDatabaseError(DatabaseErrorKindOf(Case.SQLState), "Text", Case.SQLState, 7, "select 1"); },
+            Case.ClassName, "Text");
+    }
 }
 
 } // namespace
