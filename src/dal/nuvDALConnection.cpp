@@ -15,19 +15,6 @@ namespace nuv
 namespace
 {
 
-// The exact decimal text of a currency value (four decimals, trailing zeros dropped): a double would keep
-// only 15 of its up to 19 digits.
-std::string CurrencyLiteral(std::int64_t AScaled)
-{
-    const std::uint64_t Magnitude = AScaled < 0 ? 0 - static_cast<std::uint64_t>(AScaled) : AScaled;
-    std::string Result = (AScaled < 0 ? "-" : "") + std::to_string(Magnitude / 10000);
-    std::string Fraction = std::to_string(Magnitude % 10000);
-    Fraction.insert(0, 4 - Fraction.size(), '0');
-    while (!Fraction.empty() && Fraction.back() == '0')
-        Fraction.pop_back();
-    return Fraction.empty() ? Result : Result + "." + Fraction;
-}
-
 bool IsTrueText(std::string_view AValue)
 {
     return SameText(AValue, "True");
@@ -58,6 +45,36 @@ const TRegistryEntry* FindEntry(std::string_view AConnectionTypeID)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TnuvDatabaseErrorKind DatabaseErrorKindOf(std::string_view ASQLState) noexcept
+{
+    if (ASQLState.starts_with("08"))
+        return TnuvDatabaseErrorKind::ConnectionLost;
+    if (ASQLState.starts_with("23"))
+        return TnuvDatabaseErrorKind::ConstraintViolated;
+    if (ASQLState == "40001" || ASQLState == "40P01")
+        return TnuvDatabaseErrorKind::UpdateConflict;
+    return TnuvDatabaseErrorKind::Other;
+}
+
+void RaiseDatabaseError(TnuvDatabaseErrorKind AKind, const std::string& AMessage, std::string ASQLState,
+                        long AErrorCode, std::string AStatementText)
+{
+    switch (AKind)
+    {
+    case TnuvDatabaseErrorKind::ConnectionLost:
+        throw EnuvDALConnectionLost(AMessage, std::move(ASQLState), AErrorCode, std::move(AStatementText));
+    case TnuvDatabaseErrorKind::ConstraintViolated:
+        throw EnuvDALConstraintViolation(AMessage, std::move(ASQLState), AErrorCode, std::move(AStatementText));
+    case TnuvDatabaseErrorKind::UpdateConflict:
+        throw EnuvDALUpdateConflict(AMessage, std::move(ASQLState), AErrorCode, std::move(AStatementText));
+    case TnuvDatabaseErrorKind::Other:
+        break;
+    }
+    throw EnuvDALDatabaseError(AMessage, std::move(ASQLState), AErrorCode, std::move(AStatementText));
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -170,6 +187,7 @@ template <class TStart> bool TnuvDALConnection::TranBegin(TStart AStart)
     {
         SetActualKeepConnection(true);
         AStart();
+        FRollbackOnly = false;
         Result = true;
     }
     ++FTranStartCount;
@@ -232,11 +250,18 @@ template <class TEnd> bool TnuvDALConnection::TranEnd(TEnd AEnd)
 
 bool TnuvDALConnection::TranCommit()
 {
-    return TranEnd([this] { InternalTranCommit(); });
+    if (FTranStartCount != 1 || !FRollbackOnly)
+        return TranEnd([this] { InternalTranCommit(); });
+    // An inner level rolled back: committing the rest would keep half of the work.
+    TranEnd([this] { InternalTranRollback(nullptr); });
+    FRollbackOnly = false;
+    throw EnuvDALConnection(this, nuvFormat(nuvdal::SCommitAfterInnerRollback, {ClassName()}));
 }
 
 bool TnuvDALConnection::TranRollback(const std::exception* ACause)
 {
+    if (FTranStartCount > 1)
+        FRollbackOnly = true;
     return TranEnd([this, ACause] { InternalTranRollback(ACause); });
 }
 
@@ -323,7 +348,7 @@ std::string TnuvDALConnection::CVToString(const TVariant& AValue)
     case varDouble:
         return CVFloat(AValue.AsDouble());
     case varCurrency:
-        return CurrencyLiteral(AValue.AsCurrencyScaled());
+        return CurrencyToNeutralString(AValue.AsCurrencyScaled());
     case varDate:
         return "'" + CVDateTime(AValue.AsDateTime()) + "'";
     case varOleStr:

@@ -34,24 +34,77 @@ class EnuvDALConnectionNotSupported : public EnuvDALConnection
     const char* ClassName() const noexcept override { return "EnuvDALConnectionNotSupported"; }
 };
 
-/// A failure reported by the database client or server: the server's message, its SQLSTATE and the
-/// client's error code (Firebird's ISC code, an ODBC driver's native error).
+/// A failure reported by the database client or server: the server's message, its SQLSTATE, the
+/// client's error code (Firebird's ISC code, an ODBC driver's native error) and the statement that failed.
+/// Its subclasses say what the failure means for the caller; catch them by meaning.
 class EnuvDALDatabaseError : public EnuvDALConnection
 {
   public:
-    EnuvDALDatabaseError(const std::string& AMessage, std::string ASQLState, long AErrorCode)
-        : EnuvDALConnection(AMessage), FSQLState(std::move(ASQLState)), FErrorCode(AErrorCode)
+    EnuvDALDatabaseError(const std::string& AMessage, std::string ASQLState, long AErrorCode,
+                         std::string AStatementText = {})
+        : EnuvDALConnection(AMessage), FSQLState(std::move(ASQLState)), FErrorCode(AErrorCode),
+          FStatementText(std::move(AStatementText))
     {
     }
     const char* ClassName() const noexcept override { return "EnuvDALDatabaseError"; }
     /// Five characters, or empty when the client gave none.
     const std::string& SQLState() const noexcept { return FSQLState; }
     long ErrorCode() const noexcept { return FErrorCode; }
+    /// The statement the server refused or failed on; empty for failures outside a statement (connect,
+    /// commit).
+    const std::string& StatementText() const noexcept { return FStatementText; }
 
   private:
     std::string FSQLState;
     long FErrorCode = 0;
+    std::string FStatementText;
 };
+
+/// The link to the database is missing or broke (SQLSTATE class 08: the server went down or cut the
+/// attachment, the network failed, a connect failed). Close() lets go of the connection without error
+/// and Open() attaches again.
+class EnuvDALConnectionLost : public EnuvDALDatabaseError
+{
+  public:
+    using EnuvDALDatabaseError::EnuvDALDatabaseError;
+    const char* ClassName() const noexcept override { return "EnuvDALConnectionLost"; }
+};
+
+/// The statement would break a constraint (SQLSTATE class 23: unique or primary key, foreign key, not
+/// null, check). Nothing was written; correct the values and try again.
+class EnuvDALConstraintViolation : public EnuvDALDatabaseError
+{
+  public:
+    using EnuvDALDatabaseError::EnuvDALDatabaseError;
+    const char* ClassName() const noexcept override { return "EnuvDALConstraintViolation"; }
+};
+
+/// Another transaction changed or locked the same row, or the server broke a deadlock (SQLSTATE 40001,
+/// Firebird's update conflicts): roll back, and retry the whole transaction.
+class EnuvDALUpdateConflict : public EnuvDALDatabaseError
+{
+  public:
+    using EnuvDALDatabaseError::EnuvDALDatabaseError;
+    const char* ClassName() const noexcept override { return "EnuvDALUpdateConflict"; }
+};
+
+/// What a database failure means for the caller; chooses the class RaiseDatabaseError raises.
+enum class TnuvDatabaseErrorKind
+{
+    Other,
+    ConnectionLost,
+    ConstraintViolated,
+    UpdateConflict
+};
+
+/// The meaning of ASQLState: class 08 a lost connection, class 23 a constraint, 40001 and 40P01 a
+/// conflict, anything else Other.
+TnuvDatabaseErrorKind DatabaseErrorKindOf(std::string_view ASQLState) noexcept;
+
+/// Raises the EnuvDALDatabaseError subclass of AKind; the database clients turn every failure into an
+/// exception here.
+[[noreturn]] void RaiseDatabaseError(TnuvDatabaseErrorKind AKind, const std::string& AMessage, std::string ASQLState,
+                                     long AErrorCode, std::string AStatementText = {});
 
 /// A column as the database reports it.
 class TnuvNativeDatabaseField
@@ -162,6 +215,8 @@ class TnuvDALConnection
     /// TranStart is true when it started a server transaction; TranCommit and TranRollback are true when
     /// they ended one, false when they only counted down or no transaction was open. A failing server
     /// commit or rollback raises and leaves the count, so the transaction still counts as open.
+    /// An inner TranRollback makes the whole transaction rollback-only: the outermost TranCommit then
+    /// rolls it back at the server and raises EnuvDALConnection, so that no part of the work is kept.
     bool TranStart();
     /// TranStart for work that only reads: the outermost start asks the server for a read-only
     /// transaction where it offers one (InternalTranStartReadOnly); nested starts only count.
@@ -250,6 +305,8 @@ class TnuvDALConnection
     bool FTraceEnabled = false;
 
   private:
+    /// Set by a TranRollback inside a nested level; the outermost TranCommit then rolls back.
+    bool FRollbackOnly = false;
     void AfterConstruction();
     /// The common step of TranCommit and TranRollback: runs AEnd (the server command) when the outermost
     /// level ends, restores the keep-connection setting and counts the level down. When AEnd raises, the

@@ -194,6 +194,10 @@ void TnuvDALConnectionADO_MSSQL::InternalTranRollback(const std::exception* ACau
     {
         ExecuteInternal("rollback tran");
     }
+    catch (const EnuvDALConnectionLost&)
+    {
+        // The server rolls back the transaction of a connection it lost: nothing is left to undo.
+    }
     catch (const std::exception& Failure)
     {
         if (!ACause)

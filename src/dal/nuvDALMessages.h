@@ -50,6 +50,11 @@ inline constexpr const char* SCommitWithoutTransaction =
     "%s.TranCommit(): die Transaktion besteht nicht mehr (die Verbindung wurde geschlossen), die Änderungen "
     "wurden nicht gespeichert";
 
+/// TranCommit of a transaction in which an inner level rolled back: nothing of it was saved.
+inline constexpr const char* SCommitAfterInnerRollback =
+    "%s.TranCommit(): eine innere Transaktion wurde zurückgerollt, deshalb wurde die gesamte Transaktion "
+    "zurückgerollt; die Änderungen wurden nicht gespeichert";
+
 /// A quoted text, quoted name or block comment of an SQL text that is not closed: the line it starts in.
 inline constexpr const char* SUnterminatedText = "Nicht abgeschlossene Zeichenkette im SQL-Text (Zeile %s)";
 inline constexpr const char* SUnterminatedName = "Nicht abgeschlossener Bezeichner im SQL-Text (Zeile %s)";

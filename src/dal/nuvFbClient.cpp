@@ -81,9 +81,32 @@ std::string StatusSQLState(const Firebird::IStatus* AStatus)
     return SQLState;
 }
 
-[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus)
+// Whether the error vector names one of ACodes.
+bool StatusNames(const Firebird::IStatus* AStatus, std::initializer_list<ISC_STATUS> ACodes)
 {
-    throw EnuvDALDatabaseError(StatusText(AStatus), StatusSQLState(AStatus), StatusCode(AStatus));
+    for (const ISC_STATUS* Arg = AStatus->getErrors(); *Arg != isc_arg_end; Arg += (*Arg == isc_arg_cstring ? 3 : 2))
+        if (*Arg == isc_arg_gds && std::find(ACodes.begin(), ACodes.end(), Arg[1]) != ACodes.end())
+            return true;
+    return false;
+}
+
+// What the failure means for the caller: the SQLSTATE says it, and for the conflicts and the lost links
+// that it leaves open, Firebird's own codes.
+TnuvDatabaseErrorKind StatusKind(const Firebird::IStatus* AStatus, const std::string& ASQLState)
+{
+    if (StatusNames(AStatus, {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_concurrent_transaction}))
+        return TnuvDatabaseErrorKind::UpdateConflict;
+    if (StatusNames(AStatus, {isc_att_shutdown, isc_shutdown, isc_network_error, isc_net_read_err, isc_net_write_err,
+                              isc_lost_db_connection, isc_conn_lost}))
+        return TnuvDatabaseErrorKind::ConnectionLost;
+    return DatabaseErrorKindOf(ASQLState);
+}
+
+[[noreturn]] void RaiseStatus(const Firebird::IStatus* AStatus, std::string_view AStatement = {})
+{
+    const std::string SQLState = StatusSQLState(AStatus);
+    RaiseDatabaseError(StatusKind(AStatus, SQLState), StatusText(AStatus), SQLState, StatusCode(AStatus),
+                       std::string(AStatement));
 }
 
 std::string UnreachableReason()
@@ -162,9 +185,10 @@ void CheckServerAnswers(const std::string& ADatabase, const std::string& AUserNa
             Problem = Server->Host + ", Port " + Server->Port + " antwortet nicht";
     }
     if (!Problem.empty())
-        throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" +
-                                       LoginName(AUserName) + "' fehlgeschlagen" + UnreachableReason() + ": " + Problem,
-                                   "08001", isc_network_error);
+        throw EnuvDALConnectionLost("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" +
+                                        LoginName(AUserName) + "' fehlgeschlagen" + UnreachableReason() + ": " +
+                                        Problem,
+                                    "08001", isc_network_error);
 }
 
 // A failed attach names the database (with its server) and the user it tried, never the password, and
@@ -181,9 +205,11 @@ void CheckServerAnswers(const std::string& ADatabase, const std::string& AUserNa
     else if (Code == isc_connect_reject)
         Reason = " (Server lehnt die Verbindung ab oder antwortet nicht innerhalb von " +
                  std::to_string(ConnectTimeoutSeconds) + " Sekunden)";
-    throw EnuvDALDatabaseError("Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" + LoginName(AUserName) +
-                                   "' fehlgeschlagen" + Reason + ": " + StatusText(AStatus),
-                               StatusSQLState(AStatus), Code);
+    const std::string SQLState = StatusSQLState(AStatus);
+    RaiseDatabaseError(StatusKind(AStatus, SQLState),
+                       "Verbindung zur Datenbank '" + ADatabase + "' als Benutzer '" + LoginName(AUserName) +
+                           "' fehlgeschlagen" + Reason + ": " + StatusText(AStatus),
+                       SQLState, Code);
 }
 
 // One status per call site: the wrapper goes into the client call, Check() is the only place that
@@ -198,10 +224,11 @@ class TFbStatus
 
     Firebird::CheckStatusWrapper* operator&() { return &FWrapper; }
     bool Failed() const { return (FWrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
-    void Check()
+    /// AStatement: the statement the call ran, kept in the exception.
+    void Check(std::string_view AStatement = {})
     {
         if (Failed())
-            RaiseStatus(FStatus);
+            RaiseStatus(FStatus, AStatement);
     }
     void CheckAttach(const std::string& ADatabase, const std::string& AUserName)
     {
@@ -744,18 +771,34 @@ void TFbDatabase::Disconnect()
     if (!FAttachment)
         return;
     NotifyDisconnect();
-    if (FTransaction)
+    try
     {
-        // Work of an explicit transaction that nobody committed is not made permanent by closing.
-        if (FExplicit)
-            Rollback();
-        else
-            Commit();
+        if (FTransaction)
+        {
+            // Work of an explicit transaction that nobody committed is not made permanent by closing.
+            if (FExplicit)
+                Rollback();
+            else
+                Commit();
+        }
+        TFbStatus Status;
+        FAttachment->detach(&Status);
+        Status.Check();
+        (void)FAttachment.release();
     }
-    TFbStatus Status;
-    FAttachment->detach(&Status);
-    Status.Check();
-    (void)FAttachment.release();
+    catch (const EnuvDALConnectionLost&)
+    {
+        // The server dropped the attachment (restart, shutdown, cut by an administrator): there is nothing
+        // left to end or detach, so the connection lets go of it and can attach again.
+        LetGoOfLostAttachment();
+    }
+}
+
+void TFbDatabase::LetGoOfLostAttachment() noexcept
+{
+    FTransaction.reset();
+    FExplicit = false;
+    FAttachment.reset();
 }
 
 void TFbDatabase::RollbackRetaining()
@@ -852,11 +895,19 @@ void TFbDatabase::Rollback()
 {
     if (!FTransaction)
         return;
-    NotifyTransactionEnd();
-    TFbStatus Status;
-    FTransaction->rollback(&Status);
-    Status.Check();
-    (void)FTransaction.release();
+    try
+    {
+        NotifyTransactionEnd();
+        TFbStatus Status;
+        FTransaction->rollback(&Status);
+        Status.Check();
+        (void)FTransaction.release();
+    }
+    catch (const EnuvDALConnectionLost&)
+    {
+        // The server undid the work when it lost the attachment: the rollback has nothing left to do.
+        FTransaction.reset();
+    }
     FExplicit = false;
 }
 
@@ -932,7 +983,7 @@ void TFbDatabase::ExecuteImmediate(std::string_view ASQL)
     TFbStatus Status;
     FAttachment->execute(&Status, Transaction, static_cast<unsigned>(ASQL.size()), ASQL.data(),
                          static_cast<unsigned>(SQLDialect), nullptr, nullptr, nullptr, nullptr);
-    Status.Check();
+    Status.Check(ASQL);
 }
 
 void RunScript(TFbDatabase& ADatabase, std::string_view AScript)
@@ -1000,7 +1051,7 @@ struct TFbStatement::TFetchStatus
 };
 
 TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL)
-    : FFetchStatus(std::make_unique<TFetchStatus>()), FDatabase(ADatabase)
+    : FFetchStatus(std::make_unique<TFetchStatus>()), FDatabase(ADatabase), FSQL(ASQL)
 {
     Firebird::ITransaction* Transaction = FDatabase.Transaction();
     {
@@ -1008,19 +1059,19 @@ TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL)
         Firebird::IStatement* Statement = FDatabase.Attachment()->prepare(
             &Status, Transaction, static_cast<unsigned>(ASQL.size()), ASQL.data(),
             static_cast<unsigned>(FDatabase.SQLDialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        Status.Check();
+        Status.Check(FSQL);
         FStatement.reset(Statement);
     }
     TFbStatus Status;
     TFbRef<Firebird::IMessageMetadata> Input(FStatement->getInputMetadata(&Status));
-    Status.Check();
+    Status.Check(FSQL);
     FParamCount = Input->getCount(&Status);
-    Status.Check();
+    Status.Check(FSQL);
     FOutput.reset(FStatement->getOutputMetadata(&Status));
-    Status.Check();
+    Status.Check(FSQL);
     const unsigned Count = FOutput->getCount(&Status);
     FMessageLength = FOutput->getMessageLength(&Status);
-    Status.Check();
+    Status.Check(FSQL);
     FColumns.resize(Count);
     for (unsigned I = 0; I < Count; ++I)
     {
@@ -1034,7 +1085,7 @@ TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL)
         Column.NullOffset = FOutput->getNullOffset(&Status, I);
         const int SubType = FOutput->getSubType(&Status, I);
         Column.NotNull = !FOutput->isNullable(&Status, I);
-        Status.Check();
+        Status.Check(FSQL);
         Column.Kind = KindOf(Column.SqlType, Column.Scale, SubType);
         Column.CharLength = Column.Length / BytesPerChar(Column.CharSet);
         if (Column.SqlType == SQL_BLOB)
@@ -1204,24 +1255,24 @@ std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector
         throw EnuvDALDatabaseError("Anzahl der Parameterwerte passt nicht zur Anweisung", "07001", 0);
     TFbStatus Status;
     TFbRef<Firebird::IMessageMetadata> Declared(FStatement->getInputMetadata(&Status));
-    Status.Check();
+    Status.Check(FSQL);
     std::vector<TFbParamKind> Kinds(FParamCount);
     std::vector<std::string> Texts(FParamCount);
     Firebird::IMetadataBuilder* Builder = Declared->getBuilder(&Status);
-    Status.Check();
+    Status.Check(FSQL);
     try
     {
         for (unsigned I = 0; I < FParamCount; ++I)
         {
             const unsigned DeclaredType = Declared->getType(&Status, I) & ~1u;
-            Status.Check();
+            Status.Check(FSQL);
             Kinds[I] = ParamKindOf(AParams[I], DeclaredType);
             if (Kinds[I] == TFbParamKind::Text || Kinds[I] == TFbParamKind::TextBlob)
                 Texts[I] = AParams[I].AsString();
             DescribeParam(Builder, I, Kinds[I], Texts[I].size());
         }
         Input->Metadata.reset(Builder->getMetadata(&Status));
-        Status.Check();
+        Status.Check(FSQL);
     }
     catch (...)
     {
@@ -1231,12 +1282,12 @@ std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector
     Builder->release();
     Firebird::IMessageMetadata* Meta = Input->Metadata.get();
     Input->Buffer.assign(Meta->getMessageLength(&Status), 0);
-    Status.Check();
+    Status.Check(FSQL);
     for (unsigned I = 0; I < FParamCount; ++I)
     {
         unsigned char* At = Input->Buffer.data() + Meta->getOffset(&Status, I);
         unsigned char* Null = Input->Buffer.data() + Meta->getNullOffset(&Status, I);
-        Status.Check();
+        Status.Check(FSQL);
         Store<short>(Null, Kinds[I] == TFbParamKind::Null ? -1 : 0);
         WriteParam(FDatabase, At, Kinds[I], AParams[I], Texts[I]);
     }
@@ -1249,7 +1300,7 @@ void TFbStatement::Open(const std::vector<TVariant>& AParams)
     const auto Input = BuildInput(AParams);
     TFbStatus Status;
     const unsigned Flags = FStatement->getFlags(&Status);
-    Status.Check();
+    Status.Check(FSQL);
     if ((Flags & Firebird::IStatement::FLAG_HAS_CURSOR) == 0)
     {
         // A statement with one row of output and no cursor ("insert ... returning", "execute procedure"):
@@ -1257,14 +1308,14 @@ void TFbStatement::Open(const std::vector<TVariant>& AParams)
         FSingleRow.assign(FMessageLength, 0);
         FStatement->execute(&Status, FDatabase.Transaction(), Input->Metadata.get(),
                             Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), FSingleRow.data());
-        Status.Check();
+        Status.Check(FSQL);
         FSingleRowPending = true;
         return;
     }
     Firebird::IResultSet* Cursor =
         FStatement->openCursor(&Status, FDatabase.Transaction(), Input->Metadata.get(),
                                Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), 0);
-    Status.Check();
+    Status.Check(FSQL);
     FCursor.reset(Cursor);
 }
 
@@ -1281,7 +1332,7 @@ bool TFbStatement::FetchNext(unsigned char* ABuffer, std::vector<std::string>& A
             return false;
         TFbStatus& Status = FFetchStatus->Status;
         const int Result = FCursor->fetchNext(&Status, ABuffer);
-        Status.Check();
+        Status.Check(FSQL);
         if (Result != Firebird::IStatus::RESULT_OK)
         {
             CloseCursor();
@@ -1305,7 +1356,7 @@ std::string TFbStatement::ReadBlob(const unsigned char* ABlobId)
     std::memcpy(&Id, ABlobId, sizeof Id);
     TFbStatus Status;
     Firebird::IBlob* Blob = FDatabase.Attachment()->openBlob(&Status, FDatabase.Transaction(), &Id, 0, nullptr);
-    Status.Check();
+    Status.Check(FSQL);
     std::string Result;
     char Segment[32768];
     while (true)
@@ -1315,7 +1366,7 @@ std::string TFbStatement::ReadBlob(const unsigned char* ABlobId)
         if (Status.Failed())
         {
             Blob->release();
-            Status.Check();
+            Status.Check(FSQL);
         }
         Result.append(Segment, Length);
         if (Code == Firebird::IStatus::RESULT_NO_DATA)
@@ -1324,7 +1375,7 @@ std::string TFbStatement::ReadBlob(const unsigned char* ABlobId)
     Blob->close(&Status);
     if (Status.Failed())
         Blob->release();
-    Status.Check();
+    Status.Check(FSQL);
     return Result;
 }
 
@@ -1348,7 +1399,7 @@ void TFbStatement::Execute(const std::vector<TVariant>& AParams)
     FRowsAffected = -1;
     FStatement->execute(&Status, FDatabase.Transaction(), Input->Metadata.get(),
                         Input->Buffer.empty() ? nullptr : Input->Buffer.data(), nullptr, nullptr);
-    Status.Check();
+    Status.Check(FSQL);
     const ISC_UINT64 Rows = FStatement->getAffectedRecords(&Status);
     if (!Status.Failed())
         FRowsAffected = static_cast<std::int64_t>(Rows);

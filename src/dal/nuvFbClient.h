@@ -126,7 +126,8 @@ class TFbDatabase
     /// Connects as Connect does; false, without error, when the database file does not exist (on this
     /// machine or on the server the name points to).
     bool ConnectIfExists();
-    /// Ends the default transaction as the destructor does and detaches; errors are raised.
+    /// Ends the default transaction as the destructor does and detaches; errors are raised, except that
+    /// an attachment the server dropped is let go of quietly, so that Connect attaches again.
     void Disconnect();
     /// Creates the database file DatabaseName with the given page size and default character set,
     /// as AUserName/APassword, and stays connected to it.
@@ -143,6 +144,8 @@ class TFbDatabase
     /// refuse every write in it.
     void StartTransaction(bool AReadOnly = false);
     void Commit();
+    /// Rolls back; when the attachment is lost the server has undone the work already and this only lets
+    /// go of the transaction.
     void Rollback();
     /// Makes work of an implicit transaction permanent without ending it (open cursors stay usable).
     void CommitRetaining();
@@ -163,6 +166,7 @@ class TFbDatabase
     void NotifyTransactionEnd();
     void NotifyDisconnect() noexcept;
     void EndTransactionQuietly() noexcept;
+    void LetGoOfLostAttachment() noexcept;
 
     TFbRef<Firebird::IAttachment> FAttachment;
     TFbRef<Firebird::ITransaction> FTransaction;
@@ -209,6 +213,7 @@ class TFbStatement
     std::unique_ptr<TFetchStatus> FFetchStatus;
 
     TFbDatabase& FDatabase;
+    std::string FSQL; // named in the errors of the statement
     TFbRef<Firebird::IStatement> FStatement;
     TFbRef<Firebird::IMessageMetadata> FOutput;
     TFbRef<Firebird::IResultSet> FCursor;

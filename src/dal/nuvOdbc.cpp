@@ -48,13 +48,24 @@ template <SQLSMALLINT HandleType> class THandle
     SQLHANDLE FHandle = SQL_NULL_HANDLE;
 };
 
-// Collects the diagnostic records of AHandle into one exception: the driver's texts (one per line),
-// the SQLSTATE and native error of the first record.
-EnuvDALDatabaseError DiagnosticError(SQLSMALLINT AHandleType, SQLHANDLE AHandle, std::string_view AAction)
+/// The diagnostic records of a handle: the driver's texts (one per line), the SQLSTATE and native error of
+/// the first record.
+struct TDiagnostic
 {
     std::string Message;
-    std::string FirstState;
-    long FirstNative = 0;
+    std::string SQLState;
+    long Native = 0;
+
+    /// Raises the database error whose class the SQLSTATE gives; AStatement: the statement that failed.
+    [[noreturn]] void Raise(std::string AStatement = {}) const
+    {
+        RaiseDatabaseError(DatabaseErrorKindOf(SQLState), Message, SQLState, Native, std::move(AStatement));
+    }
+};
+
+TDiagnostic Diagnose(SQLSMALLINT AHandleType, SQLHANDLE AHandle, std::string_view AAction)
+{
+    TDiagnostic Result;
     for (SQLSMALLINT Record = 1;; ++Record)
     {
         SQLCHAR State[6] = {};
@@ -66,26 +77,28 @@ EnuvDALDatabaseError DiagnosticError(SQLSMALLINT AHandleType, SQLHANDLE AHandle,
             break;
         if (Record == 1)
         {
-            FirstState = reinterpret_cast<const char*>(State);
-            FirstNative = Native;
+            Result.SQLState = reinterpret_cast<const char*>(State);
+            Result.Native = Native;
         }
-        if (!Message.empty())
-            Message += "\r\n";
-        Message += reinterpret_cast<const char*>(Text);
+        if (!Result.Message.empty())
+            Result.Message += "\r\n";
+        Result.Message += reinterpret_cast<const char*>(Text);
     }
-    if (Message.empty())
-        Message = "ODBC-Fehler bei " + std::string(AAction) + " ohne Meldung des Treibers";
-    return EnuvDALDatabaseError(Message, FirstState, FirstNative);
+    if (Result.Message.empty())
+        Result.Message = "ODBC-Fehler bei " + std::string(AAction) + " ohne Meldung des Treibers";
+    return Result;
 }
 
-// The one place where ODBC return codes become exceptions.
-void Check(SQLRETURN ARet, SQLSMALLINT AHandleType, SQLHANDLE AHandle, std::string_view AAction)
+// The one place where ODBC return codes become exceptions. AStatement: the statement the call ran.
+void Check(SQLRETURN ARet, SQLSMALLINT AHandleType, SQLHANDLE AHandle, std::string_view AAction,
+           std::string_view AStatement = {})
 {
     if (SQL_SUCCEEDED(ARet) || ARet == SQL_NO_DATA)
         return;
     if (ARet == SQL_INVALID_HANDLE)
-        throw EnuvDALDatabaseError("ODBC: ungültiges Handle bei " + std::string(AAction), "", 0);
-    throw DiagnosticError(AHandleType, AHandle, AAction);
+        throw EnuvDALDatabaseError("ODBC: ungültiges Handle bei " + std::string(AAction), "", 0,
+                                   std::string(AStatement));
+    Diagnose(AHandleType, AHandle, AAction).Raise(std::string(AStatement));
 }
 
 template <SQLSMALLINT HandleType> void THandle<HandleType>::Allocate(SQLHANDLE AParent)
@@ -464,6 +477,7 @@ struct TOdbcStatement::TImpl
     TOdbcConnection* Connection = nullptr;
     THandle<SQL_HANDLE_STMT> Stmt;
     std::vector<TOdbcColumn> Columns;
+    std::string SQL; // the statement running, named in its errors
     bool CursorOpen = false;
     int RequestedBlockRows = 0;
 
@@ -495,7 +509,7 @@ struct TOdbcStatement::TImpl
     void Free() noexcept;
     void Check(SQLRETURN ARet, std::string_view AAction) const
     {
-        nuvodbc::Check(ARet, SQL_HANDLE_STMT, Stmt.Get(), AAction);
+        nuvodbc::Check(ARet, SQL_HANDLE_STMT, Stmt.Get(), AAction, SQL);
     }
 };
 
@@ -526,9 +540,9 @@ void TOdbcConnection::TImpl::EnsureConnected()
         SQLDriverConnect(Dbc.Get(), nullptr, Text.data(), SQL_NTS, Out, sizeof Out, &OutLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(Ret))
     {
-        EnuvDALDatabaseError Error = DiagnosticError(SQL_HANDLE_DBC, Dbc.Get(), "SQLDriverConnect");
+        const TDiagnostic Failure = Diagnose(SQL_HANDLE_DBC, Dbc.Get(), "SQLDriverConnect");
         Dbc.Reset();
-        throw Error;
+        Failure.Raise();
     }
     IsConnected = true;
     try
@@ -608,6 +622,11 @@ void TOdbcConnection::Close()
     try
     {
         FImpl->Disconnect(true);
+    }
+    catch (const EnuvDALConnectionLost&)
+    {
+        // The rows still on the wire went with the link; letting go of the handles is all that is left.
+        FImpl->Disconnect(false);
     }
     catch (...)
     {
@@ -696,6 +715,7 @@ void TOdbcStatement::TImpl::Begin(std::string& ASQL)
     TOdbcConnection::TImpl& Conn = *Connection->FImpl;
     if (Conn.Hook)
         Conn.Hook(ASQL);
+    SQL = ASQL;
     Conn.MakeWayFor(nullptr);
     Conn.EnsureConnected();
     Stmt.Allocate(Conn.Dbc.Get());

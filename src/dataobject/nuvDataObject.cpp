@@ -1021,6 +1021,10 @@ void TnuvCustomDataObject::DataCreateDatasetStructure(TnuvMemTable& ADat)
         throw EnuvDataObjectDefinition(nuvFormat(SDODNoActiveView, {FDOClassName}));
     ADat.Close();
     View->CreateDatasetStructure(ADat);
+    // A column wider than 32 bits declared "Int" keeps its 64-bit values in the copy.
+    for (const auto& Binding : *FFieldList)
+        if (const TField* Column = Binding->GetDBField(); Column && Column->DataType() == TFieldType::ftLargeint)
+            ADat.WidenIntegerField(Binding->GetDBFieldIndex());
     ADat.Open();
 }
 

@@ -62,7 +62,7 @@ std::string DataObjectValueText(const TVariant& AValue, TnuvDODefDataType ADataT
     case varDate:
         return DateTimeText(AValue.AsDateTime(), ADataType);
     case varCurrency:
-        return TCurrency{AValue.AsCurrencyScaled()}.ToString();
+        return CurrencyToNeutralString(AValue.AsCurrencyScaled());
     case varSingle:
     case varDouble:
         return FloatToNeutralString(AValue.AsDouble());

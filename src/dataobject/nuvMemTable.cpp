@@ -1058,6 +1058,23 @@ void TnuvMemTable::TAppender::PostRow()
     FTable.SetCurrentRow(static_cast<std::int64_t>(Position));
 }
 
+void TnuvMemTable::WidenIntegerField(int AIndex)
+{
+    const auto* Narrow =
+        AIndex >= 0 && AIndex < Fields().Count() ? dynamic_cast<const TIntegerField*>(&Fields()[AIndex]) : nullptr;
+    if (!Narrow)
+        return;
+    auto Wide = std::make_unique<TLargeintField>();
+    Wide->SetFieldName(Narrow->FieldName());
+    Wide->SetDisplayLabel(Narrow->DisplayLabel());
+    Wide->SetVisible(Narrow->Visible());
+    Wide->SetRequired(Narrow->Required());
+    Wide->SetReadOnly(Narrow->ReadOnly());
+    Wide->SetDisplayFormat(Narrow->DisplayFormat());
+    Wide->SetEditFormat(Narrow->EditFormat());
+    ReplaceField(AIndex, std::move(Wide));
+}
+
 void TnuvMemTable::EmptyTable()
 {
     if (!Active())

@@ -76,6 +76,11 @@ class TnuvMemTable : public TDataSet
     /// Deletes every row of an open table, which stays open; a closed table is not touched.
     void EmptyTable();
 
+    /// Makes the 32- or 16-bit integer field at AIndex a 64-bit one with the same name, label, visibility,
+    /// formats and flags, for a column that holds wider values than its declared type; other fields stay.
+    /// The table must be closed.
+    void WidenIntegerField(int AIndex);
+
     /// The field the rows are ordered by, "" for the order of appending. Setting a name the table has no
     /// field for raises as FieldByName (on an open table at once, else at Open).
     const std::string& IndexFieldNames() const noexcept { return FIndexFieldNames; }

@@ -88,6 +88,16 @@ TField& TDataSet::AddField(std::unique_ptr<TField> AField)
     return *FFields.FItems.back();
 }
 
+TField& TDataSet::ReplaceField(int AIndex, std::unique_ptr<TField> AField)
+{
+    CheckInactive();
+    CheckListIndex(AIndex, FFields.Count());
+    AField->FDataSet = this;
+    AField->FFieldNo = -1;
+    FFields.FItems[static_cast<std::size_t>(AIndex)] = std::move(AField);
+    return *FFields.FItems[static_cast<std::size_t>(AIndex)];
+}
+
 void TDataSet::ClearFields()
 {
     CheckInactive();

@@ -145,6 +145,8 @@ class TDataSet
     /// Takes ownership of AField and makes it a field of this dataset (appended at the end); the dataset
     /// must be closed. Returns the field.
     TField& AddField(std::unique_ptr<TField> AField);
+    /// Puts AField in the place of the field at AIndex, which is freed; the dataset must be closed.
+    TField& ReplaceField(int AIndex, std::unique_ptr<TField> AField);
     /// Removes and frees every field; the dataset must be closed.
     void ClearFields();
     /// The first field named AName (ASCII case-insensitive), or nullptr.

@@ -45,6 +45,38 @@ template <class TFunc> TVariant Converted(const TField& AField, const TVariant& 
     }
 }
 
+/// AValue as currency, exactly (texts digit by digit); a value beyond the currency range raises the
+/// range error naming the value, the field and the range.
+TVariant ConvertedCurrency(const TField& AField, const TVariant& AValue)
+{
+    try
+    {
+        return Converted(AField, AValue, [&] { return TVariant::FromCurrencyScaled(AValue.AsCurrencyScaled()); });
+    }
+    catch (const ERangeError&)
+    {
+        throw ERangeError(nuvFormat(SFieldRangeError, {ValueText(AValue), AField.FieldName(), "-922337203685477.5808",
+                                                       "922337203685477.5807"}));
+    }
+}
+
+bool IsExactDecimalFieldType(TFieldType AType)
+{
+    return AType == TFieldType::ftCurrency || AType == TFieldType::ftBCD || AType == TFieldType::ftFMTBcd;
+}
+
+/// A number typed in the display settings' form ("1.234,5") in the neutral form ("1234.5").
+std::string NeutralNumberText(std::string_view AText, const TFormatSettings& ASettings)
+{
+    std::string Result;
+    for (const char C : AText)
+        if (C == ASettings.DecimalSeparator)
+            Result += '.';
+        else if (C != ASettings.ThousandSeparator)
+            Result += C;
+    return Result;
+}
+
 bool IsIntegerFieldType(TFieldType AType)
 {
     using enum TFieldType;
@@ -148,6 +180,26 @@ void TField::SetAsString(std::string_view AValue)
             throw EConvertError(nuvFormat(SFieldValueError, {AValue, FFieldName}));
         SetAsVariant(TVariant(Number));
         return;
+    }
+    if (IsExactDecimalFieldType(FDataType))
+    {
+        // Money typed as text keeps every digit; a text in another form (with a currency sign) is read below.
+        // A decimal out of range goes on to the conversion, which names the field in its error.
+        const std::string Neutral = NeutralNumberText(Text, DisplayFormatSettings());
+        std::int64_t Scaled = 0;
+        bool IsDecimal = true;
+        try
+        {
+            IsDecimal = TryDecimalTextToCurrencyScaled(Neutral, Scaled);
+        }
+        catch (const ERangeError&)
+        {
+        }
+        if (IsDecimal)
+        {
+            SetAsVariant(TVariant(Neutral));
+            return;
+        }
     }
     if (IsNumericFieldType(FDataType))
     {
@@ -254,12 +306,12 @@ std::string TFloatField::FormatValue(const TVariant& AValue, bool ADisplay) cons
 
 TVariant TCurrencyField::ConvertValue(const TVariant& AValue) const
 {
-    return Converted(*this, AValue, [&] { return TVariant::FromCurrencyScaled(AValue.AsCurrencyScaled()); });
+    return ConvertedCurrency(*this, AValue);
 }
 
 TVariant TBCDField::ConvertValue(const TVariant& AValue) const
 {
-    return Converted(*this, AValue, [&] { return TVariant::FromCurrencyScaled(AValue.AsCurrencyScaled()); });
+    return ConvertedCurrency(*this, AValue);
 }
 
 std::string TBCDField::FormatValue(const TVariant& AValue, bool ADisplay) const

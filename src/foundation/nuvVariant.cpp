@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace nuv
 {
@@ -34,6 +35,91 @@ bool TryTextToDouble(std::string_view AText, double& AResult)
     return Error == std::errc() && End == Text.data() + Text.size();
 }
 
+// The largest currency magnitudes in units of 1/10,000: 2^63 - 1 above zero, 2^63 below.
+constexpr std::uint64_t CurrencyMaxPositive = 9223372036854775807ULL;
+constexpr std::uint64_t CurrencyMaxNegative = 9223372036854775808ULL;
+
+[[noreturn]] void RaiseCurrencyRange(std::string_view AValue)
+{
+    throw ERangeError("Wert '" + std::string(AValue) +
+                      "' liegt außerhalb des Bereichs für Währungswerte (-922337203685477.5808 bis "
+                      "922337203685477.5807)");
+}
+
+/// The parts of a decimal text: its digits without leading zeros and the power of ten they are to be
+/// multiplied with.
+struct TDecimalText
+{
+    bool Negative = false;
+    std::string Digits;
+    long Exponent = 0;
+};
+
+bool ParseDecimalText(std::string_view AText, TDecimalText& AResult)
+{
+    std::size_t At = 0;
+    if (At < AText.size() && (AText[At] == '+' || AText[At] == '-'))
+        AResult.Negative = AText[At++] == '-';
+    bool AnyDigit = false;
+    bool InFraction = false;
+    for (; At < AText.size(); ++At)
+    {
+        const char C = AText[At];
+        if (C == '.' && !InFraction)
+            InFraction = true;
+        else if (C >= '0' && C <= '9')
+        {
+            AnyDigit = true;
+            if (!AResult.Digits.empty() || C != '0')
+                AResult.Digits += C;
+            if (InFraction)
+                --AResult.Exponent;
+        }
+        else
+            break;
+    }
+    if (!AnyDigit)
+        return false;
+    if (At < AText.size() && (AText[At] == 'e' || AText[At] == 'E'))
+    {
+        long Exponent = 0;
+        const char* Begin = AText.data() + At + 1;
+        const char* End = AText.data() + AText.size();
+        if (Begin != End && *Begin == '+')
+            ++Begin;
+        const auto [Ptr, Error] = std::from_chars(Begin, End, Exponent);
+        if (Error != std::errc() || Ptr != End || std::labs(Exponent) > 100000)
+            return false;
+        AResult.Exponent += Exponent;
+        At = AText.size();
+    }
+    return At == AText.size();
+}
+
+// The magnitude in units of 1/10,000, rounded half away from zero; false when it exceeds ALimit.
+bool ScaledMagnitude(const TDecimalText& ADecimal, std::uint64_t ALimit, std::uint64_t& AResult)
+{
+    const long Shift = ADecimal.Exponent + 4;
+    const long Kept = static_cast<long>(ADecimal.Digits.size()) + Shift; // digits left of the scaled point
+    std::uint64_t Value = 0;
+    for (long I = 0; I < Kept; ++I)
+    {
+        const char Digit = I < static_cast<long>(ADecimal.Digits.size()) ? ADecimal.Digits[I] : '0';
+        const auto DigitValue = static_cast<std::uint64_t>(Digit - '0');
+        if (Value > (ALimit - DigitValue) / 10)
+            return false;
+        Value = Value * 10 + DigitValue;
+    }
+    if (Kept >= 0 && Kept < static_cast<long>(ADecimal.Digits.size()) && ADecimal.Digits[Kept] >= '5')
+    {
+        if (Value == ALimit)
+            return false;
+        ++Value;
+    }
+    AResult = Value;
+    return true;
+}
+
 std::string TwoDigits(int AValue)
 {
     char Buffer[8];
@@ -41,6 +127,31 @@ std::string TwoDigits(int AValue)
     return Buffer;
 }
 } // namespace
+
+std::string CurrencyToNeutralString(std::int64_t AScaled)
+{
+    const std::uint64_t Magnitude =
+        AScaled < 0 ? 0 - static_cast<std::uint64_t>(AScaled) : static_cast<std::uint64_t>(AScaled);
+    std::string Result = (AScaled < 0 ? "-" : "") + std::to_string(Magnitude / 10000);
+    std::string Fraction = std::to_string(Magnitude % 10000);
+    Fraction.insert(0, 4 - Fraction.size(), '0');
+    while (!Fraction.empty() && Fraction.back() == '0')
+        Fraction.pop_back();
+    return Fraction.empty() ? Result : Result + "." + Fraction;
+}
+
+bool TryDecimalTextToCurrencyScaled(std::string_view AText, std::int64_t& AScaled)
+{
+    const std::string Text = Trim(AText);
+    TDecimalText Decimal;
+    if (!ParseDecimalText(Text, Decimal))
+        return false;
+    std::uint64_t Magnitude = 0;
+    if (!ScaledMagnitude(Decimal, Decimal.Negative ? CurrencyMaxNegative : CurrencyMaxPositive, Magnitude))
+        RaiseCurrencyRange(Text);
+    AScaled = Decimal.Negative ? static_cast<std::int64_t>(0 - Magnitude) : static_cast<std::int64_t>(Magnitude);
+    return true;
+}
 
 std::string FloatToNeutralString(double AValue)
 {
@@ -97,7 +208,7 @@ TVariant TVariant::FromSingle(float AValue)
 
 TVariant TVariant::FromCurrency(double AValue)
 {
-    return FromCurrencyScaled(std::llround(AValue * CurrencyScale));
+    return FromCurrencyScaled(TVariant(AValue).AsCurrencyScaled());
 }
 
 TVariant TVariant::FromCurrencyScaled(std::int64_t AScaled)
@@ -250,7 +361,7 @@ std::string TVariant::AsString() const
     case varDouble:
         return FloatToNeutralString(std::get<double>(FValue));
     case varCurrency:
-        return FloatToNeutralString(AsDouble());
+        return CurrencyToNeutralString(std::get<std::int64_t>(FValue));
     case varDate: {
         const TDateTime Value = std::get<double>(FValue);
         const TDateParts Date = DecodeDate(Value);
@@ -279,7 +390,26 @@ std::int64_t TVariant::AsCurrencyScaled() const
 {
     if (FVarType == varCurrency)
         return std::get<std::int64_t>(FValue);
-    return std::llround(AsDouble() * CurrencyScale);
+    if (IsOrdinal())
+    {
+        std::int64_t Scaled = 0;
+        if (__builtin_mul_overflow(std::get<std::int64_t>(FValue), std::int64_t{10000}, &Scaled))
+            RaiseCurrencyRange(AsString());
+        return Scaled;
+    }
+    if (IsString())
+    {
+        // Money given as text keeps all its digits: a double would hold only 15 of them.
+        std::int64_t Scaled = 0;
+        if (TryDecimalTextToCurrencyScaled(std::get<std::string>(FValue), Scaled))
+            return Scaled;
+        RaiseCast(FVarType, "Currency");
+    }
+    const double Scaled = AsDouble() * CurrencyScale;
+    // 2^63 is the first double beyond the range; a NaN fails the comparison as well.
+    if (!(Scaled >= -9223372036854775808.0 && Scaled < 9223372036854775808.0))
+        RaiseCurrencyRange(AsString());
+    return std::llround(Scaled);
 }
 
 int TVariant::ArrayLowBound() const
@@ -315,7 +445,33 @@ bool TVariant::operator==(const TVariant& AOther) const
         return std::get<bool>(FValue) == std::get<bool>(AOther.FValue);
     if (IsOrdinal() && AOther.IsOrdinal())
         return std::get<std::int64_t>(FValue) == std::get<std::int64_t>(AOther.FValue);
+    if (FVarType == varCurrency || AOther.FVarType == varCurrency)
+        if (const std::optional<bool> Equal = CurrencyEquals(*this, AOther))
+            return *Equal;
     return AsDouble() == AOther.AsDouble();
+}
+
+std::optional<bool> TVariant::CurrencyEquals(const TVariant& A, const TVariant& B)
+{
+    // Exact where both sides have an exact currency form: currency, integers and decimal texts. A double
+    // holds no more than its own approximation and compares as double.
+    const auto Exact = [](const TVariant& AValue) {
+        return AValue.FVarType == varCurrency || AValue.IsOrdinal() || AValue.IsString();
+    };
+    if (!Exact(A) || !Exact(B))
+        return std::nullopt;
+    try
+    {
+        return A.AsCurrencyScaled() == B.AsCurrencyScaled();
+    }
+    catch (const ERangeError&)
+    {
+        return false; // one side lies beyond every currency value
+    }
+    catch (const EVariantTypeCastError&)
+    {
+        return std::nullopt; // a text that is no decimal number: the usual conversion decides
+    }
 }
 
 bool VarHasValue(const TVariant& AValue)
@@ -389,6 +545,48 @@ TnuvDatatype nuvDatatypeFromVariant(const TVariant& AValue)
     return VarTypeToNuvDatatype(AValue.VarType());
 }
 
+namespace
+{
+
+// The neutral scientific form of nFloatToStr ("9.2233720368547758070E+014"), made from the exact digits.
+std::string CurrencyToScientificString(std::int64_t AScaled)
+{
+    if (AScaled == 0)
+        return nFloatToStr(0.0);
+    const std::uint64_t Magnitude =
+        AScaled < 0 ? 0 - static_cast<std::uint64_t>(AScaled) : static_cast<std::uint64_t>(AScaled);
+    std::string Digits = std::to_string(Magnitude);
+    const int Exponent = static_cast<int>(Digits.size()) - 1 - 4;
+    Digits.resize(20, '0');
+    char ExponentText[16];
+    std::snprintf(ExponentText, sizeof ExponentText, "%c%03d", Exponent < 0 ? '-' : '+', std::abs(Exponent));
+    return (AScaled < 0 ? "-" : "") + Digits.substr(0, 1) + "." + Digits.substr(1) + "E" + ExponentText;
+}
+
+// A float text with more significant digits than a double keeps, whose value is an exact currency value,
+// is read as currency; every other text as double.
+TVariant FloatFromXMLString(const std::string& AText)
+{
+    TDecimalText Decimal;
+    if (ParseDecimalText(Trim(AText), Decimal))
+    {
+        while (!Decimal.Digits.empty() && Decimal.Digits.back() == '0')
+        {
+            Decimal.Digits.pop_back();
+            ++Decimal.Exponent;
+        }
+        constexpr std::size_t DoubleDigits = 15;
+        std::uint64_t Magnitude = 0;
+        if (Decimal.Digits.size() > DoubleDigits && Decimal.Exponent >= -4 &&
+            ScaledMagnitude(Decimal, Decimal.Negative ? CurrencyMaxNegative : CurrencyMaxPositive, Magnitude))
+            return TVariant::FromCurrencyScaled(Decimal.Negative ? static_cast<std::int64_t>(0 - Magnitude)
+                                                                 : static_cast<std::int64_t>(Magnitude));
+    }
+    return TVariant(nStrToFloat(AText));
+}
+
+} // namespace
+
 std::string VarAsXMLString(const TVariant& AValue)
 {
     switch (nuvDatatypeFromVariant(AValue))
@@ -396,7 +594,8 @@ std::string VarAsXMLString(const TVariant& AValue)
     case TnuvDatatype::dtBoolean:
         return nBooleanToStr(AValue.AsBoolean());
     case TnuvDatatype::dtFloat:
-        return nFloatToStr(AValue.AsDouble());
+        return AValue.VarType() == varCurrency ? CurrencyToScientificString(AValue.AsCurrencyScaled())
+                                               : nFloatToStr(AValue.AsDouble());
     case TnuvDatatype::dtDateTime:
         return nDateTimeToStr(AValue.AsDateTime());
     default:
@@ -415,7 +614,7 @@ TVariant XMLStringAsVariant(const std::string& AText, TnuvDatatype ADatatype)
     case TnuvDatatype::dtBoolean:
         return TVariant(nStrToBoolean(AText));
     case TnuvDatatype::dtFloat:
-        return TVariant(nStrToFloat(AText));
+        return FloatFromXMLString(AText);
     case TnuvDatatype::dtDateTime:
         return TVariant::FromDateTime(nStrToDateTime(AText));
     default:

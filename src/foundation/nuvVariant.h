@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -57,6 +58,7 @@ class TVariant
     /// An integer value carrying one of the integer type codes (varSmallint ... varUInt64).
     static TVariant FromInteger(std::int64_t AValue, std::uint16_t AVarType);
     static TVariant FromSingle(float AValue);
+    /// A currency value from a double, rounded to four decimals; ERangeError outside the currency range.
     static TVariant FromCurrency(double AValue);
     /// A currency value from its scaled form (units of 1/10,000).
     static TVariant FromCurrencyScaled(std::int64_t AScaled);
@@ -87,6 +89,8 @@ class TVariant
     /// The stored text of a text value without copying it; nullptr for every other value.
     const std::string* StringPtr() const noexcept { return IsString() ? std::get_if<std::string>(&FValue) : nullptr; }
     TDateTime AsDateTime() const;
+    /// The value in currency units of 1/10,000: texts are read exactly as decimal numbers, integers
+    /// exactly; raises ERangeError naming the value when it lies outside the currency range.
     std::int64_t AsCurrencyScaled() const;
 
     /// Bounds and items of an array; raise EVariantTypeCastError for a value that is not one.
@@ -95,7 +99,8 @@ class TVariant
     const std::vector<TVariant>& ArrayItems() const;
 
     /// Variant equality: Null equals only Null, empty only empty, numbers and date-times
-    /// compare by value across widths, texts exactly, a text against a number as a number.
+    /// compare by value across widths, texts exactly, a text against a number as a number. Currency
+    /// against currency, an integer or a decimal text compares exactly, to the last of its 19 digits.
     /// Arrays are never equal here; VarsAreEqual compares them element by element.
     bool operator==(const TVariant& AOther) const;
 
@@ -106,11 +111,23 @@ class TVariant
         std::vector<TVariant> Items;
     };
     TVariant(std::uint16_t AVarType, int) : FVarType(AVarType) {}
+    /// Exact equality when both values have an exact currency form and one is currency; nullopt when
+    /// the comparison as double decides.
+    static std::optional<bool> CurrencyEquals(const TVariant& A, const TVariant& B);
 
     std::uint16_t FVarType = varEmpty;
     // Shared: arrays are immutable once built, so copies of a variant may share them.
     std::variant<std::monostate, std::int64_t, double, bool, std::string, std::shared_ptr<const TArray>> FValue;
 };
+
+/// The currency value AScaled (units of 1/10,000) as an exact decimal with "." and no trailing zeros
+/// ("-12.5", "922337203685477.5807", "3").
+std::string CurrencyToNeutralString(std::int64_t AScaled);
+/// Reads a decimal text ("-12.5", "+3", ".5808", "1.25E+3", blanks around allowed) exactly, never through a
+/// double, into currency units of 1/10,000; digits beyond the fourth decimal round half away from zero.
+/// False for a text that is no decimal number. Raises ERangeError naming the text when the value lies
+/// outside the currency range (-922337203685477.5808 to 922337203685477.5807).
+bool TryDecimalTextToCurrencyScaled(std::string_view AText, std::int64_t& AScaled);
 
 /// Formats a double with up to 15 significant digits and "." as decimal separator, exponent as "E+nn"
 /// only where the general format needs one ("1.5", "1E20", "1.5E-7").
@@ -135,12 +152,14 @@ TnuvDatatype VarTypeToNuvDatatype(std::uint16_t AVarType);
 /// VarTypeToNuvDatatype of the value's type code.
 TnuvDatatype nuvDatatypeFromVariant(const TVariant& AValue);
 /// The attribute text of a value: booleans "true"/"false", floats and currency in the neutral scientific
-/// form, date-times in the neutral date-time form, everything else as TVariant::AsString (Null and empty
-/// give the empty text).
+/// form (currency with its exact digits), date-times in the neutral date-time form, everything else as
+/// TVariant::AsString (Null and empty give the empty text).
 std::string VarAsXMLString(const TVariant& AValue);
 /// The value of an attribute text: a text that is empty or blanks only gives Null; dtInteger reads a
 /// 32-bit integer (EConvertError otherwise), dtBoolean, dtFloat and dtDateTime the neutral forms;
-/// dtString and dtNone keep the text unchanged.
+/// dtString and dtNone keep the text unchanged. A dtFloat text with more significant digits than a
+/// double holds that is an exact currency value (at most four decimals, in range) gives that currency
+/// value, so that money written by VarAsXMLString reads back to the last digit.
 TVariant XMLStringAsVariant(const std::string& AText, TnuvDatatype ADatatype);
 
 } // namespace nuv

@@ -343,7 +343,7 @@ TEST_F(StartupTest, UnknownConnectionTypeAndRefusedConnectionLeaveTheStart)
         {"[Main]\nConnectionType=Oracle\n", "Exception",
          "TnuvDALConnectionFactory.RetriveConnectionClass(): die Connection-Klasse \"Oracle\" ist nicht registriert"},
         {"[Main]\nConnectionType=Firebird-IB\nSQLDialect=3\nUser_Name=SYSDBA\nDatabase=/nowhere/missing.fdb\n",
-         "EnuvDALDatabaseError", nullptr},
+         "EnuvDALConnectionLost", nullptr}, // the engine's SQLSTATE 08001: no connection could be made
     };
     for (const auto& Case : Cases)
     {

@@ -375,17 +375,20 @@ TEST_F(MssqlConnection, TransactionsSendTheirStatementsAndRollBackForReal)
     EXPECT_FALSE(Connection().TranStart());
     Query->Execute();
     EXPECT_FALSE(Connection().TranRollback());
-    EXPECT_TRUE(Connection().TranCommit());
+    // The inner rollback made the whole transaction rollback-only: the outer commit rolls back and says so.
+    nuvtest::ExpectRaises<EnuvDALConnection>([&] { Connection().TranCommit(); }, "EnuvDALConnection",
+                                             ::testing::HasSubstr("eine innere Transaktion wurde zurückgerollt"));
+    EXPECT_FALSE(Connection().TranActive());
     EXPECT_TRUE(Connection().TranStart());
     Query->Execute();
-    EXPECT_TRUE(Connection().TranRollback());
+    EXPECT_TRUE(Connection().TranCommit());
 
     Query->SetSQL("select count(*) as N from T");
     Query->Open();
     EXPECT_EQ(Query->DataSet().FieldByName("N").AsInteger(), 1);
     const std::vector<std::string> Expected = {
-        "create table T (A integer)", "begin tran",    "insert into T values (1)",   "commit tran", "begin tran",
-        "insert into T values (1)",   "rollback tran", "select count(*) as N from T"};
+        "create table T (A integer)", "begin tran",  "insert into T values (1)",   "rollback tran", "begin tran",
+        "insert into T values (1)",   "commit tran", "select count(*) as N from T"};
     EXPECT_EQ(FSent, Expected);
 }
 

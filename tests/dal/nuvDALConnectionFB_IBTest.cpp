@@ -1,4 +1,5 @@
 #include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/nuvDALTransaction.h"
 
 #include "dal/nuvDALQueryFB_IB.h"
 #include "dataset/nuvDataSet.h"
@@ -131,18 +132,56 @@ TEST_P(FbTransactions, OnlyTheOutermostPairReachesTheServer)
     EXPECT_EQ(CommittedRows(), 1);
 }
 
-TEST_P(FbTransactionsEmbedded, InnerRollbackOnlyCountsAndTheOuterCommitKeepsEverything)
+TEST_P(FbTransactions, InnerRollbackMakesTheOuterCommitRollBackAndRaise)
 {
     FConnection.TranStart();
     Insert(1);
     FConnection.TranStart();
     Insert(2);
     EXPECT_FALSE(FConnection.TranRollback());
-    EXPECT_TRUE(FConnection.TranCommit());
+    EXPECT_TRUE(FConnection.TranActive());
+    nuvtest::ExpectRaises<EnuvDALConnection>(
+        [&] { FConnection.TranCommit(); }, "EnuvDALConnection",
+        ::testing::StrEq("TnuvDALConnectionFB_IB.TranCommit(): eine innere Transaktion wurde zurückgerollt, deshalb "
+                         "wurde die gesamte Transaktion zurückgerollt; die Änderungen wurden nicht gespeichert"));
+    EXPECT_FALSE(FConnection.TranActive());
     EXPECT_EQ(FConnection.Starts, 1);
-    EXPECT_EQ(FConnection.Commits, 1);
-    EXPECT_EQ(FConnection.Rollbacks, 0);
-    EXPECT_EQ(CommittedRows(), 2);
+    EXPECT_EQ(FConnection.Commits, 0);
+    EXPECT_EQ(FConnection.Rollbacks, 1);
+    EXPECT_EQ(CommittedRows(), 0); // neither the outer nor the inner row, seen from a second connection
+    // The next transaction is an ordinary one again.
+    FConnection.TranStart();
+    Insert(3);
+    EXPECT_TRUE(FConnection.TranCommit());
+    EXPECT_EQ(CommittedRows(), 1);
+}
+
+TEST_P(FbTransactions, TheScopedTransactionCommitsOnlyWhenAskedTo)
+{
+    {
+        TTransaction Tx(FConnection);
+        Insert(1);
+    } // left without Commit
+    EXPECT_FALSE(FConnection.TranActive());
+    EXPECT_EQ(CommittedRows(), 0);
+    {
+        TTransaction Tx(FConnection);
+        Insert(2);
+        Tx.Commit();
+        EXPECT_FALSE(Tx.Active());
+    }
+    EXPECT_EQ(CommittedRows(), 1);
+    // A guard inside a guard that gives up: the outer Commit keeps nothing.
+    TTransaction Outer(FConnection);
+    Insert(3);
+    {
+        TTransaction Inner(FConnection);
+        Insert(4);
+    }
+    EXPECT_THROW(Outer.Commit(), EnuvDALConnection);
+    EXPECT_FALSE(Outer.Active());
+    EXPECT_FALSE(FConnection.TranActive());
+    EXPECT_EQ(CommittedRows(), 1);
 }
 
 TEST_P(FbTransactionsEmbedded, CommitAndRollbackWithoutTransactionContactNothing)

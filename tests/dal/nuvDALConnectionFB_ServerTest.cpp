@@ -149,8 +149,8 @@ TEST(FbServer, AServerThatCannotBeReachedFailsWithinSecondsWithAClearMessage)
         const std::string Name = "127.0.0.1/" + std::to_string(Case.Port) + ":" + File;
         auto Connection = nuvtest::NewFbConnection(Name);
         const TClock::time_point Start = TClock::now();
-        nuvtest::ExpectRaises<EnuvDALDatabaseError>(
-            [&] { Connection->Open(); }, "EnuvDALDatabaseError",
+        nuvtest::ExpectRaises<EnuvDALConnectionLost>(
+            [&] { Connection->Open(); }, "EnuvDALConnectionLost",
             StartsWith("Verbindung zur Datenbank '" + Name + "' als Benutzer 'SYSDBA' fehlgeschlagen " + Case.Reason));
         EXPECT_LT(TClock::now() - Start, std::chrono::seconds(8));
     }

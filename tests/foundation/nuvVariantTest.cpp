@@ -124,3 +124,72 @@ TEST(nuvVariantRoutinesTest, XMLStringToValue)
     EXPECT_THROW(XMLStringAsVariant("42 ", dtInteger), EConvertError);
     EXPECT_THROW(XMLStringAsVariant("ja", dtBoolean), Exception);
 }
+
+TEST(TVariantTest, ReadsMoneyTextsExactlyAtTheRangesEdges)
+{
+    struct TCase
+    {
+        const char* Text;
+        std::int64_t Scaled;
+    };
+    const TCase Cases[] = {
+        {"922337203685477.5807", 9223372036854775807LL},
+        {"-922337203685477.5808", -9223372036854775807LL - 1},
+        {"12345678901234.5678", 123456789012345678LL},
+        {" +.5 ", 5000},
+        {"-0.00005", -1}, // beyond four decimals: half away from zero
+        {"0.00004", 0},
+        {"1.25E+3", 12500000},
+        {"922337203685477.58074", 9223372036854775807LL}, // rounds down into the range
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Text);
+        EXPECT_EQ(TVariant(Case.Text).AsCurrencyScaled(), Case.Scaled);
+    }
+    EXPECT_EQ(TVariant::FromCurrencyScaled(9223372036854775807LL).AsString(), "922337203685477.5807");
+    EXPECT_EQ(TVariant::FromCurrencyScaled(-9223372036854775807LL - 1).AsString(), "-922337203685477.5808");
+
+    for (const char* OutOfRange : {"922337203685477.5808", "-922337203685477.5809", "922337203685477.58075", "1E15"})
+    {
+        SCOPED_TRACE(OutOfRange);
+        try
+        {
+            (void)TVariant(OutOfRange).AsCurrencyScaled();
+            ADD_FAILURE() << "no range error";
+        }
+        catch (const ERangeError& E)
+        {
+            EXPECT_NE(std::string(E.what()).find(std::string("'") + OutOfRange + "'"), std::string::npos) << E.what();
+        }
+    }
+    EXPECT_THROW((void)TVariant("12,5").AsCurrencyScaled(), EVariantTypeCastError);
+    EXPECT_THROW((void)TVariant(1e300).AsCurrencyScaled(), ERangeError);
+    EXPECT_THROW((void)TVariant(std::int64_t{1} << 62).AsCurrencyScaled(), ERangeError);
+    EXPECT_EQ(TVariant(std::int64_t{922337203685477}).AsCurrencyScaled(), 9223372036854770000LL);
+}
+
+TEST(TVariantTest, ComparesMoneyExactly)
+{
+    const TVariant Big = TVariant::FromCurrencyScaled(123456789012345678LL);
+    EXPECT_FALSE(Big == TVariant::FromCurrencyScaled(123456789012345679LL)); // equal as doubles
+    EXPECT_TRUE(Big == TVariant("12345678901234.5678"));
+    EXPECT_FALSE(Big == TVariant("12345678901234.5679"));
+    EXPECT_TRUE(TVariant::FromCurrencyScaled(20000) == TVariant(2));
+    EXPECT_FALSE(TVariant::FromCurrencyScaled(20000) == TVariant(std::int64_t{1} << 62)); // beyond the range
+    EXPECT_TRUE(TVariant::FromCurrencyScaled(1000) == TVariant(0.1));
+}
+
+TEST(nuvVariantRoutinesTest, MoneyKeepsItsDigitsThroughAttributeText)
+{
+    const TVariant Money = TVariant::FromCurrencyScaled(-9223372036854775807LL - 1);
+    EXPECT_EQ(VarAsXMLString(Money), "-9.2233720368547758080E+014");
+    const TVariant Back = XMLStringAsVariant(VarAsXMLString(Money), TnuvDatatype::dtFloat);
+    EXPECT_EQ(Back.VarType(), varCurrency);
+    EXPECT_EQ(Back.AsCurrencyScaled(), Money.AsCurrencyScaled());
+    EXPECT_EQ(XMLStringAsVariant("12345678901234.5678", TnuvDatatype::dtFloat).AsCurrencyScaled(),
+              123456789012345678LL);
+    // Texts a double holds, and texts beyond the currency's range or its four decimals, stay doubles.
+    for (const char* Text : {"1.5", "2.5000000000000000000E+000", "1.2345678901234567E+020", "0.12345678901234567"})
+        EXPECT_EQ(XMLStringAsVariant(Text, TnuvDatatype::dtFloat).VarType(), varDouble) << Text;
+}
