@@ -3,6 +3,7 @@
 
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
+#include "dal/nuvDALTransaction.h"
 #include "dataobject/nuvDataObjectMessages.h"
 #include "dataobject/nuvMemTable.h"
 #include "dataset/nuvDataSet.h"
@@ -24,46 +25,6 @@ namespace nuv
 
 namespace
 {
-
-// ---------------------------------------------------------------------------------------------------------
-// Transactions
-
-/// Starts or nests a transaction of the connection; rolls it back unless Commit ran. Callers that catch
-/// roll back explicitly with the cause (Rollback), so that the connection learns why.
-class TTransactionGuard
-{
-  public:
-    explicit TTransactionGuard(TnuvDALConnection& AConnection) : FConnection(AConnection) { FConnection.TranStart(); }
-    ~TTransactionGuard() { Rollback(nullptr); }
-    TTransactionGuard(const TTransactionGuard&) = delete;
-    TTransactionGuard& operator=(const TTransactionGuard&) = delete;
-
-    /// A failing commit leaves the transaction open, so the caller's handler still rolls it back.
-    void Commit()
-    {
-        FConnection.TranCommit();
-        FOpen = false;
-    }
-    /// Rolls back once. A failure of the rollback itself is dropped: the exception that made the caller
-    /// roll back is the one worth reporting.
-    void Rollback(const std::exception* ACause) noexcept
-    {
-        if (!FOpen)
-            return;
-        FOpen = false;
-        try
-        {
-            FConnection.TranRollback(ACause);
-        }
-        catch (...)
-        {
-        }
-    }
-
-  private:
-    TnuvDALConnection& FConnection;
-    bool FOpen = true;
-};
 
 /// Reads a dataset forward-only while the scope lasts.
 class TForwardOnlyPass
@@ -930,7 +891,7 @@ bool TnuvCustomDataObject::Post()
     if (FState != TnuvDataObjectState::dosInsert && FState != TnuvDataObjectState::dosEdit)
         return false;
     const TPostState Before = SavePostState();
-    TTransactionGuard Transaction(FConnection);
+    TTransaction Transaction(FConnection);
     try
     {
         FDODef->ClearPostParams();
@@ -951,7 +912,7 @@ bool TnuvCustomDataObject::Post()
 
 void TnuvCustomDataObject::Delete(const TVariant& APKValue)
 {
-    TTransactionGuard Transaction(FConnection);
+    TTransaction Transaction(FConnection);
     try
     {
         if (!Fetch(APKValue, true))
@@ -996,7 +957,7 @@ int TnuvCustomDataObject::DeleteAll()
         Keys.push_back(GetPKValue());
         Next();
     }
-    TTransactionGuard Transaction(FConnection);
+    TTransaction Transaction(FConnection);
     try
     {
         for (const TVariant& Key : Keys)
