@@ -7,6 +7,7 @@
 #include "foundation/nuvDateTime.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace nuv
@@ -42,6 +43,53 @@ const TRegistryEntry* FindEntry(std::string_view AConnectionTypeID)
         if (SameText(Entry.ConnectionTypeID, AConnectionTypeID))
             return &Entry;
     return nullptr;
+}
+
+/// Length of the name part at the start of AText: a plain identifier, or one quoted by "..." (a doubled
+/// quote inside) or [...]; 0 when AText does not start with one.
+std::size_t NamePartLength(std::string_view AText)
+{
+    if (AText.empty())
+        return 0;
+    if (AText.front() == '"' || AText.front() == '[')
+    {
+        const char Close = AText.front() == '"' ? '"' : ']';
+        for (std::size_t At = 1; At < AText.size(); ++At)
+            if (AText[At] == Close)
+            {
+                if (Close == '"' && At + 1 < AText.size() && AText[At + 1] == '"')
+                    ++At;
+                else
+                    return At > 1 ? At + 1 : 0;
+            }
+        return 0;
+    }
+    const auto IsStart = [](char C) { return std::isalpha(static_cast<unsigned char>(C)) || C == '_'; };
+    const auto IsPart = [&](char C) { return IsStart(C) || std::isdigit(static_cast<unsigned char>(C)) || C == '$'; };
+    if (!IsStart(AText.front()))
+        return 0;
+    std::size_t Length = 1;
+    while (Length < AText.size() && IsPart(AText[Length]))
+        ++Length;
+    return Length;
+}
+
+/// True for a table name, plain or quoted, with its schema or database in front ("dbo.Kunde"): a name
+/// typed by a user goes into a statement, so nothing else may pass.
+bool IsTableName(std::string_view AName)
+{
+    while (true)
+    {
+        const std::size_t Length = NamePartLength(AName);
+        if (Length == 0)
+            return false;
+        AName.remove_prefix(Length);
+        if (AName.empty())
+            return true;
+        if (AName.front() != '.')
+            return false;
+        AName.remove_prefix(1);
+    }
 }
 
 } // namespace
@@ -318,9 +366,10 @@ bool TnuvDALConnection::RetrieveSequenceExists(const std::string& /*AName*/)
 
 void TnuvDALConnection::RetrieveTableFieldList(const std::string& ATableName, TnuvNativeDatabaseFieldList& AFieldList)
 {
+    if (!IsTableName(ATableName))
+        throw EnuvDALConnection(this, nuvFormat(nuvdal::SNoTableName, {ClassName(), ATableName}));
     const std::unique_ptr<TnuvDALQuery> Query = DAOQueryCreate();
-    // The table name is an identifier chosen by the program (the definition editor's table list), not
-    // a value; "where 1 = 0" fetches the columns without any row.
+    // "where 1 = 0" fetches the columns without any row.
     Query->SetSQL("select * from " + ATableName + " where 1 = 0");
     Query->Open();
     const TFields& Fields = Query->DataSet().Fields();

@@ -55,6 +55,9 @@ inline constexpr const char* SCommitAfterInnerRollback =
     "%s.TranCommit(): eine innere Transaktion wurde zurückgerollt, deshalb wurde die gesamte Transaktion "
     "zurückgerollt; die Änderungen wurden nicht gespeichert";
 
+/// RetrieveTableFieldList with a text that is not a table name (it would change the statement it goes into).
+inline constexpr const char* SNoTableName = "%s.RetrieveTableFieldList(): \"%s\" ist kein Tabellenname";
+
 /// A quoted text, quoted name or block comment of an SQL text that is not closed: the line it starts in.
 inline constexpr const char* SUnterminatedText = "Nicht abgeschlossene Zeichenkette im SQL-Text (Zeile %s)";
 inline constexpr const char* SUnterminatedName = "Nicht abgeschlossener Bezeichner im SQL-Text (Zeile %s)";

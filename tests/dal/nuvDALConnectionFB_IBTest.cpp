@@ -273,6 +273,18 @@ TEST_P(FbDatabase, ListsTableFieldsInColumnOrder)
     EXPECT_EQ(Fields.Count(), 6);
     EXPECT_THROW(Db.Connection().RetrieveTableFieldList("NO_SUCH_TABLE", Fields), EnuvDALDatabaseError);
     EXPECT_EQ(Fields.Count(), 6);
+    // A quoted name is a table name too; a text that would change the statement never reaches the server.
+    Db.Connection().RetrieveTableFieldList("\"ITEM\"", Fields);
+    EXPECT_EQ(Fields.Count(), 9);
+    for (const char* NotAName :
+         {"ITEM where 1 = 1 union select * from ITEM", "ITEM;", "ITEM --", "\"ITEM", "", "ITEM.", "1ITEM", "[ITEM"})
+    {
+        SCOPED_TRACE(NotAName);
+        nuvtest::ExpectRaises<EnuvDALConnection>(
+            [&] { Db.Connection().RetrieveTableFieldList(NotAName, Fields); }, "EnuvDALConnection",
+            std::string("TnuvDALConnectionFB_IB.RetrieveTableFieldList(): \"") + NotAName + "\" ist kein Tabellenname");
+    }
+    EXPECT_EQ(Fields.Count(), 9);
 }
 
 TEST_P(FbDatabase, ReadsGeneratorsWithAndWithoutAdvancing)
