@@ -269,7 +269,7 @@ void TnuvDALConnectionADO::DatasetInit(TDataSet& ADataSet)
     auto* Data = dynamic_cast<TnuvOdbcQueryDataSet*>(&ADataSet);
     if (!Data)
         throw EnuvDALConnectionNotSupported(
-            this, nuvFormat(SADODatasetInit, {"TCustomADODataSet", nuvdal::ClassNameOf(typeid(ADataSet))}));
+            this, nuvFormat(SADODatasetInit, {"TCustomADODataSet", nuvClassNameOf(typeid(ADataSet))}));
     Data->SetConnection(FAdoDB.get());
 }
 

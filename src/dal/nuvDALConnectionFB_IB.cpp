@@ -112,7 +112,7 @@ void TnuvDALConnectionFB_IB::DatasetInit(TDataSet& ADataSet)
     auto* Query = dynamic_cast<TnuvFbQueryDataSet*>(&ADataSet);
     if (!Query)
         throw EnuvDALConnectionNotSupported(
-            this, nuvFormat(nuvdal::SIBDatasetInit, {"TIBQuery", nuvdal::ClassNameOf(typeid(ADataSet))}));
+            this, nuvFormat(nuvdal::SIBDatasetInit, {"TIBQuery", nuvClassNameOf(typeid(ADataSet))}));
     Query->SetDatabase(FDatabase.get());
 }
 

@@ -6,16 +6,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 
 namespace nuv
 {
 
 namespace nuvdal
 {
-
-/// The readable name of a class ("TnuvFbQueryDataSet"), as the messages below quote it.
-std::string ClassNameOf(const std::type_info& AType);
 
 inline constexpr const char* SNotSupported = "Methode %s() wird von Connectionklasse %s nicht unterstützt";
 /// An operation a query class cannot perform: the method and the query class (as SNotSupported for connections).

@@ -59,7 +59,7 @@ void TnuvDALQuery::AfterConstruction()
 
 void TnuvDALQuery::RaiseDataSetClass(const char* AFormat) const
 {
-    const std::string Class = FDataSet ? nuvdal::ClassNameOf(typeid(*FDataSet)) : std::string("nil");
+    const std::string Class = FDataSet ? nuvClassNameOf(typeid(*FDataSet)) : std::string("nil");
     throw EnuvDALQuery(this, nuvFormat(AFormat, {Class}));
 }
 

@@ -10,10 +10,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include <cxxabi.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 
 namespace nuv
@@ -46,18 +43,6 @@ const TnuvFormClass& nuvGetFormClass(std::string_view AClassName)
     const std::string LTemplate = SnuvFormClassNotRegistered;
     const auto LAt = LTemplate.find("%s");
     throw EnuvException(LTemplate.substr(0, LAt) + std::string(AClassName) + LTemplate.substr(LAt + 2));
-}
-
-std::string nuvClassNameOf(const std::type_info& AType)
-{
-    int LStatus = 0;
-    char* LName = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &LStatus);
-    std::string LResult = LStatus == 0 && LName ? LName : AType.name();
-    std::free(LName);
-    // Messages quote the plain class name, without namespaces or template arguments.
-    const auto LTemplateAt = LResult.find('<');
-    const auto LColons = LResult.rfind("::", LTemplateAt);
-    return LColons == std::string::npos ? LResult : LResult.substr(LColons + 2);
 }
 
 TnuvAction* TnuvActionList::Add(const QString& ACaption, const QString& AHint, const QKeySequence& AShortcut,

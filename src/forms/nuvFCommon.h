@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/nuvFSupport.h"
+#include "foundation/nuvException.h"
 
 #include <QAbstractButton>
 #include <QKeySequence>
@@ -41,8 +42,6 @@ void nuvRegisterFormClass(const TnuvFormClass& AClass);
 const TnuvFormClass* nuvFindFormClass(std::string_view AClassName);
 /// As nuvFindFormClass, but raises EnuvException when no class of that name is registered.
 const TnuvFormClass& nuvGetFormClass(std::string_view AClassName);
-/// The C++ class name of a type without namespace qualifiers (for messages that quote the class).
-std::string nuvClassNameOf(const std::type_info& AType);
 
 /// Creates a form of class T with the given owner and finishes its construction (the steps that need
 /// the final class, then the create event). Every form is created this way or through a form class.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace nuv
 {
@@ -102,6 +103,8 @@ class EnuvException : public Exception
 
 /// The class name of any exception: ours report their own, standard ones their C++ kind.
 const char* ExceptionClassName(const std::exception& AException) noexcept;
+/// The C++ class name of a type without namespace qualifiers or template arguments, as messages quote it.
+std::string nuvClassNameOf(const std::type_info& AType);
 
 /// Raises EListError "Listenindex überschreitet das Maximum (AIndex)".
 [[noreturn]] void RaiseListIndexError(int AIndex);
