@@ -246,6 +246,42 @@ std::string CrLfToLf(std::string_view AText)
     return Result;
 }
 
+/// Raised by the item loaders for an enumeration text that names no member: an unknown data type would
+/// otherwise become String, and an unknown join text would be copied into every select text. The loader of
+/// the whole document turns it into an error that names the file.
+struct TUnknownText
+{
+    std::string Element; // the element and the attribute that identifies it: Field FieldAlias="KD_Nr"
+    std::string Attribute;
+    std::string Text;
+    std::string Allowed;
+};
+
+template <std::size_t N> std::string AllowedTexts(const std::array<std::string_view, N>& ATexts)
+{
+    std::string Result;
+    for (const std::string_view Text : ATexts)
+        Result += (Result.empty() ? "\"" : ", \"") + std::string(Text) + '"';
+    return Result;
+}
+
+/// The data type of a DataType text; the empty text reads as String, any other unknown text raises.
+TnuvDODefDataType CheckedDataType(std::string_view AText, std::string AElement)
+{
+    const TnuvDODefDataType Result = DODefDataTypeFromString(AText);
+    if (!AText.empty() && !SameText(DODefDataTypeID(Result), AText))
+        throw TUnknownText{std::move(AElement), "DataType", std::string(AText), AllowedTexts(DODefDataTypeIDArray)};
+    return Result;
+}
+
+/// Raises for a JoinType text that is not one of TableJoinTypeArray (ASCII letter case aside).
+void CheckJoinType(std::string_view AText, std::string AElement)
+{
+    if (std::none_of(TableJoinTypeArray.begin(), TableJoinTypeArray.end(),
+                     [AText](std::string_view AKnown) { return SameText(AKnown, AText); }))
+        throw TUnknownText{std::move(AElement), "JoinType", std::string(AText), AllowedTexts(TableJoinTypeArray)};
+}
+
 // The items are written through one of two writers with the same operations, so that each item's
 // attributes are listed once: into a node of a document (SaveToXMLNode), or straight into the text of a
 // whole definition (SaveToFile, SaveToStream), which builds no document. Texts store each CR LF as a
@@ -689,14 +725,22 @@ bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOC
 void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, std::string AText,
                     std::string_view ASource)
 {
-    if (LoadStreamed(ADefinition, ADOClassName, AText))
-        return;
-    TnuvXMLDocument Document;
-    Document.LoadFromText(std::move(AText), ASource);
-    TnuvXMLNode Root = Document.GetDocumentElement();
-    TReadDefinition Read;
-    ReadDefinition(ADefinition, ADOClassName, Root, Read);
-    TakeOver(ADefinition, ADOClassName, Read);
+    try
+    {
+        if (LoadStreamed(ADefinition, ADOClassName, AText))
+            return;
+        TnuvXMLDocument Document;
+        Document.LoadFromText(std::move(AText), ASource);
+        TnuvXMLNode Root = Document.GetDocumentElement();
+        TReadDefinition Read;
+        ReadDefinition(ADefinition, ADOClassName, Root, Read);
+        TakeOver(ADefinition, ADOClassName, Read);
+    }
+    catch (const TUnknownText& E)
+    {
+        throw EnuvDataObjectDefinition(
+            &ADefinition, nuvFormat(SDODUnknownAttributeText, {ASource, E.Element, E.Attribute, E.Text, E.Allowed}));
+    }
 }
 
 template <class TWriter> void WriteTable(const TnuvDODefTable& ATable, const TWriter& AWriter)
@@ -811,6 +855,7 @@ template <class TElement> void TnuvDODefTable::LoadFromElement(TElement& AElemen
     FAlias = Attributes.Text("Alias");
     FFieldPrefix = Attributes.Text("FieldPrefix");
     FJoinType = Attributes.Text("JoinType");
+    CheckJoinType(FJoinType, "Table Alias=\"" + FAlias + '"');
     FJoinCondition = Attributes.Text("JoinCondition");
     FDescription = Attributes.Text("Description");
 }
@@ -857,7 +902,7 @@ template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AE
     Attributes.ReadText("Expression", FExpression);
     if (FAlias.empty())
         FAlias = FTable->GetFieldPrefix() + (GetIsExpression() ? "_Expression" : "_" + FName);
-    FDataType = DODefDataTypeFromString(Attributes.Text("DataType"));
+    FDataType = CheckedDataType(Attributes.Text("DataType"), "Field FieldAlias=\"" + FAlias + '"');
     FWidth = Attributes.Integer("Width", FDataType == TnuvDODefDataType::dodtString ? DefaultStringWidth : 0);
     Attributes.ReadText("DisplayOption", FDisplayOption);
 }
@@ -916,8 +961,8 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType =
-        DODefDataTypeFromString(DataTypeText ? std::string_view(*DataTypeText) : DODefDataTypeID(GetTblDataType()));
+    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias=\"" + FTblFieldAlias + '"')
+                             : GetTblDataType();
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
 }
