@@ -292,6 +292,32 @@ TEST(DefinitionFileTest, UnknownDataTypeAndJoinTextsAreErrorsNamingFileElementAn
 // ---------------------------------------------------------------------------------------------------------
 // Writing
 
+TEST(DefinitionFileTest, CommentsAreWrittenBackInTheirPlacesAlsoAfterAnEdit)
+{
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    std::string Text = SaveText(Def);
+    // A comment sits on its own line, indented as an element in its place would be.
+    const auto InsertBefore = [&Text](const std::string& AAnchor, const std::string& AComment, std::size_t AMore = 0) {
+        const std::size_t Line = Text.rfind('\n', Text.find(AAnchor)) + 1;
+        const std::size_t Indent = Text.find_first_not_of(' ', Line) - Line + AMore;
+        Text.insert(Line, std::string(Indent, ' ') + "<!--" + AComment + "-->\n");
+    };
+    InsertBefore("<DataObject", " Artikel mit Lieferant ");
+    InsertBefore("<Table Name", "Haupttabelle");
+    InsertBefore(R"(<Field FieldAlias="ART_Notiz")", " Notiz\n  zwei Zeilen ");
+    InsertBefore("</Views>", " Ende der Views ", 2);
+    Text += "<!-- nach dem Wurzelelement -->\n";
+    LoadText(Def, Text);
+    EXPECT_EQ(SaveText(Def), Text);
+
+    Def.GetFieldList().GetByFieldAlias("ART_Notiz")->SetCaption("Bemerkung");
+    std::string Edited = Text;
+    const std::size_t Caption = Edited.find(R"(Caption=")", Edited.find(R"(FieldAlias="ART_Notiz")")) + 9;
+    Edited.replace(Caption, Edited.find('"', Caption) - Caption, "Bemerkung");
+    EXPECT_EQ(SaveText(Def), Edited);
+}
+
 TEST(DefinitionFileTest, NewDefinitionIsWrittenWithAllSectionsAndCannotBeLoadedBack)
 {
     TnuvDataObjectDefinition Def;
