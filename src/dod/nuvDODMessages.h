@@ -56,6 +56,10 @@ inline constexpr const char* SDODOrderByDirectionEmpty =
 inline constexpr const char* SDODDefinitionSectionMissing =
     "Definition für Datenobjekt %s kann nicht geladen werden, das Element \"%s\" fehlt unter dem Wurzelelement "
     "\"%s\"";
+/// An attribute whose text names no member of its enumeration: the file (or "Stream"), the element with the
+/// attribute that identifies it, the attribute, its text and the texts allowed.
+inline constexpr const char* SDODUnknownAttributeText =
+    "Definitionsdatei \"%s\": Element %s, Attribut %s: unbekannter Wert \"%s\" (erlaubt: %s)";
 /// A definition file that exists but cannot be opened for reading: the file and the system's reason.
 inline constexpr const char* SDODDefinitionFileOpenFailed = "Definitionsdatei \"%s\" kann nicht geöffnet werden: %s";
 

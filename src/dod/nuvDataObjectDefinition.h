@@ -637,6 +637,16 @@ std::string GetDODConfigFolder();
 
 /// A Data Object Definition: tables, table fields, views and the persistence settings of one kind of
 /// data object. It owns its lists and every item in them; all links between items are plain pointers.
+/// A comment of a definition file, kept so that saving writes it back: before the element with the key
+/// Anchor ("Fields/Field=KD_Nr", "" for the root), or with AtEnd as the last child of that element
+/// ("#document" for after the root).
+struct TnuvDODefComment
+{
+    std::string Anchor;
+    bool AtEnd = false;
+    std::string Text;
+};
+
 class TnuvDataObjectDefinition
 {
   public:
@@ -719,6 +729,9 @@ class TnuvDataObjectDefinition
     void SetMainTablePKValueMode(TnuvDOPKValueMode AValue) noexcept { FMainTableKKValueMode = AValue; }
     const std::string& GetMainTablePKSequenceName() const noexcept { return FMainTablePKSequenceName; }
     void SetMainTablePKSequenceName(std::string AValue) { FMainTablePKSequenceName = std::move(AValue); }
+    /// The comments of the file loaded last, written back in their places by SaveToFile and SaveToStream.
+    const std::vector<TnuvDODefComment>& GetFileComments() const noexcept { return FFileComments; }
+    void SetFileComments(std::vector<TnuvDODefComment> AValue) { FFileComments = std::move(AValue); }
     /// The view that becomes active on loading; "Main" at creation.
     const std::string& GetMainViewName() const noexcept { return FMainViewName; }
     void SetMainViewName(std::string AValue) { FMainViewName = std::move(AValue); }
@@ -783,6 +796,7 @@ class TnuvDataObjectDefinition
     std::string FMainTablePKName;
     TnuvDOPKValueMode FMainTableKKValueMode = TnuvDOPKValueMode::pkmCustom;
     std::string FMainTablePKSequenceName;
+    std::vector<TnuvDODefComment> FFileComments;
     std::string FMainViewName;
     std::string FDefinitionFilePath;
     TnuvDODefView* FActiveView = nullptr;

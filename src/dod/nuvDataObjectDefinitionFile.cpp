@@ -246,6 +246,42 @@ std::string CrLfToLf(std::string_view AText)
     return Result;
 }
 
+/// Raised by the item loaders for an enumeration text that names no member: an unknown data type would
+/// otherwise become String, and an unknown join text would be copied into every select text. The loader of
+/// the whole document turns it into an error that names the file.
+struct TUnknownText
+{
+    std::string Element; // the element and the attribute that identifies it: Field FieldAlias="KD_Nr"
+    std::string Attribute;
+    std::string Text;
+    std::string Allowed;
+};
+
+template <std::size_t N> std::string AllowedTexts(const std::array<std::string_view, N>& ATexts)
+{
+    std::string Result;
+    for (const std::string_view Text : ATexts)
+        Result += (Result.empty() ? "\"" : ", \"") + std::string(Text) + '"';
+    return Result;
+}
+
+/// The data type of a DataType text; the empty text reads as String, any other unknown text raises.
+TnuvDODefDataType CheckedDataType(std::string_view AText, std::string AElement)
+{
+    const TnuvDODefDataType Result = DODefDataTypeFromString(AText);
+    if (!AText.empty() && !SameText(DODefDataTypeID(Result), AText))
+        throw TUnknownText{std::move(AElement), "DataType", std::string(AText), AllowedTexts(DODefDataTypeIDArray)};
+    return Result;
+}
+
+/// Raises for a JoinType text that is not one of TableJoinTypeArray (ASCII letter case aside).
+void CheckJoinType(std::string_view AText, std::string AElement)
+{
+    if (std::none_of(TableJoinTypeArray.begin(), TableJoinTypeArray.end(),
+                     [AText](std::string_view AKnown) { return SameText(AKnown, AText); }))
+        throw TUnknownText{std::move(AElement), "JoinType", std::string(AText), AllowedTexts(TableJoinTypeArray)};
+}
+
 // The items are written through one of two writers with the same operations, so that each item's
 // attributes are listed once: into a node of a document (SaveToXMLNode), or straight into the text of a
 // whole definition (SaveToFile, SaveToStream), which builds no document. Texts store each CR LF as a
@@ -273,6 +309,10 @@ class TAttributeWriter
     {
         AWrite(TAttributeWriter(FElement.CreateElement(AName, FNode)));
     }
+    template <class TWrite> void Item(std::string_view AName, std::string_view /*AIdentity*/, TWrite AWrite) const
+    {
+        Element(AName, AWrite);
+    }
     TnuvXMLNode Node() const noexcept { return FNode; }
 
   private:
@@ -280,12 +320,73 @@ class TAttributeWriter
     TnuvXMLNode FNode;
 };
 
+/// The comments of a loaded file (TnuvDODefComment), each written once: before the element of its anchor,
+/// or at the end of that element; a comment whose element is no longer written goes at the end of the
+/// nearest element that is.
+class TCommentPlacer
+{
+  public:
+    TCommentPlacer(TnuvXMLWriter& AWriter, const std::vector<TnuvDODefComment>& AComments)
+        : FWriter(AWriter), FComments(AComments), FWritten(AComments.size(), false)
+    {
+    }
+    void WriteBefore(std::string_view AKey)
+    {
+        WriteWhere([AKey](const TnuvDODefComment& A) { return !A.AtEnd && A.Anchor == AKey; });
+    }
+    /// The comments at the end of the element AKey and those of its descendants not written yet.
+    void WriteAtEnd(std::string_view AKey)
+    {
+        WriteWhere([AKey](const TnuvDODefComment& A) {
+            if (A.Anchor == AKey)
+                return A.AtEnd;
+            if (AKey.empty()) // the root holds everything but what follows it
+                return A.Anchor != DocumentKey;
+            return A.Anchor.size() > AKey.size() && A.Anchor.starts_with(AKey) && A.Anchor[AKey.size()] == '/';
+        });
+    }
+    static constexpr std::string_view DocumentKey = "#document";
+
+  private:
+    template <class TMatches> void WriteWhere(TMatches AMatches)
+    {
+        for (std::size_t I = 0; I < FComments.size(); ++I)
+            if (!FWritten[I] && AMatches(FComments[I]))
+            {
+                FWriter.Comment(FComments[I].Text);
+                FWritten[I] = true;
+            }
+    }
+
+    TnuvXMLWriter& FWriter;
+    const std::vector<TnuvDODefComment>& FComments;
+    std::vector<bool> FWritten;
+};
+
+/// The anchor key of a child element: the path of element names from the root, items with their identity.
+std::string ChildKey(std::string_view AParentKey, std::string_view AName, std::optional<std::string_view> AIdentity)
+{
+    std::string Result(AParentKey);
+    if (!Result.empty())
+        Result += '/';
+    Result += AName;
+    if (AIdentity)
+    {
+        Result += '=';
+        Result += *AIdentity;
+    }
+    return Result;
+}
+
 /// Writes the attributes and child elements of the element opened last in a text writer, with the value
-/// texts a document's attributes get.
+/// texts a document's attributes get, and the file's comments in their places.
 class TTextAttributeWriter
 {
   public:
-    explicit TTextAttributeWriter(TnuvXMLWriter& AWriter) : FWriter(AWriter) {}
+    TTextAttributeWriter(TnuvXMLWriter& AWriter, TCommentPlacer& AComments, std::string AKey)
+        : FWriter(AWriter), FComments(AComments), FKey(std::move(AKey))
+    {
+    }
     void Text(std::string_view AName, std::string_view AValue) const
     {
         if (AValue.find('\r') == std::string_view::npos)
@@ -303,13 +404,28 @@ class TTextAttributeWriter
     }
     template <class TWrite> void Element(std::string_view AName, TWrite AWrite) const
     {
-        FWriter.StartElement(AName);
-        AWrite(*this);
-        FWriter.EndElement();
+        Write(AName, ChildKey(FKey, AName, std::nullopt), AWrite);
+    }
+    /// An element that stands for an item with that identity (alias or name).
+    template <class TWrite> void Item(std::string_view AName, std::string_view AIdentity, TWrite AWrite) const
+    {
+        Write(AName, ChildKey(FKey, AName, AIdentity), AWrite);
     }
 
   private:
+    template <class TWrite> void Write(std::string_view AName, std::string AKey, TWrite AWrite) const
+    {
+        FComments.WriteBefore(AKey);
+        FWriter.StartElement(AName);
+        const TTextAttributeWriter Child(FWriter, FComments, std::move(AKey));
+        AWrite(Child);
+        FComments.WriteAtEnd(Child.FKey);
+        FWriter.EndElement();
+    }
+
     TnuvXMLWriter& FWriter;
+    TCommentPlacer& FComments;
+    std::string FKey;
 };
 
 /// The hash of an alias ignoring ASCII letter case, taken eight bytes at a time. Every byte counts with its
@@ -582,6 +698,7 @@ struct TReadDefinition
     TnuvDODefTableList Tables;
     TnuvDODefTableFieldList Fields;
     TnuvDODefViewList Views; // last, so that it goes first: its fields refer to the table fields
+    std::vector<TnuvDODefComment> Comments;
 };
 
 /// Reads a whole document from its root element into ARead.
@@ -639,6 +756,7 @@ void TakeOver(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClass
     MoveItems(ARead.Views, ADefinition.GetViewList());
     ADefinition.SelectActiveView(ARead.MainViewName);
     ADefinition.SetSQLText(ARead.SQLText);
+    ADefinition.SetFileComments(std::move(ARead.Comments));
 }
 
 /// True when the reader gets to the end of the text without meeting anything it does not read.
@@ -660,6 +778,9 @@ bool ReadsToEnd(TnuvXMLReader& AReader)
 /// is parsed.
 bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, const std::string& AText)
 {
+    // Comments are kept from a parsed document, where they have their places.
+    if (AText.find("<!--") != std::string::npos)
+        return false;
     TnuvXMLReader Reader(AText);
     TReadDefinition Read;
     try
@@ -684,19 +805,74 @@ bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOC
     return true;
 }
 
+/// The anchor key of AChild, an element under the element with the key AParentKey, as the writer forms it.
+std::string ChildKeyOf(std::string_view AParentKey, TnuvXMLNode AChild)
+{
+    if (AParentKey == TCommentPlacer::DocumentKey)
+        return {};
+    std::string_view Name = AChild.ElementName();
+    const auto Attribute = [AChild](std::string_view AName) { return AChild.FindAttributeValue(AName).value_or(""); };
+    if (Name == TableElementName)
+        return ChildKey(AParentKey, Name, Attribute("Alias"));
+    if (Name == ViewElementName)
+        return ChildKey(AParentKey, Name, Attribute("Name"));
+    if (!SameText(Name, FieldElementName))
+        return ChildKey(AParentKey, Name, std::nullopt);
+    Name = FieldElementName;
+    if (AParentKey == FieldsElementName)
+        return ChildKey(AParentKey, Name, Attribute("FieldAlias"));
+    if (AParentKey.ends_with("/Fields")) // a view field is named by its alias and aggregate
+        return ChildKey(
+            AParentKey, Name,
+            Trim(Attribute("TblFieldAlias")) +
+                std::string(DODefAggFuncFieldSuffix(DODefAggFuncTypeFromString(Trim(Attribute("Aggregat"))))));
+    return ChildKey(AParentKey, Name, Attribute("TblFieldAlias"));
+}
+
+/// Appends the comments below AParent, whose key is AKey, in document order, each anchored to the element
+/// that follows it or to the end of its parent.
+void CollectComments(TnuvXMLNode AParent, const std::string& AKey, std::vector<TnuvDODefComment>& AComments)
+{
+    std::vector<std::string> Pending;
+    for (TnuvXMLNode Child = AParent.FirstChild(); Child; Child = Child.NextSibling())
+    {
+        if (Child.NodeName() == "#comment")
+            Pending.push_back(Child.NodeValue());
+        else if (Child.IsElement())
+        {
+            std::string Key = ChildKeyOf(AKey, Child);
+            for (std::string& Text : Pending)
+                AComments.push_back({Key, false, std::move(Text)});
+            Pending.clear();
+            CollectComments(Child, Key, AComments);
+        }
+    }
+    for (std::string& Text : Pending)
+        AComments.push_back({AKey, true, std::move(Text)});
+}
+
 /// Loads ADefinition from the text of a document, read from ASource; streamed when the text allows,
 /// otherwise from the parsed document.
 void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, std::string AText,
                     std::string_view ASource)
 {
-    if (LoadStreamed(ADefinition, ADOClassName, AText))
-        return;
-    TnuvXMLDocument Document;
-    Document.LoadFromText(std::move(AText), ASource);
-    TnuvXMLNode Root = Document.GetDocumentElement();
-    TReadDefinition Read;
-    ReadDefinition(ADefinition, ADOClassName, Root, Read);
-    TakeOver(ADefinition, ADOClassName, Read);
+    try
+    {
+        if (LoadStreamed(ADefinition, ADOClassName, AText))
+            return;
+        TnuvXMLDocument Document;
+        Document.LoadFromText(std::move(AText), ASource);
+        TnuvXMLNode Root = Document.GetDocumentElement();
+        TReadDefinition Read;
+        ReadDefinition(ADefinition, ADOClassName, Root, Read);
+        CollectComments(Root.ParentNode(), std::string(TCommentPlacer::DocumentKey), Read.Comments);
+        TakeOver(ADefinition, ADOClassName, Read);
+    }
+    catch (const TUnknownText& E)
+    {
+        throw EnuvDataObjectDefinition(
+            &ADefinition, nuvFormat(SDODUnknownAttributeText, {ASource, E.Element, E.Attribute, E.Text, E.Allowed}));
+    }
 }
 
 template <class TWriter> void WriteTable(const TnuvDODefTable& ATable, const TWriter& AWriter)
@@ -742,12 +918,35 @@ template <class TWriter> void WriteGroupByField(const TnuvDODefViewGroupByField&
     AWriter.Text("TblFieldAlias", AField.GetTblFieldAlias());
 }
 
+/// The identity of an item in the anchor keys of comments.
+std::string_view ItemIdentity(const TnuvDODefTable& AItem)
+{
+    return AItem.GetAlias();
+}
+std::string_view ItemIdentity(const TnuvDODefTableField& AItem)
+{
+    return AItem.GetAlias();
+}
+std::string_view ItemIdentity(const TnuvDODefView& AItem)
+{
+    return AItem.GetName();
+}
+std::string_view ItemIdentity(const TnuvDODefViewField& AItem)
+{
+    return AItem.GetFieldName();
+}
+template <class TItem> std::string_view ItemIdentity(const TItem& AItem)
+{
+    return AItem.GetTblFieldAlias(); // order-by and group-by items
+}
+
 /// One Field child element of AWriter's element per item, in list order.
 template <class TList, class TWriter, class TWriteItem>
 void WriteFieldElements(const TList& AList, const TWriter& AWriter, TWriteItem AWriteItem)
 {
     for (const auto& Item : AList)
-        AWriter.Element(FieldElementName, [&Item, &AWriteItem](const TWriter& AChild) { AWriteItem(*Item, AChild); });
+        AWriter.Item(FieldElementName, ItemIdentity(*Item),
+                     [&Item, &AWriteItem](const TWriter& AChild) { AWriteItem(*Item, AChild); });
 }
 
 template <class TWriter> void WriteView(const TnuvDODefView& AView, const TWriter& AWriter)
@@ -771,7 +970,7 @@ void WriteSection(std::string_view ASectionName, std::string_view AItemName, con
 {
     AWriter.Element(ASectionName, [&](const TWriter& ASection) {
         for (const auto& Item : AList)
-            ASection.Element(AItemName, [&](const TWriter& AChild) { AWriteItem(*Item, AChild); });
+            ASection.Item(AItemName, ItemIdentity(*Item), [&](const TWriter& AChild) { AWriteItem(*Item, AChild); });
     });
 }
 
@@ -779,8 +978,10 @@ void WriteSection(std::string_view ASectionName, std::string_view AItemName, con
 TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition, std::string_view ATarget)
 {
     TnuvXMLWriter Writer(ATarget);
+    TCommentPlacer Comments(Writer, ADefinition.GetFileComments());
+    Comments.WriteBefore("");
     Writer.StartElement(RootElementName);
-    const TTextAttributeWriter Root(Writer);
+    const TTextAttributeWriter Root(Writer, Comments, "");
     Root.Text("MainTableAlias", ADefinition.GetMainTableAlias());
     Root.Text("MainTablePKName", ADefinition.GetMainTablePKName());
     Root.Text("MainTablePKValueMode", PKValueModeID(ADefinition.GetMainTablePKValueMode()));
@@ -791,7 +992,9 @@ TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition, std::
     WriteSection(FieldsElementName, FieldElementName, ADefinition.GetFieldList(), Root,
                  WriteTableField<TTextAttributeWriter>);
     WriteSection(ViewsElementName, ViewElementName, ADefinition.GetViewList(), Root, WriteView<TTextAttributeWriter>);
+    Comments.WriteAtEnd("");
     Writer.EndElement();
+    Comments.WriteAtEnd(TCommentPlacer::DocumentKey);
     return Writer;
 }
 } // namespace
@@ -811,6 +1014,7 @@ template <class TElement> void TnuvDODefTable::LoadFromElement(TElement& AElemen
     FAlias = Attributes.Text("Alias");
     FFieldPrefix = Attributes.Text("FieldPrefix");
     FJoinType = Attributes.Text("JoinType");
+    CheckJoinType(FJoinType, "Table Alias=\"" + FAlias + '"');
     FJoinCondition = Attributes.Text("JoinCondition");
     FDescription = Attributes.Text("Description");
 }
@@ -857,7 +1061,7 @@ template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AE
     Attributes.ReadText("Expression", FExpression);
     if (FAlias.empty())
         FAlias = FTable->GetFieldPrefix() + (GetIsExpression() ? "_Expression" : "_" + FName);
-    FDataType = DODefDataTypeFromString(Attributes.Text("DataType"));
+    FDataType = CheckedDataType(Attributes.Text("DataType"), "Field FieldAlias=\"" + FAlias + '"');
     FWidth = Attributes.Integer("Width", FDataType == TnuvDODefDataType::dodtString ? DefaultStringWidth : 0);
     Attributes.ReadText("DisplayOption", FDisplayOption);
 }
@@ -916,8 +1120,8 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType =
-        DODefDataTypeFromString(DataTypeText ? std::string_view(*DataTypeText) : DODefDataTypeID(GetTblDataType()));
+    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias=\"" + FTblFieldAlias + '"')
+                             : GetTblDataType();
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
 }

@@ -38,6 +38,7 @@ void TDODLibDataObjectDefinition::Clear()
     FMainTablePKName.clear();
     FMainTableKKValueMode = TnuvDOPKValueMode::pkmNone;
     FMainTablePKSequenceName.clear();
+    FFileComments.clear();
     FViews.Clear();
     FTableFields.Clear();
     FTables.Clear();
@@ -110,6 +111,7 @@ void TDODLibDataObjectDefinition::CopyFromDefinition(const TnuvDataObjectDefinit
     FMainTablePKName = ASource.GetMainTablePKName();
     FMainTableKKValueMode = ASource.GetMainTablePKValueMode();
     FMainTablePKSequenceName = ASource.GetMainTablePKSequenceName();
+    FFileComments = ASource.GetFileComments();
     for (const auto& Table : ASource.GetTableList())
     {
         auto Edit = std::make_unique<TDODLibEditTable>();
@@ -162,6 +164,7 @@ void TDODLibDataObjectDefinition::SaveToDODStream(std::ostream& AStream) const
     Target.SetMainTablePKValueMode(FMainTableKKValueMode);
     Target.SetMainTablePKSequenceName(FMainTablePKSequenceName);
     Target.SetMainViewName(GetMainViewName());
+    Target.SetFileComments(FFileComments);
     for (const auto& Table : FTables)
         Target.GetTable(Target.AddTable()).Assign(Table->GetData());
     for (const auto& Field : FTableFields)

@@ -110,6 +110,7 @@ class TDODLibDataObjectDefinition
     std::string FMainTablePKName;
     TnuvDOPKValueMode FMainTableKKValueMode = TnuvDOPKValueMode::pkmCustom;
     std::string FMainTablePKSequenceName;
+    std::vector<TnuvDODefComment> FFileComments; // written back in their places on save
     std::int32_t FMainViewID = 0;
     bool FModified = false;
     // Declared so that destruction frees the observers, views, table fields and tables, in this order.

@@ -34,6 +34,17 @@ void TnuvXMLWriter::Attribute(std::string_view AName, std::string_view AValue)
     FText += '"';
 }
 
+void TnuvXMLWriter::Comment(std::string_view AText)
+{
+    if (AText.find("--") != std::string_view::npos || (!AText.empty() && AText.back() == '-'))
+        throw EnuvXMLDocument(nullptr, XMLSaveFailedMessage(FTarget));
+    CloseStartTag();
+    Indent();
+    FText += "<!--";
+    FText += AText;
+    FText += "-->\n";
+}
+
 void TnuvXMLWriter::EndElement()
 {
     if (FStartTagOpen)

@@ -26,6 +26,10 @@ class TnuvXMLWriter
     /// character that XML 1.0 forbids (below 32, other than tab, LF and CR; NUL among them, which would cut
     /// the value), bytes that are not UTF-8 (Latin-1 text, an encoded surrogate), U+FFFE or U+FFFF.
     void Attribute(std::string_view AName, std::string_view AValue);
+    /// Writes a comment on a line of its own inside the element opened last (before the document element when
+    /// none is open yet, after it once it is closed). Raises EnuvXMLDocument for a text that a comment cannot
+    /// hold ("--", or "-" at its end).
+    void Comment(std::string_view AText);
     /// Closes the element opened last.
     void EndElement();
 

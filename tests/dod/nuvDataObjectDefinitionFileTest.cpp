@@ -220,7 +220,7 @@ TEST(DefinitionFileTest, DefaultAliasesAndWidthsOfTableFields)
     TnuvDataObjectDefinition Def;
     LoadText(Def, Document(R"(<Field TblAlias="A" Name="Nummer" DataType="Int"/>)"
                            R"(<Field TblAlias="A" Expression="A.X + 1"/>)"
-                           R"(<Field TblAlias="A" Expression=" " Name="Y" DataType="Text"/>)"
+                           R"(<Field TblAlias="A" Expression=" " Name="Y" DataType=""/>)"
                            R"(<Field TblAlias="A" Expression="A.Y * 2" DataType="Float" Width="8"/>)",
                            ""));
     ASSERT_EQ(Def.GetFieldCount(), 4);
@@ -234,8 +234,89 @@ TEST(DefinitionFileTest, DefaultAliasesAndWidthsOfTableFields)
     EXPECT_EQ(Def.GetField(3).GetWidth(), 8);
 }
 
+TEST(DefinitionFileTest, UnknownDataTypeAndJoinTextsAreErrorsNamingFileElementAndText)
+{
+    const std::string Join = R"(<Table Name="Lieferant" Alias="L" FieldPrefix="LIF" JoinType=")";
+    const struct
+    {
+        std::string Tables, Fields, View, Expected;
+    } Cases[] = {
+        {"", R"(<Field FieldAlias="ART_Wert" TblAlias="A" Name="Wert" DataType="Geld"/>)", "",
+         R"(Element Field FieldAlias="ART_Wert", Attribut DataType: unbekannter Wert "Geld" (erlaubt: "String")"},
+        {"", StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr" DataType="Zahl"/></Fields>)",
+         R"(Element Field TblFieldAlias="ART_Nr", Attribut DataType: unbekannter Wert "Zahl")"},
+        {Join + R"(left outer join" JoinCondition="L.Nr = A.Lief"/>)", "", "",
+         R"(Element Table Alias="L", Attribut JoinType: unbekannter Wert "left outer join" (erlaubt: "", "join", )"},
+        {Join + R"(lefft join"/>)", "", "", R"(unbekannter Wert "lefft join")"},
+    };
+    for (const auto& Case : Cases)
+    {
+        std::string Text = Document(Case.Fields, Case.View);
+        Text.insert(Text.find("</Tables>"), Case.Tables);
+        TempFolder Folder;
+        const std::string File = Folder.File("Fehler.dod");
+        WriteFile(File, Text);
+        // Twice: as read straight from the text and, with a processing instruction the plain reader leaves alone,
+        // parsed.
+        for (const std::string& Prefix : {std::string(), std::string("<?notiz x?>")})
+        {
+            WriteFile(File, Prefix + Text);
+            TnuvDataObjectDefinition Def;
+            try
+            {
+                Def.InitDefinition("TFehler", File);
+                ADD_FAILURE() << Case.Expected;
+            }
+            catch (const EnuvDataObjectDefinition& E)
+            {
+                EXPECT_NE(std::string(E.what()).find("Definitionsdatei \"" + File + "\""), std::string::npos)
+                    << E.what();
+                EXPECT_NE(std::string(E.what()).find(Case.Expected), std::string::npos) << E.what();
+            }
+            EXPECT_EQ(Def.GetFieldCount(), 0); // nothing taken over
+        }
+    }
+    // Known texts in any letter case, and an absent or empty data type, still load.
+    TnuvDataObjectDefinition Def;
+    std::string Text = Document(
+        R"(<Field FieldAlias="X" TblAlias="A" Name="X" DataType="money"/>)"
+        R"(<Field FieldAlias="Y" TblAlias="L" Name="Y" DataType=""/><Field FieldAlias="Z" TblAlias="A" Name="Z"/>)",
+        "");
+    Text.insert(Text.find("</Tables>"), Join + R"(Left Join" JoinCondition="L.Nr = A.Lief"/>)");
+    LoadText(Def, Text);
+    EXPECT_EQ(Def.GetField(0).GetDataType(), dodtMoney);
+    EXPECT_EQ(Def.GetField(1).GetDataType(), dodtString);
+    EXPECT_EQ(Def.GetField(2).GetDataType(), dodtString);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Writing
+
+TEST(DefinitionFileTest, CommentsAreWrittenBackInTheirPlacesAlsoAfterAnEdit)
+{
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    std::string Text = SaveText(Def);
+    // A comment sits on its own line, indented as an element in its place would be.
+    const auto InsertBefore = [&Text](const std::string& AAnchor, const std::string& AComment, std::size_t AMore = 0) {
+        const std::size_t Line = Text.rfind('\n', Text.find(AAnchor)) + 1;
+        const std::size_t Indent = Text.find_first_not_of(' ', Line) - Line + AMore;
+        Text.insert(Line, std::string(Indent, ' ') + "<!--" + AComment + "-->\n");
+    };
+    InsertBefore("<DataObject", " Artikel mit Lieferant ");
+    InsertBefore("<Table Name", "Haupttabelle");
+    InsertBefore(R"(<Field FieldAlias="ART_Notiz")", " Notiz\n  zwei Zeilen ");
+    InsertBefore("</Views>", " Ende der Views ", 2);
+    Text += "<!-- nach dem Wurzelelement -->\n";
+    LoadText(Def, Text);
+    EXPECT_EQ(SaveText(Def), Text);
+
+    Def.GetFieldList().GetByFieldAlias("ART_Notiz")->SetCaption("Bemerkung");
+    std::string Edited = Text;
+    const std::size_t Caption = Edited.find(R"(Caption=")", Edited.find(R"(FieldAlias="ART_Notiz")")) + 9;
+    Edited.replace(Caption, Edited.find('"', Caption) - Caption, "Bemerkung");
+    EXPECT_EQ(SaveText(Def), Edited);
+}
 
 TEST(DefinitionFileTest, NewDefinitionIsWrittenWithAllSectionsAndCannotBeLoadedBack)
 {
