@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -729,17 +730,31 @@ void TfrmDTBDODNavgator::showEvent(QShowEvent* AEvent)
 
 void TfrmDTBDODNavgator::LoadDODList(const std::string& AFileName)
 {
-    ForEachListedFile(AFileName, [this](const std::string& AFile, TDateTime ADateAccessed) { AddListEntry(AFile, ADateAccessed); });
+    // One file listed under several names (a "./" in the path, a link to it, a linked folder) gets one entry:
+    // the one of its newest use. Each name is made canonical once, as a long list has many entries.
+    std::map<std::filesystem::path, TDODMitDateiname*> LEntryOfFile;
+    for (int I = 0; I < FDODList.Count(); ++I)
+        LEntryOfFile.emplace(FileIdentity(FDODList.Items(I).FFileName), &FDODList.Items(I));
+    ForEachListedFile(AFileName, [&](const std::string& AFile, TDateTime ADateAccessed) {
+        const auto [LAt, LNew] = LEntryOfFile.emplace(FileIdentity(AFile), nullptr);
+        if (LNew)
+            LAt->second = &AddListEntry(AFile, ADateAccessed);
+        else if (ADateAccessed > LAt->second->FDateAccessed)
+        {
+            LAt->second->FFileName = AFile;
+            LAt->second->FDateAccessed = ADateAccessed;
+        }
+    });
 }
 
-void TfrmDTBDODNavgator::AddListEntry(const std::string& AFileName, TDateTime ADateAccessed)
+TDODMitDateiname& TfrmDTBDODNavgator::AddListEntry(const std::string& AFileName, TDateTime ADateAccessed)
 {
     auto LEntry = std::make_unique<TDODMitDateiname>();
     LEntry->FFileName = AFileName;
     LEntry->FDateAccessed = ADateAccessed;
     LEntry->FTouchOrder = 0; // not shown yet: equal times keep the order of the file
     LEntry->FID = RetrieveNextNodeID();
-    FDODList.Add(std::move(LEntry));
+    return FDODList.Add(std::move(LEntry));
 }
 
 void TfrmDTBDODNavgator::MergeDODList(const std::string& AFileName)

@@ -108,7 +108,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void OpenDOD(const std::string& AFileName);
     void AddDODToNavigator(const std::string& AName, const std::string& AViewName, TnuvVirtualNode* AParent,
                            TDODMitDateiname* ADOD);
-    /// Appends the entries of the list file whose files exist; see the class comment.
+    /// Appends the entries of the list file whose files exist; see the class comment. Names of one file
+    /// (equal canonical paths) give one entry, with the name and access time of the newest of them.
     void LoadDODList(const std::string& AFileName);
     /// Takes over the entries another window wrote into the list file since this one read it: an entry of
     /// both lists keeps the newer access time, an entry only in the file is added unless this window
@@ -161,7 +162,7 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void SetUnreadableListAside(const std::string& AListFileName, const std::string& AError);
     /// MergeDODList; a list file that cannot be read is set aside, and this window's list replaces it.
     void MergeListFileBeforeSaving(const std::string& AListFileName);
-    void AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
+    TDODMitDateiname& AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
     /// Loads the entry's definition again when its file changed since the last load; true when it did.
     bool LoadWhenChanged(TDODMitDateiname& AEntry);
     /// Gives the loaded entry's definition node its view nodes (rebuilding the tree when it had some, as

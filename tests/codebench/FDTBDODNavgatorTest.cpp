@@ -422,6 +422,28 @@ TEST_F(NavigatorTest, FileNamesAreComparedAsTheFileSystemDoes)
     EXPECT_EQ(FNavigator->DODList().FindByFileName(DOD("einfach.dod")), nullptr);
 }
 
+TEST_F(NavigatorTest, NamesOfOneFileInTheListFileGiveOneEntryOfTheNewestUse)
+{
+    fs::create_symlink(DODFolder() / "Einfach.dod", FRoot / "Verweis.dod");
+    fs::create_directory_symlink(DODFolder(), FRoot / "Verweisordner");
+    const std::string LDotted = (DODFolder() / "." / "Einfach.dod").string();
+    const std::string LLinkedFolder = (FRoot / "Verweisordner" / "Mehrfach.dod").string();
+    WriteListFile({{DOD("Einfach.dod"), "2024-03-05T08:00:00"},
+                   {LDotted, "2024-03-08T08:00:00"},
+                   {(FRoot / "Verweis.dod").string(), "2024-03-06T08:00:00"},
+                   {LLinkedFolder, "2024-03-04T08:00:00"},
+                   {DOD("Mehrfach.dod"), "2024-03-07T08:00:00"}});
+    Create();
+    ASSERT_EQ(FNavigator->DODList().Count(), 2);
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Einfach", "Mehrfach"}));
+    EXPECT_EQ(FNavigator->DODList().Items(0).FFileName, LDotted);
+    EXPECT_EQ(FNavigator->DODList().Items(1).FFileName, DOD("Mehrfach.dod"));
+    FWindow.Close();
+    const std::string LSaved = ReadFile(ListFile());
+    EXPECT_EQ(LSaved.find("Verweis"), std::string::npos) << LSaved;
+    EXPECT_EQ(LSaved.find("<DODFile FileName=\"" + DOD("Einfach.dod") + "\""), std::string::npos) << LSaved;
+}
+
 TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
 {
     fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Kunde.dod");
