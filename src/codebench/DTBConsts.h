@@ -41,6 +41,16 @@ inline constexpr const char* SDTBUnreadableListSuffix = ".unlesbar";
 inline constexpr const char* SDTBUnreadableListSetAside =
     "%s\n\nDie Liste der zuletzt geöffneten Definitionen wurde als \"%s\" beiseitegelegt; eine neue Liste wird "
     "angelegt.";
+inline constexpr const char* SDTBListNotReadable =
+    "Die Liste der zuletzt geöffneten Definitionen \"%s\" kann nicht gelesen werden: %s.";
+// The reasons the operating system gives most often, in words a user reads; any other by its number.
+inline constexpr const char* SDTBOSErrorNoPermission = "keine Berechtigung";
+inline constexpr const char* SDTBOSErrorNotFound = "Datei oder Ordner nicht vorhanden";
+inline constexpr const char* SDTBOSErrorReadOnly = "das Dateisystem ist schreibgeschützt";
+inline constexpr const char* SDTBOSErrorDiskFull = "kein Platz mehr auf dem Datenträger";
+inline constexpr const char* SDTBOSErrorBusy = "die Datei ist in Benutzung";
+inline constexpr const char* SDTBOSErrorIO = "Ein-/Ausgabefehler";
+inline constexpr const char* SDTBOSErrorOther = "Fehler %s des Betriebssystems";
 inline constexpr const char* SDTBUnreadableListKept =
     "%s\n\nDie Liste der zuletzt geöffneten Definitionen konnte nicht beiseitegelegt werden (%s); sie bleibt "
     "unverändert, und die Liste dieser Sitzung wird nicht gespeichert.";

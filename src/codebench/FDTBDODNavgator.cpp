@@ -31,7 +31,11 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -86,11 +90,48 @@ TDateTime ReadDateAccessed(const TnuvXMLElement& AElement, TnuvXMLNode ANode)
         return DTBNow();
     }
 }
+/// The operating system's reason for a failed file operation, in German words.
+std::string OSErrorText(int AErrorCode)
+{
+    switch (AErrorCode)
+    {
+    case EACCES:
+    case EPERM:
+        return SDTBOSErrorNoPermission;
+    case ENOENT:
+    case ENOTDIR:
+        return SDTBOSErrorNotFound;
+    case EROFS:
+        return SDTBOSErrorReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+        return SDTBOSErrorDiskFull;
+    case EBUSY:
+    case ETXTBSY:
+        return SDTBOSErrorBusy;
+    case EIO:
+        return SDTBOSErrorIO;
+    default:
+        return nuvFormat(SDTBOSErrorOther, {std::to_string(AErrorCode)});
+    }
+}
+
+/// Raises the reason when the list file cannot be opened for reading (the XML reader would only say that
+/// it found nothing).
+void CheckListFileReadable(const std::string& AListFileName)
+{
+    const int LHandle = ::open(AListFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (LHandle < 0)
+        throw EnuvException(nuvFormat(SDTBListNotReadable, {AListFileName, OSErrorText(errno)}));
+    ::close(LHandle);
+}
+
 /// Calls AProc with the file name and access time of each entry of the list file, in file order, for the
 /// entries whose file exists.
 void ForEachListedFile(const std::string& AListFileName,
                        const std::function<void(const std::string& AFileName, TDateTime ADateAccessed)>& AProc)
 {
+    CheckListFileReadable(AListFileName);
     TnuvXMLDocument LDocument;
     LDocument.LoadFromFile(AListFileName);
     const TnuvXMLNode LRoot = LDocument.GetDocumentElement();
@@ -317,7 +358,7 @@ void TfrmDTBDODNavgator::SetUnreadableListAside(const std::string& AListFileName
     if (LError)
     {
         FListFileUnreadable = true;
-        LMessage = nuvFormat(SDTBUnreadableListKept, {AError, LError.message()});
+        LMessage = nuvFormat(SDTBUnreadableListKept, {AError, OSErrorText(LError.value())});
     }
     else
         LMessage = nuvFormat(SDTBUnreadableListSetAside, {AError, LAside});

@@ -9,12 +9,38 @@
 #include <QToolBar>
 #include <QToolTip>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cmath>
 
 using namespace nuv;
 
 namespace
 {
+/// While alive, this thread is refused what file permissions refuse, also when the tests run as root (who
+/// otherwise passes over them).
+class TFilePermissionsHold
+{
+  public:
+    TFilePermissionsHold()
+    {
+        syscall(SYS_capget, &FHeader, FSaved);
+        __user_cap_data_struct LReduced[2] = {FSaved[0], FSaved[1]};
+        LReduced[0].effective &=
+            ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH) | CAP_TO_MASK(CAP_FOWNER));
+        syscall(SYS_capset, &FHeader, LReduced);
+    }
+    ~TFilePermissionsHold() { syscall(SYS_capset, &FHeader, FSaved); }
+    TFilePermissionsHold(const TFilePermissionsHold&) = delete;
+    TFilePermissionsHold& operator=(const TFilePermissionsHold&) = delete;
+
+  private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+};
+
 class NavigatorTest : public TCodebenchTest
 {
   protected:
@@ -294,6 +320,42 @@ TEST_F(NavigatorTest, AnUnreadableListFileIsSetAsideAndAFreshListIsSaved)
     FNavigator->OpenDOD(DOD("Einfach.dod"));
     FWindow.Close();
     EXPECT_NE(ReadFile(ListFile()).find("<DODFile FileName=\"" + DOD("Einfach.dod") + "\""), std::string::npos);
+}
+
+TEST_F(NavigatorTest, AListFileWithoutReadPermissionIsReportedInGerman)
+{
+    WriteStandardList();
+    const std::string LText = ReadFile(ListFile());
+    fs::permissions(ListFile(), fs::perms::none);
+    {
+        TFilePermissionsHold LHold;
+        Create();
+    }
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("\"" + ListFile().string() + "\" kann nicht gelesen werden: keine Berechtigung."),
+              std::string::npos)
+        << GShownErrors[0];
+    EXPECT_EQ(GShownErrors[0].find("nicht gefunden"), std::string::npos) << GShownErrors[0];
+    EXPECT_EQ(ReadFile(ListFile().string() + ".unlesbar"), LText);
+}
+
+TEST_F(NavigatorTest, AListFileThatCannotBeSetAsideIsKeptAndTheReasonIsGerman)
+{
+    WriteStandardList();
+    const std::string LText = ReadFile(ListFile());
+    fs::permissions(ListFile(), fs::perms::none);
+    fs::permissions(ListFile().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        TFilePermissionsHold LHold;
+        Create();
+        FWindow.Close();
+    }
+    fs::permissions(ListFile().parent_path(), fs::perms::owner_all);
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("konnte nicht beiseitegelegt werden (keine Berechtigung)"), std::string::npos)
+        << GShownErrors[0];
+    EXPECT_EQ(GShownErrors[0].find("Permission"), std::string::npos) << GShownErrors[0];
+    EXPECT_EQ(ReadFile(ListFile()), LText);
 }
 
 TEST_F(NavigatorTest, WithoutConnectionDescriptionThereIsNoListFile)
