@@ -55,6 +55,15 @@ inline constexpr const char* SDTBUnreadableListKept =
     "%s\n\nDie Liste der zuletzt geöffneten Definitionen konnte nicht beiseitegelegt werden (%s); sie bleibt "
     "unverändert, und die Liste dieser Sitzung wird nicht gespeichert.";
 
+// Our own: the line break of generated code and copied names, as the platform's text files have it.
+#ifdef _WIN32
+inline constexpr const char* SDTBLineBreak = "\r\n";
+#else
+inline constexpr const char* SDTBLineBreak = "\n";
+#endif
+// Our own: what the field list says when its view has no fields to copy or generate code for.
+inline constexpr const char* SDTBNoFields = "Die angezeigte View hat keine Felder.";
+
 // Our own: the settings file of the window layout and the generator's language, in the TARN folder.
 inline constexpr const char* SDTBSettingsFileName = "Codebench.ini";
 
