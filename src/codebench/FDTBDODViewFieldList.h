@@ -16,8 +16,8 @@ class TnuvDODefViewField;
 
 /// The fields of one view: name, data type, the table field's data type, SQL expression and caption.
 /// Rows can be marked (several at once, or all of one table alias); the marked names (all names when no
-/// row is marked) go to the clipboard or into the code generator. The navigator sets the view (SetDODView) and refreshes the list; the list
-/// has no edit form.
+/// row is marked) go to the clipboard or into the code generator. The navigator sets the view (SetDODView) and
+/// refreshes the list; the list has no edit form.
 class TfrmDTBDODViewFieldList : public TlibFrmCommonList
 {
     Q_OBJECT

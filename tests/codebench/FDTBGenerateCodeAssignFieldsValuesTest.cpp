@@ -104,7 +104,7 @@ TEST_F(GeneratorDialogTest, GeneratesWhenShownAndAtEveryChange)
     ASSERT_TRUE(LDialog->actCopyCode->Execute());
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
               std::string("  LdoDest->GetField(\"Kundennr\").SetValue(GetField(\"Kundennr\").GetValue());\n"
-                             "  LdoDest->GetField(\"Name\").SetValue(GetField(\"Name\").GetValue());"));
+                          "  LdoDest->GetField(\"Name\").SetValue(GetField(\"Name\").GetValue());"));
 }
 
 TEST_F(GeneratorDialogTest, CtrlACopiesWhereverTheFocusIs)
