@@ -252,6 +252,17 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     tbMain->addAction(actDelete);
     tbMain->addSeparator();
     tbMain->addAction(actRefresh);
+    for (QAction* LAction : {static_cast<QAction*>(actNew), static_cast<QAction*>(actRefresh)})
+        FWindowWideShortcuts.emplace_back(LAction, LAction->shortcuts());
+}
+
+void TfrmDTBDODNavgator::InternalDeactivateForm()
+{
+    TlibFrmCommonList::InternalDeactivateForm();
+    // The focus left the list part, but the navigator fills the window (the field list and the filter are
+    // beside and above that part): opening and refreshing stay one key away.
+    for (const auto& [LAction, LShortcuts] : FWindowWideShortcuts)
+        LAction->setShortcuts(LShortcuts);
 }
 
 TfrmDTBDODNavgator::~TfrmDTBDODNavgator()

@@ -151,6 +151,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     const TnuvFormClass* RetrieveEditHostClass() override;
     const TnuvFormClass* RetrieveEditClass() override;
 
+    /// Gives Ctrl+O and F5 their keys back: they belong to the whole window, also to the field list.
+    void InternalDeactivateForm() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
 
@@ -201,6 +203,9 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     /// The files whose entries were removed in this window (as FileIdentity compares them): the list file's
     /// entries of them are not taken over when the list is saved.
     std::vector<std::filesystem::path> FRemovedFiles;
+    /// The actions of the whole window with their keys: these keys work wherever the focus is in the
+    /// window, not only in the navigator's list part.
+    std::vector<std::pair<QAction*, QList<QKeySequence>>> FWindowWideShortcuts;
 };
 
 } // namespace nuv

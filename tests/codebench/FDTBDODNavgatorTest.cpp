@@ -576,6 +576,41 @@ TEST_F(NavigatorTest, TheFullPathIsTheTooltipOfADefinitionAndOfItsViews)
     QToolTip::hideText();
 }
 
+TEST_F(NavigatorTest, CtrlOAndF5WorkWhileTheFieldListOrTheFilterHasTheFocus)
+{
+    WriteStandardList();
+    Create();
+    FWindow.Show();
+    int LOpened = 0;
+    nuvSetOpenFileProc([&](const TnuvOpenFileRequest&, QString&) {
+        ++LOpened;
+        return false;
+    });
+    int LDaysAhead = 0;
+    for (QWidget* LFocus :
+         std::initializer_list<QWidget*>{FNavigator->FrmViewFields()->grdMain(), FNavigator->txtFilter, Grid()})
+    {
+        SCOPED_TRACE(LFocus->metaObject()->className());
+        LFocus->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), LFocus);
+        const int LBefore = LOpened;
+        QTest::keyClick(LFocus, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(LOpened, LBefore + 1);
+
+        // F5 builds the tree again, in the order of the access times as they are now.
+        const std::string LLast = RootNames().back();
+        FNavigator->DODList().FindByFileName(DOD(LLast + ".dod"))->FDateAccessed = DTBNow() + ++LDaysAhead;
+        QTest::keyClick(LFocus, Qt::Key_F5);
+        EXPECT_EQ(RootNames().front(), LLast);
+    }
+    // The Delete key stays the list's own: in the filter box it deletes text, not an entry.
+    FNavigator->txtFilter->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(FNavigator->txtFilter, Qt::Key_Delete);
+    EXPECT_EQ(FNavigator->DODList().Count(), 2);
+}
+
 TEST_F(NavigatorTest, TheDeleteKeyDeletesTheFocusedEntry)
 {
     WriteEinfachFirstList();
