@@ -69,6 +69,8 @@ inline constexpr const char* SDTBSettingsFileName = "Codebench.ini";
 
 // View field list
 inline constexpr const char* SDTBFieldListCaption = "View Field Liste";
+// Our own: the field list's title while it shows a view: definition, view and file name.
+inline constexpr const char* SDTBFieldListTitleMask = "View Field Liste: %s, View %s (%s)";
 inline constexpr const char* SDTBFieldListCountMask = "Felder: $RecordCount";
 inline constexpr const char* SDTBColFieldName = "Feldname";
 inline constexpr const char* SDTBColDataType = "Datentyp";

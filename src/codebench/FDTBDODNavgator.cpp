@@ -567,7 +567,16 @@ bool TfrmDTBDODNavgator::LoadWhenChanged(TDODMitDateiname& AEntry)
         return false;
     // Loading replaces the views, also when it fails half-way.
     ReleaseEntry(AEntry);
-    AEntry.InitDefinition(AEntry.GetDOClassName(), AEntry.FFileName);
+    try
+    {
+        AEntry.InitDefinition(AEntry.GetDOClassName(), AEntry.FFileName);
+    }
+    catch (...)
+    {
+        // The failed entry is the chosen one now: the fields of the one shown before would pass for its.
+        ClearFieldList();
+        throw;
+    }
     return true;
 }
 
@@ -592,6 +601,7 @@ void TfrmDTBDODNavgator::ShowEntry(TDODMitDateiname& AEntry, const std::string& 
 {
     AEntry.SelectActiveView(AViewName.empty() ? AEntry.GetMainViewName() : AViewName);
     FFrmFiewFields->SetDODView(AEntry.GetActiveView());
+    FFrmFiewFields->SetShownTitle(AEntry.GetDOClassName(), AEntry.GetActiveView()->GetName(), AEntry.FFileName);
     FShownDOD = &AEntry;
     FShownViewName = AViewName;
     FFrmFiewFields->ActionRefresh();
@@ -635,6 +645,7 @@ void TfrmDTBDODNavgator::ReleaseEntry(const TDODMitDateiname& AEntry)
 void TfrmDTBDODNavgator::ClearFieldList()
 {
     FFrmFiewFields->SetDODView(nullptr);
+    FFrmFiewFields->SetShownTitle({}, {}, {});
     FShownDOD = nullptr;
     FShownViewName.clear();
     FFrmFiewFields->ActionRefresh();

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
 #include <memory>
 
 namespace nuv
@@ -115,6 +116,20 @@ void TfrmDTBDODViewFieldList::SetDODView(TnuvDODefView* AView)
     if (AView != FDODView)
         grdMain()->Clear();
     FDODView = AView;
+}
+
+void TfrmDTBDODViewFieldList::SetShownTitle(const std::string& ADefinitionName, const std::string& AViewName,
+                                            const std::string& AFileName)
+{
+    if (ADefinitionName.empty())
+    {
+        lblTitel->setText(ToQt(SDTBFieldListCaption));
+        lblTitel->setToolTip(QString());
+        return;
+    }
+    const std::string LFileName = std::filesystem::path(AFileName).filename().string();
+    lblTitel->setText(ToQt(nuvFormat(SDTBFieldListTitleMask, {ADefinitionName, AViewName, LFileName})));
+    lblTitel->setToolTip(ToQt(AFileName));
 }
 
 void TfrmDTBDODViewFieldList::InternalActionDisplay()

@@ -29,6 +29,9 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
     /// the list at once (its rows point into the old view); the new rows come with the next refresh.
     void SetDODView(TnuvDODefView* AView);
     TnuvDODefView* DODView() const noexcept { return FDODView; }
+    /// Names in the title what the list shows: the definition, the view and the file (its whole path in
+    /// the title's tooltip); an empty definition name leaves the plain caption.
+    void SetShownTitle(const std::string& ADefinitionName, const std::string& AViewName, const std::string& AFileName);
 
     /// The focused row's field name; empty when no row is focused.
     TVariant GetPKValue() override;

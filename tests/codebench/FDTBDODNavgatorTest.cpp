@@ -460,6 +460,31 @@ TEST_F(NavigatorTest, OpeningWhileABrokenDefinitionHasTheFocusShowsTheOpenedFile
     EXPECT_EQ(FNavigator->DODList().FindByFileName(DOD("Kaputt.dod"))->FDateAccessed, LBrokenAccessed);
 }
 
+TEST_F(NavigatorTest, AFailedLoadEmptiesTheFieldListWhoseTitleNamesWhatItShows)
+{
+    WriteBrokenDefinition();
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}, {DOD("Kaputt.dod"), "2024-03-05T14:07:09"}});
+    Create();
+    FWindow.Show();
+    QLabel* LTitle = FNavigator->FrmViewFields()->lblTitel;
+    EXPECT_EQ(LTitle->text(), QStringLiteral("View Field Liste: Mehrfach, View Main (Mehrfach.dod)"));
+    EXPECT_EQ(LTitle->toolTip().toStdString(), DOD("Mehrfach.dod"));
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_EQ(LTitle->text(), QStringLiteral("View Field Liste: Mehrfach, View Liste (Mehrfach.dod)"));
+
+    QTest::keyClick(Grid(), Qt::Key_End);
+    ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Kaputt");
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_EQ(GShownErrors.size(), 1u);
+    EXPECT_EQ(FieldRows(), 0);
+    EXPECT_EQ(FNavigator->FrmViewFields()->DODView(), nullptr);
+    EXPECT_EQ(FNavigator->ShownDOD(), nullptr);
+    EXPECT_EQ(LTitle->text(), QStringLiteral("View Field Liste"));
+}
+
 TEST_F(NavigatorTest, FileNamesAreComparedAsTheFileSystemDoes)
 {
     fs::copy_file(DODFolder() / "Mehrfach.dod", DODFolder() / "einfach.dod");
