@@ -736,6 +736,12 @@ bool TfrmDTBDODNavgator::eventFilter(QObject* AWatched, QEvent* AEvent)
             txtFilter->clear();
             return true;
         }
+        if (LKey == Qt::Key_Return || LKey == Qt::Key_Enter)
+        {
+            // One types to find and presses Enter for the best match: the first, not the focused one.
+            nuvRunGuarded([this] { SelectNode(grdMain()->GetFirst()); });
+            return true;
+        }
     }
     return TlibFrmCommonList::eventFilter(AWatched, AEvent);
 }

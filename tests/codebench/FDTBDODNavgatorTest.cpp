@@ -574,6 +574,35 @@ TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
     EXPECT_TRUE(GShownErrors.empty());
 }
 
+TEST_F(NavigatorTest, EnterInTheFilterShowsTheFirstMatchAndMarksOnlyIt)
+{
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-07T08:00:00"}, {DOD("Einfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    FWindow.Show();
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(Grid(), Qt::Key_End);
+    ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Einfach");
+    ASSERT_EQ(ShownFileName(), "Mehrfach.dod");
+
+    QLineEdit* LFilter = FNavigator->txtFilter;
+    LFilter->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(LFilter, "fach");
+    ASSERT_EQ(RootNames(), (std::vector<std::string>{"Mehrfach", "Einfach"}));
+    ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Einfach"); // narrowing kept the focus where it was
+    QTest::keyClick(LFilter, Qt::Key_Return);
+    EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
+    EXPECT_EQ(Grid()->FocusedNode(), Grid()->GetFirst());
+    EXPECT_EQ(FNavigator->SelectedNode(), Grid()->GetFirst());
+    std::vector<TnuvVirtualNode*> LMarked;
+    for (TnuvVirtualNode* N = Grid()->GetFirst(); N; N = Grid()->GetNext(N))
+        if (Grid()->Selected(N))
+            LMarked.push_back(N);
+    EXPECT_EQ(LMarked, std::vector<TnuvVirtualNode*>{Grid()->GetFirst()});
+    EXPECT_EQ(QApplication::focusWidget(), LFilter);
+}
+
 TEST_F(NavigatorTest, TheFullPathIsTheTooltipOfADefinitionAndOfItsViews)
 {
     fs::create_directories(DODFolder() / "Andere");
