@@ -41,15 +41,36 @@ inline constexpr const char* SDTBUnreadableListSuffix = ".unlesbar";
 inline constexpr const char* SDTBUnreadableListSetAside =
     "%s\n\nDie Liste der zuletzt geöffneten Definitionen wurde als \"%s\" beiseitegelegt; eine neue Liste wird "
     "angelegt.";
+inline constexpr const char* SDTBListNotReadable =
+    "Die Liste der zuletzt geöffneten Definitionen \"%s\" kann nicht gelesen werden: %s.";
+// The reasons the operating system gives most often, in words a user reads; any other by its number.
+inline constexpr const char* SDTBOSErrorNoPermission = "keine Berechtigung";
+inline constexpr const char* SDTBOSErrorNotFound = "Datei oder Ordner nicht vorhanden";
+inline constexpr const char* SDTBOSErrorReadOnly = "das Dateisystem ist schreibgeschützt";
+inline constexpr const char* SDTBOSErrorDiskFull = "kein Platz mehr auf dem Datenträger";
+inline constexpr const char* SDTBOSErrorBusy = "die Datei ist in Benutzung";
+inline constexpr const char* SDTBOSErrorIO = "Ein-/Ausgabefehler";
+inline constexpr const char* SDTBOSErrorOther = "Fehler %s des Betriebssystems";
 inline constexpr const char* SDTBUnreadableListKept =
     "%s\n\nDie Liste der zuletzt geöffneten Definitionen konnte nicht beiseitegelegt werden (%s); sie bleibt "
     "unverändert, und die Liste dieser Sitzung wird nicht gespeichert.";
+
+// Our own: the line break of generated code and copied names, as the platform's text files have it.
+#ifdef _WIN32
+inline constexpr const char* SDTBLineBreak = "\r\n";
+#else
+inline constexpr const char* SDTBLineBreak = "\n";
+#endif
+// Our own: what the field list says when its view has no fields to copy or generate code for.
+inline constexpr const char* SDTBNoFields = "Die angezeigte View hat keine Felder.";
 
 // Our own: the settings file of the window layout and the generator's language, in the TARN folder.
 inline constexpr const char* SDTBSettingsFileName = "Codebench.ini";
 
 // View field list
 inline constexpr const char* SDTBFieldListCaption = "View Field Liste";
+// Our own: the field list's title while it shows a view: definition, view and file name.
+inline constexpr const char* SDTBFieldListTitleMask = "View Field Liste: %s, View %s (%s)";
 inline constexpr const char* SDTBFieldListCountMask = "Felder: $RecordCount";
 inline constexpr const char* SDTBColFieldName = "Feldname";
 inline constexpr const char* SDTBColDataType = "Datentyp";

@@ -31,9 +31,14 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -85,11 +90,48 @@ TDateTime ReadDateAccessed(const TnuvXMLElement& AElement, TnuvXMLNode ANode)
         return DTBNow();
     }
 }
+/// The operating system's reason for a failed file operation, in German words.
+std::string OSErrorText(int AErrorCode)
+{
+    switch (AErrorCode)
+    {
+    case EACCES:
+    case EPERM:
+        return SDTBOSErrorNoPermission;
+    case ENOENT:
+    case ENOTDIR:
+        return SDTBOSErrorNotFound;
+    case EROFS:
+        return SDTBOSErrorReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+        return SDTBOSErrorDiskFull;
+    case EBUSY:
+    case ETXTBSY:
+        return SDTBOSErrorBusy;
+    case EIO:
+        return SDTBOSErrorIO;
+    default:
+        return nuvFormat(SDTBOSErrorOther, {std::to_string(AErrorCode)});
+    }
+}
+
+/// Raises the reason when the list file cannot be opened for reading (the XML reader would only say that
+/// it found nothing).
+void CheckListFileReadable(const std::string& AListFileName)
+{
+    const int LHandle = ::open(AListFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (LHandle < 0)
+        throw EnuvException(nuvFormat(SDTBListNotReadable, {AListFileName, OSErrorText(errno)}));
+    ::close(LHandle);
+}
+
 /// Calls AProc with the file name and access time of each entry of the list file, in file order, for the
 /// entries whose file exists.
 void ForEachListedFile(const std::string& AListFileName,
                        const std::function<void(const std::string& AFileName, TDateTime ADateAccessed)>& AProc)
 {
+    CheckListFileReadable(AListFileName);
     TnuvXMLDocument LDocument;
     LDocument.LoadFromFile(AListFileName);
     const TnuvXMLNode LRoot = LDocument.GetDocumentElement();
@@ -210,6 +252,17 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     tbMain->addAction(actDelete);
     tbMain->addSeparator();
     tbMain->addAction(actRefresh);
+    for (QAction* LAction : {static_cast<QAction*>(actNew), static_cast<QAction*>(actRefresh)})
+        FWindowWideShortcuts.emplace_back(LAction, LAction->shortcuts());
+}
+
+void TfrmDTBDODNavgator::InternalDeactivateForm()
+{
+    TlibFrmCommonList::InternalDeactivateForm();
+    // The focus left the list part, but the navigator fills the window (the field list and the filter are
+    // beside and above that part): opening and refreshing stay one key away.
+    for (const auto& [LAction, LShortcuts] : FWindowWideShortcuts)
+        LAction->setShortcuts(LShortcuts);
 }
 
 TfrmDTBDODNavgator::~TfrmDTBDODNavgator()
@@ -316,7 +369,7 @@ void TfrmDTBDODNavgator::SetUnreadableListAside(const std::string& AListFileName
     if (LError)
     {
         FListFileUnreadable = true;
-        LMessage = nuvFormat(SDTBUnreadableListKept, {AError, LError.message()});
+        LMessage = nuvFormat(SDTBUnreadableListKept, {AError, OSErrorText(LError.value())});
     }
     else
         LMessage = nuvFormat(SDTBUnreadableListSetAside, {AError, LAside});
@@ -514,7 +567,16 @@ bool TfrmDTBDODNavgator::LoadWhenChanged(TDODMitDateiname& AEntry)
         return false;
     // Loading replaces the views, also when it fails half-way.
     ReleaseEntry(AEntry);
-    AEntry.InitDefinition(AEntry.GetDOClassName(), AEntry.FFileName);
+    try
+    {
+        AEntry.InitDefinition(AEntry.GetDOClassName(), AEntry.FFileName);
+    }
+    catch (...)
+    {
+        // The failed entry is the chosen one now: the fields of the one shown before would pass for its.
+        ClearFieldList();
+        throw;
+    }
     return true;
 }
 
@@ -539,6 +601,7 @@ void TfrmDTBDODNavgator::ShowEntry(TDODMitDateiname& AEntry, const std::string& 
 {
     AEntry.SelectActiveView(AViewName.empty() ? AEntry.GetMainViewName() : AViewName);
     FFrmFiewFields->SetDODView(AEntry.GetActiveView());
+    FFrmFiewFields->SetShownTitle(AEntry.GetDOClassName(), AEntry.GetActiveView()->GetName(), AEntry.FFileName);
     FShownDOD = &AEntry;
     FShownViewName = AViewName;
     FFrmFiewFields->ActionRefresh();
@@ -582,6 +645,7 @@ void TfrmDTBDODNavgator::ReleaseEntry(const TDODMitDateiname& AEntry)
 void TfrmDTBDODNavgator::ClearFieldList()
 {
     FFrmFiewFields->SetDODView(nullptr);
+    FFrmFiewFields->SetShownTitle({}, {}, {});
     FShownDOD = nullptr;
     FShownViewName.clear();
     FFrmFiewFields->ActionRefresh();
@@ -672,6 +736,12 @@ bool TfrmDTBDODNavgator::eventFilter(QObject* AWatched, QEvent* AEvent)
             txtFilter->clear();
             return true;
         }
+        if (LKey == Qt::Key_Return || LKey == Qt::Key_Enter)
+        {
+            // One types to find and presses Enter for the best match: the first, not the focused one.
+            nuvRunGuarded([this] { SelectNode(grdMain()->GetFirst()); });
+            return true;
+        }
     }
     return TlibFrmCommonList::eventFilter(AWatched, AEvent);
 }
@@ -729,17 +799,31 @@ void TfrmDTBDODNavgator::showEvent(QShowEvent* AEvent)
 
 void TfrmDTBDODNavgator::LoadDODList(const std::string& AFileName)
 {
-    ForEachListedFile(AFileName, [this](const std::string& AFile, TDateTime ADateAccessed) { AddListEntry(AFile, ADateAccessed); });
+    // One file listed under several names (a "./" in the path, a link to it, a linked folder) gets one entry:
+    // the one of its newest use. Each name is made canonical once, as a long list has many entries.
+    std::map<std::filesystem::path, TDODMitDateiname*> LEntryOfFile;
+    for (int I = 0; I < FDODList.Count(); ++I)
+        LEntryOfFile.emplace(FileIdentity(FDODList.Items(I).FFileName), &FDODList.Items(I));
+    ForEachListedFile(AFileName, [&](const std::string& AFile, TDateTime ADateAccessed) {
+        const auto [LAt, LNew] = LEntryOfFile.emplace(FileIdentity(AFile), nullptr);
+        if (LNew)
+            LAt->second = &AddListEntry(AFile, ADateAccessed);
+        else if (ADateAccessed > LAt->second->FDateAccessed)
+        {
+            LAt->second->FFileName = AFile;
+            LAt->second->FDateAccessed = ADateAccessed;
+        }
+    });
 }
 
-void TfrmDTBDODNavgator::AddListEntry(const std::string& AFileName, TDateTime ADateAccessed)
+TDODMitDateiname& TfrmDTBDODNavgator::AddListEntry(const std::string& AFileName, TDateTime ADateAccessed)
 {
     auto LEntry = std::make_unique<TDODMitDateiname>();
     LEntry->FFileName = AFileName;
     LEntry->FDateAccessed = ADateAccessed;
     LEntry->FTouchOrder = 0; // not shown yet: equal times keep the order of the file
     LEntry->FID = RetrieveNextNodeID();
-    FDODList.Add(std::move(LEntry));
+    return FDODList.Add(std::move(LEntry));
 }
 
 void TfrmDTBDODNavgator::MergeDODList(const std::string& AFileName)

@@ -108,7 +108,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void OpenDOD(const std::string& AFileName);
     void AddDODToNavigator(const std::string& AName, const std::string& AViewName, TnuvVirtualNode* AParent,
                            TDODMitDateiname* ADOD);
-    /// Appends the entries of the list file whose files exist; see the class comment.
+    /// Appends the entries of the list file whose files exist; see the class comment. Names of one file
+    /// (equal canonical paths) give one entry, with the name and access time of the newest of them.
     void LoadDODList(const std::string& AFileName);
     /// Takes over the entries another window wrote into the list file since this one read it: an entry of
     /// both lists keeps the newer access time, an entry only in the file is added unless this window
@@ -150,6 +151,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     const TnuvFormClass* RetrieveEditHostClass() override;
     const TnuvFormClass* RetrieveEditClass() override;
 
+    /// Gives Ctrl+O and F5 their keys back: they belong to the whole window, also to the field list.
+    void InternalDeactivateForm() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
 
@@ -161,7 +164,7 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void SetUnreadableListAside(const std::string& AListFileName, const std::string& AError);
     /// MergeDODList; a list file that cannot be read is set aside, and this window's list replaces it.
     void MergeListFileBeforeSaving(const std::string& AListFileName);
-    void AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
+    TDODMitDateiname& AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
     /// Loads the entry's definition again when its file changed since the last load; true when it did.
     bool LoadWhenChanged(TDODMitDateiname& AEntry);
     /// Gives the loaded entry's definition node its view nodes (rebuilding the tree when it had some, as
@@ -200,6 +203,9 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     /// The files whose entries were removed in this window (as FileIdentity compares them): the list file's
     /// entries of them are not taken over when the list is saved.
     std::vector<std::filesystem::path> FRemovedFiles;
+    /// The actions of the whole window with their keys: these keys work wherever the focus is in the
+    /// window, not only in the navigator's list part.
+    std::vector<std::pair<QAction*, QList<QKeySequence>>> FWindowWideShortcuts;
 };
 
 } // namespace nuv

@@ -7,6 +7,7 @@
 #include "dod/nuvDataObjectDefinition.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "forms/libFCommonEditHost.h"
+#include "forms/nuvFApplication.h"
 #include "forms/modMainGui.h"
 #include "foundation/nuvOSProcedures.h"
 #include "foundation/nuvString.h"
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
 #include <memory>
 
 namespace nuv
@@ -116,6 +118,20 @@ void TfrmDTBDODViewFieldList::SetDODView(TnuvDODefView* AView)
     FDODView = AView;
 }
 
+void TfrmDTBDODViewFieldList::SetShownTitle(const std::string& ADefinitionName, const std::string& AViewName,
+                                            const std::string& AFileName)
+{
+    if (ADefinitionName.empty())
+    {
+        lblTitel->setText(ToQt(SDTBFieldListCaption));
+        lblTitel->setToolTip(QString());
+        return;
+    }
+    const std::string LFileName = std::filesystem::path(AFileName).filename().string();
+    lblTitel->setText(ToQt(nuvFormat(SDTBFieldListTitleMask, {ADefinitionName, AViewName, LFileName})));
+    lblTitel->setToolTip(ToQt(AFileName));
+}
+
 void TfrmDTBDODViewFieldList::InternalActionDisplay()
 {
     TlibFrmCommonList::InternalActionDisplay();
@@ -192,16 +208,31 @@ void TfrmDTBDODViewFieldList::RetrieveMarkedFieldNames(std::vector<std::string>&
                 AList.push_back(LField->GetFieldName());
 }
 
-void TfrmDTBDODViewFieldList::actCopyFieldNamesExecute()
+std::vector<std::string> TfrmDTBDODViewFieldList::RetrieveFieldNamesToUse() const
 {
     std::vector<std::string> LNames;
     RetrieveMarkedFieldNames(LNames);
+    if (!LNames.empty())
+        return LNames;
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+        if (const TnuvDODefViewField* LField = RetrieveViewField(LNode))
+            LNames.push_back(LField->GetFieldName());
+    if (LNames.empty())
+        nuvShowInformation(ToQt(SDTBNoFields));
+    return LNames;
+}
+
+void TfrmDTBDODViewFieldList::actCopyFieldNamesExecute()
+{
+    const std::vector<std::string> LNames = RetrieveFieldNamesToUse();
+    if (LNames.empty())
+        return; // the clipboard keeps what it has
     std::string LText;
     if (LNames.size() == 1)
         LText = LNames.front();
     else
         for (const std::string& LName : LNames)
-            LText += LName + "\r\n";
+            LText += LName + SDTBLineBreak;
     QGuiApplication::clipboard()->setText(ToQt(LText));
 }
 
@@ -244,8 +275,9 @@ void TfrmDTBDODViewFieldList::actSelectAllTblAliasExecute()
 
 void TfrmDTBDODViewFieldList::actCodeGenerateFielsAssignmentExecute()
 {
-    std::vector<std::string> LNames;
-    RetrieveMarkedFieldNames(LNames);
+    const std::vector<std::string> LNames = RetrieveFieldNamesToUse();
+    if (LNames.empty())
+        return;
     std::unique_ptr<TfrmDTBGenerateCodeAssignFieldsValues> LDialog(
         nuvCreateForm<TfrmDTBGenerateCodeAssignFieldsValues>(this));
     for (const std::string& LName : LNames)

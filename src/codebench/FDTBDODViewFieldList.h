@@ -15,9 +15,9 @@ class TnuvDODefView;
 class TnuvDODefViewField;
 
 /// The fields of one view: name, data type, the table field's data type, SQL expression and caption.
-/// Rows can be marked (several at once, or all of one table alias); the marked names go to the clipboard
-/// or into the code generator. The navigator sets the view (SetDODView) and refreshes the list; the list
-/// has no edit form.
+/// Rows can be marked (several at once, or all of one table alias); the marked names (all names when no
+/// row is marked) go to the clipboard or into the code generator. The navigator sets the view (SetDODView) and
+/// refreshes the list; the list has no edit form.
 class TfrmDTBDODViewFieldList : public TlibFrmCommonList
 {
     Q_OBJECT
@@ -29,6 +29,9 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
     /// the list at once (its rows point into the old view); the new rows come with the next refresh.
     void SetDODView(TnuvDODefView* AView);
     TnuvDODefView* DODView() const noexcept { return FDODView; }
+    /// Names in the title what the list shows: the definition, the view and the file (its whole path in
+    /// the title's tooltip); an empty definition name leaves the plain caption.
+    void SetShownTitle(const std::string& ADefinitionName, const std::string& AViewName, const std::string& AFileName);
 
     /// The focused row's field name; empty when no row is focused.
     TVariant GetPKValue() override;
@@ -37,6 +40,10 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
 
     /// Appends the field name of every marked row, in display order.
     void RetrieveMarkedFieldNames(std::vector<std::string>& AList) const;
+    /// What copying and the generator work on: the marked rows' field names, or every row's when none is
+    /// marked (a view's whole field list is what one most often wants). Reports a list without fields and
+    /// returns nothing then.
+    std::vector<std::string> RetrieveFieldNamesToUse() const;
     /// The view field of a row, or nullptr.
     TnuvDODefViewField* RetrieveViewField(TnuvVirtualNode* ANode) const;
 

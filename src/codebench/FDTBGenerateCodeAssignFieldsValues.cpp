@@ -160,9 +160,12 @@ bool TfrmDTBGenerateCodeAssignFieldsValues::eventFilter(QObject* AWatched, QEven
 
 void TfrmDTBGenerateCodeAssignFieldsValues::actCopyCodeExecute()
 {
-    // The memo keeps its lines with LF; the clipboard gets them with CR LF, as multi-line texts have them.
+    // The memo keeps its lines with LF; the clipboard gets them with the platform's line break. Without
+    // code the clipboard keeps what it has.
     QString LText = txtCode->toPlainText();
-    LText.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (LText.isEmpty())
+        return;
+    LText.replace(QLatin1Char('\n'), QString::fromLatin1(SDTBLineBreak));
     QGuiApplication::clipboard()->setText(LText);
 }
 

@@ -9,12 +9,38 @@
 #include <QToolBar>
 #include <QToolTip>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cmath>
 
 using namespace nuv;
 
 namespace
 {
+/// While alive, this thread is refused what file permissions refuse, also when the tests run as root (who
+/// otherwise passes over them).
+class TFilePermissionsHold
+{
+  public:
+    TFilePermissionsHold()
+    {
+        syscall(SYS_capget, &FHeader, FSaved);
+        __user_cap_data_struct LReduced[2] = {FSaved[0], FSaved[1]};
+        LReduced[0].effective &=
+            ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH) | CAP_TO_MASK(CAP_FOWNER));
+        syscall(SYS_capset, &FHeader, LReduced);
+    }
+    ~TFilePermissionsHold() { syscall(SYS_capset, &FHeader, FSaved); }
+    TFilePermissionsHold(const TFilePermissionsHold&) = delete;
+    TFilePermissionsHold& operator=(const TFilePermissionsHold&) = delete;
+
+  private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+};
+
 class NavigatorTest : public TCodebenchTest
 {
   protected:
@@ -296,6 +322,42 @@ TEST_F(NavigatorTest, AnUnreadableListFileIsSetAsideAndAFreshListIsSaved)
     EXPECT_NE(ReadFile(ListFile()).find("<DODFile FileName=\"" + DOD("Einfach.dod") + "\""), std::string::npos);
 }
 
+TEST_F(NavigatorTest, AListFileWithoutReadPermissionIsReportedInGerman)
+{
+    WriteStandardList();
+    const std::string LText = ReadFile(ListFile());
+    fs::permissions(ListFile(), fs::perms::none);
+    {
+        TFilePermissionsHold LHold;
+        Create();
+    }
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("\"" + ListFile().string() + "\" kann nicht gelesen werden: keine Berechtigung."),
+              std::string::npos)
+        << GShownErrors[0];
+    EXPECT_EQ(GShownErrors[0].find("nicht gefunden"), std::string::npos) << GShownErrors[0];
+    EXPECT_EQ(ReadFile(ListFile().string() + ".unlesbar"), LText);
+}
+
+TEST_F(NavigatorTest, AListFileThatCannotBeSetAsideIsKeptAndTheReasonIsGerman)
+{
+    WriteStandardList();
+    const std::string LText = ReadFile(ListFile());
+    fs::permissions(ListFile(), fs::perms::none);
+    fs::permissions(ListFile().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        TFilePermissionsHold LHold;
+        Create();
+        FWindow.Close();
+    }
+    fs::permissions(ListFile().parent_path(), fs::perms::owner_all);
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("konnte nicht beiseitegelegt werden (keine Berechtigung)"), std::string::npos)
+        << GShownErrors[0];
+    EXPECT_EQ(GShownErrors[0].find("Permission"), std::string::npos) << GShownErrors[0];
+    EXPECT_EQ(ReadFile(ListFile()), LText);
+}
+
 TEST_F(NavigatorTest, WithoutConnectionDescriptionThereIsNoListFile)
 {
     StoreProvider("  ");
@@ -398,6 +460,31 @@ TEST_F(NavigatorTest, OpeningWhileABrokenDefinitionHasTheFocusShowsTheOpenedFile
     EXPECT_EQ(FNavigator->DODList().FindByFileName(DOD("Kaputt.dod"))->FDateAccessed, LBrokenAccessed);
 }
 
+TEST_F(NavigatorTest, AFailedLoadEmptiesTheFieldListWhoseTitleNamesWhatItShows)
+{
+    WriteBrokenDefinition();
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}, {DOD("Kaputt.dod"), "2024-03-05T14:07:09"}});
+    Create();
+    FWindow.Show();
+    QLabel* LTitle = FNavigator->FrmViewFields()->lblTitel;
+    EXPECT_EQ(LTitle->text(), QStringLiteral("View Field Liste: Mehrfach, View Main (Mehrfach.dod)"));
+    EXPECT_EQ(LTitle->toolTip().toStdString(), DOD("Mehrfach.dod"));
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_EQ(LTitle->text(), QStringLiteral("View Field Liste: Mehrfach, View Liste (Mehrfach.dod)"));
+
+    QTest::keyClick(Grid(), Qt::Key_End);
+    ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Kaputt");
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_EQ(GShownErrors.size(), 1u);
+    EXPECT_EQ(FieldRows(), 0);
+    EXPECT_EQ(FNavigator->FrmViewFields()->DODView(), nullptr);
+    EXPECT_EQ(FNavigator->ShownDOD(), nullptr);
+    EXPECT_EQ(LTitle->text(), QStringLiteral("View Field Liste"));
+}
+
 TEST_F(NavigatorTest, FileNamesAreComparedAsTheFileSystemDoes)
 {
     fs::copy_file(DODFolder() / "Mehrfach.dod", DODFolder() / "einfach.dod");
@@ -420,6 +507,28 @@ TEST_F(NavigatorTest, FileNamesAreComparedAsTheFileSystemDoes)
     EXPECT_EQ(FNavigator->DODList().Count(), 2);
     EXPECT_NE(FNavigator->DODList().FindByFileName(DOD("Einfach.dod")), nullptr);
     EXPECT_EQ(FNavigator->DODList().FindByFileName(DOD("einfach.dod")), nullptr);
+}
+
+TEST_F(NavigatorTest, NamesOfOneFileInTheListFileGiveOneEntryOfTheNewestUse)
+{
+    fs::create_symlink(DODFolder() / "Einfach.dod", FRoot / "Verweis.dod");
+    fs::create_directory_symlink(DODFolder(), FRoot / "Verweisordner");
+    const std::string LDotted = (DODFolder() / "." / "Einfach.dod").string();
+    const std::string LLinkedFolder = (FRoot / "Verweisordner" / "Mehrfach.dod").string();
+    WriteListFile({{DOD("Einfach.dod"), "2024-03-05T08:00:00"},
+                   {LDotted, "2024-03-08T08:00:00"},
+                   {(FRoot / "Verweis.dod").string(), "2024-03-06T08:00:00"},
+                   {LLinkedFolder, "2024-03-04T08:00:00"},
+                   {DOD("Mehrfach.dod"), "2024-03-07T08:00:00"}});
+    Create();
+    ASSERT_EQ(FNavigator->DODList().Count(), 2);
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Einfach", "Mehrfach"}));
+    EXPECT_EQ(FNavigator->DODList().Items(0).FFileName, LDotted);
+    EXPECT_EQ(FNavigator->DODList().Items(1).FFileName, DOD("Mehrfach.dod"));
+    FWindow.Close();
+    const std::string LSaved = ReadFile(ListFile());
+    EXPECT_EQ(LSaved.find("Verweis"), std::string::npos) << LSaved;
+    EXPECT_EQ(LSaved.find("<DODFile FileName=\"" + DOD("Einfach.dod") + "\""), std::string::npos) << LSaved;
 }
 
 TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
@@ -465,6 +574,35 @@ TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
     EXPECT_TRUE(GShownErrors.empty());
 }
 
+TEST_F(NavigatorTest, EnterInTheFilterShowsTheFirstMatchAndMarksOnlyIt)
+{
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-07T08:00:00"}, {DOD("Einfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    FWindow.Show();
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(Grid(), Qt::Key_End);
+    ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Einfach");
+    ASSERT_EQ(ShownFileName(), "Mehrfach.dod");
+
+    QLineEdit* LFilter = FNavigator->txtFilter;
+    LFilter->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(LFilter, "fach");
+    ASSERT_EQ(RootNames(), (std::vector<std::string>{"Mehrfach", "Einfach"}));
+    ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Einfach"); // narrowing kept the focus where it was
+    QTest::keyClick(LFilter, Qt::Key_Return);
+    EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
+    EXPECT_EQ(Grid()->FocusedNode(), Grid()->GetFirst());
+    EXPECT_EQ(FNavigator->SelectedNode(), Grid()->GetFirst());
+    std::vector<TnuvVirtualNode*> LMarked;
+    for (TnuvVirtualNode* N = Grid()->GetFirst(); N; N = Grid()->GetNext(N))
+        if (Grid()->Selected(N))
+            LMarked.push_back(N);
+    EXPECT_EQ(LMarked, std::vector<TnuvVirtualNode*>{Grid()->GetFirst()});
+    EXPECT_EQ(QApplication::focusWidget(), LFilter);
+}
+
 TEST_F(NavigatorTest, TheFullPathIsTheTooltipOfADefinitionAndOfItsViews)
 {
     fs::create_directories(DODFolder() / "Andere");
@@ -490,6 +628,41 @@ TEST_F(NavigatorTest, TheFullPathIsTheTooltipOfADefinitionAndOfItsViews)
         EXPECT_EQ(QToolTip::text(), QString::fromStdString(LPath));
     }
     QToolTip::hideText();
+}
+
+TEST_F(NavigatorTest, CtrlOAndF5WorkWhileTheFieldListOrTheFilterHasTheFocus)
+{
+    WriteStandardList();
+    Create();
+    FWindow.Show();
+    int LOpened = 0;
+    nuvSetOpenFileProc([&](const TnuvOpenFileRequest&, QString&) {
+        ++LOpened;
+        return false;
+    });
+    int LDaysAhead = 0;
+    for (QWidget* LFocus :
+         std::initializer_list<QWidget*>{FNavigator->FrmViewFields()->grdMain(), FNavigator->txtFilter, Grid()})
+    {
+        SCOPED_TRACE(LFocus->metaObject()->className());
+        LFocus->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), LFocus);
+        const int LBefore = LOpened;
+        QTest::keyClick(LFocus, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(LOpened, LBefore + 1);
+
+        // F5 builds the tree again, in the order of the access times as they are now.
+        const std::string LLast = RootNames().back();
+        FNavigator->DODList().FindByFileName(DOD(LLast + ".dod"))->FDateAccessed = DTBNow() + ++LDaysAhead;
+        QTest::keyClick(LFocus, Qt::Key_F5);
+        EXPECT_EQ(RootNames().front(), LLast);
+    }
+    // The Delete key stays the list's own: in the filter box it deletes text, not an entry.
+    FNavigator->txtFilter->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(FNavigator->txtFilter, Qt::Key_Delete);
+    EXPECT_EQ(FNavigator->DODList().Count(), 2);
 }
 
 TEST_F(NavigatorTest, TheDeleteKeyDeletesTheFocusedEntry)

@@ -144,8 +144,8 @@ TEST_F(ViewFieldListTest, CopyingFieldNames)
     };
     const TCopyCase Cases[] = {
         {"0100", "KD_Name"},
-        {"1001", "AU_Nr\r\nKD_Ort\r\n"},
-        {"0000", ""},
+        {"1001", "AU_Nr\nKD_Ort\n"},
+        {"0000", "AU_Nr\nKD_Name\nAU_Datum\nKD_Ort\n"}, // nothing marked: every field
     };
     for (const TCopyCase& C : Cases)
     {
@@ -163,7 +163,7 @@ TEST_F(ViewFieldListTest, CtrlCInTheGridCopies)
     QApplication::processEvents();
     Mark("0011");
     QTest::keyClick(FList->grdMain(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("AU_Datum\r\nKD_Ort\r\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("AU_Datum\nKD_Ort\n"));
 }
 
 TEST_F(ViewFieldListTest, GeneratorOpensWithTheMarkedNames)
@@ -179,6 +179,47 @@ TEST_F(ViewFieldListTest, GeneratorOpensWithTheMarkedNames)
     EXPECT_EQ(LCode, QStringLiteral("  LdoDest.Field['AU_Nr'].Value := LdoSrc.Field['AU_Nr'].Value;\n"
                                     "  LdoDest.Field['KD_Name'].Value := LdoSrc.Field['KD_Name'].Value;"));
     EXPECT_EQ(FList->findChildren<TfrmDTBGenerateCodeAssignFieldsValues*>().size(), 0); // destroyed after closing
+}
+
+TEST_F(ViewFieldListTest, WithNothingMarkedTheGeneratorTakesEveryFieldAndCtrlACopiesItsCode)
+{
+    Mark("0000");
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    QString LCode;
+    WhenModal([&](QWidget* AModal) {
+        if (auto* LDialog = qobject_cast<TfrmDTBGenerateCodeAssignFieldsValues*>(AModal))
+        {
+            LCode = LDialog->txtCode->toPlainText();
+            LDialog->txtCode->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            QTest::keyClick(LDialog->txtCode, Qt::Key_A, Qt::ControlModifier);
+        }
+        AModal->close();
+    });
+    FList->actCodeGenerateFielsAssignment->Execute();
+    EXPECT_EQ(LCode.count(QLatin1Char('\n')), 3) << LCode.toStdString();
+    EXPECT_TRUE(LCode.endsWith(QStringLiteral("LdoSrc.Field['KD_Ort'].Value;")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), LCode); // LF only, as Linux sources have it
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QLatin1Char('\r')));
+}
+
+TEST_F(ViewFieldListTest, AnEmptyListPutsNothingOnTheClipboardAndOpensNoGenerator)
+{
+    FList->SetDODView(nullptr);
+    FList->ActionRefresh();
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    FList->grdMain()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(FList->grdMain(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+    bool LOpened = false;
+    WhenModal([&](QWidget* AModal) {
+        LOpened = true;
+        AModal->close();
+    });
+    FList->actCodeGenerateFielsAssignment->Execute();
+    EXPECT_FALSE(LOpened);
+    EXPECT_EQ(GShownInformations, (std::vector<std::string>(2, "Die angezeigte View hat keine Felder.")));
 }
 
 TEST_F(ViewFieldListTest, ActionsAndDropDownMenu)

@@ -102,9 +102,9 @@ TEST_F(GeneratorDialogTest, GeneratesWhenShownAndAtEveryChange)
         QStringLiteral("  LdoDest->GetField(\"Kundennr\").SetValue(GetField(\"Kundennr\").GetValue());")));
 
     ASSERT_TRUE(LDialog->actCopyCode->Execute());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QStringLiteral("  LdoDest->GetField(\"Kundennr\").SetValue(GetField(\"Kundennr\").GetValue());\r\n"
-                             "  LdoDest->GetField(\"Name\").SetValue(GetField(\"Name\").GetValue());"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              std::string("  LdoDest->GetField(\"Kundennr\").SetValue(GetField(\"Kundennr\").GetValue());\n"
+                          "  LdoDest->GetField(\"Name\").SetValue(GetField(\"Name\").GetValue());"));
 }
 
 TEST_F(GeneratorDialogTest, CtrlACopiesWhereverTheFocusIs)
