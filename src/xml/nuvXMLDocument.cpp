@@ -527,10 +527,17 @@ pugi::xml_node NextInDocumentOrder(pugi::xml_node ANode)
     return ANode ? ANode.next_sibling() : pugi::xml_node();
 }
 
+/// True for a comment that holds "--" or ends in "-": XML does not allow it, so it could not be saved again.
+bool IsBadComment(pugi::xml_node ANode)
+{
+    const std::string_view Text = ANode.value();
+    return ANode.type() == pugi::node_comment && (Text.find("--") != std::string_view::npos || Text.ends_with('-'));
+}
+
 /// Where a parsed document is not well-formed in the ways the parser lets pass: a document type declaration
 /// (entities it declares would stay literal text, and be saved as such), a second document element (lost on
-/// saving), an element that repeats an attribute name. The offset and the reason, or nullopt. Checked once
-/// per document, after parsing.
+/// saving), an element that repeats an attribute name, a comment holding "--". The offset and the reason, or
+/// nullopt. Checked once per document, after parsing.
 std::optional<std::pair<std::ptrdiff_t, const char*>> FindStructureFault(const pugi::xml_document& ADocument)
 {
     bool RootSeen = false;
@@ -540,10 +547,16 @@ std::optional<std::pair<std::ptrdiff_t, const char*>> FindStructureFault(const p
             return std::pair(Node.offset_debug(), SXMLDoctypeNotSupported);
         if (Node.type() == pugi::node_element && std::exchange(RootSeen, true))
             return std::pair(Node.offset_debug(), SXMLSecondDocumentElement);
+        if (IsBadComment(Node))
+            return std::pair(Node.offset_debug(), SXMLHyphensInComment);
     }
     for (pugi::xml_node Node = ADocument.document_element(); Node; Node = NextInDocumentOrder(Node))
+    {
         if (Node.type() == pugi::node_element && RepeatsAttributeName(Node))
             return std::pair(Node.offset_debug(), SXMLRepeatedAttribute);
+        if (IsBadComment(Node))
+            return std::pair(Node.offset_debug(), SXMLHyphensInComment);
+    }
     return std::nullopt;
 }
 

@@ -54,6 +54,7 @@ inline constexpr const char* SXMLNoDocumentElement = "kein Dokumentelement";
 inline constexpr const char* SXMLDoctypeNotSupported = "Dokumenttyp-Deklarationen werden nicht unterstützt";
 inline constexpr const char* SXMLSecondDocumentElement = "mehr als ein Dokumentelement";
 inline constexpr const char* SXMLRepeatedAttribute = "ein Attribut ist mehrfach angegeben";
+inline constexpr const char* SXMLHyphensInComment = "ein Kommentar enthält \"--\" oder endet mit \"-\"";
 
 /// XML-Dokument '<source>': die Zeichenkodierung '<encoding>' wird nicht unterstützt
 inline std::string XMLEncodingNotSupportedMessage(std::string_view ASource, std::string_view AEncoding)

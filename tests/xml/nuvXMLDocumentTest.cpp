@@ -433,6 +433,8 @@ TEST(XMLDocumentLoadTest, RefusesDocumentsThatAreNotWellFormed)
         {"<a><b/><c t='1' t='1'/></a>", "ein Attribut ist mehrfach angegeben", 8},
         {"<!DOCTYPE a [<!ENTITY e \"x\">]><a t=\"&e;\"/>", "Dokumenttyp-Deklarationen werden nicht unterstützt", 10},
         {"<?xml version=\"1.0\"?>\n<!DOCTYPE a><a/>", "Dokumenttyp-Deklarationen werden nicht unterstützt", 32},
+        {"<!-- a <!-- b -->\n<a/>", "ein Kommentar enthält \"--\" oder endet mit \"-\"", 4},
+        {"<a><b/><!-- ends in a hyphen ---></a>", "ein Kommentar enthält \"--\" oder endet mit \"-\"", 11},
     };
     for (const auto& [Text, Reason, Offset] : Cases)
     {
