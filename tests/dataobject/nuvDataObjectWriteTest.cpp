@@ -187,6 +187,38 @@ INSTANTIATE_TEST_SUITE_P(Targets, DataObjectTwoEditorsTest,
                              return AInfo.param == nuvtest::TFbTarget::Embedded ? "Embedded" : "Server";
                          });
 
+/// A data object whose connection lost its attachment at the server (an administrator's cut, a restart).
+class DataObjectOnACutConnectionTest : public DataObjectTwoEditorsTest
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, DataObjectOnACutConnectionTest, ::testing::Values(nuvtest::TFbTarget::Server),
+                         [](const auto&) { return "Server"; });
+
+TEST_P(DataObjectOnACutConnectionTest, WorksAgainAfterCloseAndOpenAndKeepsNoHalfWrite)
+{
+    ASSERT_TRUE(FFirstObject->Fetch(TVariant(1)));
+    // The other attachment cuts this one, as "delete from mon$attachments" by an administrator does.
+    auto Admin = nuvtest::NewFbConnection(FDb.Path());
+    Admin->Open();
+    auto Cut = Admin->DAOQueryCreate();
+    Cut->SetSQL("delete from mon$attachments where mon$attachment_id <> current_connection");
+    Cut->Execute();
+
+    FFirstObject->Edit();
+    FFirstObject->GetField("R_Zahl").SetValue(TVariant(99));
+    EXPECT_THROW(FFirstObject->Post(), EnuvDALConnectionLost);
+    EXPECT_EQ(FFirstObject->GetState(), TnuvDataObjectState::dosEdit); // the typed value is kept
+
+    TnuvDALConnection& Connection = FDb.Connection();
+    EXPECT_NO_THROW(Connection.Close());
+    Connection.Open();
+    FFirstObject->Cancel();
+    Increment(*FFirstObject);
+    EXPECT_TRUE(FFirstObject->Post());
+    EXPECT_EQ(Committed("select ZAHL from ZAEHLER where ID = 1").AsInteger(), 6);
+}
+
 TEST(DataObjectConflicts, AWriterWaitingOnAnUncommittedChangeGetsTheServersConflictError)
 {
     nuvtest::TFbTestDatabase Db;
