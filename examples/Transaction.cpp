@@ -1,39 +1,18 @@
 // Writes inside a scoped transaction: nuv::TTransaction commits when asked to and rolls back when the
 // scope is left without Commit (an exception, an early return).
 //
-//   Transaction CONFIG        CONFIG: an AppConfig.ini, e.g. build/Config/AppConfig.ini
+//   Transaction DEMO        DEMO: the folder scripts/prepare-demo lays out, e.g. build
 
-#include "app/modMain.h"
-#include "app/nuvAppServiceProviderDB.h"
-#include "dal/nuvDALConnection.h"
+#include "dal/nuvConnect.h"
 #include "dal/nuvDALTransaction.h"
-#include "dataobject/nuvDataObject.h"
-#include "dataobject/nuvDataObjectFields.h"
-#include "foundation/nuvVariant.h"
+#include "dataobject/nuvDataObjectManager.h"
 
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 using namespace nuv;
-
-class TArtikel : public TnuvDataObject
-{
-    friend class TnuvCustomDataObject;
-
-  public:
-    static const TnuvDataObjectClass& ClassInfo()
-    {
-        static const TnuvDataObjectClass Info("TArtikel", &TnuvDataObject::ClassInfo(), &Construct<TArtikel>);
-        return Info;
-    }
-    const TnuvDataObjectClass& ClassType() const noexcept override { return ClassInfo(); }
-
-  protected:
-    using TnuvDataObject::TnuvDataObject;
-};
 
 namespace
 {
@@ -46,20 +25,13 @@ void Expect(bool ACondition, const char* AWhat)
 }
 
 // Inserts an article and returns the key the database's generator gave it.
-TVariant InsertArticle(TArtikel& AArticles, const char* AName)
+int InsertArticle(TnuvCustomDataObject& AArticles, const char* AName)
 {
     AArticles.Insert();
     AArticles.GetField("ART_Bezeichnung").SetValue(TVariant(AName));
     AArticles.GetField("ART_Preis").SetValue(TVariant("19.99")); // money as text is read exactly
     AArticles.Post();
-    return AArticles.GetPKValue();
-}
-
-// Whether the database holds the article AKey, read with a data object of its own.
-bool ArticleExists(TnuvDALConnection& AConnection, const TVariant& AKey)
-{
-    std::unique_ptr<TArtikel> Reader = TnuvCustomDataObject::Create<TArtikel>(AConnection);
-    return Reader->Fetch(AKey, true); // true: report a missing row instead of raising
+    return AArticles.Get<int>("ART_Nr");
 }
 
 } // namespace
@@ -68,33 +40,35 @@ int main(int argc, char* argv[])
 {
     if (argc != 2)
     {
-        std::cerr << "Aufruf: Transaction CONFIG\n";
+        std::cerr << "Aufruf: Transaction DEMO\n";
         return 2;
     }
     try
     {
-        TdmMain Main;
-        Main.SetAppConfigFile(argv[1]);
-        Main.ActionStartup();
-        TnuvDALConnection& Connection = *Main.ServiceProvider()->Connection();
-        std::unique_ptr<TArtikel> Articles = TnuvCustomDataObject::Create<TArtikel>(Connection);
+        const std::string Demo = argv[1];
+        auto Connection = Connect(
+            "Firebird-IB", {{"Database", Demo + "/Data/Demo.fdb"}, {"User_Name", "SYSDBA"}, {"SQLDialect", "3"}});
+        const std::string Definition = Demo + "/Config/DOD/Artikel.dod";
+        auto Articles = TnuvDataObjectManager().CreateInstanceFromFile(*Connection, Definition);
+        // A second data object reads what the database holds; true: a missing row is reported, not raised.
+        auto Check = TnuvDataObjectManager().CreateInstanceFromFile(*Connection, Definition);
 
-        TVariant Kept;
+        int Kept = 0;
         {
-            TTransaction Tx(Connection); // Post's own transaction nests inside this one
+            TTransaction Tx(*Connection); // Post's own transaction nests inside this one
             Kept = InsertArticle(*Articles, "Im Commit");
             Tx.Commit();
         }
-        std::cout << "gespeichert: Artikel " << Kept.AsString() << '\n';
-        Expect(ArticleExists(Connection, Kept), "der Artikel ist nach dem Commit da");
+        std::cout << "gespeichert: Artikel " << Kept << '\n';
+        Expect(Check->Fetch(TVariant(Kept), true), "der Artikel ist nach dem Commit da");
 
-        TVariant Dropped;
+        int Dropped = 0;
         {
-            TTransaction Tx(Connection);
+            TTransaction Tx(*Connection);
             Dropped = InsertArticle(*Articles, "Ohne Commit");
         } // left without Commit: rolled back
-        std::cout << "zurückgerollt: Artikel " << Dropped.AsString() << '\n';
-        Expect(!ArticleExists(Connection, Dropped), "ohne Commit bleibt nichts");
+        std::cout << "zurückgerollt: Artikel " << Dropped << '\n';
+        Expect(!Check->Fetch(TVariant(Dropped), true), "ohne Commit bleibt nichts");
         return 0;
     }
     catch (const std::exception& Error)
