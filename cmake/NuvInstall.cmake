@@ -25,10 +25,12 @@ set(NUV_PUBLIC_HEADERS
     xml/nuvXMLDocument.h xml/nuvXMLWriter.h
     dataset/nuvDataSet.h dataset/nuvDisplayFormat.h dataset/nuvField.h dataset/nuvFieldType.h
     dod/nuvDataObjectDefinition.h dod/nuvDataObjectTypes.h
-    dal/nuvConnect.h dal/nuvDALConnection.h dal/nuvDALConnectionADO.h dal/nuvDALConnectionADO_MSSQL.h
-    dal/nuvDALConnectionFB.h dal/nuvDALConnectionFB_IB.h dal/nuvDALConnectionManager.h dal/nuvDALQuery.h
-    dal/nuvDALQueryADO.h dal/nuvDALQueryFB.h dal/nuvDALQueryFB_IB.h dal/nuvDALStandardConnections.h
-    dal/nuvDALTransaction.h
+    dal/nuvConnect.h dal/nuvDALConnection.h dal/nuvDALConnectionManager.h dal/nuvDALQuery.h
+    dal/nuvDALStandardConnections.h dal/nuvDALTransaction.h
+    dal/firebird/nuvDALConnectionFB.h dal/firebird/nuvDALConnectionFB_IB.h dal/firebird/nuvDALQueryFB.h
+    dal/firebird/nuvDALQueryFB_IB.h dal/firebird/nuvFirebirdConnections.h
+    dal/odbc/nuvDALConnectionADO.h dal/odbc/nuvDALConnectionADO_MSSQL.h dal/odbc/nuvDALQueryADO.h
+    dal/odbc/nuvOdbcConnections.h
     dataobject/nuvDataObject.h dataobject/nuvDataObjectCSV.h dataobject/nuvDataObjectFields.h
     dataobject/nuvDataObjectManager.h dataobject/nuvDataObjectRows.h dataobject/nuvMemTable.h
     dataobject/nuvSQLTrace.h
@@ -36,7 +38,8 @@ set(NUV_PUBLIC_HEADERS
 # Private: the Firebird and ODBC clients and the client's configuration root, the SQL scanner and the INI
 # reader the layers use inside, and the message texts (a program tells errors apart by their classes).
 set(NUV_PRIVATE_HEADERS
-    dal/nuvFbClient.h dal/nuvFbConfigRoot.h dal/nuvOdbc.h dal/nuvSQLText.h dal/nuvIniFile.h
+    dal/firebird/nuvFbClient.h dal/firebird/nuvFbConfigRoot.h dal/odbc/nuvOdbc.h dal/nuvSQLText.h
+    dal/nuvIniFile.h
     xml/nuvXMLMessages.h dataset/nuvDataSetConsts.h dod/nuvDODMessages.h dal/nuvDALMessages.h
     dataobject/nuvDataObjectMessages.h app/nuvAppMessages.h)
 
@@ -50,12 +53,24 @@ foreach(Layer IN LISTS NUV_LIBRARY_LAYERS)
     endif()
   endforeach()
 endforeach()
+# A client this build lacks installs neither its headers nor its library.
+foreach(Backend firebird odbc)
+  if(NOT Backend IN_LIST NUV_DAL_BACKENDS)
+    list(FILTER NUV_PUBLIC_HEADERS EXCLUDE REGEX "^dal/${Backend}/")
+    list(FILTER NUV_PRIVATE_HEADERS EXCLUDE REGEX "^dal/${Backend}/")
+  endif()
+endforeach()
+
 foreach(Header IN LISTS NUV_PUBLIC_HEADERS)
   get_filename_component(HeaderDir ${Header} DIRECTORY)
   install(FILES ${CMAKE_SOURCE_DIR}/src/${Header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvdod/${HeaderDir}
           COMPONENT Development)
 endforeach()
 list(TRANSFORM NUV_LIBRARY_LAYERS PREPEND nuv_ OUTPUT_VARIABLE NuvLibraryTargets)
+foreach(Backend IN LISTS NUV_DAL_BACKENDS)
+  set_target_properties(nuv_dal_${Backend} PROPERTIES EXPORT_NAME dal_${Backend})
+  list(APPEND NuvLibraryTargets nuv_dal_${Backend})
+endforeach()
 install(TARGETS nuvdod ${NuvLibraryTargets} EXPORT nuvdodTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 

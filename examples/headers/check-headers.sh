@@ -2,7 +2,7 @@
 # Installs the library from BUILD_DIR into a scratch prefix and checks what a user's project can include:
 # every installed header compiles (none of them needs a header that is not installed), and each private
 # header is neither installed nor reachable: a program that includes it fails to compile for want of it.
-# Usage: check-headers.sh BUILD_DIR SCRATCH PRIVATE_HEADER...   (private headers as "dal/nuvFbClient.h")
+# Usage: check-headers.sh BUILD_DIR SCRATCH PRIVATE_HEADER...   (private headers as "dal/firebird/nuvFbClient.h")
 set -euo pipefail
 
 Build="$(realpath "$1")"

@@ -1,8 +1,11 @@
 #include "dal/nuvDALStandardConnections.h"
 
-#include "dal/nuvDALConnection.h"
-#include "dal/nuvDALConnectionADO_MSSQL.h"
-#include "dal/nuvDALConnectionFB_IB.h"
+#if NUV_WITH_FIREBIRD
+#include "dal/firebird/nuvFirebirdConnections.h"
+#endif
+#if NUV_WITH_ODBC
+#include "dal/odbc/nuvOdbcConnections.h"
+#endif
 
 namespace nuv
 {
@@ -10,12 +13,12 @@ namespace nuv
 void RegisterStandardConnections()
 {
     // The order is part of the contract: a type registered first is the one a look-up finds.
-    if (!TnuvDALConnectionFactory::IsRegistered("ADO-MSSQL"))
-        TnuvDALConnectionFactory::RegisterConnetion(
-            "ADO-MSSQL", MakeConnectionClass<TnuvDALConnectionADO_MSSQL>("TnuvDALConnectionADO_MSSQL"));
-    if (!TnuvDALConnectionFactory::IsRegistered("Firebird-IB"))
-        TnuvDALConnectionFactory::RegisterConnetion(
-            "Firebird-IB", MakeConnectionClass<TnuvDALConnectionFB_IB>("TnuvDALConnectionFB_IB"));
+#if NUV_WITH_ODBC
+    RegisterOdbcConnections();
+#endif
+#if NUV_WITH_FIREBIRD
+    RegisterFirebirdConnections();
+#endif
 }
 
 } // namespace nuv

@@ -3,7 +3,7 @@
 #include "app/nuvAppServiceProviderDB.h"
 
 #include "dal/nuvDALConnection.h"
-#include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/firebird/nuvDALConnectionFB_IB.h"
 #include "dal/nuvIniFile.h"
 #include "dataobject/nuvDataObject.h"
 #include "dataobject/nuvSQLTrace.h"

@@ -4,7 +4,7 @@
 // test-local odbcinst.ini, so that nothing depends on the machine's ODBC configuration, and a fresh
 // SQLite database file per connection.
 
-#include "dal/nuvDALConnectionADO_MSSQL.h"
+#include "dal/odbc/nuvDALConnectionADO_MSSQL.h"
 #include "dal/nuvDALStandardConnections.h"
 #include "testsupport/FbTestDatabase.h"
 

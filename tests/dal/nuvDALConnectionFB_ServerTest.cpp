@@ -1,6 +1,6 @@
 // What only a Firebird server has: the login, the encrypted wire, and a server that cannot be reached.
 
-#include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/firebird/nuvDALConnectionFB_IB.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvString.h"
 #include "testsupport/FbTestDatabase.h"

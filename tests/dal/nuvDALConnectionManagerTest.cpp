@@ -35,7 +35,7 @@ TEST(ConnectionManagerTypes, AManagerOffersTheStandardConnectionTypes)
             const bool RegisteredBefore = TnuvDALConnectionFactory::IsRegistered("Firebird-IB");
             const TnuvDALConnectionManager Manager;
             const bool Offered = TnuvDALConnectionFactory::IsRegistered("Firebird-IB") &&
-                                 TnuvDALConnectionFactory::IsRegistered("ADO-MSSQL");
+                                 TnuvDALConnectionFactory::IsRegistered("ADO-MSSQL") == bool(NUV_WITH_ODBC);
             std::_Exit(!RegisteredBefore && Offered ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -154,6 +154,8 @@ TEST_F(ConnectionManager, YieldsAConnectionThatOpensAnEmbeddedDatabase)
 // message names the key, the value and (through the manager) the section.
 TEST_F(ConnectionManager, AConnectTimeoutThatIsNoNumberOfSecondsIsRefusedByName)
 {
+    if (!NUV_WITH_ODBC)
+        GTEST_SKIP() << "built without the ODBC client";
     for (const char* Value : {"abc", "-5", "-1", "1.5", "99999999999"})
     {
         SCOPED_TRACE(Value);

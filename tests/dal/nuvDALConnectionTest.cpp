@@ -1,6 +1,6 @@
 #include "dal/nuvDALConnection.h"
 
-#include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/firebird/nuvDALConnectionFB_IB.h"
 #include "dal/nuvDALQuery.h"
 #include "dal/nuvDALStandardConnections.h"
 #include "foundation/nuvDateTime.h"

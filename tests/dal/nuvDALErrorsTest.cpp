@@ -5,8 +5,10 @@
 #include "dal/nuvDALQuery.h"
 #include "dal/nuvDALTransaction.h"
 #include "dataset/nuvDataSet.h"
-#include "OdbcTestSupport.h"
 #include "testsupport/ExpectRaises.h"
+#if NUV_WITH_ODBC
+#include "OdbcTestSupport.h"
+#endif
 #include "testsupport/FbTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +162,7 @@ TEST_P(FbLostConnection, ATransactionCutMidwayRollsBackQuietlyAndKeepsNothing)
 
 } // namespace
 
+#if NUV_WITH_ODBC
 namespace
 {
 
@@ -186,6 +189,12 @@ TEST(OdbcErrors, AFailedStatementIsNamedAndCloseAndOpenWorkAfterIt)
     Connection->Open();
     EXPECT_EQ(ReadA(*Connection, 1), 10);
 }
+
+} // namespace
+#endif
+
+namespace
+{
 
 TEST(DatabaseErrors, TheSQLStateChoosesTheClass)
 {

@@ -1,6 +1,6 @@
-#include "dal/nuvDALQueryFB_IB.h"
+#include "dal/firebird/nuvDALQueryFB_IB.h"
 
-#include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/firebird/nuvDALConnectionFB_IB.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
 #include "testsupport/FbTestDatabase.h"

@@ -1,6 +1,6 @@
 // The Firebird client's configuration root: laid out in a folder of the user's own, never through a link.
 
-#include "dal/nuvFbConfigRoot.h"
+#include "dal/firebird/nuvFbConfigRoot.h"
 
 #include "foundation/nuvException.h"
 #include "testsupport/FbTestDatabase.h"

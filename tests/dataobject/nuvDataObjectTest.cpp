@@ -1,7 +1,7 @@
 #include "dataobject/nuvDataObject.h"
 
-#include "dal/nuvDALConnectionFB_IB.h"
-#include "dal/nuvDALQueryFB_IB.h"
+#include "dal/firebird/nuvDALConnectionFB_IB.h"
+#include "dal/firebird/nuvDALQueryFB_IB.h"
 #include "dataobject/nuvDataObjectManager.h"
 #include "dataobject/nuvMemTable.h"
 #include "dataobject/nuvSQLTrace.h"

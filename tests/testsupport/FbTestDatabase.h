@@ -6,7 +6,7 @@
 // Tests link nuv_dal.
 
 #include "dal/nuvDALConnection.h"
-#include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/firebird/nuvDALConnectionFB_IB.h"
 #include "dal/nuvDALQuery.h"
 #include "dal/nuvDALStandardConnections.h"
 #include "testsupport/FbTestServer.h"

@@ -7,7 +7,7 @@
 // program dies, so a crashed or killed program leaves no server behind; its folder goes with the scratch
 // folder (see FbTestDatabase.h).
 
-#include "dal/nuvFbConfigRoot.h"
+#include "dal/firebird/nuvFbConfigRoot.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "dal/nuvFbConfigRoot.h"
+#include "dal/firebird/nuvFbConfigRoot.h"
 
 #include "foundation/nuvFileUtil.h"
 

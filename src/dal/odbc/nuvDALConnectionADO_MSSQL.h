@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dal/nuvDALConnectionADO.h"
+#include "dal/odbc/nuvDALConnectionADO.h"
 
 namespace nuv
 {

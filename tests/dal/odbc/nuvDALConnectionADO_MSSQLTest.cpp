@@ -3,13 +3,13 @@
 // connection's statement hook and, where a result matters, replaced by SQLite statements of the same
 // shape, so that the result handling runs through the real ODBC path.
 
-#include "dal/nuvDALConnectionADO_MSSQL.h"
+#include "dal/odbc/nuvDALConnectionADO_MSSQL.h"
 
 #include "dal/nuvDALQuery.h"
-#include "dal/nuvOdbc.h"
+#include "dal/odbc/nuvOdbc.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
-#include "OdbcTestSupport.h"
+#include "dal/OdbcTestSupport.h"
 #include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>

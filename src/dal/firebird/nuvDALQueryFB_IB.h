@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dal/nuvDALQueryFB.h"
+#include "dal/firebird/nuvDALQueryFB.h"
 #include "dataset/nuvDataSet.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "dal/nuvDALConnectionFB.h"
+#include "dal/firebird/nuvDALConnectionFB.h"
 
 #include "dal/nuvDALQuery.h"
 #include "dataset/nuvDataSet.h"

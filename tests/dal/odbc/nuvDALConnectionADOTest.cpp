@@ -1,13 +1,13 @@
 // The generic ODBC part of the "ADO-MSSQL" connection type against a real ODBC driver: SQLite's,
 // through unixODBC, registered in a test-local odbcinst.ini.
 
-#include "dal/nuvDALConnectionADO.h"
+#include "dal/odbc/nuvDALConnectionADO.h"
 
-#include "dal/nuvDALQueryADO.h"
-#include "dal/nuvOdbc.h"
+#include "dal/odbc/nuvDALQueryADO.h"
+#include "dal/odbc/nuvOdbc.h"
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvDateTime.h"
-#include "OdbcTestSupport.h"
+#include "dal/OdbcTestSupport.h"
 #include "testsupport/ExpectRaises.h"
 
 #include <gtest/gtest.h>

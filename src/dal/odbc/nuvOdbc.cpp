@@ -1,4 +1,4 @@
-#include "dal/nuvOdbc.h"
+#include "dal/odbc/nuvOdbc.h"
 
 #include "dal/nuvDALConnection.h"
 #include "foundation/nuvDateTime.h"

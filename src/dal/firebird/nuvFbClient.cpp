@@ -1,7 +1,7 @@
-#include "dal/nuvFbClient.h"
+#include "dal/firebird/nuvFbClient.h"
 
 #include "dal/nuvDALConnection.h"
-#include "dal/nuvFbConfigRoot.h"
+#include "dal/firebird/nuvFbConfigRoot.h"
 #include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 #include "foundation/nuvString.h"

@@ -1,8 +1,8 @@
-#include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/firebird/nuvDALConnectionFB_IB.h"
 
 #include "dal/nuvDALMessages.h"
-#include "dal/nuvDALQueryFB_IB.h"
-#include "dal/nuvFbClient.h"
+#include "dal/firebird/nuvDALQueryFB_IB.h"
+#include "dal/firebird/nuvFbClient.h"
 #include "foundation/nuvString.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "dal/nuvDALQueryFB_IB.h"
+#include "dal/firebird/nuvDALQueryFB_IB.h"
 #include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
-#include "dal/nuvFbClient.h"
+#include "dal/firebird/nuvFbClient.h"
 #include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 

@@ -1,9 +1,9 @@
-#include "dal/nuvDALConnectionADO.h"
+#include "dal/odbc/nuvDALConnectionADO.h"
 #include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
-#include "dal/nuvDALQueryADO.h"
-#include "dal/nuvOdbc.h"
+#include "dal/odbc/nuvDALQueryADO.h"
+#include "dal/odbc/nuvOdbc.h"
 
 #include <algorithm>
 #include <charconv>

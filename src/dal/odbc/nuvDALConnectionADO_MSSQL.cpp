@@ -1,4 +1,4 @@
-#include "dal/nuvDALConnectionADO_MSSQL.h"
+#include "dal/odbc/nuvDALConnectionADO_MSSQL.h"
 #include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"

@@ -1,8 +1,8 @@
-#include "dal/nuvDALQueryADO.h"
+#include "dal/odbc/nuvDALQueryADO.h"
 #include "foundation/nuvString.h"
 
 #include "dal/nuvDALMessages.h"
-#include "dal/nuvOdbc.h"
+#include "dal/odbc/nuvOdbc.h"
 #include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
 

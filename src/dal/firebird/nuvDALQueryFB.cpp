@@ -1,4 +1,4 @@
-#include "dal/nuvDALQueryFB.h"
+#include "dal/firebird/nuvDALQueryFB.h"
 
 namespace nuv
 {

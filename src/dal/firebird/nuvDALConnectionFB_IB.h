@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dal/nuvDALConnectionFB.h"
+#include "dal/firebird/nuvDALConnectionFB.h"
 
 #include <memory>
 
