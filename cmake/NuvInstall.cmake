@@ -28,7 +28,7 @@ set(NUV_PUBLIC_HEADERS
     dal/nuvConnect.h dal/nuvDALConnection.h dal/nuvDALConnectionManager.h dal/nuvDALQuery.h
     dal/nuvDALStandardConnections.h dal/nuvDALTransaction.h
     dal/firebird/nuvDALConnectionFB.h dal/firebird/nuvDALConnectionFB_IB.h dal/firebird/nuvDALQueryFB.h
-    dal/firebird/nuvDALQueryFB_IB.h dal/firebird/nuvFirebirdConnections.h
+    dal/firebird/nuvDALQueryFB_IB.h dal/firebird/nuvFbQueryDataSet.h dal/firebird/nuvFirebirdConnections.h
     dal/odbc/nuvDALConnectionADO.h dal/odbc/nuvDALConnectionADO_MSSQL.h dal/odbc/nuvDALQueryADO.h
     dal/odbc/nuvOdbcConnections.h
     dataobject/nuvDataObject.h dataobject/nuvDataObjectCSV.h dataobject/nuvDataObjectFields.h
@@ -38,8 +38,12 @@ set(NUV_PUBLIC_HEADERS
 # Private: the Firebird and ODBC clients and the client's configuration root, the SQL scanner and the INI
 # reader the layers use inside, and the message texts (a program tells errors apart by their classes).
 set(NUV_PRIVATE_HEADERS
-    dal/firebird/nuvFbClient.h dal/firebird/nuvFbConfigRoot.h dal/odbc/nuvOdbc.h dal/nuvSQLText.h
-    dal/nuvIniFile.h
+    dal/nuvSQLText.h dal/nuvIniFile.h
+    dal/firebird/nuvFbAttach.h dal/firebird/nuvFbClient.h dal/firebird/nuvFbConfigRoot.h dal/firebird/nuvFbDatabase.h
+    dal/firebird/nuvFbParams.h dal/firebird/nuvFbRef.h dal/firebird/nuvFbRowStorage.h dal/firebird/nuvFbScript.h dal/firebird/nuvFbStatement.h
+    dal/firebird/nuvFbValues.h
+    dal/odbc/nuvOdbc.h dal/odbc/nuvOdbcHandles.h dal/odbc/nuvOdbcImpl.h dal/odbc/nuvOdbcParams.h
+    dal/odbc/nuvOdbcValues.h
     xml/nuvXMLMessages.h dataset/nuvDataSetConsts.h dod/nuvDODMessages.h dal/nuvDALMessages.h
     dataobject/nuvDataObjectMessages.h app/nuvAppMessages.h)
 

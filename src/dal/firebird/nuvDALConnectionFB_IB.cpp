@@ -2,7 +2,7 @@
 
 #include "dal/nuvDALMessages.h"
 #include "dal/firebird/nuvDALQueryFB_IB.h"
-#include "dal/firebird/nuvFbClient.h"
+#include "dal/firebird/nuvFbDatabase.h"
 #include "foundation/nuvString.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 // A thin owner layer over ODBC (unixODBC): one connection object and the statements that run on it.
 // Every ODBC handle has exactly one owner here, every ODBC return code is checked here, and every
 // failure leaves as EnuvDALDatabaseError with the driver's message, SQLSTATE and native error code.
-// <sql.h> stays inside nuvOdbc.cpp.
+// <sql.h> stays inside the ODBC client's sources and private headers.
 
 #include "foundation/nuvVariant.h"
 
