@@ -485,7 +485,15 @@ std::string TnuvCustomDataObject::FieldLiteral(const TnuvDODefTableField* ATblFi
         if (AStored.VarType() == varDate)
             return "'" + nTimeToStr(AStored.AsDateTime()) + "'";
         break;
-    default:
+    case TnuvDODefDataType::dodtString:
+    case TnuvDODefDataType::dodtInteger:
+    case TnuvDODefDataType::dodtIntDate:
+    case TnuvDODefDataType::dodtIntTime:
+    case TnuvDODefDataType::dodtDateTime:
+    case TnuvDODefDataType::dodtBoolean:
+    case TnuvDODefDataType::dodFloat:
+    case TnuvDODefDataType::dodtMoney:
+    case TnuvDODefDataType::dodtMemo:
         break;
     }
     return FConnection.CVToString(AStored);
@@ -758,9 +766,12 @@ TVariant TnuvCustomDataObject::RetrieveNewPKValue()
         return TVariant(UUIDToString(NewUUID()));
     case TnuvDOPKValueMode::pkmUIDBin:
         return TVariant(UUIDToHex(NewUUID()));
-    default:
-        return TVariant();
+    case TnuvDOPKValueMode::pkmCustom:
+    case TnuvDOPKValueMode::pkmSerial:
+    case TnuvDOPKValueMode::pkmNone:
+        break;
     }
+    return TVariant();
 }
 
 TVariant TnuvCustomDataObject::InsertKey(TnuvDOPKValueMode AMode)
@@ -781,9 +792,10 @@ TVariant TnuvCustomDataObject::InsertKey(TnuvDOPKValueMode AMode)
     case TnuvDOPKValueMode::pkmUIDString:
     case TnuvDOPKValueMode::pkmUIDBin:
         return RetrieveNewPKValue();
-    default:
-        return TVariant();
+    case TnuvDOPKValueMode::pkmNone:
+        break;
     }
+    return TVariant();
 }
 
 std::string TnuvCustomDataObject::InsertReturningKeySQL(const std::string& AInsertSQL)

@@ -24,9 +24,16 @@ std::string DateTimeText(TDateTime AValue, TnuvDODefDataType ADataType)
     case TnuvDODefDataType::dodtTime:
     case TnuvDODefDataType::dodtIntTime:
         return nTimeToStr(AValue);
-    default:
-        return nDateTimeToStr(AValue);
+    case TnuvDODefDataType::dodtString:
+    case TnuvDODefDataType::dodtInteger:
+    case TnuvDODefDataType::dodtDateTime:
+    case TnuvDODefDataType::dodtBoolean:
+    case TnuvDODefDataType::dodFloat:
+    case TnuvDODefDataType::dodtMoney:
+    case TnuvDODefDataType::dodtMemo:
+        break;
     }
+    return nDateTimeToStr(AValue);
 }
 } // namespace
 

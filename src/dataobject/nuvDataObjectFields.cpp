@@ -22,12 +22,6 @@ TFieldType EditFieldType(TFieldType AType) noexcept
     return AType == TFieldType::ftAutoInc ? TFieldType::ftInteger : AType;
 }
 
-bool IsDateTimeFieldType(TFieldType AType) noexcept
-{
-    return AType == TFieldType::ftDate || AType == TFieldType::ftTime || AType == TFieldType::ftDateTime ||
-           AType == TFieldType::ftTimeStamp;
-}
-
 void ApplyDisplayOption(TField& AField, const std::string& AOption)
 {
     if (AOption.empty())

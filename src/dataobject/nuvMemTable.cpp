@@ -354,63 +354,39 @@ struct TColumn
     }
 };
 
+/// The column kind that holds values of the variant type AVarType; a variant column for a field type
+/// whose values keep their own type (varEmpty).
+TColumnKind ColumnKindOf(std::uint16_t AVarType) noexcept
+{
+    switch (AVarType)
+    {
+    case varSmallint:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varInteger:
+        return TColumnKind::Int32;
+    case varLongWord:
+    case varInt64:
+    case varCurrency:
+        return TColumnKind::Int64;
+    case varDouble:
+    case varDate:
+        return TColumnKind::Float;
+    case varBoolean:
+        return TColumnKind::Bool;
+    case varUString:
+        return TColumnKind::Text;
+    default:
+        return TColumnKind::Variant;
+    }
+}
+
 void SetKind(TColumn& AColumn, TFieldType AType)
 {
-    using enum TFieldType;
-    auto Set = [&](TColumnKind AKind, std::uint16_t AVarType) {
-        AColumn.Kind = AKind;
-        AColumn.VarType = AVarType;
-    };
-    switch (AType)
-    {
-    case ftSmallint:
-        Set(TColumnKind::Int32, varSmallint);
-        break;
-    case ftShortint:
-        Set(TColumnKind::Int32, varShortInt);
-        break;
-    case ftByte:
-        Set(TColumnKind::Int32, varByte);
-        break;
-    case ftWord:
-        Set(TColumnKind::Int32, varWord);
-        break;
-    case ftInteger:
-    case ftAutoInc:
-        Set(TColumnKind::Int32, varInteger);
-        break;
-    case ftLongWord:
-        Set(TColumnKind::Int64, varLongWord);
-        break;
-    case ftLargeint:
-        Set(TColumnKind::Int64, varInt64);
-        break;
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-        Set(TColumnKind::Int64, varCurrency);
-        break;
-    case ftFloat:
-    case ftExtended:
-    case ftSingle:
-        Set(TColumnKind::Float, varDouble);
-        break;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftOraTimeStamp:
-        Set(TColumnKind::Float, varDate);
-        break;
-    case ftBoolean:
-        Set(TColumnKind::Bool, varBoolean);
-        break;
-    default:
-        if (IsStringFieldType(AType) || IsBlobFieldType(AType) || AType == ftBytes || AType == ftVarBytes)
-            Set(TColumnKind::Text, varUString);
-        else
-            Set(TColumnKind::Variant, varEmpty);
-    }
+    // A column holds what the field class converts to, so a new field type needs no case here.
+    AColumn.VarType = FieldTypeTraits(AType).VarType;
+    AColumn.Kind = ColumnKindOf(AColumn.VarType);
 }
 
 /// A search value in the representation of one column, so that comparisons do not build variants.
@@ -896,9 +872,53 @@ TDirectWrite DirectWriteOf(const TField& AField, TColumnKind AKind)
         return TDirectWrite::Date;
     case TFieldType::ftBoolean:
         return TDirectWrite::Boolean;
-    default:
-        return TDirectWrite::None;
+    case TFieldType::ftUnknown:
+    case TFieldType::ftString:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord:
+    case TFieldType::ftTime:
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftBlob:
+    case TFieldType::ftMemo:
+    case TFieldType::ftGraphic:
+    case TFieldType::ftFmtMemo:
+    case TFieldType::ftParadoxOle:
+    case TFieldType::ftDBaseOle:
+    case TFieldType::ftTypedBinary:
+    case TFieldType::ftCursor:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftWideString:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftADT:
+    case TFieldType::ftArray:
+    case TFieldType::ftReference:
+    case TFieldType::ftDataSet:
+    case TFieldType::ftOraBlob:
+    case TFieldType::ftOraClob:
+    case TFieldType::ftVariant:
+    case TFieldType::ftInterface:
+    case TFieldType::ftIDispatch:
+    case TFieldType::ftGuid:
+    case TFieldType::ftFMTBcd:
+    case TFieldType::ftFixedWideChar:
+    case TFieldType::ftWideMemo:
+    case TFieldType::ftOraTimeStamp:
+    case TFieldType::ftOraInterval:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+    case TFieldType::ftExtended:
+    case TFieldType::ftConnection:
+    case TFieldType::ftParams:
+    case TFieldType::ftStream:
+    case TFieldType::ftTimeStampOffset:
+    case TFieldType::ftObject:
+    case TFieldType::ftSingle:
+        break;
     }
+    return TDirectWrite::None; // the field converts every value
 }
 
 bool IsIntegerOfInt32(std::uint16_t AType) noexcept

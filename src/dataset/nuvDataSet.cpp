@@ -122,10 +122,7 @@ void TDataSet::BindFields()
             const TFieldDef& Def = FFieldDefs[I];
             auto Field = CreateField(Def.DataType);
             Field->SetFieldName(Def.Name);
-            const bool Sized = IsStringFieldType(Def.DataType) || Def.DataType == TFieldType::ftBCD ||
-                               Def.DataType == TFieldType::ftFMTBcd || Def.DataType == TFieldType::ftBytes ||
-                               Def.DataType == TFieldType::ftVarBytes;
-            Field->SetSize(Sized ? Def.Size : 0);
+            Field->SetSize(FieldTypeTraits(Def.DataType).Sized ? Def.Size : 0);
             Field->SetRequired(Def.Required);
             if (auto* Bcd = dynamic_cast<TBCDField*>(Field.get()))
                 Bcd->SetPrecision(Def.Precision);

@@ -60,11 +60,6 @@ TVariant ConvertedCurrency(const TField& AField, const TVariant& AValue)
     }
 }
 
-bool IsExactDecimalFieldType(TFieldType AType)
-{
-    return AType == TFieldType::ftCurrency || AType == TFieldType::ftBCD || AType == TFieldType::ftFMTBcd;
-}
-
 /// A number typed in the display settings' form ("1.234,5") in the neutral form ("1234.5").
 std::string NeutralNumberText(std::string_view AText, const TFormatSettings& ASettings)
 {
@@ -75,32 +70,6 @@ std::string NeutralNumberText(std::string_view AText, const TFormatSettings& ASe
         else if (C != ASettings.ThousandSeparator)
             Result += C;
     return Result;
-}
-
-bool IsIntegerFieldType(TFieldType AType)
-{
-    using enum TFieldType;
-    return IsNumericFieldType(AType) && AType != ftFloat && AType != ftCurrency && AType != ftExtended &&
-           AType != ftSingle && AType != ftBCD && AType != ftFMTBcd;
-}
-
-std::uint16_t IntegerVarType(TFieldType AType)
-{
-    switch (AType)
-    {
-    case TFieldType::ftSmallint:
-        return varSmallint;
-    case TFieldType::ftShortint:
-        return varShortInt;
-    case TFieldType::ftByte:
-        return varByte;
-    case TFieldType::ftWord:
-        return varWord;
-    case TFieldType::ftLongWord:
-        return varLongWord;
-    default:
-        return varInteger;
-    }
 }
 
 } // namespace
@@ -281,7 +250,7 @@ TVariant TIntegerField::ConvertValue(const TVariant& AValue) const
     if (Number < FMinRange || Number > FMaxRange)
         throw ERangeError(nuvFormat(SFieldRangeError, {std::to_string(Number), FieldName(), std::to_string(FMinRange),
                                                        std::to_string(FMaxRange)}));
-    return TVariant::FromInteger(Number, IntegerVarType(DataType()));
+    return TVariant::FromInteger(Number, FieldTypeTraits(DataType()).VarType);
 }
 
 TVariant TLargeintField::ConvertValue(const TVariant& AValue) const
@@ -546,9 +515,24 @@ std::unique_ptr<TField> CreateField(TFieldType AType)
         return Make<TVarBytesField>();
     case ftVariant:
         return Make<TVariantField>();
-    default:
-        throw EDatabaseError(nuvFormat(SFieldTypeNotSupported, {FieldTypeName(AType)}));
+    case ftUnknown:
+    case ftCursor:
+    case ftADT:
+    case ftArray:
+    case ftReference:
+    case ftDataSet:
+    case ftInterface:
+    case ftIDispatch:
+    case ftOraInterval:
+    case ftConnection:
+    case ftParams:
+    case ftStream:
+    case ftTimeStampOffset:
+    case ftObject:
+        break;
     }
+    // The types without a field class, and values outside the enumeration.
+    throw EDatabaseError(nuvFormat(SFieldTypeNotSupported, {FieldTypeName(AType)}));
 }
 
 std::unique_ptr<TField> CloneFieldDefinition(const TField& ASource)

@@ -32,37 +32,6 @@ std::string WithTrailingSeparator(std::string_view APath)
     return AddCharacterOpt(APath, PathSeparator);
 }
 
-/// The field type of the dataset field class that shows values of ADataType; IntDate and IntTime are
-/// shown as dates and times. Unknown ordinals give ftUnknown.
-TFieldType ViewFieldTypeOf(TnuvDODefDataType ADataType) noexcept
-{
-    using enum TnuvDODefDataType;
-    switch (ADataType)
-    {
-    case dodtString:
-        return TFieldType::ftString;
-    case dodtInteger:
-        return TFieldType::ftInteger;
-    case dodtIntDate:
-    case dodtDate:
-        return TFieldType::ftDate;
-    case dodtIntTime:
-    case dodtTime:
-        return TFieldType::ftTime;
-    case dodtDateTime:
-        return TFieldType::ftDateTime;
-    case dodtBoolean:
-        return TFieldType::ftBoolean;
-    case dodFloat:
-        return TFieldType::ftFloat;
-    case dodtMoney:
-        return TFieldType::ftCurrency;
-    case dodtMemo:
-        return TFieldType::ftMemo;
-    }
-    return TFieldType::ftUnknown;
-}
-
 /// Puts the display option where each field class keeps its display settings.
 void ApplyDisplayOption(TField& AField, const std::string& ADisplayOption)
 {
@@ -207,13 +176,10 @@ bool TnuvDODefTableField::IntCodedToDateTime(std::int32_t AValue, TDateTime& ADa
 
 TFieldType TnuvDODefTableField::GetDBFieldClass() const
 {
-    using enum TnuvDODefDataType;
-    if (FDataType == dodtIntDate || FDataType == dodtIntTime)
-        return TFieldType::ftInteger;
-    const TFieldType Result = ViewFieldTypeOf(FDataType);
-    if (Result == TFieldType::ftUnknown)
+    const TnuvDODefDataTypeTraits* Traits = FindDODefDataTypeTraits(FDataType);
+    if (!Traits)
         throw EnuvDataObjectDefinition(nuvFormat(SDODTblFieldClassUnsupported, {FName}));
-    return Result;
+    return Traits->DBFieldClass;
 }
 
 TnuvDODefTableField& TnuvDODefTableFieldList::AddField()
@@ -250,36 +216,22 @@ std::string_view DODefAggFuncFieldSuffix(TnuvDODefAggFunc AAggFunc) noexcept
         return "_Min";
     case TnuvDODefAggFunc::doafMax:
         return "_Max";
-    default:
-        return {};
+    case TnuvDODefAggFunc::doafNone:
+        break;
     }
+    return {};
 }
 
 std::int32_t DODefDefaultColumnWidth(TnuvDODefDataType ADataType, std::int32_t AWidth) noexcept
 {
-    using enum TnuvDODefDataType;
-    switch (ADataType)
-    {
-    case dodtString:
-        // 64-bit so that a huge field width cannot overflow before the cap applies.
-        return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{3} * AWidth, MaxDefaultStringColumnWidth));
-    case dodtInteger:
-    case dodtIntDate:
-    case dodtIntTime:
-    case dodtDate:
-        return 75;
-    case dodtTime:
-        return 50;
-    case dodtDateTime:
-        return 125;
-    case dodtBoolean:
-        return 35;
-    case dodFloat:
-    case dodtMoney:
-    case dodtMemo:
-        return 100;
-    }
-    return 0;
+    const TnuvDODefDataTypeTraits* Traits = FindDODefDataTypeTraits(ADataType);
+    if (!Traits)
+        return 0;
+    if (Traits->ColumnWidth != 0)
+        return Traits->ColumnWidth;
+    // A text column is as wide as its text, up to a cap; 64-bit so that a huge field width cannot overflow
+    // before the cap applies.
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{3} * AWidth, MaxDefaultStringColumnWidth));
 }
 
 void TnuvDODefViewField::InitFieldAttributes(std::string_view AAlias, TnuvDODefAggFunc AAggFunc,
@@ -350,10 +302,10 @@ std::string TnuvDODefViewField::GetDisplayOption() const
 
 TFieldType TnuvDODefViewField::GetFieldClass() const
 {
-    const TFieldType Result = ViewFieldTypeOf(GetDataType());
-    if (Result == TFieldType::ftUnknown)
+    const TnuvDODefDataTypeTraits* Traits = FindDODefDataTypeTraits(GetDataType());
+    if (!Traits)
         throw EnuvDataObjectDefinition(nuvFormat(SDODViewFieldClassUnsupported, {FFieldName}));
-    return Result;
+    return Traits->FieldClass;
 }
 
 TFieldType TnuvDODefViewField::GetTblFieldClass() const

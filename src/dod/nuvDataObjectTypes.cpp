@@ -8,6 +8,38 @@ namespace nuv
 
 namespace
 {
+using enum TnuvDODefDataType;
+using enum TFieldType;
+
+// One row per data type, in ordinal order. Adding a data type: its member at the end of TnuvDODefDataType,
+// DODefDataTypeCount, its row at the end here; then the compiler names the switches that must learn it
+// (the literal of a value in SQL, its CSV form, ...).
+// clang-format off
+constexpr std::array<TnuvDODefDataTypeTraits, DODefDataTypeCount> DODefDataTypeTable{{
+    // DataType   ID          FieldClass  DBFieldClass StoredAs      ColumnWidth
+    {dodtString,   "String",   ftString,   ftString,   dodtString,   0},
+    {dodtInteger,  "Int",      ftInteger,  ftInteger,  dodtInteger,  75},
+    {dodtIntDate,  "IntDate",  ftDate,     ftInteger,  dodtInteger,  75},
+    {dodtIntTime,  "IntTime",  ftTime,     ftInteger,  dodtInteger,  75},
+    {dodtDate,     "Date",     ftDate,     ftDate,     dodtDate,     75},
+    {dodtTime,     "Time",     ftTime,     ftTime,     dodtTime,     50},
+    {dodtDateTime, "DateTime", ftDateTime, ftDateTime, dodtDateTime, 125},
+    {dodtBoolean,  "Boolean",  ftBoolean,  ftBoolean,  dodtBoolean,  35},
+    {dodFloat,     "Float",    ftFloat,    ftFloat,    dodFloat,     100},
+    {dodtMoney,    "Money",    ftCurrency, ftCurrency, dodFloat,     100},
+    {dodtMemo,     "Memo",     ftMemo,     ftMemo,     dodtMemo,     100},
+}};
+// clang-format on
+
+constexpr bool RowsFollowTheOrdinals()
+{
+    for (std::size_t I = 0; I < DODefDataTypeTable.size(); ++I)
+        if (static_cast<std::size_t>(DODefDataTypeTable[I].DataType) != I || DODefDataTypeTable[I].ID.empty())
+            return false;
+    return true;
+}
+static_assert(RowsFollowTheOrdinals(), "every data type has its row, at its ordinal");
+
 template <class TEnum, std::size_t N>
 std::string_view TextOf(const std::array<std::string_view, N>& ATable, TEnum AValue) noexcept
 {
@@ -27,6 +59,19 @@ std::size_t IndexOfText(const std::array<std::string_view, N>& ATable, std::stri
     return N;
 }
 } // namespace
+
+constexpr std::array<std::string_view, DODefDataTypeCount> DODefDataTypeIDArray = [] {
+    std::array<std::string_view, DODefDataTypeCount> Result;
+    for (std::size_t I = 0; I < Result.size(); ++I)
+        Result[I] = DODefDataTypeTable[I].ID;
+    return Result;
+}();
+
+const TnuvDODefDataTypeTraits* FindDODefDataTypeTraits(TnuvDODefDataType AValue) noexcept
+{
+    const auto Ordinal = static_cast<std::size_t>(AValue);
+    return Ordinal < DODefDataTypeTable.size() ? &DODefDataTypeTable[Ordinal] : nullptr;
+}
 
 std::string_view DODefDataTypeID(TnuvDODefDataType AValue) noexcept
 {
@@ -128,9 +173,36 @@ std::optional<TnuvDODefDataType> FindDODefDataTypeFromDBFieldType(TFieldType AFi
     case ftMemo:
     case ftWideMemo:
         return dodtMemo;
-    default:
-        return std::nullopt;
+    // Binary and structured values have no data type.
+    case ftUnknown:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftCursor:
+    case ftADT:
+    case ftArray:
+    case ftReference:
+    case ftDataSet:
+    case ftOraBlob:
+    case ftOraClob:
+    case ftVariant:
+    case ftInterface:
+    case ftIDispatch:
+    case ftOraTimeStamp:
+    case ftOraInterval:
+    case ftConnection:
+    case ftParams:
+    case ftStream:
+    case ftTimeStampOffset:
+    case ftObject:
+        break;
     }
+    return std::nullopt;
 }
 
 TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType)
@@ -145,11 +217,8 @@ namespace
 /// The data type a value of ADataType is stored as in its column.
 TnuvDODefDataType StoredDataType(TnuvDODefDataType ADataType) noexcept
 {
-    using enum TnuvDODefDataType;
-    if (ADataType == dodtIntDate || ADataType == dodtIntTime)
-        return dodtInteger;
-    // Money and Float both need a column that holds fractions.
-    return ADataType == dodtMoney ? dodFloat : ADataType;
+    const TnuvDODefDataTypeTraits* Traits = FindDODefDataTypeTraits(ADataType);
+    return Traits ? Traits->StoredAs : ADataType;
 }
 } // namespace
 

@@ -13,7 +13,9 @@
 namespace nuv
 {
 
-/// Data type of a table field or view field, in ordinal order. Ordinal 8 is spelled without "t".
+/// Data type of a table field or view field, in ordinal order. Ordinal 8 is spelled without "t". Adding a
+/// data type: a member at the end, DODefDataTypeCount, its row in DODefDataTypeTraitsArray, then the
+/// places the compiler names (switches list every member).
 enum class TnuvDODefDataType : std::uint8_t
 {
     dodtString,
@@ -75,9 +77,33 @@ enum class TnuvDataObjectState : std::uint8_t
     dosEdit
 };
 
+/// The number of members of TnuvDODefDataType. A member is only ever added at the end, and then named here.
+inline constexpr std::size_t DODefDataTypeCount = static_cast<std::size_t>(TnuvDODefDataType::dodtMemo) + 1;
+
+/// What the code asks about a definition data type.
+struct TnuvDODefDataTypeTraits
+{
+    TnuvDODefDataType DataType;
+    /// The text stored in definition files: never change it.
+    std::string_view ID;
+    /// The field type whose class shows its values in a dataset (ftDate for IntDate and Date).
+    TFieldType FieldClass;
+    /// The field type of its database column (ftInteger for IntDate and IntTime).
+    TFieldType DBFieldClass;
+    /// The data type whose columns hold its values: Int for IntDate and IntTime, which are stored as
+    /// integers; Float for Money, as both need a column that holds fractions.
+    TnuvDODefDataType StoredAs;
+    /// The default list column width; 0 for String, whose width follows the field's width.
+    std::int32_t ColumnWidth;
+};
+
+/// The row of AValue in the data type table; nullptr for a value outside the enumeration (cast from a bad
+/// number).
+const TnuvDODefDataTypeTraits* FindDODefDataTypeTraits(TnuvDODefDataType AValue) noexcept;
+
 // Text tables, indexed by ordinal. These are the texts stored in definition files: never change them.
-inline constexpr std::array<std::string_view, 11> DODefDataTypeIDArray = {
-    "String", "Int", "IntDate", "IntTime", "Date", "Time", "DateTime", "Boolean", "Float", "Money", "Memo"};
+/// The IDs of the data type table.
+extern const std::array<std::string_view, DODefDataTypeCount> DODefDataTypeIDArray;
 inline constexpr std::array<std::string_view, 6> DODefAggFuncIDArray = {"", "count", "sum", "avg", "min", "max"};
 inline constexpr std::array<std::string_view, 5> PKValueModeArray = {"CUSTM", "UIDBIN", "UIDSTR", "SERIL", ""};
 /// Names of the PK value modes as the editor shows them.

@@ -598,9 +598,12 @@ std::string VarAsXMLString(const TVariant& AValue)
                                                : nFloatToStr(AValue.AsDouble());
     case TnuvDatatype::dtDateTime:
         return nDateTimeToStr(AValue.AsDateTime());
-    default:
-        return AValue.AsString();
+    case TnuvDatatype::dtString:
+    case TnuvDatatype::dtInteger:
+    case TnuvDatatype::dtNone:
+        break;
     }
+    return AValue.AsString();
 }
 
 TVariant XMLStringAsVariant(const std::string& AText, TnuvDatatype ADatatype)
@@ -617,9 +620,11 @@ TVariant XMLStringAsVariant(const std::string& AText, TnuvDatatype ADatatype)
         return FloatFromXMLString(AText);
     case TnuvDatatype::dtDateTime:
         return TVariant::FromDateTime(nStrToDateTime(AText));
-    default:
-        return TVariant(AText);
+    case TnuvDatatype::dtString:
+    case TnuvDatatype::dtNone:
+        break;
     }
+    return TVariant(AText);
 }
 
 } // namespace nuv

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 using namespace nuv;
 
 namespace
@@ -38,6 +42,144 @@ TEST(FieldTypeTest, NamesAndOrdinalsFollowThePlatform)
     EXPECT_EQ(static_cast<int>(TFieldType::ftFMTBcd), 37);
     EXPECT_EQ(static_cast<int>(TFieldType::ftExtended), 45);
     EXPECT_STREQ(FieldTypeName(static_cast<TFieldType>(200)), "Unknown");
+}
+
+/// Names every member of TFieldType in a switch without default: a new member makes the compiler name
+/// this place, and the test below then fails until FieldTypeCount and the type table have grown with it.
+bool IsFieldTypeMember(TFieldType AType)
+{
+    using enum TFieldType;
+    switch (AType)
+    {
+    case ftUnknown:
+    case ftString:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftBoolean:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftBytes:
+    case ftVarBytes:
+    case ftAutoInc:
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftCursor:
+    case ftFixedChar:
+    case ftWideString:
+    case ftLargeint:
+    case ftADT:
+    case ftArray:
+    case ftReference:
+    case ftDataSet:
+    case ftOraBlob:
+    case ftOraClob:
+    case ftVariant:
+    case ftInterface:
+    case ftIDispatch:
+    case ftGuid:
+    case ftTimeStamp:
+    case ftFMTBcd:
+    case ftFixedWideChar:
+    case ftWideMemo:
+    case ftOraTimeStamp:
+    case ftOraInterval:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended:
+    case ftConnection:
+    case ftParams:
+    case ftStream:
+    case ftTimeStampOffset:
+    case ftObject:
+    case ftSingle:
+        return true;
+    }
+    return false;
+}
+
+/// A value of the kind a field of ACategory takes.
+TVariant SampleValue(TFieldTypeCategory ACategory)
+{
+    using enum TFieldTypeCategory;
+    switch (ACategory)
+    {
+    case ftcInteger:
+        return TVariant(std::int64_t{7});
+    case ftcFloat:
+    case ftcDecimal:
+        return TVariant(1.5);
+    case ftcDateTime:
+        return TVariant::FromDateTime(45000.0);
+    case ftcBoolean:
+        return TVariant(true);
+    case ftcText:
+    case ftcBlob:
+    case ftcBytes:
+    case ftcVariant:
+        return TVariant("ab");
+    case ftcOther:
+        break;
+    }
+    return TVariant();
+}
+
+TEST(FieldTypeTest, EveryMemberHasItsRowInTheTypeTableThatMatchesItsFieldClass)
+{
+    using enum TFieldTypeCategory;
+    EXPECT_FALSE(IsFieldTypeMember(static_cast<TFieldType>(FieldTypeCount))) << "FieldTypeCount misses a member";
+    std::set<std::string> Names;
+    for (std::size_t I = 0; I < FieldTypeCount; ++I)
+    {
+        const auto Type = static_cast<TFieldType>(I);
+        ASSERT_TRUE(IsFieldTypeMember(Type)) << I;
+        const TFieldTypeTraits& Row = FieldTypeTraits(Type);
+        SCOPED_TRACE(Row.Name);
+        EXPECT_EQ(Row.Type, Type);
+        EXPECT_TRUE(Names.insert(Row.Name).second) << "a name twice";
+        if (Row.Category == ftcOther)
+        {
+            EXPECT_THROW(CreateField(Type), EDatabaseError);
+            continue;
+        }
+        // The category is the one of the class the factory makes, and the field holds values of VarType.
+        auto Field = CreateField(Type);
+        const bool Numeric = Row.Category == ftcInteger || Row.Category == ftcFloat || Row.Category == ftcDecimal;
+        EXPECT_EQ(dynamic_cast<TNumericField*>(Field.get()) != nullptr, Numeric);
+        EXPECT_EQ(dynamic_cast<TDateTimeField*>(Field.get()) != nullptr, Row.Category == ftcDateTime);
+        EXPECT_EQ(dynamic_cast<TStringField*>(Field.get()) != nullptr, Row.Category == ftcText);
+        EXPECT_EQ(dynamic_cast<TBlobField*>(Field.get()) != nullptr, Row.Category == ftcBlob);
+        EXPECT_EQ(dynamic_cast<TBytesField*>(Field.get()) != nullptr, Row.Category == ftcBytes);
+        Field->SetFieldName("F");
+        TSingleValueDataSet DataSet(std::move(Field));
+        DataSet.Put(SampleValue(Row.Category));
+        const std::uint16_t Held = DataSet.Field().AsVariant().VarType();
+        EXPECT_EQ(Held, Row.VarType == varEmpty ? varUString : Row.VarType);
+    }
+}
+
+TEST(FieldTypeTest, SizedTypesTakeTheSizeOfTheirFieldDefinition)
+{
+    std::vector<TFieldDef> Columns;
+    for (std::size_t I = 0; I < FieldTypeCount; ++I)
+        if (const TFieldTypeTraits& Row = FieldTypeTraits(static_cast<TFieldType>(I));
+            Row.Category != TFieldTypeCategory::ftcOther)
+            Columns.push_back({Row.Name, Row.Type, 5});
+    TVectorDataSet DataSet(Columns, {});
+    DataSet.Open();
+    for (const TFieldDef& Column : Columns)
+        EXPECT_EQ(DataSet.FieldByName(Column.Name).Size(), FieldTypeTraits(Column.DataType).Sized ? 5 : 0)
+            << Column.Name;
 }
 
 TEST(FieldTest, FactoryMakesTheClassOfEachTypeWithItsAlignment)

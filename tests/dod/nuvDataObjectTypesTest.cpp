@@ -1,4 +1,6 @@
 #include "dod/nuvDataObjectTypes.h"
+#include "dataset/nuvField.h"
+#include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvString.h"
 #include "testsupport/ExpectRaises.h"
 
@@ -49,6 +51,52 @@ TEST(DODTextTablesTest, EveryMemberReadsBackFromItsTextInAnyCase)
     EXPECT_EQ(PKValueModeName(TnuvDOPKValueMode::pkmUIDString), "UID-String");
     EXPECT_EQ(TableJoinTypeID(TnuvDOTableJoinType::dojtLeftJoin), "left join");
     EXPECT_EQ(DODefDataTypeID(static_cast<TnuvDODefDataType>(11)), "");
+}
+
+/// Names every member of TnuvDODefDataType in a switch without default: a new member makes the compiler
+/// name this place, and the test below then fails until DODefDataTypeCount and the table have grown.
+bool IsDODefDataTypeMember(TnuvDODefDataType AValue)
+{
+    using enum TnuvDODefDataType;
+    switch (AValue)
+    {
+    case dodtString:
+    case dodtInteger:
+    case dodtIntDate:
+    case dodtIntTime:
+    case dodtDate:
+    case dodtTime:
+    case dodtDateTime:
+    case dodtBoolean:
+    case dodFloat:
+    case dodtMoney:
+    case dodtMemo:
+        return true;
+    }
+    return false;
+}
+
+TEST(DODDataTypeTableTest, EveryMemberHasARowWhoseTextFieldClassAndColumnAgree)
+{
+    EXPECT_FALSE(IsDODefDataTypeMember(static_cast<TnuvDODefDataType>(DODefDataTypeCount)))
+        << "DODefDataTypeCount misses a member";
+    EXPECT_EQ(FindDODefDataTypeTraits(static_cast<TnuvDODefDataType>(DODefDataTypeCount)), nullptr);
+    for (std::size_t I = 0; I < DODefDataTypeCount; ++I)
+    {
+        const auto Type = static_cast<TnuvDODefDataType>(I);
+        ASSERT_TRUE(IsDODefDataTypeMember(Type)) << I;
+        const TnuvDODefDataTypeTraits* Row = FindDODefDataTypeTraits(Type);
+        ASSERT_NE(Row, nullptr) << I;
+        SCOPED_TRACE(std::string(Row->ID));
+        EXPECT_EQ(Row->DataType, Type);
+        // The stored text reads back as this type (and so is no other type's text).
+        EXPECT_EQ(DODefDataTypeID(Type), Row->ID);
+        EXPECT_EQ(DODefDataTypeFromString(Row->ID), Type);
+        // A dataset field can show it, and its own column is one the type fits.
+        EXPECT_NO_THROW(CreateField(Row->FieldClass));
+        EXPECT_TRUE(DODefDataTypeFitsDBFieldType(Type, Row->DBFieldClass));
+        EXPECT_GT(DODefDefaultColumnWidth(Type, 10), 0);
+    }
 }
 
 TEST(DODConversionsTest, KnownAndUnknownTexts)
