@@ -28,7 +28,7 @@ set(NUV_PUBLIC_HEADERS
     dal/nuvConnect.h dal/nuvDALConnection.h dal/nuvDALConnectionADO.h dal/nuvDALConnectionADO_MSSQL.h
     dal/nuvDALConnectionFB.h dal/nuvDALConnectionFB_IB.h dal/nuvDALConnectionManager.h dal/nuvDALQuery.h
     dal/nuvDALQueryADO.h dal/nuvDALQueryFB.h dal/nuvDALQueryFB_IB.h dal/nuvDALStandardConnections.h
-    dal/nuvDALTransaction.h
+    dal/nuvDALTransaction.h dal/odbc/nuvDALConnectionADO_PG.h
     dataobject/nuvDataObject.h dataobject/nuvDataObjectCSV.h dataobject/nuvDataObjectFields.h
     dataobject/nuvDataObjectManager.h dataobject/nuvDataObjectRows.h dataobject/nuvMemTable.h
     dataobject/nuvSQLTrace.h
