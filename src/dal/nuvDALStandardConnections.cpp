@@ -3,6 +3,7 @@
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALConnectionADO_MSSQL.h"
 #include "dal/nuvDALConnectionFB_IB.h"
+#include "dal/odbc/nuvDALConnectionADO_PG.h"
 
 namespace nuv
 {
@@ -16,6 +17,9 @@ void RegisterStandardConnections()
     if (!TnuvDALConnectionFactory::IsRegistered("Firebird-IB"))
         TnuvDALConnectionFactory::RegisterConnetion(
             "Firebird-IB", MakeConnectionClass<TnuvDALConnectionFB_IB>("TnuvDALConnectionFB_IB"));
+    if (!TnuvDALConnectionFactory::IsRegistered("ODBC-PostgreSQL"))
+        TnuvDALConnectionFactory::RegisterConnetion(
+            "ODBC-PostgreSQL", MakeConnectionClass<TnuvDALConnectionADO_PG>("TnuvDALConnectionADO_PG"));
 }
 
 } // namespace nuv
