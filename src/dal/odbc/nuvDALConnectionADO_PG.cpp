@@ -209,7 +209,7 @@ bool TnuvDALConnectionADO_PG::AnswerIsOne(const std::string& ASQL)
 
 void TnuvDALConnectionADO_PG::InternalTranStart()
 {
-    ExecuteInternal("start transaction");
+    ExecuteInternal("start transaction isolation level repeatable read");
 }
 
 void TnuvDALConnectionADO_PG::InternalTranStartReadOnly()
