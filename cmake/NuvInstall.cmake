@@ -29,7 +29,7 @@ set(NUV_PUBLIC_HEADERS
     dal/nuvDALStandardConnections.h dal/nuvDALTransaction.h
     dal/firebird/nuvDALConnectionFB.h dal/firebird/nuvDALConnectionFB_IB.h dal/firebird/nuvDALQueryFB.h
     dal/firebird/nuvDALQueryFB_IB.h dal/firebird/nuvFbQueryDataSet.h dal/firebird/nuvFirebirdConnections.h
-    dal/odbc/nuvDALConnectionADO.h dal/odbc/nuvDALConnectionADO_MSSQL.h dal/odbc/nuvDALQueryADO.h
+    dal/odbc/nuvDALConnectionADO.h dal/odbc/nuvDALConnectionADO_MSSQL.h dal/odbc/nuvDALConnectionADO_PG.h dal/odbc/nuvDALQueryADO.h
     dal/odbc/nuvOdbcConnections.h
     dataobject/nuvDataObject.h dataobject/nuvDataObjectCSV.h dataobject/nuvDataObjectFields.h
     dataobject/nuvDataObjectManager.h dataobject/nuvDataObjectRows.h dataobject/nuvMemTable.h

@@ -98,7 +98,8 @@ bool IsTableName(std::string_view AName)
 
 TnuvDatabaseErrorKind DatabaseErrorKindOf(std::string_view ASQLState) noexcept
 {
-    if (ASQLState.starts_with("08"))
+    // 57P01-57P03: the server ended the session (an administrator's terminate, a shutdown, a restart).
+    if (ASQLState.starts_with("08") || ASQLState == "57P01" || ASQLState == "57P02" || ASQLState == "57P03")
         return TnuvDatabaseErrorKind::ConnectionLost;
     if (ASQLState.starts_with("23"))
         return TnuvDatabaseErrorKind::ConstraintViolated;

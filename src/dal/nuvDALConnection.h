@@ -61,7 +61,7 @@ class EnuvDALDatabaseError : public EnuvDALConnection
 };
 
 /// The link to the database is missing or broke (SQLSTATE class 08: the server went down or cut the
-/// attachment, the network failed, a connect failed). Close() lets go of the connection without error
+/// attachment, the network failed, a connect failed; 57P01 to 57P03: the server ended the session). Close() lets go of the connection without error
 /// and Open() attaches again.
 class EnuvDALConnectionLost : public EnuvDALDatabaseError
 {
@@ -97,7 +97,7 @@ enum class TnuvDatabaseErrorKind
     UpdateConflict
 };
 
-/// The meaning of ASQLState: class 08 a lost connection, class 23 a constraint, 40001 and 40P01 a
+/// The meaning of ASQLState: class 08 and 57P01 to 57P03 a lost connection, class 23 a constraint, 40001 and 40P01 a
 /// conflict, anything else Other.
 TnuvDatabaseErrorKind DatabaseErrorKindOf(std::string_view ASQLState) noexcept;
 

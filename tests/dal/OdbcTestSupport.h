@@ -70,8 +70,12 @@ inline void PrepareOdbcEnvironment()
         if (Driver.empty())
             return false;
         const auto Folder = OdbcFolder();
-        std::ofstream(Folder / "odbcinst.ini") << "[" << SqliteDriverName << "]\nDescription = SQLite3 for tests\n"
-                                               << "Driver = " << Driver.string() << "\n";
+        std::ofstream Drivers(Folder / "odbcinst.ini");
+        Drivers << "[" << SqliteDriverName << "]\nDescription = SQLite3 for tests\n"
+                << "Driver = " << Driver.string() << "\n";
+        // The PostgreSQL connection of the same test program finds its driver here too.
+        if (const auto Postgres = DriverLibrary("psqlodbcw.so"); !Postgres.empty())
+            Drivers << "[PostgreSQL Unicode]\nDriver = " << Postgres.string() << "\n";
         std::ofstream(Folder / "odbc.ini") << "[" << SqliteDsnName << "]\nDriver = " << SqliteDriverName
                                            << "\nDatabase = " << OdbcDsnDatabase().string() << "\n";
         ::setenv("ODBCSYSINI", Folder.c_str(), 1);

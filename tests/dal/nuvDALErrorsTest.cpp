@@ -203,6 +203,7 @@ TEST(DatabaseErrors, TheSQLStateChoosesTheClass)
         const char* SQLState;
         const char* ClassName;
     } Cases[] = {{"08S01", "EnuvDALConnectionLost"},      {"08003", "EnuvDALConnectionLost"},
+                 {"57P01", "EnuvDALConnectionLost"},      {"57014", "EnuvDALDatabaseError"},
                  {"23505", "EnuvDALConstraintViolation"}, {"23000", "EnuvDALConstraintViolation"},
                  {"40001", "EnuvDALUpdateConflict"},      {"40P01", "EnuvDALUpdateConflict"},
                  {"42000", "EnuvDALDatabaseError"},       {"", "EnuvDALDatabaseError"}};

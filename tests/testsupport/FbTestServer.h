@@ -24,6 +24,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -62,7 +63,7 @@ inline int FreePort()
                        getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length) == 0;
     close(Socket);
     if (!Bound)
-        throw std::runtime_error("Firebird-Testserver: kein freier Port");
+        throw std::runtime_error("Testserver: kein freier Port auf 127.0.0.1");
     return ntohs(Address.sin_port);
 }
 
@@ -72,7 +73,7 @@ inline std::string RandomPassword()
     unsigned char Bytes[12] = {};
     Random.read(reinterpret_cast<char*>(Bytes), sizeof Bytes);
     if (!Random)
-        throw std::runtime_error("Firebird-Testserver: /dev/urandom nicht lesbar");
+        throw std::runtime_error("Testserver: /dev/urandom nicht lesbar");
     std::string Result;
     for (const unsigned char Byte : Bytes)
     {
@@ -91,10 +92,18 @@ inline std::string ReadFile(const std::filesystem::path& APath)
     return Text.str();
 }
 
+/// A user and group a child runs as instead of this process's (servers that refuse to run as root).
+struct TRunAs
+{
+    uid_t Uid;
+    gid_t Gid;
+};
+
 /// Starts AArgs[0] in a child process that the kernel kills when this process dies, with this process's
-/// environment plus AEnv (later entries win), standard input from /dev/null and both outputs into AOutput.
+/// environment plus AEnv (later entries win), standard input from /dev/null and both outputs into AOutput;
+/// as ARunAs when given.
 inline pid_t SpawnChild(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
-                        const std::filesystem::path& AOutput)
+                        const std::filesystem::path& AOutput, const TRunAs* ARunAs = nullptr)
 {
     // Everything the child needs is prepared before fork: between fork and exec only plain system
     // calls are safe in a process that may run other threads.
@@ -124,6 +133,9 @@ inline pid_t SpawnChild(const std::vector<std::string>& AArgs, const std::vector
         throw std::runtime_error("Firebird-Testserver: fork fehlgeschlagen");
     if (Pid == 0)
     {
+        // A change of user clears the death signal: the user first.
+        if (ARunAs && (setgroups(0, nullptr) != 0 || setgid(ARunAs->Gid) != 0 || setuid(ARunAs->Uid) != 0))
+            _exit(126);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != Parent)
             _exit(126); // the parent died before the line above took effect
@@ -169,10 +181,10 @@ inline bool ListensOn(pid_t APid, int APort)
     return false;
 }
 
-/// Ends a child: politely first, then for sure; never throws.
-inline void EndChild(pid_t APid) noexcept
+/// Ends a child: politely first (ASignal), then for sure; never throws.
+inline void EndChild(pid_t APid, int ASignal = SIGTERM) noexcept
 {
-    kill(APid, SIGTERM);
+    kill(APid, ASignal);
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < Deadline)
     {
