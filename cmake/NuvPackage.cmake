@@ -44,6 +44,13 @@ function(nuv_package_desktop_program Target Package)
 endfunction()
 
 install(TARGETS dodtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dodtool EXCLUDE_FROM_ALL)
+# dodtool's man page, with the project's version; installed with the program by both kinds of installation.
+set(NuvManPage ${NuvPackageStage}/man/dodtool.1)
+configure_file(${NuvPackageData}/dodtool.1 ${NuvManPage} @ONLY)
+add_custom_command(OUTPUT ${NuvManPage}.gz COMMAND gzip -9nf -k ${NuvManPage} DEPENDS ${NuvManPage})
+add_custom_target(dodtool_man ALL DEPENDS ${NuvManPage}.gz)
+install(FILES ${NuvManPage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT dodtool EXCLUDE_FROM_ALL)
+install(FILES ${NuvManPage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 nuv_package_docs(dodtool dodtool)
 
 # The examples as the source folder holds them: consumer/ builds every example against the package.
