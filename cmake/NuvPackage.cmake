@@ -1,7 +1,8 @@
 # Debian packages: cmake --build <build> --target package writes into <build>/packages/
 #   nuvdod-dev  the component Development (headers, static libraries, CMake package) and the examples
 #   dodtool     /usr/bin/dodtool and its man page
-#   objwright   Objwright with its menu entry, icon, the MIME type of .dod files and AppStream data
+#   objwright   Objwright with its menu entry (opening .dod files), icon, the MIME type of .dod files (XML,
+#               *.dod) and AppStream data
 #   codebench   Codebench with its menu entry, icon and AppStream data
 # The rules below carry EXCLUDE_FROM_ALL: a plain `cmake --install` keeps the prefix layout of
 # NuvInstall.cmake (bin/ beside Config/), and only the packages, installed component by component, get them.
@@ -30,8 +31,16 @@ function(nuv_package_docs Component Package)
 endfunction()
 
 # A desktop program in /usr/lib/nuvdod/<package>/bin, started through /usr/bin/<Program>, its Config linked to
-# /etc/nuvdod.
+# /etc/nuvdod; its menu entry, icon and AppStream data named by its id org.nuvdod.<Program>.
 function(nuv_package_desktop_program Target Package)
+  set(Id org.nuvdod.${Target})
+  configure_file(${NuvPackageData}/${Id}.metainfo.xml ${NuvPackageStage}/${Package}/${Id}.metainfo.xml @ONLY)
+  install(FILES ${NuvPackageData}/${Id}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications
+          COMPONENT ${Package} EXCLUDE_FROM_ALL)
+  install(FILES ${NuvPackageData}/${Id}.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
+          COMPONENT ${Package} EXCLUDE_FROM_ALL)
+  install(FILES ${NuvPackageStage}/${Package}/${Id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo
+          COMPONENT ${Package} EXCLUDE_FROM_ALL)
   set(ProgramDir ${CMAKE_INSTALL_LIBDIR}/nuvdod/${Package})
   install(TARGETS ${Target} RUNTIME DESTINATION ${ProgramDir}/bin COMPONENT ${Package} EXCLUDE_FROM_ALL)
   set(Links ${NuvPackageStage}/${Package}/links)
@@ -68,6 +77,9 @@ nuv_package_docs(Development nuvdod-dev)
 set(NuvPackageComponents Development dodtool)
 if(NUV_BUILD_GUI)
   nuv_package_desktop_program(Objwright objwright)
+  # The type of .dod files, which the menu entry of Objwright opens.
+  install(FILES ${NuvPackageData}/org.nuvdod.Objwright.mime.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages
+          RENAME org.nuvdod.Objwright.xml COMPONENT objwright EXCLUDE_FROM_ALL)
   nuv_package_desktop_program(Codebench codebench)
   list(APPEND NuvPackageComponents objwright codebench)
 endif()
