@@ -20,6 +20,10 @@ if ! $Quick; then
   # The Debian packages as a user's machine meets them: lintian, the desktop files, the unpacked programs and
   # the examples built against the unpacked nuvdod-dev.
   scripts/check-packages build
+  # The manual's screenshots, made from the real programs on the demo: a program that does not reach a state
+  # fails the run. They go to build/screenshots; `scripts/screenshots build` renews docs/images.
+  scripts/prepare-demo build >/dev/null
+  scripts/screenshots build build/screenshots
 fi
 export QT_QPA_PLATFORM=offscreen
 if $Quick; then
