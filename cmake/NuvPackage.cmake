@@ -1,11 +1,12 @@
 # Debian packages: cmake --build <build> --target package writes into <build>/packages/
 #   nuvdod-dev  the component Development (headers, static libraries, CMake package) and the examples
 #   dodtool     /usr/bin/dodtool and its man page
-#   objwright   Objwright with its menu entry (opening .dod files), icon, the MIME type of .dod files (XML,
+#   objwright   Objwright with its man page, menu entry (opening .dod files), icon, the MIME type of .dod files (XML,
 #               *.dod) and AppStream data
-#   codebench   Codebench with its menu entry, icon and AppStream data
-# The rules below carry EXCLUDE_FROM_ALL: a plain `cmake --install` keeps the prefix layout of
-# NuvInstall.cmake (bin/ beside Config/), and only the packages, installed component by component, get them.
+#   codebench   Codebench with its man page, menu entry, icon and AppStream data
+# The packages' own rules below carry EXCLUDE_FROM_ALL: a plain `cmake --install` keeps the prefix layout of
+# NuvInstall.cmake (bin/ beside Config/) and only adds the man pages; the packages, installed component by
+# component, get the rest.
 #
 # A desktop program derives its folders from its own file (<dir>/bin/Program reads <dir>/Config/AppConfig.ini),
 # so a package puts each one in a folder of its own, /usr/lib/nuvdod/<package>/bin, starts it through a link
@@ -30,6 +31,17 @@ function(nuv_package_docs Component Package)
           COMPONENT ${Component} EXCLUDE_FROM_ALL)
 endfunction()
 
+# The man page of a program (packaging/<Program>.1, with the project's version), installed with the program by
+# both kinds of installation; the target <Program>_man makes it.
+function(nuv_man_page Program Package)
+  set(Page ${NuvPackageStage}/man/${Program}.1)
+  configure_file(${NuvPackageData}/${Program}.1 ${Page} @ONLY)
+  add_custom_command(OUTPUT ${Page}.gz COMMAND gzip -9nf -k ${Page} DEPENDS ${Page})
+  add_custom_target(${Program}_man ALL DEPENDS ${Page}.gz)
+  install(FILES ${Page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${Package} EXCLUDE_FROM_ALL)
+  install(FILES ${Page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+endfunction()
+
 # A desktop program in /usr/lib/nuvdod/<package>/bin, started through /usr/bin/<Program>, its Config linked to
 # /etc/nuvdod; its menu entry, icon and AppStream data named by its id org.nuvdod.<Program>.
 function(nuv_package_desktop_program Target Package)
@@ -49,17 +61,12 @@ function(nuv_package_desktop_program Target Package)
   file(CREATE_LINK /etc/nuvdod ${Links}/Config SYMBOLIC)
   install(FILES ${Links}/bin/${Target} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${Package} EXCLUDE_FROM_ALL)
   install(FILES ${Links}/Config DESTINATION ${ProgramDir} COMPONENT ${Package} EXCLUDE_FROM_ALL)
+  nuv_man_page(${Target} ${Package})
   nuv_package_docs(${Package} ${Package})
 endfunction()
 
 install(TARGETS dodtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dodtool EXCLUDE_FROM_ALL)
-# dodtool's man page, with the project's version; installed with the program by both kinds of installation.
-set(NuvManPage ${NuvPackageStage}/man/dodtool.1)
-configure_file(${NuvPackageData}/dodtool.1 ${NuvManPage} @ONLY)
-add_custom_command(OUTPUT ${NuvManPage}.gz COMMAND gzip -9nf -k ${NuvManPage} DEPENDS ${NuvManPage})
-add_custom_target(dodtool_man ALL DEPENDS ${NuvManPage}.gz)
-install(FILES ${NuvManPage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT dodtool EXCLUDE_FROM_ALL)
-install(FILES ${NuvManPage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+nuv_man_page(dodtool dodtool)
 nuv_package_docs(dodtool dodtool)
 
 # The examples as the source folder holds them: consumer/ builds every example against the package.
