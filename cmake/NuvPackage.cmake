@@ -110,7 +110,6 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME nuvdod-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_ARCHITECTURE amd64)
 # What a program built against the package links: the Firebird client, unixODBC and pugixml.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "firebird-dev, unixodbc-dev, libpugixml-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_RECOMMENDS "cmake (>= 3.25), g++ (>= 4:12), firebird3.0-server-core")
