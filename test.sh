@@ -16,6 +16,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUV_WERROR=ON -
 cmake --build build
 # The reference manual from the public headers; a Doxygen warning fails the run (WARN_AS_ERROR).
 cmake --build build --target docs
+if ! $Quick; then
+  # The Debian packages as a user's machine meets them: lintian, the desktop files, the unpacked programs and
+  # the examples built against the unpacked nuvdod-dev.
+  scripts/check-packages build
+  # The manual's screenshots, made from the real programs on the demo: a program that does not reach a state
+  # fails the run. They go to build/screenshots; `scripts/screenshots build` renews docs/images.
+  scripts/prepare-demo build >/dev/null
+  scripts/screenshots build build/screenshots
+fi
 export QT_QPA_PLATFORM=offscreen
 if $Quick; then
   exec ctest --test-dir build --output-on-failure -j2 -LE fuzz

@@ -97,10 +97,18 @@ void TfrmDODEditMain::tiStartupDelayTimer()
 {
     tiStartupDelay->stop();
     // A file that cannot be opened is reported, and the program starts with a new definition all the same.
-    nuvRunGuarded([this] { actDODOpen->Execute(); });
+    if (FStartupFile.isEmpty())
+        nuvRunGuarded([this] { actDODOpen->Execute(); });
+    else
+        nuvRunGuarded([this] { OpenDocument(FStartupFile); });
     if (!FFrmEditor->FDODIsLoaded)
         FFrmEditor->NewDOD();
     UpdateTitle();
+}
+
+void TfrmDODEditMain::SetStartupFile(const QString& AFileName)
+{
+    FStartupFile = QFileInfo(AFileName).absoluteFilePath();
 }
 
 void TfrmDODEditMain::closeEvent(QCloseEvent* AEvent)
@@ -160,9 +168,13 @@ void TfrmDODEditMain::actDODOpenExecute()
     QString LFileName = dlgOpenDOD.FileName;
     if (!nuvExecuteOpenFile(Request(this, dlgOpenDOD), LFileName))
         return;
-    // An error propagates from here with the document, its current file and the title unchanged.
-    FFrmEditor->LoadFromFile(FromQt(LFileName));
-    dlgOpenDOD.FileName = LFileName;
+    OpenDocument(LFileName);
+}
+
+void TfrmDODEditMain::OpenDocument(const QString& AFileName)
+{
+    FFrmEditor->LoadFromFile(FromQt(AFileName));
+    dlgOpenDOD.FileName = AFileName;
     UpdateTitle();
 }
 

@@ -31,7 +31,8 @@ struct TDODFileDialog
 /// The main window of the definition editor: the "&Datei" menu with new, open, save and save as, the
 /// workspace in the whole client area, and the start-up timer that shows the open dialog once. New, open and
 /// closing ask whether unsaved changes are saved first; the title names the current file and marks unsaved
-/// changes.
+/// changes. Given a start-up file (the program's argument, as a file manager passes it), the start-up timer
+/// opens that file in place of the dialog.
 class TfrmDODEditMain : public QMainWindow
 {
     Q_OBJECT
@@ -45,6 +46,9 @@ class TfrmDODEditMain : public QMainWindow
     void actDODSaveExecute();
     void actDODSaveAsExecute();
     void tiStartupDelayTimer();
+    /// The file the start-up timer opens instead of showing the open dialog; a relative name is taken from
+    /// the current folder.
+    void SetStartupFile(const QString& AFileName);
 
     TfrmDODEditor* FrmEditor() const noexcept { return FFrmEditor; }
 
@@ -74,6 +78,9 @@ class TfrmDODEditMain : public QMainWindow
     /// Asks for a file, proposing the current one, and for permission to replace an existing file; true
     /// when the file was written, which then is the current file.
     bool SaveDocumentAs();
+    /// Loads AFileName as the document and makes it the current file. An error propagates with the document,
+    /// its current file and the title unchanged.
+    void OpenDocument(const QString& AFileName);
     /// True when the definition may be replaced or closed: it has no unsaved changes, or the user saved
     /// them or chose to discard them. Errors of saving propagate.
     bool CanReplaceDocument();
@@ -81,6 +88,7 @@ class TfrmDODEditMain : public QMainWindow
     void UpdateTitle();
 
     TfrmDODEditor* FFrmEditor = nullptr;
+    QString FStartupFile;
 };
 
 } // namespace nuv

@@ -31,10 +31,12 @@ std::vector<std::string> TabTexts(const TfrmDODEditor& AEditor)
 class MainWindowTest : public EditorFixture
 {
   protected:
-    /// A shown main window after its start-up timer has run.
-    std::unique_ptr<TfrmDODEditMain> StartMain()
+    /// A shown main window after its start-up timer has run; AStartupFile as the program's argument.
+    std::unique_ptr<TfrmDODEditMain> StartMain(const QString& AStartupFile = {})
     {
         auto LMain = std::make_unique<TfrmDODEditMain>();
+        if (!AStartupFile.isEmpty())
+            LMain->SetStartupFile(AStartupFile);
         LMain->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !LMain->tiStartupDelay->isActive(); }, 5000));
         QApplication::processEvents();
@@ -134,6 +136,39 @@ TEST_F(MainWindowTest, FileThatCannotBeOpenedAtStartGivesANewDefinition)
     EXPECT_TRUE(LMain->FrmEditor()->FDODIsLoaded);
     EXPECT_EQ(TabTexts(*LMain->FrmEditor()).size(), 2u);
     EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor");
+}
+
+TEST_F(MainWindowTest, FileGivenAsArgumentIsOpenedAtStartInPlaceOfTheDialog)
+{
+    WriteFile("Artikel.dod", ArtikelDOD);
+    const std::filesystem::path LFolder = std::filesystem::current_path();
+    // A file manager may pass a name relative to the folder it starts the program in.
+    std::filesystem::current_path(FFolder);
+    auto LMain = StartMain("Artikel.dod");
+    std::filesystem::current_path(LFolder);
+    EXPECT_TRUE(FOpenRequests.empty());
+    EXPECT_TRUE(GShownErrors.empty());
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod]");
+    EXPECT_EQ(TabTexts(*LMain->FrmEditor()),
+              (std::vector<std::string>{"Datenpersistenz", "View #1 Main", "View #2 Namen"}));
+    // It is the current file: saving writes back to it, whatever the current folder is now.
+    ChangeDescription(*LMain, "Geändert");
+    LMain->actDODSave->Execute();
+    EXPECT_NE(ReadFile((FFolder / "Artikel.dod").string()).find("Geändert"), std::string::npos);
+
+    for (const char* LName : {"Kaputt.dod", "Fehlt.dod"})
+    {
+        SCOPED_TRACE(LName);
+        GShownErrors.clear();
+        if (std::string(LName) == "Kaputt.dod")
+            WriteFile(LName, "<DataObject>");
+        auto LOther = StartMain(QString::fromStdString((FFolder / LName).string()));
+        ASSERT_EQ(GShownErrors.size(), 1u);
+        EXPECT_NE(GShownErrors[0].find(LName), std::string::npos) << GShownErrors[0];
+        EXPECT_TRUE(FOpenRequests.empty());
+        EXPECT_TRUE(LOther->FrmEditor()->FDODIsLoaded);
+        EXPECT_EQ(LOther->windowTitle().toStdString(), "DOD Editor");
+    }
 }
 
 TEST_F(MainWindowTest, SaveWritesBackToTheOpenedFileAndSaveAsMovesTheCurrentFileAndTheTitle)

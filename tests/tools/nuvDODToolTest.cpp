@@ -127,6 +127,7 @@ TEST(DODToolTest, WrongArgumentsGiveTheUsageLine)
         {"save", GoodFile},
         {"save", GoodFile, "a", "b"},
         {"convert", GoodFile},
+        {"--version", GoodFile},
     };
     for (const auto& Args : Cases)
     {
@@ -145,5 +146,13 @@ TEST(DODToolTest, HelpDescribesEveryCommand)
     for (const char* Command :
          {"dodtool check FILE...", "dodtool sql FILE [--view NAME] [--filter CONDITION]...", "dodtool save IN OUT"})
         EXPECT_NE(Help.Out.find(Command), std::string::npos) << Command;
+}
+
+TEST(DODToolTest, VersionIsTheProjectVersion)
+{
+    const TRun Version = RunTool({"--version"});
+    EXPECT_EQ(Version.ExitCode, DODToolOK);
+    EXPECT_EQ(Version.Out, "dodtool " NUV_PROJECT_VERSION "\n");
+    EXPECT_EQ(Version.Err, "");
 }
 } // namespace

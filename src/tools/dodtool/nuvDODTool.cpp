@@ -22,7 +22,7 @@ namespace
 constexpr const char* UsageLine =
     "Aufruf: dodtool check FILE... | sql FILE [--view NAME] [--filter CONDITION]... | save IN OUT | "
     "run --config APPCONFIG FILE [--view NAME] [--filter CONDITION]... [--limit N] | "
-    "verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER... | --help";
+    "verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER... | --help | --version";
 
 constexpr const char* HelpText =
     "dodtool - Dateien mit Datenobjekt-Definitionen (.dod) prüfen und untersuchen\n"
@@ -57,6 +57,8 @@ constexpr const char* HelpText =
     "      String-Breite unter der Spaltenlänge) nur mit --strict.\n"
     "  dodtool --help\n"
     "      Zeigt diesen Text.\n"
+    "  dodtool --version\n"
+    "      Gibt \"dodtool\" und die Version aus.\n"
     "\n"
     "Rückgabewerte: 0 Erfolg, 1 ein Fehler in einer Definition oder Datei (verify: ein Befund), 2 falsche\n"
     "Argumente.\n";
@@ -242,6 +244,12 @@ int RunDODTool(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
     {
         errno = 0;
         AOut << HelpText;
+        return FinishOutput(DODToolOK, AOut, AErr);
+    }
+    if (Command == "--version" && Rest.empty())
+    {
+        errno = 0;
+        AOut << "dodtool " << NUV_VERSION << '\n';
         return FinishOutput(DODToolOK, AOut, AErr);
     }
     if (Command == "check" && !Rest.empty())

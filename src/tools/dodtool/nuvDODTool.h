@@ -25,6 +25,7 @@ inline constexpr int DODToolUsage = 2;
 /// - "verify --config APPCONFIG [--strict] [--format text|json] FILE|FOLDER...": checks definitions against
 ///   the main connection's database (nuvDODToolVerify.h).
 /// - "--help": describes the commands on AOut.
+/// - "--version": writes "dodtool <version of the project>" to AOut.
 /// Wrong arguments write a usage line to AErr and give DODToolUsage. Output to AOut that cannot be written
 /// completely (a full disk, a closed pipe) is an error of every command: DODToolFailed with the message of
 /// CheckDODToolOutput on AErr. Never throws for bad input.
