@@ -43,7 +43,7 @@ set(NUV_PRIVATE_HEADERS
     dal/firebird/nuvFbParams.h dal/firebird/nuvFbRef.h dal/firebird/nuvFbRowStorage.h dal/firebird/nuvFbScript.h dal/firebird/nuvFbStatement.h
     dal/firebird/nuvFbValues.h
     dal/odbc/nuvOdbc.h dal/odbc/nuvOdbcHandles.h dal/odbc/nuvOdbcImpl.h dal/odbc/nuvOdbcParams.h
-    dal/odbc/nuvOdbcValues.h
+    dal/odbc/nuvOdbcTypes.h dal/odbc/nuvOdbcValues.h
     xml/nuvXMLMessages.h dataset/nuvDataSetConsts.h dod/nuvDODMessages.h dal/nuvDALMessages.h
     dataobject/nuvDataObjectMessages.h app/nuvAppMessages.h)
 

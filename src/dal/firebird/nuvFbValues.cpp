@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 namespace nuv
@@ -78,6 +79,33 @@ TDateTime FromIscDate(int ADate, unsigned ATime)
     return Day >= 0 ? Day + Fraction : Day - Fraction;
 }
 
+// What a column of one of the client's SQL types holds: its kind, and its kind with a scale (an exact
+// number). A new type is one row here, plus the places the compiler names when it brings a new kind.
+struct TFbTypeTrait
+{
+    unsigned SqlType;
+    TFbColumnKind Kind;
+    TFbColumnKind ScaledKind;
+};
+
+constexpr TFbTypeTrait FbTypes[] = {
+    {SQL_SHORT, TFbColumnKind::Smallint, TFbColumnKind::Numeric},
+    {SQL_LONG, TFbColumnKind::Integer, TFbColumnKind::Numeric},
+    {SQL_INT64, TFbColumnKind::Bigint, TFbColumnKind::Numeric},
+    {SQL_FLOAT, TFbColumnKind::Float, TFbColumnKind::Float},
+    {SQL_DOUBLE, TFbColumnKind::Double, TFbColumnKind::Double},
+    {SQL_D_FLOAT, TFbColumnKind::Double, TFbColumnKind::Double},
+    {SQL_TEXT, TFbColumnKind::Char, TFbColumnKind::Char},
+    {SQL_VARYING, TFbColumnKind::Varchar, TFbColumnKind::Varchar},
+    {SQL_TYPE_DATE, TFbColumnKind::Date, TFbColumnKind::Date},
+    {SQL_TYPE_TIME, TFbColumnKind::Time, TFbColumnKind::Time},
+    {SQL_TIMESTAMP, TFbColumnKind::Timestamp, TFbColumnKind::Timestamp},
+    {SQL_BOOLEAN, TFbColumnKind::Boolean, TFbColumnKind::Boolean},
+    {SQL_BLOB, TFbColumnKind::BinaryBlob, TFbColumnKind::BinaryBlob}, // sub-type text: TextBlob
+};
+
+constexpr int BlobSubTypeText = 1;
+
 struct TFieldMapping
 {
     TFbColumnKind Kind;
@@ -124,7 +152,18 @@ TFieldDef FieldDefOf(const TFbColumn& AColumn)
             Def.DataType = AColumn.Kind == TFbColumnKind::Char ? TFieldType::ftBytes : TFieldType::ftVarBytes;
         Def.Size = static_cast<int>(AColumn.CharLength);
         break;
-    default:
+    case TFbColumnKind::Smallint:
+    case TFbColumnKind::Integer:
+    case TFbColumnKind::Bigint:
+    case TFbColumnKind::Float:
+    case TFbColumnKind::Double:
+    case TFbColumnKind::Date:
+    case TFbColumnKind::Time:
+    case TFbColumnKind::Timestamp:
+    case TFbColumnKind::Boolean:
+    case TFbColumnKind::TextBlob:
+    case TFbColumnKind::BinaryBlob:
+    case TFbColumnKind::Other:
         break;
     }
     return Def;
@@ -145,36 +184,13 @@ unsigned BytesPerChar(unsigned ACharSet)
 
 TFbColumnKind KindOf(unsigned ASqlType, int AScale, int ASubType)
 {
-    switch (ASqlType)
-    {
-    case SQL_SHORT:
-        return AScale ? TFbColumnKind::Numeric : TFbColumnKind::Smallint;
-    case SQL_LONG:
-        return AScale ? TFbColumnKind::Numeric : TFbColumnKind::Integer;
-    case SQL_INT64:
-        return AScale ? TFbColumnKind::Numeric : TFbColumnKind::Bigint;
-    case SQL_FLOAT:
-        return TFbColumnKind::Float;
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return TFbColumnKind::Double;
-    case SQL_TEXT:
-        return TFbColumnKind::Char;
-    case SQL_VARYING:
-        return TFbColumnKind::Varchar;
-    case SQL_TYPE_DATE:
-        return TFbColumnKind::Date;
-    case SQL_TYPE_TIME:
-        return TFbColumnKind::Time;
-    case SQL_TIMESTAMP:
-        return TFbColumnKind::Timestamp;
-    case SQL_BOOLEAN:
-        return TFbColumnKind::Boolean;
-    case SQL_BLOB:
-        return ASubType == 1 ? TFbColumnKind::TextBlob : TFbColumnKind::BinaryBlob;
-    default:
+    const auto Found = std::find_if(std::begin(FbTypes), std::end(FbTypes),
+                                    [&](const TFbTypeTrait& AType) { return AType.SqlType == ASqlType; });
+    if (Found == std::end(FbTypes))
         return TFbColumnKind::Other;
-    }
+    if (Found->Kind == TFbColumnKind::BinaryBlob && ASubType == BlobSubTypeText)
+        return TFbColumnKind::TextBlob;
+    return AScale != 0 ? Found->ScaledKind : Found->Kind;
 }
 
 void ToIscDateTime(TDateTime AValue, int& ADate, unsigned& ATime)
@@ -234,8 +250,13 @@ void ReadStoredColumn(const TFbColumn& AColumn, const unsigned char* AMessage, T
         AValue.VarType = varBoolean;
         AValue.Boolean = *At != 0;
         return;
-    default:
+    case TFbColumnKind::Char:
+    case TFbColumnKind::Varchar:
+    case TFbColumnKind::TextBlob:
+    case TFbColumnKind::BinaryBlob:
+    case TFbColumnKind::Other:
         AValue.VarType = varEmpty;
+        return;
     }
 }
 

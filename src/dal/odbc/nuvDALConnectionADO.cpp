@@ -180,7 +180,8 @@ void TnuvDALConnectionADO::SetStatementHook(std::function<void(std::string& ASQL
 }
 
 std::string TnuvDALConnectionADO::TranslateConnectionString(std::string_view AConnectionString,
-                                                            std::string_view ADriver, std::string_view ADSN)
+                                                            std::string_view ADriver, std::string_view ADSN,
+                                                            std::string_view APassword)
 {
     const auto Pairs = ParseAdoConnectionString(AConnectionString);
     std::string Result;
@@ -208,6 +209,8 @@ std::string TnuvDALConnectionADO::TranslateConnectionString(std::string_view ACo
     }
     if (Trusted)
         Append("Trusted_Connection", "Yes");
+    else if (!APassword.empty())
+        Append("PWD", APassword);
     if (ADSN.empty() && (ContainsTextAscii(Driver, "FreeTDS") || ContainsTextAscii(Driver, "libtdsodbc")))
     {
         Append("TDS_Version", "7.4");
@@ -221,8 +224,13 @@ void TnuvDALConnectionADO::InternalSetup()
     if (!FAdoDB)
         throw EnuvDALConnection(this, SNoConnectionObject);
     FAdoDB->SetConnectionString(TranslateConnectionString(RetrieveConnectionString(), FParameters.Value("ODBC Driver"),
-                                                          FParameters.Value("ODBC DSN")));
+                                                          FParameters.Value("ODBC DSN"), RetrievePassword()));
     FAdoDB->SetConnectTimeout(ConnectTimeout(FParameters.Value("Connect Timeout")));
+}
+
+std::string TnuvDALConnectionADO::RetrievePassword() const
+{
+    return {};
 }
 
 void TnuvDALConnectionADO::Open()

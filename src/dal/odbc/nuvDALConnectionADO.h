@@ -59,10 +59,11 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     /// for the keys that have values. For FreeTDS named as driver (not through a DSN), TDS_Version=7.4
     /// (a protocol version that carries Unicode) and ClientCharset=UTF-8 follow. "Provider" and
     /// "Persist Security Info" have no ODBC counterpart and are left out. Values are brace-quoted where
-    /// ODBC's syntax needs it. Raises EnuvDALConnection for a key it does not know (a password key
-    /// included) and for an "Integrated Security" value it cannot read.
+    /// ODBC's syntax needs it. APassword, when not empty, goes in as PWD unless the login is trusted; it
+    /// never comes from AConnectionString. Raises EnuvDALConnection for a key it does not know (a password
+    /// key included) and for an "Integrated Security" value it cannot read.
     static std::string TranslateConnectionString(std::string_view AConnectionString, std::string_view ADriver,
-                                                 std::string_view ADSN);
+                                                 std::string_view ADSN, std::string_view APassword = {});
 
     /// Every statement text this connection and its queries send passes AHook first (may be empty).
     void SetStatementHook(std::function<void(std::string& ASQL)> AHook);
@@ -76,6 +77,9 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     /// (seconds a connect or a request may wait for the server; 15 when missing, 0 for no limit; anything
     /// but a whole number from 0 on raises EnuvDALConnection naming the key and the value).
     void InternalSetup() override;
+    /// The password of the login, from outside the connection's parameters; none unless a concrete class
+    /// says so. It reaches the ODBC connection string only: no message and no trace shows it.
+    virtual std::string RetrievePassword() const;
     /// DatasetInit with the query's dataset; a failure is wrapped in EnuvDALConnectionNotSupported.
     void InternalDAOQueryInit(TnuvDALQuery& AQuery) override;
     TnuvDALQueryClass GetDAOClass() const override;

@@ -6,6 +6,7 @@
 #include "dataset/nuvDataSet.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace nuv
 {
@@ -144,6 +145,13 @@ TnuvDALConnectionADO_MSSQL::~TnuvDALConnectionADO_MSSQL() = default;
 const char* TnuvDALConnectionADO_MSSQL::ClassName() const noexcept
 {
     return "TnuvDALConnectionADO_MSSQL";
+}
+
+std::string TnuvDALConnectionADO_MSSQL::RetrievePassword() const
+{
+    // As the Firebird connection takes ISC_PASSWORD: the section stays free of secrets.
+    const char* Password = std::getenv("MSSQL_PASSWORD");
+    return Password ? Password : "";
 }
 
 std::string TnuvDALConnectionADO_MSSQL::RetrieveConnectionString()

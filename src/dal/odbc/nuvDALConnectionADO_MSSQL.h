@@ -12,7 +12,8 @@ namespace nuv
 /// Parameters besides the common ones: "Provider", "Integrated Security", "Persist Security Info",
 /// "User ID", "Initial Catalog" (also the initial database), "Data Source", "Initial File Name",
 /// "Server SPN"; and our own "ODBC Driver" / "ODBC DSN" (see TnuvDALConnectionADO). There is no
-/// password parameter.
+/// password parameter: a login that needs a password takes it from the environment variable
+/// MSSQL_PASSWORD (RetrievePassword).
 ///
 /// Names inserted into statements cannot change what a statement does: a database name inside a
 /// literal has its quotes doubled, a database name used as identifier is bracket-quoted with "]"
@@ -69,6 +70,8 @@ class TnuvDALConnectionADO_MSSQL : public TnuvDALConnectionADO
     bool GetIsSupportedTempTable() override { return true; }
     /// The parameter "Initial Catalog".
     std::string GetInitialDatabase() override;
+    /// The environment variable MSSQL_PASSWORD (empty when not set); never a parameter of the file.
+    std::string RetrievePassword() const override;
 
   private:
     /// Runs ASQL on Fq as a command.

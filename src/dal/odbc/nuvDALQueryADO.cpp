@@ -3,11 +3,9 @@
 
 #include "dal/nuvDALMessages.h"
 #include "dal/odbc/nuvOdbc.h"
+#include "dal/odbc/nuvOdbcTypes.h"
 #include "dal/nuvSQLText.h"
 #include "foundation/nuvException.h"
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include <algorithm>
 
@@ -23,86 +21,34 @@ using nuvodbc::TOdbcValueKind;
 constexpr const char* SADOQueryDataset = "ADO Query Dataset: das Dataset ist von der Klasse %s und kann nicht als "
                                          "TnuvDALQuery angesprochen werden";
 
-bool IsWide(int ASqlType)
-{
-    return ASqlType == SQL_WCHAR || ASqlType == SQL_WVARCHAR || ASqlType == SQL_WLONGVARCHAR;
-}
-
-TFieldType TextFieldType(const TOdbcColumn& AColumn)
-{
-    switch (AColumn.SqlType)
-    {
-    case SQL_CHAR:
-        return TFieldType::ftFixedChar;
-    case SQL_WCHAR:
-        return TFieldType::ftFixedWideChar;
-    case SQL_VARCHAR:
-        return TFieldType::ftString;
-    case SQL_GUID:
-        return TFieldType::ftGuid;
-    default:
-        return TFieldType::ftWideString;
-    }
-}
-
-TFieldType IntegerFieldType(int ASqlType)
-{
-    switch (ASqlType)
-    {
-    case SQL_TINYINT:
-        return TFieldType::ftByte;
-    case SQL_SMALLINT:
-        return TFieldType::ftSmallint;
-    case SQL_INTEGER:
-        return TFieldType::ftInteger;
-    default:
-        return TFieldType::ftLargeint;
-    }
-}
-
 // The field description of a result column (see the table in the header).
 TFieldDef DefOf(const TOdbcColumn& AColumn)
 {
+    const nuvodbc::TOdbcTypeTrait& Type = nuvodbc::OdbcTypeOf(AColumn.SqlType);
     TFieldDef Def;
     Def.Name = AColumn.Name;
+    Def.DataType = Type.FieldType;
     switch (AColumn.Kind)
     {
     case TOdbcValueKind::Text:
-        Def.DataType = TextFieldType(AColumn);
+    case TOdbcValueKind::Binary:
         Def.Size = static_cast<int>(AColumn.Size);
         break;
     case TOdbcValueKind::LongText:
-        Def.DataType = IsWide(AColumn.SqlType) ? TFieldType::ftWideMemo : TFieldType::ftMemo;
-        break;
-    case TOdbcValueKind::Integer:
-        Def.DataType = IntegerFieldType(AColumn.SqlType);
-        break;
-    case TOdbcValueKind::Boolean:
-        Def.DataType = TFieldType::ftBoolean;
-        break;
-    case TOdbcValueKind::Float:
-        Def.DataType = TFieldType::ftFloat;
+    case TOdbcValueKind::LongBinary:
+        Def.DataType = Type.LongFieldType;
         break;
     case TOdbcValueKind::Decimal:
-        Def.DataType = (AColumn.DecimalDigits <= 4 && AColumn.Size <= 18) ? TFieldType::ftBCD : TFieldType::ftFMTBcd;
+        Def.DataType = (AColumn.DecimalDigits <= 4 && AColumn.Size <= 18) ? Type.FieldType : Type.LongFieldType;
         Def.Size = AColumn.DecimalDigits;
         Def.Precision = static_cast<int>(AColumn.Size);
         break;
+    case TOdbcValueKind::Integer:
+    case TOdbcValueKind::Boolean:
+    case TOdbcValueKind::Float:
     case TOdbcValueKind::Date:
-        Def.DataType = TFieldType::ftDate;
-        break;
     case TOdbcValueKind::Time:
-        Def.DataType = TFieldType::ftTime;
-        break;
     case TOdbcValueKind::Timestamp:
-        Def.DataType = TFieldType::ftDateTime;
-        break;
-    case TOdbcValueKind::Binary:
-        Def.DataType = AColumn.SqlType == SQL_BINARY ? TFieldType::ftBytes : TFieldType::ftVarBytes;
-        Def.Size = static_cast<int>(AColumn.Size);
-        break;
-    case TOdbcValueKind::LongBinary:
-        Def.DataType = TFieldType::ftBlob;
         break;
     }
     return Def;

@@ -1,5 +1,7 @@
 #include "dal/odbc/nuvOdbcValues.h"
 
+#include "dal/odbc/nuvOdbcTypes.h"
+
 #include "foundation/nuvDateTime.h"
 #include "foundation/nuvException.h"
 #include "foundation/nuvString.h"
@@ -100,62 +102,20 @@ TVariant DecimalOf(std::string_view AText, int AScale)
 
 TVariant IntegerOf(std::int64_t AValue, int ASqlType)
 {
-    switch (ASqlType)
-    {
-    case SQL_TINYINT:
-        return TVariant::FromInteger(AValue, varByte);
-    case SQL_SMALLINT:
-        return TVariant::FromInteger(AValue, varSmallint);
-    case SQL_INTEGER:
-        return TVariant::FromInteger(AValue, varInteger);
-    default:
-        return TVariant(AValue);
-    }
+    return TVariant::FromInteger(AValue, OdbcTypeOf(ASqlType).VarType);
 }
 
 } // namespace
 
 TOdbcValueKind KindOf(int ASqlType, std::uint64_t ASize)
 {
-    switch (ASqlType)
-    {
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-        return TOdbcValueKind::Integer;
-    case SQL_BIT:
-        return TOdbcValueKind::Boolean;
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return TOdbcValueKind::Float;
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-        return TOdbcValueKind::Decimal;
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-        return TOdbcValueKind::Date;
-    case SQL_TYPE_TIME:
-    case SQL_TIME:
-    case SqlSsTime2:
-        return TOdbcValueKind::Time;
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-        return TOdbcValueKind::Timestamp;
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-        return (ASize == 0 || ASize > MaxBoundBytes) ? TOdbcValueKind::LongBinary : TOdbcValueKind::Binary;
-    case SQL_LONGVARBINARY:
+    const TOdbcValueKind Kind = OdbcTypeOf(ASqlType).Kind;
+    if (Kind == TOdbcValueKind::Binary && (ASize == 0 || ASize > MaxBoundBytes))
         return TOdbcValueKind::LongBinary;
-    case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR:
-    case SqlSsXml:
+    // Up to four UTF-8 bytes per character.
+    if (Kind == TOdbcValueKind::Text && (ASize == 0 || ASize * 4 > MaxBoundBytes))
         return TOdbcValueKind::LongText;
-    default:
-        // Texts, GUIDs and whatever else the driver can hand over as characters.
-        return (ASize == 0 || ASize * 4 > MaxBoundBytes) ? TOdbcValueKind::LongText : TOdbcValueKind::Text;
-    }
+    return Kind;
 }
 
 bool IsLong(TOdbcValueKind AKind)

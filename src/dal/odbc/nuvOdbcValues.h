@@ -22,11 +22,7 @@ constexpr std::uint64_t MaxBoundBytes = 16000;
 constexpr std::size_t BlockBytes = 1u << 20;
 constexpr int MaxBlockRows = 1000;
 
-// SQL Server's own type codes as FreeTDS reports them.
-constexpr int SqlSsTime2 = -154;
-constexpr int SqlSsXml = -152;
-
-/// The kind of value a column of the driver's type ASqlType and size ASize delivers.
+/// The kind of value a column of the driver's type ASqlType and size ASize delivers (see OdbcTypeOf).
 TOdbcValueKind KindOf(int ASqlType, std::uint64_t ASize);
 /// True for the kinds read with SQLGetData, in pieces.
 bool IsLong(TOdbcValueKind AKind);

@@ -12,10 +12,12 @@
 #include "dal/OdbcTestSupport.h"
 #include "testsupport/ExpectRaises.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <locale>
 #include <map>
@@ -164,6 +166,69 @@ TEST(MssqlConnectionString, SetupGivesTheTranslationToTheConnectionObject)
     Connection->Setup();
     EXPECT_EQ(dynamic_cast<TnuvDALConnectionADO&>(*Connection).AdoDB()->ConnectionString(),
               "Driver=FreeTDS;Server=srv;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8");
+}
+
+// MSSQL_PASSWORD set for the life of the object, as a user sets it before starting a program.
+class TPasswordInEnvironment
+{
+  public:
+    explicit TPasswordInEnvironment(const char* APassword) { ::setenv("MSSQL_PASSWORD", APassword, 1); }
+    ~TPasswordInEnvironment() { ::unsetenv("MSSQL_PASSWORD"); }
+    TPasswordInEnvironment(const TPasswordInEnvironment&) = delete;
+    TPasswordInEnvironment& operator=(const TPasswordInEnvironment&) = delete;
+};
+
+TEST(MssqlPassword, ComesFromTheEnvironmentIntoTheOdbcStringOnlyAndNotForATrustedLogin)
+{
+    const char* const Password = "s3cr;et}";
+    const TPasswordInEnvironment Environment(Password);
+    auto Connection = NewMssql();
+    Connection->Parameters().SetValue("Data Source", "srv");
+    Connection->Parameters().SetValue("User ID", "app");
+    Connection->Parameters().SetValue("Password", "from-the-file"); // no key of this type: never used
+    Connection->Setup();
+    auto& Ado = dynamic_cast<TnuvDALConnectionADO&>(*Connection);
+    EXPECT_EQ(Ado.AdoDB()->ConnectionString(),
+              "Driver=FreeTDS;UID=app;Server=srv;PWD={s3cr;et}}};TDS_Version=7.4;ClientCharset=UTF-8");
+    EXPECT_EQ(Ado.RetrieveConnectionString().find("s3cr"), std::string::npos);
+
+    Connection->Parameters().SetValue("Integrated Security", "SSPI");
+    Connection->Setup();
+    EXPECT_EQ(Ado.AdoDB()->ConnectionString(),
+              "Driver=FreeTDS;UID=app;Server=srv;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8");
+}
+
+TEST(MssqlPassword, AFailedLoginNamesNeitherThePasswordNorTheOdbcString)
+{
+    const std::string FreeTds = nuvtest::DriverLibrary("libtdsodbc.so").string();
+    ASSERT_FALSE(FreeTds.empty());
+    // A port nobody listens on: the connect is refused at once.
+    const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof Address;
+    ASSERT_EQ(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), Length), 0);
+    ASSERT_EQ(::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length), 0);
+    ::close(Socket);
+    const TPasswordInEnvironment Environment("Geheim-4711");
+    auto Connection = NewMssql();
+    Connection->Parameters().SetValue("Data Source", "127.0.0.1," + std::to_string(ntohs(Address.sin_port)));
+    Connection->Parameters().SetValue("User ID", "sa");
+    Connection->Parameters().SetValue("ODBC Driver", FreeTds);
+    Connection->Parameters().SetValue("Connect Timeout", "5");
+    Connection->Setup();
+    try
+    {
+        Connection->Open();
+        FAIL() << "connected to a port nobody listens on";
+    }
+    catch (const EnuvDALDatabaseError& Error)
+    {
+        EXPECT_THAT(Error.what(), ::testing::HasSubstr("Die Verbindung zum SQL Server"));
+        EXPECT_THAT(Error.what(), ::testing::Not(::testing::HasSubstr("Geheim-4711")));
+        EXPECT_THAT(Error.what(), ::testing::Not(::testing::HasSubstr("PWD")));
+    }
 }
 
 // A server that accepts connections (the kernel queues them) but never answers a login.
