@@ -16,18 +16,18 @@ using enum TFieldType;
 // (the literal of a value in SQL, its CSV form, ...).
 // clang-format off
 constexpr std::array<TnuvDODefDataTypeTraits, DODefDataTypeCount> DODefDataTypeTable{{
-    // DataType   ID          FieldClass  DBFieldClass StoredAs      ColumnWidth
-    {dodtString,   "String",   ftString,   ftString,   dodtString,   0},
-    {dodtInteger,  "Int",      ftInteger,  ftInteger,  dodtInteger,  75},
-    {dodtIntDate,  "IntDate",  ftDate,     ftInteger,  dodtInteger,  75},
-    {dodtIntTime,  "IntTime",  ftTime,     ftInteger,  dodtInteger,  75},
-    {dodtDate,     "Date",     ftDate,     ftDate,     dodtDate,     75},
-    {dodtTime,     "Time",     ftTime,     ftTime,     dodtTime,     50},
-    {dodtDateTime, "DateTime", ftDateTime, ftDateTime, dodtDateTime, 125},
-    {dodtBoolean,  "Boolean",  ftBoolean,  ftBoolean,  dodtBoolean,  35},
-    {dodFloat,     "Float",    ftFloat,    ftFloat,    dodFloat,     100},
-    {dodtMoney,    "Money",    ftCurrency, ftCurrency, dodFloat,     100},
-    {dodtMemo,     "Memo",     ftMemo,     ftMemo,     dodtMemo,     100},
+    // DataType     ID          FieldClass  DBFieldClass StoredAs      ColumnWidth
+    {dodtString,    "String",   ftString,   ftString,    dodtString,   0},
+    {dodtInteger,   "Int",      ftInteger,  ftInteger,   dodtInteger,  75},
+    {dodtIntDate,   "IntDate",  ftDate,     ftInteger,   dodtInteger,  75},
+    {dodtIntTime,   "IntTime",  ftTime,     ftInteger,   dodtInteger,  75},
+    {dodtDate,      "Date",     ftDate,     ftDate,      dodtDate,     75},
+    {dodtTime,      "Time",     ftTime,     ftTime,      dodtTime,     50},
+    {dodtDateTime,  "DateTime", ftDateTime, ftDateTime,  dodtDateTime, 125},
+    {dodtBoolean,   "Boolean",  ftBoolean,  ftBoolean,   dodtBoolean,  35},
+    {dodFloat,      "Float",    ftFloat,    ftFloat,     dodFloat,     100},
+    {dodtMoney,     "Money",    ftCurrency, ftCurrency,  dodFloat,     100},
+    {dodtMemo,      "Memo",     ftMemo,     ftMemo,      dodtMemo,     100},
 }};
 // clang-format on
 
