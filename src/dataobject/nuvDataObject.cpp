@@ -261,11 +261,29 @@ void TnuvCustomDataObject::DetachFieldsFrom(const TDataSet& ADataSet) noexcept
             Field->ExchangeDBField(nullptr);
 }
 
-void TnuvCustomDataObject::SetQuerySQL(const std::string& AText)
+TnuvDALQuery& TnuvCustomDataObject::PrepareWrite(const std::string& ASQL)
 {
+    // The select's cursor is closed before the write, so that ending the transaction has no rest of a
+    // result to keep; its text stays, so the re-read after the write reuses the prepared select.
     DetachFieldsFrom(FQuery->DataSet());
     FQuery->Close();
-    FQuery->SetSQL(AText);
+    // Few shapes recur (an insert, an update per set of written fields, a delete): a handful is kept.
+    constexpr std::size_t KeptStatements = 16;
+    auto Found = std::ranges::find(FWriteStatements, ASQL, &TWriteStatement::SQL);
+    if (Found == FWriteStatements.end())
+    {
+        if (FWriteStatements.size() == KeptStatements)
+            FWriteStatements.erase(FWriteStatements.begin());
+        FWriteStatements.push_back({ASQL, FConnection.DAOQueryCreate()});
+        FWriteStatements.back().Query->SetSQL(ASQL);
+    }
+    else
+        std::rotate(Found, Found + 1, FWriteStatements.end());
+    TnuvDALQuery& Query = *FWriteStatements.back().Query;
+    ApplyParams(Query, FWriteParams);
+    if (TraceOn())
+        AppendToTrace(TraceText(ASQL, FWriteParams));
+    return Query;
 }
 
 void TnuvCustomDataObject::InitQuery(TnuvDALQuery& AQuery)
@@ -275,7 +293,8 @@ void TnuvCustomDataObject::InitQuery(TnuvDALQuery& AQuery)
     AQuery.Close();
     AQuery.SetSQL(FDODef->GetSQLSelect());
     ApplyParams(AQuery, FFilterParams);
-    AppendToTrace(TraceText(AQuery.SQL(), FFilterParams));
+    if (TraceOn())
+        AppendToTrace(TraceText(AQuery.SQL(), FFilterParams));
     InitFieldList();
 }
 
@@ -794,11 +813,11 @@ std::string TnuvCustomDataObject::InsertReturningKeySQL(const std::string& AInse
     return FConnection.RetrieveInsertReturningKeySQL(AInsertSQL, KeyField->GetName());
 }
 
-TVariant TnuvCustomDataObject::OpenForKey()
+TVariant TnuvCustomDataObject::OpenForKey(TnuvDALQuery& AQuery)
 {
-    FQuery->Open();
-    TVariant Key = FQuery->DataSet().Fields()[0].AsVariant();
-    FQuery->Close();
+    AQuery.Open();
+    TVariant Key = AQuery.DataSet().Fields()[0].AsVariant();
+    AQuery.Close();
     return Key;
 }
 
@@ -817,16 +836,18 @@ bool TnuvCustomDataObject::InternalPost(bool APosted)
         return APosted;
     const TnuvDOPKValueMode Mode = FDODef->GetMainTablePKValueMode();
     TVariant Key;
+    std::string SQL;
     bool ReturnsKey = false;
     if (WasInsert)
     {
         Key = InsertKey(Mode);
         if (VarHasValue(Key))
             FDODef->AddPostParam(GetPKName(), TVariant(RenderParam(GetPKName(), Key)));
-        const std::string Insert = FDODef->GetSQLInsert();
-        const std::string Returning = Mode == TnuvDOPKValueMode::pkmSerial ? InsertReturningKeySQL(Insert) : "";
+        SQL = FDODef->GetSQLInsert();
+        std::string Returning = Mode == TnuvDOPKValueMode::pkmSerial ? InsertReturningKeySQL(SQL) : "";
         ReturnsKey = !Returning.empty();
-        SetQuerySQL(ReturnsKey ? Returning : Insert);
+        if (ReturnsKey)
+            SQL = std::move(Returning);
     }
     else
     {
@@ -837,24 +858,23 @@ bool TnuvCustomDataObject::InternalPost(bool APosted)
         FilterClear();
         FDODef->PKFilterAdd(Placeholder, true);
         AddUnchangedSinceReadFilters();
-        SetQuerySQL(FDODef->GetSQLUpdate());
+        SQL = FDODef->GetSQLUpdate();
     }
-    ApplyParams(*FQuery, FWriteParams);
-    AppendToTrace(TraceText(FQuery->SQL(), FWriteParams));
+    TnuvDALQuery& Query = PrepareWrite(SQL);
 
     if (ReturnsKey)
     {
         const TVariant Given = Key;
-        Key = OpenForKey();
+        Key = OpenForKey(Query);
         if (VarHasValue(Given) && !VarsAreEqual(Given, Key))
             throw EnuvDataObject(nuvFormat(SDOSerialKeyReplaced,
                                            {FDOClassName, Given.AsString(), GetPKName(), VarAsString(Key, "null")}));
     }
     else
     {
-        FQuery->Execute();
+        Query.Execute();
         // A count the query cannot tell (-1) is no proof of a change by someone else.
-        if (!WasInsert && FQuery->RowsAffected() == 0)
+        if (!WasInsert && Query.RowsAffected() == 0)
             RaiseRecordChanged(Key);
         if (WasInsert && Mode == TnuvDOPKValueMode::pkmSerial && !VarHasValue(Key))
             Key = FConnection.RetrieveIdentityValueAfterInsert(FDODef->GetMainTablePKSequenceName());
@@ -907,6 +927,38 @@ bool TnuvCustomDataObject::Post()
     }
 }
 
+void TnuvCustomDataObject::SetValuesAndPost(TFieldValues AValues)
+{
+    try
+    {
+        for (const auto& [Name, Value] : AValues)
+            GetField(Name).SetValue(Value);
+        Post();
+    }
+    catch (...)
+    {
+        Cancel();
+        throw;
+    }
+}
+
+TVariant TnuvCustomDataObject::InsertRecord(TFieldValues AValues)
+{
+    Insert();
+    SetValuesAndPost(AValues);
+    // Without a key of its own the new record is not read back.
+    if (FDODef->GetMainTablePKValueMode() == TnuvDOPKValueMode::pkmNone)
+        return TVariant();
+    return GetPKValue();
+}
+
+void TnuvCustomDataObject::UpdateRecord(const TVariant& APKValue, TFieldValues AValues)
+{
+    Fetch(APKValue);
+    Edit();
+    SetValuesAndPost(AValues);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Delete
 
@@ -928,10 +980,7 @@ void TnuvCustomDataObject::Delete(const TVariant& APKValue)
         const std::string Placeholder = RenderParam(GetPKName(), APKValue);
         FilterClear();
         FDODef->PKFilterAdd(Placeholder, true);
-        SetQuerySQL(FDODef->GetSQLDelete());
-        ApplyParams(*FQuery, FWriteParams);
-        AppendToTrace(TraceText(FQuery->SQL(), FWriteParams));
-        FQuery->Execute();
+        PrepareWrite(FDODef->GetSQLDelete()).Execute();
         DoAfterDelete(APKValue);
         Transaction.Commit();
     }
@@ -1040,9 +1089,14 @@ void TnuvCustomDataObject::DataCopyFieldValues(TnuvMemTable& ADat)
 // ---------------------------------------------------------------------------------------------------------
 // Trace
 
+bool TnuvCustomDataObject::TraceOn() const noexcept
+{
+    return FTraceEnabled || TnuvDOTraceSettings::GetTraceEnabled();
+}
+
 void TnuvCustomDataObject::AppendToTrace(std::string_view AText, std::string_view AComment) noexcept
 {
-    if (AText.empty() || !(TnuvDOTraceSettings::GetTraceEnabled() || FTraceEnabled))
+    if (AText.empty() || !TraceOn())
         return;
     TraceSQLStatement(FDOClassName, this, AComment, AText);
 }
