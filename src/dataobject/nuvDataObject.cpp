@@ -674,12 +674,12 @@ void TnuvCustomDataObject::Edit()
     if (!FQuery->Active() || !FQuery->DataSet().Locate(PKName, Key))
         throw EnuvDataObjectDefinition(nuvFormat(SDOEditRecordNotLoaded, {FDOClassName}));
     PrepareEditTable();
-    // The bindings still point at the located row of the result: copy that row, and only that one.
+    // The bindings still point at the located row of the result: copy that row, and only that one. It
+    // stays the edit table's row being inserted, as a new record does: posting it into the table would
+    // make the table lay out room for its first block of rows at every Edit.
     FdatEdit->Append();
     for (int I = 0; I < FFieldList->GetCount(); ++I)
         FdatEdit->Fields()[I].SetAsVariant(FFieldList->GetItem(I).GetDBField()->AsVariant());
-    FdatEdit->Post();
-    FdatEdit->Edit();
     FFieldList->BindDataSetFields(*FdatEdit);
     FFieldList->InitFieldsFromDataset();
     FState = TnuvDataObjectState::dosEdit;
