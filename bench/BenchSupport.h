@@ -6,15 +6,22 @@
 
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALStandardConnections.h"
+#include "dal/nuvFbConfigRoot.h"
+#include "testsupport/FbTestServer.h"
 
+#include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 using namespace nuv;
 
@@ -32,24 +39,56 @@ inline double StatusMegabytes(const std::string& AKey)
     return 0;
 }
 
-/// A scratch folder <tmp>/nuv-bench-<pid> with the engine's lock and temporary files and a new database
-/// AFileName in it, reached over a "Firebird-IB" connection (SYSDBA, dialect 3). The destructor drops the
-/// database and removes the folder.
+/// Whether the run's database lies on a Firebird server on 127.0.0.1 (NUV_BENCH_SERVER=1), reached over
+/// the wire, rather than in the embedded engine.
+inline bool OnServer()
+{
+    const char* Server = std::getenv("NUV_BENCH_SERVER");
+    return Server && std::string_view(Server) == "1";
+}
+
+/// With NUV_BENCH_WIRE_BUFFER=N the client library of this process reads a configuration of its own
+/// with TcpRemoteBufferSize = N (bytes of the wire's packets, 1448 to 32767; Firebird's default is
+/// 8192), which decides how many rows one fetch over the wire brings; its configuration root is ARoot.
+/// It must run before the first attachment.
+inline void ConfigureClientWireBuffer(const std::filesystem::path& ARoot)
+{
+    const char* Size = std::getenv("NUV_BENCH_WIRE_BUFFER");
+    if (!Size || !*Size)
+        return;
+    nuvfb::LayOutConfigRoot(ARoot.string(),
+                            std::string("ServerMode = SuperClassic\nTcpRemoteBufferSize = ") + Size + "\n");
+    setenv("FIREBIRD", ARoot.c_str(), 1);
+}
+
+/// The database server of the run (NUV_BENCH_SERVER=1): the tests' private server, started at the first
+/// use and ended with the process.
+inline nuvtest::TFbTestServer& Server()
+{
+    return nuvtest::FbTestServer();
+}
+
+/// A scratch folder with the engine's lock and temporary files and a new database AFileName in it,
+/// reached over a "Firebird-IB" connection (dialect 3): <tmp>/nuv-bench-<pid> for the embedded engine
+/// (SYSDBA), the server's folder with its user when OnServer(). The destructor drops the database and
+/// removes the folder.
 class TBenchFbDatabase
 {
   public:
     explicit TBenchFbDatabase(const std::string& AFileName)
     {
-        FFolder = std::filesystem::temp_directory_path() / ("nuv-bench-" + std::to_string(getpid()));
+        FFolder = OnServer() ? nuvtest::ScratchFolder()
+                             : std::filesystem::temp_directory_path() / ("nuv-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(FFolder);
+        ConfigureClientWireBuffer(FFolder / "client");
         setenv("FIREBIRD_LOCK", FFolder.c_str(), 1);
         setenv("FIREBIRD_TMP", FFolder.c_str(), 1);
         RegisterStandardConnections();
-        FPath = (FFolder / AFileName).string();
+        FPath = OnServer() ? Server().DatabaseName(FFolder / AFileName) : (FFolder / AFileName).string();
         FConnection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
         auto& Params = FConnection->Parameters();
-        Params.SetValue("User_Name", "SYSDBA");
-        Params.SetValue("Password", "masterkey");
+        Params.SetValue("User_Name", UserName());
+        Params.SetValue("Password", Password());
         Params.SetValue("Database", FPath);
         Params.SetValue("SQLDialect", "3");
         FConnection->Setup();
@@ -73,7 +112,10 @@ class TBenchFbDatabase
     TBenchFbDatabase& operator=(const TBenchFbDatabase&) = delete;
 
     TnuvDALConnection& Connection() const noexcept { return *FConnection; }
+    /// The database's name for a connection (with the server's address in front when OnServer()).
     const std::string& Path() const noexcept { return FPath; }
+    static std::string UserName() { return OnServer() ? Server().UserName() : "SYSDBA"; }
+    static std::string Password() { return OnServer() ? Server().Password() : "masterkey"; }
 
   private:
     std::filesystem::path FFolder;
@@ -88,7 +130,7 @@ template <class T> struct TFbRelease
 };
 template <class T> using TFbRef = std::unique_ptr<T, TFbRelease<T>>;
 
-/// An attachment to APath straight over the client library (SYSDBA, UTF8); errors raise
+/// An attachment to APath straight over the client library (the run's user, UTF8); errors raise
 /// Firebird::FbException. Detach ends it; the destructor detaches one still open, without errors.
 class TBareFbAttachment
 {
@@ -101,8 +143,8 @@ class TBareFbAttachment
             FMaster->getUtilInterface()->getXpbBuilder(&FStatus, Firebird::IXpbBuilder::DPB, nullptr, 0);
         try
         {
-            Dpb->insertString(&FStatus, isc_dpb_user_name, "SYSDBA");
-            Dpb->insertString(&FStatus, isc_dpb_password, "masterkey");
+            Dpb->insertString(&FStatus, isc_dpb_user_name, TBenchFbDatabase::UserName().c_str());
+            Dpb->insertString(&FStatus, isc_dpb_password, TBenchFbDatabase::Password().c_str());
             Dpb->insertString(&FStatus, isc_dpb_lc_ctype, "UTF8");
             FAttachment.reset(FProvider->attachDatabase(&FStatus, APath.c_str(), Dpb->getBufferLength(&FStatus),
                                                         Dpb->getBuffer(&FStatus)));
@@ -145,6 +187,52 @@ class TBareFbAttachment
     Firebird::ThrowStatusWrapper FStatus;
     TFbRef<Firebird::IProvider> FProvider;
     TFbRef<Firebird::IAttachment> FAttachment;
+};
+
+/// Prints the table as usual and keeps each benchmark's CPU time per iteration for the ratios: the
+/// median of the repetitions when there are repetitions, else the single run's figure.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+  public:
+    void ReportRuns(const std::vector<Run>& ARuns) override
+    {
+        ConsoleReporter::ReportRuns(ARuns);
+        for (const Run& R : ARuns)
+        {
+            if (R.error_occurred)
+                continue;
+            TFigure& Figure = FFigures[R.run_name.function_name];
+            if (R.run_type == Run::RT_Iteration)
+                Figure.Single = R.GetAdjustedCPUTime();
+            else if (R.aggregate_name == "median")
+                Figure.Median = R.GetAdjustedCPUTime();
+        }
+    }
+    /// The CPU time of each benchmark whose name contains APart against ABaseline's (named ATitle in the
+    /// heading): medians against medians when the baseline was repeated, single runs otherwise.
+    void PrintRatios(const std::string& ABaseline, const char* ATitle, std::string_view APart = "BM_") const
+    {
+        const auto Bare = FFigures.find(ABaseline);
+        if (Bare == FFigures.end())
+            return;
+        const bool Medians = Bare->second.Median > 0;
+        if (Bare->second.Time(Medians) <= 0)
+            return;
+        std::printf("\nCPU time as a ratio to %s (%s):\n", ATitle,
+                    Medians ? "medians of the repetitions" : "one run each");
+        for (const auto& [Name, Figure] : FFigures)
+            if (Name.find(APart) != std::string::npos && Figure.Time(Medians) > 0)
+                std::printf("  %-26s %.2fx\n", Name.c_str(), Figure.Time(Medians) / Bare->second.Time(Medians));
+    }
+
+  private:
+    struct TFigure
+    {
+        double Single = 0;
+        double Median = 0;
+        double Time(bool AMedian) const { return AMedian ? Median : Single; }
+    };
+    std::map<std::string, TFigure> FFigures;
 };
 
 } // namespace nuvbench

@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -178,8 +177,8 @@ void BM_QtFirebirdDriver(benchmark::State& AState)
     {
         QSqlDatabase Qt = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), ConnectionName);
         Qt.setDatabaseName(QString::fromStdString(Database().Path()));
-        Qt.setUserName(QStringLiteral("SYSDBA"));
-        Qt.setPassword(QStringLiteral("masterkey"));
+        Qt.setUserName(QString::fromStdString(nuvbench::TBenchFbDatabase::UserName()));
+        Qt.setPassword(QString::fromStdString(nuvbench::TBenchFbDatabase::Password()));
         Qt.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (!Qt.open())
             throw std::runtime_error(Qt.lastError().text().toStdString());
@@ -220,7 +219,8 @@ void BM_SociFirebirdBackend(benchmark::State& AState)
     try
     {
         soci::session Session(*soci::factory_firebird(),
-                              "service=" + Database().Path() + " user=SYSDBA password=masterkey charset=UTF8");
+                              "service=" + Database().Path() + " user=" + nuvbench::TBenchFbDatabase::UserName() +
+                                  " password=" + nuvbench::TBenchFbDatabase::Password() + " charset=UTF8");
         for (auto _ : AState)
         {
             int Id = 0, Active = 0;
@@ -255,52 +255,6 @@ void BM_SociFirebirdBackend(benchmark::State& AState)
     }
 }
 
-/// Prints the table as usual and keeps each benchmark's CPU time per iteration for the ratios: the
-/// median of the repetitions when there are repetitions, else the single run's figure.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-  public:
-    void ReportRuns(const std::vector<Run>& ARuns) override
-    {
-        ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& R : ARuns)
-        {
-            if (R.error_occurred)
-                continue;
-            TFigure& Figure = FFigures[R.run_name.function_name];
-            if (R.run_type == Run::RT_Iteration)
-                Figure.Single = R.GetAdjustedCPUTime();
-            else if (R.aggregate_name == "median")
-                Figure.Median = R.GetAdjustedCPUTime();
-        }
-    }
-    /// Each benchmark's CPU time against the bare loop's: medians against medians when both were
-    /// repeated, single runs otherwise.
-    void PrintRatios() const
-    {
-        const auto Bare = FFigures.find("BM_BareClientLoop");
-        if (Bare == FFigures.end())
-            return;
-        const bool Medians = Bare->second.Median > 0;
-        if (Bare->second.Time(Medians) <= 0)
-            return;
-        std::printf("\nCPU time as a ratio to the bare client loop (%s):\n",
-                    Medians ? "medians of the repetitions" : "one run each");
-        for (const auto& [Name, Figure] : FFigures)
-            if (Figure.Time(Medians) > 0)
-                std::printf("  %-26s %.2fx\n", Name.c_str(), Figure.Time(Medians) / Bare->second.Time(Medians));
-    }
-
-  private:
-    struct TFigure
-    {
-        double Single = 0;
-        double Median = 0;
-        double Time(bool AMedian) const { return AMedian ? Median : Single; }
-    };
-    std::map<std::string, TFigure> FFigures;
-};
-
 } // namespace
 
 BENCHMARK(BM_BareClientLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -315,9 +269,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    TRatioReporter Reporter;
+    nuvbench::TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    Reporter.PrintRatios();
+    Reporter.PrintRatios("BM_BareClientLoop", "the bare client loop");
     benchmark::Shutdown();
     return 0;
 }

@@ -48,23 +48,29 @@ int main(int argc, char* argv[])
         // A second data object reads what the database holds after each step.
         auto Check = TnuvDataObjectManager().CreateInstanceFromFile(*Connection, Definition);
 
-        // Insert a row and get its key.
-        Articles->Insert(); // an empty new record; the generator gives its key at Post
-        Articles->GetField("ART_Bezeichnung").SetValue(TVariant("Beispielartikel"));
-        Articles->GetField("ART_Preis").SetValue(TVariant::FromCurrencyScaled(125000)); // 12.50, exact
-        Articles->Post(); // the insert; afterwards the data object stands on the new record
-        const int Key = Articles->Get<int>("ART_Nr");
+        // Insert a row and get its key: the generator gives it; afterwards the data object stands on the
+        // new record as the database holds it. Money is set exactly in ten-thousandths (12.50).
+        const int Key = Articles
+                            ->InsertRecord({{"ART_Bezeichnung", "Beispielartikel"},
+                                            {"ART_Preis", TVariant::FromCurrencyScaled(125000)}})
+                            .AsInteger();
         std::cout << "eingefügt: Artikel " << Key << '\n';
         Check->Fetch(TVariant(Key)); // exactly one row, or EnuvDOFetchCountMismatch
         Expect(Check->Get<TCurrency>("ART_Preis") == TCurrency{125000}, "der Preis des neuen Artikels");
 
-        // Update one row: the current record, ready for changes; Post writes only the changed fields.
-        Articles->Edit();
-        Articles->GetField("ART_Preis").SetValue(TVariant::FromCurrencyScaled(149000));
-        Articles->Post();
+        // Update one row by its key; only the fields given are written.
+        Articles->UpdateRecord(TVariant(Key), {{"ART_Preis", TVariant::FromCurrencyScaled(149000)}});
         std::cout << "geändert: Preis " << Articles->Get<TCurrency>("ART_Preis").ToString() << '\n';
         Check->Fetch(TVariant(Key));
         Expect(Check->Get<TCurrency>("ART_Preis") == TCurrency{149000}, "der geänderte Preis");
+
+        // The same update in steps, for a program that shows the record between reading and writing:
+        // Edit copies the current record for changes, Post writes the changed fields and reads it back.
+        Articles->Edit();
+        Articles->GetField("ART_Preis").SetValue(TVariant::FromCurrencyScaled(159000));
+        Articles->Post();
+        Check->Fetch(TVariant(Key));
+        Expect(Check->Get<TCurrency>("ART_Preis") == TCurrency{159000}, "der in Schritten geänderte Preis");
 
         Articles->Delete(TVariant(Key));
         std::cout << "gelöscht: Artikel " << Key << '\n';

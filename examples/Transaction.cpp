@@ -27,11 +27,8 @@ void Expect(bool ACondition, const char* AWhat)
 // Inserts an article and returns the key the database's generator gave it.
 int InsertArticle(TnuvCustomDataObject& AArticles, const char* AName)
 {
-    AArticles.Insert();
-    AArticles.GetField("ART_Bezeichnung").SetValue(TVariant(AName));
-    AArticles.GetField("ART_Preis").SetValue(TVariant("19.99")); // money as text is read exactly
-    AArticles.Post();
-    return AArticles.Get<int>("ART_Nr");
+    // Money as text is read exactly.
+    return AArticles.InsertRecord({{"ART_Bezeichnung", AName}, {"ART_Preis", "19.99"}}).AsInteger();
 }
 
 } // namespace

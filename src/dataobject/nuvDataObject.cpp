@@ -261,11 +261,29 @@ void TnuvCustomDataObject::DetachFieldsFrom(const TDataSet& ADataSet) noexcept
             Field->ExchangeDBField(nullptr);
 }
 
-void TnuvCustomDataObject::SetQuerySQL(const std::string& AText)
+TnuvDALQuery& TnuvCustomDataObject::PrepareWrite(const std::string& ASQL)
 {
+    // The select's cursor is closed before the write, so that ending the transaction has no rest of a
+    // result to keep; its text stays, so the re-read after the write reuses the prepared select.
     DetachFieldsFrom(FQuery->DataSet());
     FQuery->Close();
-    FQuery->SetSQL(AText);
+    // Few shapes recur (an insert, an update per set of written fields, a delete): a handful is kept.
+    constexpr std::size_t KeptStatements = 16;
+    auto Found = std::ranges::find(FWriteStatements, ASQL, &TWriteStatement::SQL);
+    if (Found == FWriteStatements.end())
+    {
+        if (FWriteStatements.size() == KeptStatements)
+            FWriteStatements.erase(FWriteStatements.begin());
+        FWriteStatements.push_back({ASQL, FConnection.DAOQueryCreate()});
+        FWriteStatements.back().Query->SetSQL(ASQL);
+    }
+    else
+        std::rotate(Found, Found + 1, FWriteStatements.end());
+    TnuvDALQuery& Query = *FWriteStatements.back().Query;
+    ApplyParams(Query, FWriteParams);
+    if (TraceOn())
+        AppendToTrace(TraceText(ASQL, FWriteParams));
+    return Query;
 }
 
 void TnuvCustomDataObject::InitQuery(TnuvDALQuery& AQuery)
@@ -275,7 +293,8 @@ void TnuvCustomDataObject::InitQuery(TnuvDALQuery& AQuery)
     AQuery.Close();
     AQuery.SetSQL(FDODef->GetSQLSelect());
     ApplyParams(AQuery, FFilterParams);
-    AppendToTrace(TraceText(AQuery.SQL(), FFilterParams));
+    if (TraceOn())
+        AppendToTrace(TraceText(AQuery.SQL(), FFilterParams));
     InitFieldList();
 }
 
@@ -663,12 +682,12 @@ void TnuvCustomDataObject::Edit()
     if (!FQuery->Active() || !FQuery->DataSet().Locate(PKName, Key))
         throw EnuvDataObjectDefinition(nuvFormat(SDOEditRecordNotLoaded, {FDOClassName}));
     PrepareEditTable();
-    // The bindings still point at the located row of the result: copy that row, and only that one.
+    // The bindings still point at the located row of the result: copy that row, and only that one. It
+    // stays the edit table's row being inserted, as a new record does: posting it into the table would
+    // make the table lay out room for its first block of rows at every Edit.
     FdatEdit->Append();
     for (int I = 0; I < FFieldList->GetCount(); ++I)
         FdatEdit->Fields()[I].SetAsVariant(FFieldList->GetItem(I).GetDBField()->AsVariant());
-    FdatEdit->Post();
-    FdatEdit->Edit();
     FFieldList->BindDataSetFields(*FdatEdit);
     FFieldList->InitFieldsFromDataset();
     FState = TnuvDataObjectState::dosEdit;
@@ -806,11 +825,11 @@ std::string TnuvCustomDataObject::InsertReturningKeySQL(const std::string& AInse
     return FConnection.RetrieveInsertReturningKeySQL(AInsertSQL, KeyField->GetName());
 }
 
-TVariant TnuvCustomDataObject::OpenForKey()
+TVariant TnuvCustomDataObject::OpenForKey(TnuvDALQuery& AQuery)
 {
-    FQuery->Open();
-    TVariant Key = FQuery->DataSet().Fields()[0].AsVariant();
-    FQuery->Close();
+    AQuery.Open();
+    TVariant Key = AQuery.DataSet().Fields()[0].AsVariant();
+    AQuery.Close();
     return Key;
 }
 
@@ -829,16 +848,18 @@ bool TnuvCustomDataObject::InternalPost(bool APosted)
         return APosted;
     const TnuvDOPKValueMode Mode = FDODef->GetMainTablePKValueMode();
     TVariant Key;
+    std::string SQL;
     bool ReturnsKey = false;
     if (WasInsert)
     {
         Key = InsertKey(Mode);
         if (VarHasValue(Key))
             FDODef->AddPostParam(GetPKName(), TVariant(RenderParam(GetPKName(), Key)));
-        const std::string Insert = FDODef->GetSQLInsert();
-        const std::string Returning = Mode == TnuvDOPKValueMode::pkmSerial ? InsertReturningKeySQL(Insert) : "";
+        SQL = FDODef->GetSQLInsert();
+        std::string Returning = Mode == TnuvDOPKValueMode::pkmSerial ? InsertReturningKeySQL(SQL) : "";
         ReturnsKey = !Returning.empty();
-        SetQuerySQL(ReturnsKey ? Returning : Insert);
+        if (ReturnsKey)
+            SQL = std::move(Returning);
     }
     else
     {
@@ -849,24 +870,23 @@ bool TnuvCustomDataObject::InternalPost(bool APosted)
         FilterClear();
         FDODef->PKFilterAdd(Placeholder, true);
         AddUnchangedSinceReadFilters();
-        SetQuerySQL(FDODef->GetSQLUpdate());
+        SQL = FDODef->GetSQLUpdate();
     }
-    ApplyParams(*FQuery, FWriteParams);
-    AppendToTrace(TraceText(FQuery->SQL(), FWriteParams));
+    TnuvDALQuery& Query = PrepareWrite(SQL);
 
     if (ReturnsKey)
     {
         const TVariant Given = Key;
-        Key = OpenForKey();
+        Key = OpenForKey(Query);
         if (VarHasValue(Given) && !VarsAreEqual(Given, Key))
             throw EnuvDataObject(nuvFormat(SDOSerialKeyReplaced,
                                            {FDOClassName, Given.AsString(), GetPKName(), VarAsString(Key, "null")}));
     }
     else
     {
-        FQuery->Execute();
+        Query.Execute();
         // A count the query cannot tell (-1) is no proof of a change by someone else.
-        if (!WasInsert && FQuery->RowsAffected() == 0)
+        if (!WasInsert && Query.RowsAffected() == 0)
             RaiseRecordChanged(Key);
         if (WasInsert && Mode == TnuvDOPKValueMode::pkmSerial && !VarHasValue(Key))
             Key = FConnection.RetrieveIdentityValueAfterInsert(FDODef->GetMainTablePKSequenceName());
@@ -919,6 +939,38 @@ bool TnuvCustomDataObject::Post()
     }
 }
 
+void TnuvCustomDataObject::SetValuesAndPost(TFieldValues AValues)
+{
+    try
+    {
+        for (const auto& [Name, Value] : AValues)
+            GetField(Name).SetValue(Value);
+        Post();
+    }
+    catch (...)
+    {
+        Cancel();
+        throw;
+    }
+}
+
+TVariant TnuvCustomDataObject::InsertRecord(TFieldValues AValues)
+{
+    Insert();
+    SetValuesAndPost(AValues);
+    // Without a key of its own the new record is not read back.
+    if (FDODef->GetMainTablePKValueMode() == TnuvDOPKValueMode::pkmNone)
+        return TVariant();
+    return GetPKValue();
+}
+
+void TnuvCustomDataObject::UpdateRecord(const TVariant& APKValue, TFieldValues AValues)
+{
+    Fetch(APKValue);
+    Edit();
+    SetValuesAndPost(AValues);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Delete
 
@@ -940,10 +992,7 @@ void TnuvCustomDataObject::Delete(const TVariant& APKValue)
         const std::string Placeholder = RenderParam(GetPKName(), APKValue);
         FilterClear();
         FDODef->PKFilterAdd(Placeholder, true);
-        SetQuerySQL(FDODef->GetSQLDelete());
-        ApplyParams(*FQuery, FWriteParams);
-        AppendToTrace(TraceText(FQuery->SQL(), FWriteParams));
-        FQuery->Execute();
+        PrepareWrite(FDODef->GetSQLDelete()).Execute();
         DoAfterDelete(APKValue);
         Transaction.Commit();
     }
@@ -1052,9 +1101,14 @@ void TnuvCustomDataObject::DataCopyFieldValues(TnuvMemTable& ADat)
 // ---------------------------------------------------------------------------------------------------------
 // Trace
 
+bool TnuvCustomDataObject::TraceOn() const noexcept
+{
+    return FTraceEnabled || TnuvDOTraceSettings::GetTraceEnabled();
+}
+
 void TnuvCustomDataObject::AppendToTrace(std::string_view AText, std::string_view AComment) noexcept
 {
-    if (AText.empty() || !(TnuvDOTraceSettings::GetTraceEnabled() || FTraceEnabled))
+    if (AText.empty() || !TraceOn())
         return;
     TraceSQLStatement(FDOClassName, this, AComment, AText);
 }

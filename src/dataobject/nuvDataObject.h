@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -168,6 +169,20 @@ class TnuvCustomDataObject
     /// again (dosBrowse), or nothing when no result is open (dosNone; so after a failed Post, whose
     /// statement took the select's place: Fetch or Refresh loads again). Does nothing in other states.
     void Cancel();
+    /// Field names with the values to set, for InsertRecord and UpdateRecord:
+    /// {{"ART_Bezeichnung", "Dübel"}, {"ART_Preis", TVariant::FromCurrencyScaled(125000)}}.
+    using TFieldValues = std::initializer_list<std::pair<std::string_view, TVariant>>;
+    /// Inserts a record in one call: Insert, each of AValues set on its field in order, Post. Returns the
+    /// new record's key (empty when the definition gives its records no key); the data object then
+    /// stands on the record as read back. When a step raises (an unknown field, a value that does not
+    /// convert, the database refusing the row) nothing is written and the insert is given up (Cancel)
+    /// before the error is let through.
+    TVariant InsertRecord(TFieldValues AValues);
+    /// Updates the record with key APKValue in one call: Fetch(APKValue), Edit, each of AValues set on
+    /// its field, Post; the data object then stands on the record as read back. Raises as the steps do
+    /// (EnuvDOFetchCountMismatch for a key that does not give exactly one record, EnuvDORecordChanged);
+    /// nothing is written then and the edit is given up.
+    void UpdateRecord(const TVariant& APKValue, TFieldValues AValues);
     /// Deletes the record with key APKValue (it must exist exactly once; when it does not exist,
     /// EnuvDOFetchCountMismatch names the key).
     void Delete(const TVariant& APKValue);
@@ -219,6 +234,8 @@ class TnuvCustomDataObject
     /// Writes the current row's values into ADat's current row (which must be in edit or insert mode).
     void DataCopyFieldValues(TnuvMemTable& ADat);
 
+    /// Whether statements go to the SQL trace (for this data object or for all).
+    bool TraceOn() const noexcept;
     /// Appends one entry to the SQL trace when tracing is on; never raises.
     void AppendToTrace(std::string_view AText, std::string_view AComment = {}) noexcept;
     /// The callback given to every binding.
@@ -233,7 +250,8 @@ class TnuvCustomDataObject
     TnuvDataObjectDefinition& GetDODef() noexcept { return *FDODef; }
     const TnuvDataObjectDefinition& GetDODef() const noexcept { return *FDODef; }
     TnuvDALConnection& GetConnection() const noexcept { return FConnection; }
-    /// The query that runs the select and the write statements; owned by the data object.
+    /// The query that runs the select (and the re-read after a write); owned by the data object. The
+    /// write statements run on queries of their own, each kept prepared while its text recurs.
     TnuvDALQuery& GetQuery() const noexcept { return *FQuery; }
     bool GetTraceEnabled() const noexcept { return FTraceEnabled; }
 
@@ -263,8 +281,8 @@ class TnuvCustomDataObject
     bool InternalPost(bool APosted);
     /// The insert that returns its new serial key (the connection's form), or empty.
     std::string InsertReturningKeySQL(const std::string& AInsertSQL);
-    /// Runs the query's insert that returns its key and gives the key.
-    TVariant OpenForKey();
+    /// Runs AQuery's insert that returns its key and gives the key.
+    static TVariant OpenForKey(TnuvDALQuery& AQuery);
     /// The new key for an insert in the modes whose key the data object produces; empty otherwise.
     TVariant RetrieveNewPKValue();
 
@@ -336,9 +354,13 @@ class TnuvCustomDataObject
     void InitFieldList();
     /// Unbinds the bindings that point into ADataSet, whose fields are about to be freed.
     void DetachFieldsFrom(const TDataSet& ADataSet) noexcept;
-    /// Closes the query and sets its statement text (unbinding first).
-    void SetQuerySQL(const std::string& AText);
+    /// Closes the select's result (unbinding first; the select stays prepared for the next Refresh) and
+    /// gives the write statement ASQL its query: the one that ran the same text before, still prepared,
+    /// or a new one. The values of FWriteParams are bound to it and the statement is traced.
+    TnuvDALQuery& PrepareWrite(const std::string& ASQL);
     void AddPostParams();
+    /// Sets AValues on their fields and posts; gives the insert or edit up when a step raises.
+    void SetValuesAndPost(TFieldValues AValues);
     void AddPostParam(const std::string& AFieldName, const TVariant& AValue);
     void PrepareEditTable();
     /// The copy of DataCopyToDataset into ARows, open with the active view's structure; false when
@@ -359,6 +381,16 @@ class TnuvCustomDataObject
     bool FTraceEnabled = false;
     TParamList FFilterParams; // bound to the select's filters
     TParamList FWriteParams;  // bound to the insert, update or delete being written
+    /// A write statement's text and the query that keeps it prepared.
+    struct TWriteStatement
+    {
+        std::string SQL;
+        std::unique_ptr<TnuvDALQuery> Query;
+    };
+    /// The write statements (inserts, updates, deletes) by their text, the most recently used last: a
+    /// statement of the same shape runs again without being prepared again. A changed definition gives
+    /// new texts; the connection releases every prepared statement when it closes.
+    std::vector<TWriteStatement> FWriteStatements;
 };
 
 /// A data object whose definition comes from its class's definition file, loaded at creation, with the

@@ -181,6 +181,37 @@ TEST_P(DataObjectTwoEditorsTest, NoFalseAlarmWithNullAndDoubleValuesNorOnASecond
     EXPECT_EQ(Committed("select ZAHL from ZAEHLER where ID = 1").AsInteger(), 50);
 }
 
+TEST_P(DataObjectTwoEditorsTest, WritesOfOneShapeAfterAFailedPostWriteTheirOwnValues)
+{
+    // Each write of a shape runs the statement its first write prepared; a failure in between leaves no
+    // value of the failed write behind for the next one.
+    const auto Zahl = [&](int AKey) {
+        return Committed("select ZAHL from ZAEHLER where ID = " + std::to_string(AKey)).AsInteger();
+    };
+    EXPECT_EQ(FFirstObject->InsertRecord({{"R_Id", 2}, {"R_Zahl", 20}, {"R_Notiz", "zwei"}}).AsInteger(), 2);
+    EXPECT_THROW(FFirstObject->InsertRecord({{"R_Id", 2}, {"R_Zahl", 99}, {"R_Notiz", "doppelt"}}),
+                 EnuvDALConstraintViolation);
+    EXPECT_EQ(FFirstObject->InsertRecord({{"R_Id", 3}, {"R_Zahl", 30}, {"R_Notiz", "drei"}}).AsInteger(), 3);
+    EXPECT_EQ(Zahl(2), 20);
+    EXPECT_EQ(Zahl(3), 30);
+    EXPECT_EQ(Committed("select NOTIZ from ZAEHLER where ID = 3").AsString(), "drei");
+
+    FFirstObject->UpdateRecord(TVariant(2), {{"R_Zahl", 21}});
+    ASSERT_TRUE(FFirstObject->Fetch(TVariant(3)));
+    FFirstObject->Edit();
+    FFirstObject->GetField("R_Zahl").SetValue(TVariant(32));
+    FSecondObject->UpdateRecord(TVariant(3), {{"R_Zahl", 31}});
+    EXPECT_THROW(FFirstObject->Post(), EnuvDORecordChanged); // read 30, the row holds 31
+    FFirstObject->Cancel();
+    FFirstObject->UpdateRecord(TVariant(3), {{"R_Zahl", 32}});
+    EXPECT_EQ(Zahl(2), 21);
+    EXPECT_EQ(Zahl(3), 32);
+
+    FFirstObject->Delete(TVariant(2));
+    FFirstObject->Delete(TVariant(3));
+    EXPECT_EQ(Committed("select count(*) from ZAEHLER").AsInteger(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, DataObjectTwoEditorsTest,
                          ::testing::Values(nuvtest::TFbTarget::Embedded, nuvtest::TFbTarget::Server),
                          [](const auto& AInfo) {
@@ -197,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, DataObjectOnACutConnectionTest, ::testing::Val
 
 TEST_P(DataObjectOnACutConnectionTest, WorksAgainAfterCloseAndOpenAndKeepsNoHalfWrite)
 {
-    ASSERT_TRUE(FFirstObject->Fetch(TVariant(1)));
+    // A write before the cut prepares the update that the write after the reconnect runs again.
+    Increment(*FFirstObject);
+    ASSERT_TRUE(FFirstObject->Post());
     // The other attachment cuts this one, as "delete from mon$attachments" by an administrator does.
     auto Admin = nuvtest::NewFbConnection(FDb.Path());
     Admin->Open();
@@ -216,7 +249,7 @@ TEST_P(DataObjectOnACutConnectionTest, WorksAgainAfterCloseAndOpenAndKeepsNoHalf
     FFirstObject->Cancel();
     Increment(*FFirstObject);
     EXPECT_TRUE(FFirstObject->Post());
-    EXPECT_EQ(Committed("select ZAHL from ZAEHLER where ID = 1").AsInteger(), 6);
+    EXPECT_EQ(Committed("select ZAHL from ZAEHLER where ID = 1").AsInteger(), 7);
 }
 
 TEST(DataObjectConflicts, AWriterWaitingOnAnUncommittedChangeGetsTheServersConflictError)
@@ -329,6 +362,31 @@ TEST_F(DataObjectWriteTest, SerialKeySetByTheProgramIsWrittenAsGivenOrRefusedWhe
         "ersetzt; der Datensatz wurde nicht gespeichert");
     EXPECT_EQ(Always->GetState(), TnuvDataObjectState::dosInsert);
     EXPECT_EQ(Value("select count(*) from IMMER").AsInteger(), 0);
+}
+
+TEST_F(DataObjectWriteTest, InsertRecordAndUpdateRecordWriteInOneCallOrNothing)
+{
+    auto Object = NewObject("SERIL");
+    const TVariant Key = Object->InsertRecord({{"R_Zahl", 7}, {"R_Notiz", "neu"}, {"R_Wert", 2.5}});
+    EXPECT_EQ(Key.AsInteger(), 1);                         // the generator's
+    EXPECT_EQ(Object->Get<std::string>("R_Notiz"), "neu"); // the record as read back
+    Object->UpdateRecord(Key, {{"R_Zahl", 8}, {"R_Notiz", TVariant::Null()}});
+    EXPECT_EQ(nuvtest::CommittedValue(FDb.Path(), "select ZAHL from ZAEHLER where ID = 1").AsInteger(), 8);
+    EXPECT_TRUE(nuvtest::CommittedValue(FDb.Path(), "select NOTIZ from ZAEHLER where ID = 1").IsNull());
+
+    // A step that raises gives the insert or edit up and writes nothing.
+    nuvtest::ExpectRaises<EnuvDataObject>(
+        [&] {
+            Object->InsertRecord({{"R_Zahl", 9}, {"R_Unbekannt", 1}});
+        },
+        "EnuvDataObject", ::testing::HasSubstr("R_Unbekannt"));
+    EXPECT_NE(Object->GetState(), TnuvDataObjectState::dosInsert);
+    EXPECT_THROW(Object->UpdateRecord(Key, {{"R_Zahl", "keine Zahl"}}), std::exception);
+    EXPECT_NE(Object->GetState(), TnuvDataObjectState::dosEdit);
+    EXPECT_THROW(Object->UpdateRecord(TVariant(42), {{"R_Zahl", 1}}), EnuvDOFetchCountMismatch);
+    EXPECT_EQ(Value("select count(*) from ZAEHLER").AsInteger(), 1);
+    EXPECT_EQ(Value("select ZAHL from ZAEHLER where ID = 1").AsInteger(), 8);
+    EXPECT_FALSE(FDb.Connection().TranActive());
 }
 
 std::string ReadUtf16AsAscii(const std::filesystem::path& AFile)
