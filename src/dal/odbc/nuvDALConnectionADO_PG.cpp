@@ -111,8 +111,9 @@ std::string TnuvDALConnectionADO_PG::ServerName() const
 
 std::string TnuvDALConnectionADO_PG::Password() const
 {
-    if (FParameters.Contains("Password"))
-        return FParameters.Value("Password");
+    // An empty key and a missing one are the same: the environment's password then.
+    if (std::string Password = FParameters.Value("Password"); !Password.empty())
+        return Password;
     const char* Environment = std::getenv("PGPASSWORD");
     return Environment ? Environment : "";
 }

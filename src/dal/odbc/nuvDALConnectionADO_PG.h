@@ -12,7 +12,7 @@ namespace nuv
 /// Parameters besides the common ones: "Host" (empty: the local server), "Port" (empty: 5432),
 /// "Database", "User", "Password", "Connect Timeout" (seconds, 15 when missing, 0 for no limit) and
 /// "SSL Mode" (disable, allow, prefer, require, verify-ca, verify-full; empty: the driver's default). The
-/// password comes from "Password" or, when the section has none, from PGPASSWORD in the environment; it
+/// password comes from "Password" or, when that is empty, from PGPASSWORD in the environment; it
 /// goes to the driver only, never into a message, the connection string the class shows or the trace.
 ///
 /// The driver is told to deliver booleans as booleans and bytea as long binaries, so that both reach
@@ -86,7 +86,7 @@ class TnuvDALConnectionADO_PG : public TnuvDALConnectionADO
     std::string Database() const;
     /// "Host:Port" as messages name the server.
     std::string ServerName() const;
-    /// The password of the section, else PGPASSWORD; empty when neither has one.
+    /// The parameter "Password", else PGPASSWORD; empty when neither has one.
     std::string Password() const;
     void ExecuteInternal(const std::string& ASQL);
     TDataSet& OpenInternal(const std::string& ASQL);

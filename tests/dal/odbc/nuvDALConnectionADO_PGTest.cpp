@@ -48,8 +48,7 @@ TEST(TnuvDALConnectionADO_PGTest, APasswordFromTheEnvironmentLogsInAndAWrongOneI
     TnuvParameterList Lines = Connection->Parameters();
     auto WithoutPassword = TnuvDALConnectionFactory::CreateInstance(nullptr, "ODBC-PostgreSQL");
     for (const auto& [Key, Value] : Lines.Lines())
-        if (!SameText(Key, "Password"))
-            WithoutPassword->Parameters().SetValue(Key, Value);
+        WithoutPassword->Parameters().SetValue(Key, SameText(Key, "Password") ? "" : Value);
     ::setenv("PGPASSWORD", PgTestServer().Password().c_str(), 1);
     WithoutPassword->Setup();
     ::unsetenv("PGPASSWORD");
