@@ -21,10 +21,17 @@ inline constexpr const char* SDTBOpenDialogFilter = "Data Object Definition Date
 inline constexpr const char* SDTBOpenDialogTitle = "Data Object Definition öffnen";
 // Our own: the filter box above the navigator.
 inline constexpr const char* SDTBFilterLabel = "Filter:";
-inline constexpr const char* SDTBFilterPlaceholder = "Name, Datei oder View";
+inline constexpr const char* SDTBFilterPlaceholder = "Name, Datei, View, Feld oder Tabelle";
 inline constexpr const char* SDTBColName = "Name";
 inline constexpr const char* SDTBColView = "View";
 inline constexpr const char* SDTBColAccess = "Access";
+// Our own: why a node matches the filter, in the column "Treffer".
+inline constexpr const char* SDTBColMatch = "Treffer";
+inline constexpr const char* SDTBMatchName = "Name";
+inline constexpr const char* SDTBMatchFile = "Datei";
+inline constexpr const char* SDTBMatchView = "View";
+inline constexpr const char* SDTBMatchField = "Feld %s";
+inline constexpr const char* SDTBMatchTable = "Tabelle %s";
 inline constexpr const char* SDTBFileGone1 = "Die Definitionsdatei ";
 inline constexpr const char* SDTBFileGone2 = " existiert nicht mehr und kann daher nicht angezeigt werden. Der "
                                              "zugehörige Eintrag im Navigator wird gelöscht.";

@@ -1,6 +1,7 @@
 #include "codebench/FDTBDODNavgator.h"
 
 #include "codebench/DTBConsts.h"
+#include "codebench/DTBDefinitionIndex.h"
 #include "codebench/DTBLayout.h"
 #include "codebench/FDTBDODViewFieldList.h"
 #include "codebench/nuvFileHash.h"
@@ -232,6 +233,8 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     setWindowTitle(ToQt(SDTBNavigatorCaption));
     CreateNavigatorLayout();
     CreateFilterBox();
+    FIndex = new TDTBDefinitionIndex(this);
+    FIndex->OnIndexed = [this] { RebuildTree(); };
     pnlTitle->show();
     lblTitel->setText(ToQt(SDTBNavigatorTitle));
     SetRecordCountMask(ToQt(SDTBNavigatorCountMask));
@@ -331,6 +334,8 @@ void TfrmDTBDODNavgator::FormCreate()
     FLastNodeID = -1;
     txtDODPath->setText(ToQt(RetrieveDODPath()));
     LoadListAtStart();
+    for (int I = 0; I < FDODList.Count(); ++I)
+        FIndex->Request(FDODList.Items(I).FFileName);
     ActionRefresh();
     RestoreLayout();
     // A definition that cannot be loaded is reported; the window opens all the same.
@@ -408,6 +413,7 @@ void TfrmDTBDODNavgator::FormDestroy()
         nuvHandleException(std::current_exception());
     }
     // Nothing may refer to the entries once they are gone, and no grid event may reach this object.
+    FIndex->OnIndexed = nullptr;
     grdMain()->viewport()->removeEventFilter(this);
     if (FFrmFiewFields)
         FFrmFiewFields->SetDODView(nullptr);
@@ -434,6 +440,8 @@ void TfrmDTBDODNavgator::BindNavigatorGridEvents()
             ACellText = LData->ViewName;
         else if (AColumn == 2 && LData->DOD)
             ACellText = FromQt(QLocale().toString(ToQDateTime(LData->DOD->FDateAccessed), QLocale::ShortFormat));
+        else if (AColumn == 3)
+            ACellText = LData->Reason;
     };
     LGrid->OnBeforeCellPaint = [this](QPainter& APainter, TnuvVirtualNode* ANode, int, const QRect& ACellRect) {
         if (ANode && ANode == LSelectedNode)
@@ -461,6 +469,7 @@ void TfrmDTBDODNavgator::InternalActionInitGridMain()
     AddGridMainColumn(ToQt(SDTBColName), 200);
     AddGridMainColumn(ToQt(SDTBColView), 100);
     AddGridMainColumn(ToQt(SDTBColAccess), 100);
+    AddGridMainColumn(ToQt(SDTBColMatch), 150);
     DTBFitColumnsToCaptions(*grdMain());
     // Any access time in the user's format fits: a sample with wide digits.
     DTBFitColumnToText(*grdMain(), 2,
@@ -487,23 +496,62 @@ void TfrmDTBDODNavgator::AddDODToNavigator(const std::string& AName, const std::
                                            TnuvVirtualNode* AParent, TDODMitDateiname* ADOD)
 {
     TnuvVirtualNode* LNode = grdMain()->AddChild(AParent);
-    grdMain()->SetNodeData<TDODNodeData>(LNode, TDODNodeData{AName, AViewName, ADOD});
-    if (AViewName.empty())
-        AddViewNodes(LNode);
+    grdMain()->SetNodeData<TDODNodeData>(LNode, TDODNodeData{AName, AViewName, ADOD, NodeReason(*ADOD, AViewName)});
+    if (!AViewName.empty())
+        return;
+    AddViewNodes(LNode);
+    // A view that matched by its name or a field is shown, not hidden under its definition.
+    for (TnuvVirtualNode* LChild = grdMain()->GetNext(LNode); LChild && LChild->Parent() == LNode;
+         LChild = grdMain()->GetNext(LChild))
+        if (!RetieveNodeData(LChild)->Reason.empty())
+        {
+            grdMain()->SetExpanded(LNode, true);
+            break;
+        }
 }
 
 void TfrmDTBDODNavgator::AddViewNodes(TnuvVirtualNode* ADefinitionNode)
 {
-    const TDODNodeData& LData = *RetieveNodeData(ADefinitionNode);
-    TDODMitDateiname* LDOD = LData.DOD;
-    if (LDOD->GetViewCount() <= 1)
+    const TDODNodeData LData = *RetieveNodeData(ADefinitionNode);
+    const TDTBIndexedDefinition* LSummary = SummaryOf(*LData.DOD);
+    if (!LSummary || LSummary->Views.size() <= 1)
         return;
-    for (int I = 0; I < LDOD->GetViewCount(); ++I)
-    {
-        const std::string& LViewName = LDOD->GetView(I).GetName();
-        if (!SameText(LViewName, LDOD->GetMainViewName()))
-            AddDODToNavigator(LData.Name, LViewName, ADefinitionNode, LDOD);
-    }
+    for (const TDTBIndexedView& LView : LSummary->Views)
+        if (!SameText(LView.Name, LSummary->MainViewName))
+            AddDODToNavigator(LData.Name, LView.Name, ADefinitionNode, LData.DOD);
+}
+
+const TDTBIndexedDefinition* TfrmDTBDODNavgator::SummaryOf(const TDODMitDateiname& AEntry) const
+{
+    return FIndex->Find(AEntry.FFileName);
+}
+
+std::string TfrmDTBDODNavgator::NodeReason(const TDODMitDateiname& AEntry, const std::string& AViewName) const
+{
+    const QString LFilter = FilterText();
+    if (LFilter.isEmpty())
+        return {};
+    if (const TDTBIndexedDefinition* LSummary = SummaryOf(AEntry))
+        return DTBMatchReason(*LSummary, AEntry.GetDOClassName(), AViewName, LFilter);
+    // Not read yet: found by its names only.
+    TDTBIndexedDefinition LNamesOnly;
+    LNamesOnly.FileName = AEntry.FFileName;
+    return DTBMatchReason(LNamesOnly, AEntry.GetDOClassName(), AViewName, LFilter);
+}
+
+void TfrmDTBDODNavgator::RebuildTree()
+{
+    const TVariant LKey = GetPKValue();
+    std::vector<std::string> LExpanded;
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+        if (LNode->ChildCount() > 0 && grdMain()->Expanded(LNode))
+            LExpanded.push_back(RetieveNodeData(LNode)->GetNodeID());
+    ActionDisplay();
+    for (const std::string& LKeyOfExpanded : LExpanded)
+        if (TnuvVirtualNode* LNode = FindNodeByKey(LKeyOfExpanded))
+            grdMain()->SetExpanded(LNode, true);
+    TnuvVirtualNode* LNode = VarHasValue(LKey) ? FindNodeByKey(LKey.AsString()) : nullptr;
+    TlibFrmCommonList::SelectNode(LNode ? LNode : grdMain()->GetFirst());
 }
 
 TDODNodeData* TfrmDTBDODNavgator::RetieveNodeData(TnuvVirtualNode* ANode) const
@@ -582,16 +630,11 @@ bool TfrmDTBDODNavgator::LoadWhenChanged(TDODMitDateiname& AEntry)
 
 TnuvVirtualNode* TfrmDTBDODNavgator::NodeAfterLoad(const TDODMitDateiname& AEntry, const std::string& AViewName)
 {
-    // First load: the definition node gets its view nodes where it stands, and the tree keeps its order.
-    TnuvVirtualNode* LDefinitionNode = FindNodeByKey(NodeKey(AEntry, {}));
-    if (LDefinitionNode && LDefinitionNode->ChildCount() == 0)
-    {
-        AddViewNodes(LDefinitionNode);
+    // The index learns the loaded views at once; the tree shows them, the node stays where it stands.
+    FIndex->Store(DTBSummarizeDefinition(AEntry, AEntry.FFileName, AEntry.FSHA256Hash));
+    RebuildTree();
+    if (TnuvVirtualNode* LDefinitionNode = FindNodeByKey(NodeKey(AEntry, {})))
         grdMain()->SetExpanded(LDefinitionNode, true);
-        return FindNodeByKey(NodeKey(AEntry, AViewName));
-    }
-    // Loaded again: views may have come or gone.
-    ActionDisplay();
     TnuvVirtualNode* LNode = FindNodeByKey(NodeKey(AEntry, AViewName));
     TlibFrmCommonList::SelectNode(LNode);
     return LNode;
@@ -631,6 +674,7 @@ void TfrmDTBDODNavgator::InternalActionDelete()
     const TDODMitDateiname& LEntry = *LData->DOD;
     FRemovedFiles.push_back(FileIdentity(LEntry.FFileName));
     ReleaseEntry(LEntry);
+    FIndex->Forget(LEntry.FFileName);
     // The nodes go before their entry does: none may outlive the entry it refers to.
     grdMain()->Clear();
     FDODList.Remove(LEntry);
@@ -679,6 +723,7 @@ void TfrmDTBDODNavgator::OpenDOD(const std::string& AFileName)
     LNew->FID = RetrieveNextNodeID();
     LNew->FFileName = AFileName;
     const TDODMitDateiname& LEntry = FDODList.Add(std::move(LNew));
+    FIndex->Request(LEntry.FFileName);
     // Only the tree is rebuilt: a refresh would first show the focused node again, loading it (with its
     // errors) and moving it up the list, before the opened file had its turn.
     ActionDisplay();
@@ -693,20 +738,21 @@ void TfrmDTBDODNavgator::SelectEntryNode(const TDODMitDateiname& AEntry)
     SetPKValue(TVariant(LKey));
 }
 
+QString TfrmDTBDODNavgator::FilterText() const
+{
+    return txtFilter->text().trimmed();
+}
+
 bool TfrmDTBDODNavgator::MatchesFilter(const TDODMitDateiname& AEntry) const
 {
-    const QString LFilter = txtFilter->text().trimmed();
-    if (LFilter.isEmpty())
+    if (FilterText().isEmpty() || !NodeReason(AEntry, {}).empty())
         return true;
-    const auto LContains = [&LFilter](const std::string& AText) {
-        return ToQt(AText).contains(LFilter, Qt::CaseInsensitive);
-    };
-    if (LContains(AEntry.GetDOClassName()) || LContains(std::filesystem::path(AEntry.FFileName).filename().string()))
-        return true;
-    for (int I = 0; I < AEntry.GetViewCount(); ++I)
-        if (LContains(AEntry.GetView(I).GetName()))
-            return true;
-    return false;
+    const TDTBIndexedDefinition* LSummary = SummaryOf(AEntry);
+    if (!LSummary)
+        return false;
+    return std::any_of(LSummary->Views.begin(), LSummary->Views.end(), [&](const TDTBIndexedView& AView) {
+        return !SameText(AView.Name, LSummary->MainViewName) && !NodeReason(AEntry, AView.Name).empty();
+    });
 }
 
 void TfrmDTBDODNavgator::txtFilterChange()
@@ -738,12 +784,21 @@ bool TfrmDTBDODNavgator::eventFilter(QObject* AWatched, QEvent* AEvent)
         }
         if (LKey == Qt::Key_Return || LKey == Qt::Key_Enter)
         {
-            // One types to find and presses Enter for the best match: the first, not the focused one.
-            nuvRunGuarded([this] { SelectNode(grdMain()->GetFirst()); });
+            // One types to find and presses Enter for the best match: the first that matched, not the
+            // focused one (a definition may stand in the tree only for one of its views).
+            nuvRunGuarded([this] { SelectNode(FirstMatchingNode()); });
             return true;
         }
     }
     return TlibFrmCommonList::eventFilter(AWatched, AEvent);
+}
+
+TnuvVirtualNode* TfrmDTBDODNavgator::FirstMatchingNode() const
+{
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+        if (!RetieveNodeData(LNode)->Reason.empty())
+            return LNode;
+    return grdMain()->GetFirst();
 }
 
 bool TfrmDTBDODNavgator::ShowFullPathHint(QHelpEvent* AEvent)

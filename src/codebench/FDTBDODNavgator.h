@@ -18,6 +18,8 @@ class QSplitter;
 namespace nuv
 {
 
+class TDTBDefinitionIndex;
+struct TDTBIndexedDefinition;
 class TfrmDTBDODViewFieldList;
 
 /// The current local date and time as a date-time value.
@@ -76,13 +78,17 @@ struct TDODNodeData
     std::string Name;
     std::string ViewName;    // empty for a definition's own node
     TDODMitDateiname* DOD{}; // not owned
+    /// Why the node matches the filter (DTBMatchReason); empty without filter.
+    std::string Reason;
     /// "<entry number>|<view name>": "3|" for a definition's node, "3|Liste" for its view Liste.
     std::string GetNodeID() const;
 };
 
 /// The toolbox navigator: the recently used definition files, newest first, each with its views (when it
-/// has more than one) as child nodes; the fields of the shown view on the right, beyond a splitter. A
-/// filter box above the tree narrows it as one types. The list of files is read from
+/// has more than one) as child nodes; the fields of the shown view on the right, beyond a splitter. The
+/// views come from an index of every listed file, read in the background from the start and kept current
+/// (Index); a filter box above the tree narrows it as one types, by name, file name, view, field and table,
+/// and the column "Treffer" says why each node matched. The list of files is read from
 /// "DODRecentFileList.xml" at creation and written back when the navigator is destroyed; the splitter and
 /// the column widths are kept in the toolbox's settings.
 ///
@@ -126,6 +132,7 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     TDODNodeData* RetieveNodeData(TnuvVirtualNode* ANode) const;
 
     TDODList& DODList() noexcept { return FDODList; }
+    TDTBDefinitionIndex& Index() const noexcept { return *FIndex; }
     TfrmDTBDODViewFieldList* FrmViewFields() const noexcept { return FFrmFiewFields; }
     /// The node whose view the field list shows, or nullptr (also while the filter hides it).
     TnuvVirtualNode* SelectedNode() const noexcept { return LSelectedNode; }
@@ -167,11 +174,19 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     TDODMitDateiname& AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
     /// Loads the entry's definition again when its file changed since the last load; true when it did.
     bool LoadWhenChanged(TDODMitDateiname& AEntry);
-    /// Gives the loaded entry's definition node its view nodes (rebuilding the tree when it had some, as
-    /// views may have come or gone); returns the node of AViewName (nullptr when the filter hides it).
+    /// Rebuilds the tree after the entry was loaded (its views may have come or gone) and returns the node
+    /// of AViewName (nullptr when the filter hides it).
     TnuvVirtualNode* NodeAfterLoad(const TDODMitDateiname& AEntry, const std::string& AViewName);
-    /// Adds a node for each view but the main one under a definition's node, when it has several views.
+    /// Adds a node for each indexed view but the main one under a definition's node, when it has several.
     void AddViewNodes(TnuvVirtualNode* ADefinitionNode);
+    /// The indexed summary of the entry's file, or nullptr while it has not been read.
+    const TDTBIndexedDefinition* SummaryOf(const TDODMitDateiname& AEntry) const;
+    /// Rebuilds the tree, keeping the focused node and the expanded definitions.
+    void RebuildTree();
+    /// Why the entry's node (AViewName empty) or view node matches the filter; empty without filter.
+    std::string NodeReason(const TDODMitDateiname& AEntry, const std::string& AViewName) const;
+    /// The first node (in display order) that matched the filter itself; the first node without filter.
+    TnuvVirtualNode* FirstMatchingNode() const;
     void ShowEntry(TDODMitDateiname& AEntry, const std::string& AViewName, TnuvVirtualNode* ANode);
     void RemoveMissingEntry(const TDODNodeData& AData);
     /// Empties the field list when it shows a view of AEntry, which is about to be freed or reloaded.
@@ -180,6 +195,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     TnuvVirtualNode* FindNodeByKey(const std::string& AKey) const;
     /// Shows the entry's definition node; a filter that hides it is cleared first.
     void SelectEntryNode(const TDODMitDateiname& AEntry);
+    QString FilterText() const;
+    /// True when the entry's node or one of its view nodes matches the filter (always without filter).
     bool MatchesFilter(const TDODMitDateiname& AEntry) const;
     void txtFilterChange();
     bool ShowFullPathHint(QHelpEvent* AEvent);
@@ -190,6 +207,7 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     std::int32_t FLastNodeID = -1;
     TfrmDTBDODViewFieldList* FFrmFiewFields = nullptr;
     TDODList FDODList;
+    TDTBDefinitionIndex* FIndex = nullptr;
     TnuvVirtualNode* LSelectedNode = nullptr;
     /// The entry whose view the field list shows and the view name of the node it was shown from (empty:
     /// the main view); they survive rebuilds of the tree, nodes do not.

@@ -1,3 +1,4 @@
+#include "codebench/DTBDefinitionIndex.h"
 #include "codebench/FDTBDODNavgator.h"
 #include "codebench/FDTBDODViewFieldList.h"
 
@@ -122,6 +123,14 @@ class NavigatorTest : public TCodebenchTest
     {
         WriteFile(DODFolder() / "Kaputt.dod", "<DataObject MainViewName=\"Main\"><Views>");
     }
+
+    /// Waits until the index has read every file it was asked for and the tree shows it.
+    void WaitForIndex() const
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(FNavigator->Index().Idle(), 10000);
+        QTest::qWait(150); // results are handed on together, a little later
+    }
+    std::string ReasonOf(TnuvVirtualNode* ANode) const { return ANode ? Data(ANode)->Reason : "(kein Knoten)"; }
 
     TTestWindow FWindow{900, 500};
     TfrmDTBDODNavgator* FNavigator = nullptr;
@@ -533,10 +542,10 @@ TEST_F(NavigatorTest, NamesOfOneFileInTheListFileGiveOneEntryOfTheNewestUse)
 
 TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
 {
-    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Kunde.dod");
+    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Lager.dod");
     WriteListFile({{DOD("Mehrfach.dod"), "2024-03-07T08:00:00"},
                    {DOD("Einfach.dod"), "2024-03-06T08:00:00"},
-                   {DOD("Kunde.dod"), "2024-03-05T08:00:00"}});
+                   {DOD("Lager.dod"), "2024-03-05T08:00:00"}});
     Create();
     FWindow.Show();
     QLineEdit* LFilter = FNavigator->txtFilter;
@@ -552,18 +561,18 @@ TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
     QTest::keyClicks(LFilter, "orte");
     EXPECT_EQ(RootNames(), std::vector<std::string>{"Mehrfach"});
     EXPECT_NE(NodeOf("Mehrfach", "Orte"), nullptr);
-    EXPECT_TRUE(FNavigator->DODList().FindByFileName(DOD("Kunde.dod"))->FSHA256Hash.empty());
+    EXPECT_TRUE(FNavigator->DODList().FindByFileName(DOD("Lager.dod"))->FSHA256Hash.empty());
     EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
 
     QTest::keyClick(LFilter, Qt::Key_Escape);
     EXPECT_EQ(RootNames().size(), 3u);
 
     // Enter shows the first node found; Down moves to the tree.
-    QTest::keyClicks(LFilter, "kun");
-    EXPECT_EQ(RootNames(), std::vector<std::string>{"Kunde"});
+    QTest::keyClicks(LFilter, "lag");
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Lager"});
     QTest::keyClick(LFilter, Qt::Key_Return);
-    EXPECT_EQ(ShownFileName(), "Kunde.dod");
-    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Kunde"));
+    EXPECT_EQ(ShownFileName(), "Lager.dod");
+    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Lager"));
     QTest::keyClick(LFilter, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), Grid());
 
@@ -572,6 +581,72 @@ TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
     EXPECT_TRUE(LFilter->text().isEmpty());
     EXPECT_EQ(ShownFileName(), "Einfach.dod");
     EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, AfterAStartTheFilterFindsViewsFieldsAndTablesOfFilesNotShownYet)
+{
+    WriteEinfachFirstList(); // Mehrfach is listed but not shown: only the index has read it
+    Create();
+    FWindow.Show();
+    WaitForIndex();
+    const TDODMitDateiname* LMehrfach = FNavigator->DODList().FindByFileName(DOD("Mehrfach.dod"));
+    EXPECT_TRUE(LMehrfach->FSHA256Hash.empty());
+    EXPECT_NE(NodeOf("Mehrfach", "Orte"), nullptr); // its views are there without a click
+    EXPECT_NE(NodeOf("Mehrfach", "Liste"), nullptr);
+
+    struct TCase
+    {
+        const char* Filter;
+        std::vector<std::string> Roots;
+        std::string DefinitionReason; // of the first root's node
+        const char* View;             // a view node of the first root and its reason
+        std::string ViewReason;
+    };
+    const TCase Cases[] = {
+        {"kd_ort", {"Mehrfach"}, "Feld KD_Ort", "Orte", "Feld KD_Ort"},
+        {"auftrag", {"Mehrfach"}, "Tabelle Auftrag", "Liste", ""},
+        {"liste", {"Mehrfach"}, "", "Liste", "View"},
+        {"kunde", {"Einfach", "Mehrfach"}, "Tabelle Kunde", nullptr, ""},
+        {"einfach", {"Einfach"}, "Name, Datei", nullptr, ""},
+    };
+    QLineEdit* LFilter = FNavigator->txtFilter;
+    for (const TCase& LCase : Cases)
+    {
+        SCOPED_TRACE(LCase.Filter);
+        LFilter->clear();
+        QTest::keyClicks(LFilter, LCase.Filter);
+        EXPECT_EQ(RootNames(), LCase.Roots);
+        EXPECT_EQ(ReasonOf(NodeOf(LCase.Roots.front())), LCase.DefinitionReason);
+        if (LCase.View)
+        {
+            EXPECT_EQ(ReasonOf(NodeOf(LCase.Roots.front(), LCase.View)), LCase.ViewReason);
+        }
+    }
+    // Enter takes the first node that matched itself: here a view, whose definition only holds it.
+    LFilter->clear();
+    QTest::keyClicks(LFilter, "liste");
+    QTest::keyClick(LFilter, Qt::Key_Return);
+    EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
+    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Mehrfach", "Liste"));
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, TheIndexFollowsAFileReplacedOnDisk)
+{
+    WriteEinfachFirstList();
+    Create();
+    FWindow.Show();
+    WaitForIndex();
+    ASSERT_EQ(NodeOf("Mehrfach", "Neu"), nullptr);
+    // Saved the way editors save: a new file renamed over the old one.
+    std::string LText = ReadFile(DODFolder() / "Mehrfach.dod");
+    LText.replace(LText.find("<View Name=\"Orte\""), 17, "<View Name=\"Neu\"");
+    WriteFile(DODFolder() / "Mehrfach.neu", LText);
+    fs::rename(DODFolder() / "Mehrfach.neu", DODFolder() / "Mehrfach.dod");
+    QTRY_VERIFY_WITH_TIMEOUT(NodeOf("Mehrfach", "Neu") != nullptr, 10000);
+    EXPECT_EQ(NodeOf("Mehrfach", "Orte"), nullptr);
+    EXPECT_EQ(ShownFileName(), "Einfach.dod"); // the shown definition and the focus stay
+    EXPECT_TRUE(FNavigator->DODList().FindByFileName(DOD("Mehrfach.dod"))->FSHA256Hash.empty());
 }
 
 TEST_F(NavigatorTest, EnterInTheFilterShowsTheFirstMatchAndMarksOnlyIt)
