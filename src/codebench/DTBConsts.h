@@ -32,6 +32,11 @@ inline constexpr const char* SDTBMatchFile = "Datei";
 inline constexpr const char* SDTBMatchView = "View";
 inline constexpr const char* SDTBMatchField = "Feld %s";
 inline constexpr const char* SDTBMatchTable = "Tabelle %s";
+// Our own: "Löschen" removes only the list entry, never the file.
+inline constexpr const char* SDTBDeleteHint =
+    "Entfernt den ausgewählten Eintrag aus der Liste; die Definitionsdatei bleibt unverändert";
+// Our own: appended to a definition layer message that does not name the file it came from.
+inline constexpr const char* SDTBDefinitionFileOfError = "%s\n\nDefinitionsdatei: \"%s\"";
 inline constexpr const char* SDTBFileGone1 = "Die Definitionsdatei ";
 inline constexpr const char* SDTBFileGone2 = " existiert nicht mehr und kann daher nicht angezeigt werden. Der "
                                              "zugehörige Eintrag im Navigator wird gelöscht.";

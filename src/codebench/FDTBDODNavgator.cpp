@@ -181,7 +181,18 @@ std::string TDODMitDateiname::GetDOClassName() const
 
 void TDODMitDateiname::InitDefinition(const std::string& ADOClassName, const std::string& AFileName)
 {
-    TnuvDataObjectDefinition::InitDefinition(ADOClassName, AFileName);
+    try
+    {
+        TnuvDataObjectDefinition::InitDefinition(ADOClassName, AFileName);
+    }
+    catch (const EnuvDataObjectDefinition& E)
+    {
+        // Some of the definition layer's messages (an invalid view field) name no file; among hundreds of
+        // listed definitions the user must learn which one to mend.
+        if (std::string_view(E.what()).find(AFileName) != std::string_view::npos)
+            throw;
+        throw EnuvDataObjectDefinition(nuvFormat(SDTBDefinitionFileOfError, {E.what(), AFileName}));
+    }
     FFileName = AFileName;
     FSHA256Hash = CalcFileDCPHash(AFileName, TDCPHashes::dcpSHA256).second;
 }
@@ -248,6 +259,8 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     actNew->OnExecute = [this] { actNewExecute(); };
     // The Delete key removes the focused entry, as the button does.
     actDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    actDelete->setToolTip(ToQt(SDTBDeleteHint));
+    actDelete->setStatusTip(ToQt(SDTBDeleteHint));
     actNew->setIcon(nuvImage(iiOpen));
     actDelete->setIcon(nuvImage(iiDelete));
     actRefresh->setIcon(nuvImage(iiRefresh));

@@ -583,6 +583,22 @@ TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
     EXPECT_TRUE(GShownErrors.empty());
 }
 
+TEST_F(NavigatorTest, AnInvalidViewFieldIsReportedWithItsFileAndDeleteSaysItKeepsTheFile)
+{
+    std::string LText = ReadFile(DODFolder() / "Einfach.dod");
+    LText.replace(LText.find("TblFieldAlias=\"KD_Name\""), 23, "TblFieldAlias=\"KD_Weg\"");
+    WriteFile(DODFolder() / "Falsch.dod", LText);
+    WriteListFile({{DOD("Falsch.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("\"KD_Weg\""), std::string::npos) << GShownErrors[0];
+    EXPECT_NE(GShownErrors[0].find("Definitionsdatei: \"" + DOD("Falsch.dod") + "\""), std::string::npos)
+        << GShownErrors[0];
+    EXPECT_EQ(
+        FNavigator->actDelete->toolTip(),
+        QStringLiteral("Entfernt den ausgewählten Eintrag aus der Liste; die Definitionsdatei bleibt unverändert"));
+}
+
 TEST_F(NavigatorTest, AfterAStartTheFilterFindsViewsFieldsAndTablesOfFilesNotShownYet)
 {
     WriteEinfachFirstList(); // Mehrfach is listed but not shown: only the index has read it
