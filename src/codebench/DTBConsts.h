@@ -32,6 +32,15 @@ inline constexpr const char* SDTBMatchFile = "Datei";
 inline constexpr const char* SDTBMatchView = "View";
 inline constexpr const char* SDTBMatchField = "Feld %s";
 inline constexpr const char* SDTBMatchTable = "Tabelle %s";
+// Our own: adding every definition file below a folder, and files that cannot be added.
+inline constexpr const char* SDTBAddFolderCaption = "Ordner &hinzufügen";
+inline constexpr const char* SDTBAddFolderHint =
+    "Fügt alle Definitionsdateien (*.dod) eines Ordners und seiner Unterordner hinzu";
+inline constexpr const char* SDTBAddFolderDialogTitle = "Ordner mit Data Object Definitionen hinzufügen";
+inline constexpr const char* SDTBDODExtension = ".dod";
+inline constexpr const char* SDTBFolderWithoutDOD = "Im Ordner \"%s\" und seinen Unterordnern gibt es keine "
+                                                    "Definitionsdatei (*.dod).";
+inline constexpr const char* SDTBFilesNotFound = "Diese Dateien gibt es nicht; sie wurden nicht hinzugefügt:\n%s";
 // Our own: "Löschen" removes only the list entry, never the file.
 inline constexpr const char* SDTBDeleteHint =
     "Entfernt den ausgewählten Eintrag aus der Liste; die Definitionsdatei bleibt unverändert";

@@ -18,6 +18,7 @@
 #include "xml/nuvXMLDocument.h"
 
 #include <QDateTime>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -264,11 +265,16 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     actNew->setIcon(nuvImage(iiOpen));
     actDelete->setIcon(nuvImage(iiDelete));
     actRefresh->setIcon(nuvImage(iiRefresh));
+    actAddFolder = alMain->Add(ToQt(SDTBAddFolderCaption), ToQt(SDTBAddFolderHint),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { actAddFolderExecute(); });
+    actAddFolder->setIcon(nuvImage(iiOpen));
     tbMain->addAction(actNew);
+    tbMain->addAction(actAddFolder);
     tbMain->addAction(actDelete);
     tbMain->addSeparator();
     tbMain->addAction(actRefresh);
-    for (QAction* LAction : {static_cast<QAction*>(actNew), static_cast<QAction*>(actRefresh)})
+    for (QAction* LAction :
+         {static_cast<QAction*>(actNew), static_cast<QAction*>(actAddFolder), static_cast<QAction*>(actRefresh)})
         FWindowWideShortcuts.emplace_back(LAction, LAction->shortcuts());
 }
 
@@ -732,15 +738,97 @@ void TfrmDTBDODNavgator::OpenDOD(const std::string& AFileName)
         SelectEntryNode(*LEntry);
         return;
     }
-    auto LNew = std::make_unique<TDODMitDateiname>();
-    LNew->FID = RetrieveNextNodeID();
-    LNew->FFileName = AFileName;
-    const TDODMitDateiname& LEntry = FDODList.Add(std::move(LNew));
-    FIndex->Request(LEntry.FFileName);
+    const TDODMitDateiname& LEntry = EntryOfFile(AFileName);
     // Only the tree is rebuilt: a refresh would first show the focused node again, loading it (with its
     // errors) and moving it up the list, before the opened file had its turn.
     ActionDisplay();
     SelectEntryNode(LEntry);
+}
+
+TDODMitDateiname& TfrmDTBDODNavgator::EntryOfFile(const std::string& AFileName)
+{
+    if (TDODMitDateiname* LEntry = FDODList.FindByFileName(AFileName))
+        return *LEntry;
+    auto LNew = std::make_unique<TDODMitDateiname>();
+    LNew->FID = RetrieveNextNodeID();
+    LNew->FFileName = AFileName;
+    TDODMitDateiname& LEntry = FDODList.Add(std::move(LNew));
+    FIndex->Request(LEntry.FFileName);
+    return LEntry;
+}
+
+void TfrmDTBDODNavgator::OpenDODFiles(const std::vector<std::string>& AFileNames)
+{
+    TnuvHourglass LHourglass;
+    std::string LMissing;
+    const TDODMitDateiname* LFirst = nullptr;
+    // Added last to first: entries added at the same moment sort the one added last first, so the tree
+    // shows them in the order they were given.
+    for (auto LName = AFileNames.rbegin(); LName != AFileNames.rend(); ++LName)
+    {
+        std::error_code LError;
+        const std::string LFileName = std::filesystem::absolute(*LName, LError).lexically_normal().string();
+        if (std::filesystem::is_directory(LFileName, LError))
+            AddFolder(LFileName);
+        else if (FileExists(LFileName))
+            LFirst = &EntryOfFile(LFileName);
+        else
+            LMissing = "\n" + LFileName + LMissing;
+    }
+    ActionDisplay();
+    if (LFirst)
+        SelectEntryNode(*LFirst);
+    if (!LMissing.empty())
+        nuvHandleException(
+            std::make_exception_ptr(EnuvException(this, nuvFormat(SDTBFilesNotFound, {LMissing.substr(1)}))));
+}
+
+namespace
+{
+/// The .dod files below the folder (letter case of the extension ignored), in alphabetical order;
+/// folders that cannot be read are passed over.
+std::vector<std::string> DODFilesBelow(const std::string& AFolder)
+{
+    std::vector<std::string> LFiles;
+    std::error_code LError;
+    const auto LOptions = std::filesystem::directory_options::skip_permission_denied;
+    for (auto LAt = std::filesystem::recursive_directory_iterator(AFolder, LOptions, LError);
+         !LError && LAt != std::filesystem::recursive_directory_iterator(); LAt.increment(LError))
+        if (SameText(LAt->path().extension().string(), SDTBDODExtension) && FileExists(LAt->path().string()))
+            LFiles.push_back(LAt->path().lexically_normal().string());
+    std::sort(LFiles.begin(), LFiles.end());
+    return LFiles;
+}
+} // namespace
+
+int TfrmDTBDODNavgator::AddFolder(const std::string& AFolder)
+{
+    TnuvHourglass LHourglass;
+    const std::vector<std::string> LFiles = DODFilesBelow(AFolder);
+    if (LFiles.empty())
+    {
+        nuvShowInformation(ToQt(nuvFormat(SDTBFolderWithoutDOD, {AFolder})));
+        return 0;
+    }
+    const int LCountBefore = FDODList.Count();
+    const TDODMitDateiname* LFirst = nullptr;
+    for (auto LFile = LFiles.rbegin(); LFile != LFiles.rend(); ++LFile)
+        LFirst = &EntryOfFile(*LFile);
+    ActionDisplay();
+    SelectEntryNode(*LFirst);
+    return FDODList.Count() - LCountBefore;
+}
+
+void TfrmDTBDODNavgator::actAddFolderExecute()
+{
+    QString LFolder;
+    const QString LInitialDir = ToQt(RetrieveDODPath());
+    const bool LChosen = ChooseFolderProc ? ChooseFolderProc(this, LInitialDir, LFolder) : [&] {
+        LFolder = QFileDialog::getExistingDirectory(this, ToQt(SDTBAddFolderDialogTitle), LInitialDir);
+        return !LFolder.isEmpty();
+    }();
+    if (LChosen)
+        AddFolder(FromQt(LFolder));
 }
 
 void TfrmDTBDODNavgator::SelectEntryNode(const TDODMitDateiname& AEntry)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,16 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void SelectNode(TnuvVirtualNode* ANode);
     /// Shows the entry of that file, adding it to the list first when it is not listed.
     void OpenDOD(const std::string& AFileName);
+    /// Adds every file (a folder: every .dod file below it) that is not listed yet and shows the first
+    /// file given. Relative names are taken from the current folder. Names that name nothing are reported
+    /// together, after the others were added.
+    void OpenDODFiles(const std::vector<std::string>& AFileNames);
+    /// Adds every .dod file in the folder and its subfolders (names in alphabetical order) and shows the
+    /// first; a folder without any is reported. Returns how many entries were added.
+    int AddFolder(const std::string& AFolder);
+    /// Asks the user for a folder (the folder dialog; tests set their own, an empty function restores
+    /// it): true with the chosen folder.
+    static inline std::function<bool(QWidget* AParent, const QString& AInitialDir, QString& AFolder)> ChooseFolderProc;
     void AddDODToNavigator(const std::string& AName, const std::string& AViewName, TnuvVirtualNode* AParent,
                            TDODMitDateiname* ADOD);
     /// Appends the entries of the list file whose files exist; see the class comment. Names of one file
@@ -149,6 +160,9 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     QWidget* pnlViewFieldHost = nullptr;
 
     void actNewExecute();
+    void actAddFolderExecute();
+
+    TnuvAction* actAddFolder = nullptr;
 
   protected:
     void FormCreate() override;
@@ -172,6 +186,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     /// MergeDODList; a list file that cannot be read is set aside, and this window's list replaces it.
     void MergeListFileBeforeSaving(const std::string& AListFileName);
     TDODMitDateiname& AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
+    /// The entry of that file; a new one (accessed now, read by the index) when it is not listed.
+    TDODMitDateiname& EntryOfFile(const std::string& AFileName);
     /// Loads the entry's definition again when its file changed since the last load; true when it did.
     bool LoadWhenChanged(TDODMitDateiname& AEntry);
     /// Rebuilds the tree after the entry was loaded (its views may have come or gone) and returns the node

@@ -49,6 +49,7 @@ class NavigatorTest : public TCodebenchTest
     {
         FWindow.Close();
         nuvSetOpenFileProc([](const TnuvOpenFileRequest&, QString&) { return false; });
+        TfrmDTBDODNavgator::ChooseFolderProc = nullptr;
         TCodebenchTest::TearDown();
     }
 
@@ -597,6 +598,60 @@ TEST_F(NavigatorTest, AnInvalidViewFieldIsReportedWithItsFileAndDeleteSaysItKeep
     EXPECT_EQ(
         FNavigator->actDelete->toolTip(),
         QStringLiteral("Entfernt den ausgewählten Eintrag aus der Liste; die Definitionsdatei bleibt unverändert"));
+}
+
+TEST_F(NavigatorTest, AddingAFolderAddsEveryDefinitionBelowItOnce)
+{
+    const fs::path LProject = FRoot / "Projekt";
+    fs::create_directories(LProject / "Sub");
+    fs::create_directories(FRoot / "Leer");
+    fs::copy_file(DODFolder() / "Einfach.dod", LProject / "Anton.dod");
+    fs::copy_file(DODFolder() / "Mehrfach.dod", LProject / "Sub" / "Berta.DOD");
+    WriteFile(LProject / "Notiz.txt", "keine Definition");
+    WriteListFile({{DOD("Einfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    FWindow.Show();
+    fs::path LChosen = LProject;
+    TfrmDTBDODNavgator::ChooseFolderProc = [&](QWidget*, const QString& AInitialDir, QString& AFolder) {
+        EXPECT_EQ(AInitialDir.toStdString(), DODFolder().string());
+        AFolder = QString::fromStdString(LChosen.string());
+        return true;
+    };
+    FNavigator->FrmViewFields()->grdMain()->setFocus(Qt::OtherFocusReason); // the key works anywhere
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Anton", "Berta", "Einfach"}));
+    EXPECT_EQ(ShownFileName(), "Anton.dod");
+    WaitForIndex();
+    EXPECT_NE(NodeOf("Berta", "Orte"), nullptr);
+
+    ClickToolButton(FNavigator->actAddFolder); // a second time adds nothing
+    EXPECT_EQ(FNavigator->DODList().Count(), 3);
+
+    LChosen = FRoot / "Leer";
+    ClickToolButton(FNavigator->actAddFolder);
+    ASSERT_EQ(GShownInformations.size(), 1u);
+    EXPECT_EQ(GShownInformations[0],
+              "Im Ordner \"" + LChosen.string() + "\" und seinen Unterordnern gibt es keine Definitionsdatei (*.dod).");
+    EXPECT_EQ(FNavigator->DODList().Count(), 3);
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, FilesGivenAtTheStartAreAddedInTheirOrderAndMissingOnesReported)
+{
+    WriteListFile({{DOD("Einfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    const fs::path LWorkingDir = fs::current_path();
+    fs::current_path(DODFolder()); // relative names are the current folder's
+    FNavigator->OpenDODFiles({"Mehrfach.dod", "Fehlt.dod", DOD("Einfach.dod")});
+    fs::current_path(LWorkingDir);
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Mehrfach", "Einfach"}));
+    EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
+    EXPECT_EQ(FNavigator->DODList().Items(0).FFileName, DOD("Mehrfach.dod"));
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("Diese Dateien gibt es nicht; sie wurden nicht hinzugefügt:\n" + DOD("Fehlt.dod")),
+              std::string::npos)
+        << GShownErrors[0];
 }
 
 TEST_F(NavigatorTest, AfterAStartTheFilterFindsViewsFieldsAndTablesOfFilesNotShownYet)
