@@ -41,6 +41,10 @@ inline constexpr const char* SDTBDODExtension = ".dod";
 inline constexpr const char* SDTBFolderWithoutDOD = "Im Ordner \"%s\" und seinen Unterordnern gibt es keine "
                                                     "Definitionsdatei (*.dod).";
 inline constexpr const char* SDTBFilesNotFound = "Diese Dateien gibt es nicht; sie wurden nicht hinzugefügt:\n%s";
+// Our own: names an XML file cannot hold (bytes that are not UTF-8, control characters).
+inline constexpr const char* SDTBListEntriesLeftOut =
+    "Diese Dateinamen kann die Liste der zuletzt geöffneten Definitionen nicht aufnehmen; sie wurden nicht "
+    "gespeichert:\n%s";
 // Our own: "Löschen" removes only the list entry, never the file.
 inline constexpr const char* SDTBDeleteHint =
     "Entfernt den ausgewählten Eintrag aus der Liste; die Definitionsdatei bleibt unverändert";

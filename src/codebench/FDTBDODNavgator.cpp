@@ -16,6 +16,7 @@
 #include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
 #include "xml/nuvXMLDocument.h"
+#include "xml/nuvXMLWriter.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -92,6 +93,22 @@ TDateTime ReadDateAccessed(const TnuvXMLElement& AElement, TnuvXMLNode ANode)
         return DTBNow();
     }
 }
+/// True when an attribute of an XML file can hold the text as it is.
+bool XMLCanHold(const std::string& AText)
+{
+    try
+    {
+        TnuvXMLWriter LWriter;
+        LWriter.StartElement(SDTBRecentListEntry);
+        LWriter.Attribute(SDTBRecentListFileAttr, AText);
+        return true;
+    }
+    catch (const EnuvXMLDocument&)
+    {
+        return false;
+    }
+}
+
 /// The operating system's reason for a failed file operation, in German words.
 std::string OSErrorText(int AErrorCode)
 {
@@ -998,19 +1015,29 @@ void TfrmDTBDODNavgator::MergeDODList(const std::string& AFileName)
 
 void TfrmDTBDODNavgator::SaveDODList(const std::string& AFileName) const
 {
-    TnuvXMLDocument LDocument;
-    LDocument.CreateDocument(SDTBRecentListRoot);
-    const TnuvXMLNode LRoot = LDocument.GetDocumentElement();
-    TnuvXMLElement LElement;
+    // Written by the checked writer the definition files use: a name no reader would take back whole is
+    // left out (and reported) instead of making the whole list unreadable.
+    TnuvXMLWriter LWriter(AFileName);
+    LWriter.StartElement(SDTBRecentListRoot);
+    std::string LLeftOut;
     for (int I = 0; I < FDODList.Count(); ++I)
     {
         const TDODMitDateiname& LEntry = FDODList.Items(I);
-        const TnuvXMLNode LNode = LElement.CreateElement(SDTBRecentListEntry, LRoot);
-        LElement.CreateAttribute(SDTBRecentListFileAttr, TVariant(LEntry.FFileName), LNode);
-        LElement.CreateAttribute(SDTBRecentListDateAttr, TVariant(nDateTimeToStr(LEntry.FDateAccessed)), LNode);
+        if (!XMLCanHold(LEntry.FFileName))
+        {
+            LLeftOut += "\n" + QString::fromUtf8(LEntry.FFileName).toStdString();
+            continue;
+        }
+        LWriter.StartElement(SDTBRecentListEntry);
+        LWriter.Attribute(SDTBRecentListFileAttr, LEntry.FFileName);
+        LWriter.Attribute(SDTBRecentListDateAttr, nDateTimeToStr(LEntry.FDateAccessed));
+        LWriter.EndElement();
     }
+    LWriter.EndElement();
     // Written to a temporary file and renamed over the old list: a crash never leaves half a list.
-    SaveTextFileAtomically(AFileName, LDocument.xmlText());
+    SaveTextFileAtomically(AFileName, LWriter.Text());
+    if (!LLeftOut.empty())
+        throw EnuvException(this, nuvFormat(SDTBListEntriesLeftOut, {LLeftOut.substr(1)}));
 }
 
 std::int32_t TfrmDTBDODNavgator::RetrieveNextNodeID()

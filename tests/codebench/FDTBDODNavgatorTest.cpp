@@ -298,6 +298,23 @@ TEST_F(NavigatorTest, TheListIsWrittenBackAtTheEnd)
     EXPECT_EQ(std::distance(fs::directory_iterator(ListFile().parent_path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(NavigatorTest, ANameTheListFileCannotHoldIsLeftOutAndReportedTheRestIsSaved)
+{
+    const std::string LLatin1 = DOD("M\xE4rz.dod"); // a Latin-1 name: no UTF-8 text can hold it
+    fs::copy_file(DODFolder() / "Einfach.dod", LLatin1);
+    WriteStandardList();
+    Create();
+    FNavigator->OpenDOD(LLatin1);
+    FWindow.Close();
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("sie wurden nicht gespeichert:\n" + DOD("M\uFFFDrz.dod")), std::string::npos)
+        << GShownErrors[0];
+    TTestWindow LWindow;
+    auto* LNext = nuvCreateForm<TfrmDTBDODNavgator>(LWindow.Widget());
+    EXPECT_EQ(LNext->DODList().Count(), 2); // Mehrfach and Einfach, read back whole
+    LWindow.Close();
+}
+
 TEST_F(NavigatorTest, AnEntryWithoutUsableDateGetsTheTimeOfLoadingAndTheRestIsKept)
 {
     fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Dritte.dod");
