@@ -92,6 +92,12 @@ inline constexpr const char* SDTBNoFields = "Die angezeigte View hat keine Felde
 // Our own: the settings file of the window layout and the generator's language, in the TARN folder.
 inline constexpr const char* SDTBSettingsFileName = "Codebench.ini";
 
+// Our own: working without the database.
+inline constexpr const char* SDTBOfflineStatus = "Offline: ohne Datenbank";
+inline constexpr const char* SDTBOfflineNote =
+    "Die Datenbankverbindung \"%s\" kann nicht geöffnet werden:\n%s\n\nDie Werkzeuge arbeiten ohne Datenbank "
+    "weiter: Definitionen, Views, Felder, SQL und der Code-Generator stehen zur Verfügung.";
+
 // View field list
 inline constexpr const char* SDTBFieldListCaption = "View Field Liste";
 // Our own: the field list's title while it shows a view: definition, view and file name.

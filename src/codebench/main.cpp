@@ -1,4 +1,5 @@
-// The toolbox program: start-up on the main connection, then the main window; definition files (or folders
+// The toolbox program: start-up, the main connection (without it the toolbox works offline), then the main
+// window; definition files (or folders
 // of them) named on the command line are added to the list, and the first of them is shown.
 
 #include "codebench/DTBConsts.h"
@@ -16,13 +17,20 @@
 
 int main(int AArgc, char** AArgv)
 {
-    return nuv::nuvRunProgram(AArgc, AArgv, nuv::ToQt(nuv::SDTBAppTitle), [] {
-        auto* LWindow = new nuv::TfrmDODDevToolboxMain();
-        std::vector<std::string> LFiles;
-        for (const QString& LArgument : QCoreApplication::arguments().mid(1))
-            LFiles.push_back(nuv::FromQt(LArgument));
-        if (!LFiles.empty())
-            nuv::nuvRunGuarded([&] { LWindow->FrmDODDevToolbox()->FrmDODNavigator()->OpenDODFiles(LFiles); });
-        return LWindow;
-    });
+    // The toolbox opens the main connection itself: without the database it still shows definitions.
+    const bool LOpenMainConnection = false;
+    return nuv::nuvRunProgram(
+        AArgc, AArgv, nuv::ToQt(nuv::SDTBAppTitle),
+        [] {
+            const std::string LOfflineReason = nuv::DTBOpenMainConnection();
+            auto* LWindow = new nuv::TfrmDODDevToolboxMain();
+            LWindow->SetOffline(LOfflineReason);
+            std::vector<std::string> LFiles;
+            for (const QString& LArgument : QCoreApplication::arguments().mid(1))
+                LFiles.push_back(nuv::FromQt(LArgument));
+            if (!LFiles.empty())
+                nuv::nuvRunGuarded([&] { LWindow->FrmDODDevToolbox()->FrmDODNavigator()->OpenDODFiles(LFiles); });
+            return LWindow;
+        },
+        LOpenMainConnection);
 }
