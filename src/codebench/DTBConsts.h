@@ -92,6 +92,10 @@ inline constexpr const char* SDTBNoFields = "Die angezeigte View hat keine Felde
 // Our own: the settings file of the window layout and the generator's language, in the TARN folder.
 inline constexpr const char* SDTBSettingsFileName = "Codebench.ini";
 
+// Our own: the pages beside the navigator: the view's fields and its select text.
+inline constexpr const char* SDTBFieldsPage = "Felder";
+inline constexpr const char* SDTBSQLPage = "SQL";
+
 // Our own: working without the database.
 inline constexpr const char* SDTBOfflineStatus = "Offline: ohne Datenbank";
 inline constexpr const char* SDTBOfflineNote =

@@ -20,6 +20,9 @@
 
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -364,7 +367,18 @@ void TfrmDTBDODNavgator::FormCreate()
     grdMain()->viewport()->installEventFilter(this);
 
     FFrmFiewFields = nuvCreateForm<TfrmDTBDODViewFieldList>(this);
-    FFrmFiewFields->DisplayInContainer(pnlViewFieldHost);
+    auto* LHostLayout = new QVBoxLayout(pnlViewFieldHost);
+    LHostLayout->setContentsMargins(0, 0, 0, 0);
+    pgcView = new QTabWidget(pnlViewFieldHost);
+    LHostLayout->addWidget(pgcView);
+    auto* LFieldsPage = new QWidget(pgcView);
+    pgcView->addTab(LFieldsPage, ToQt(SDTBFieldsPage));
+    txtSQL = new QPlainTextEdit(pgcView);
+    txtSQL->setReadOnly(true);
+    txtSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtSQL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    pgcView->addTab(txtSQL, ToQt(SDTBSQLPage));
+    FFrmFiewFields->DisplayInContainer(LFieldsPage);
     FFrmFiewFields->ActionRefresh();
 
     FLastNodeID = -1;
@@ -683,6 +697,7 @@ void TfrmDTBDODNavgator::ShowEntry(TDODMitDateiname& AEntry, const std::string& 
     FFrmFiewFields->SetShownTitle(AEntry.GetDOClassName(), AEntry.GetActiveView()->GetName(), AEntry.FFileName);
     FShownDOD = &AEntry;
     FShownViewName = AViewName;
+    ShowSQL(&AEntry);
     FFrmFiewFields->ActionRefresh();
     AEntry.Touch();
     LSelectedNode = ANode;
@@ -728,9 +743,29 @@ void TfrmDTBDODNavgator::ClearFieldList()
     FFrmFiewFields->SetShownTitle({}, {}, {});
     FShownDOD = nullptr;
     FShownViewName.clear();
+    ShowSQL(nullptr);
     FFrmFiewFields->ActionRefresh();
     LSelectedNode = nullptr;
     grdMain()->viewport()->update();
+}
+
+void TfrmDTBDODNavgator::ShowSQL(const TDODMitDateiname* AEntry)
+{
+    if (!AEntry)
+    {
+        txtSQL->clear();
+        return;
+    }
+    try
+    {
+        // The select text with the line breaks of the platform's text files, ready to paste.
+        txtSQL->setPlainText(ToQt(AEntry->GetSQLSelect()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    catch (const std::exception& E)
+    {
+        // A view without tables has no select text: the page says why.
+        txtSQL->setPlainText(ToQt(E.what()));
+    }
 }
 
 void TfrmDTBDODNavgator::actNewExecute()

@@ -14,6 +14,8 @@
 class QHelpEvent;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
 class QSplitter;
 
 namespace nuv
@@ -158,6 +160,9 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     QLineEdit* txtDODPath = nullptr;
     QSplitter* spNavigatorWidth = nullptr;
     QWidget* pnlViewFieldHost = nullptr;
+    /// The pages beside the navigator: the field list, and the shown view's select text.
+    QTabWidget* pgcView = nullptr;
+    QPlainTextEdit* txtSQL = nullptr;
 
     void actNewExecute();
     void actAddFolderExecute();
@@ -208,6 +213,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     /// Empties the field list when it shows a view of AEntry, which is about to be freed or reloaded.
     void ReleaseEntry(const TDODMitDateiname& AEntry);
     void ClearFieldList();
+    /// Shows the active view's select text (or why there is none) on the SQL page.
+    void ShowSQL(const TDODMitDateiname* AEntry);
     TnuvVirtualNode* FindNodeByKey(const std::string& AKey) const;
     /// Shows the entry's definition node; a filter that hides it is cleared first.
     void SelectEntryNode(const TDODMitDateiname& AEntry);

@@ -7,6 +7,7 @@
 #include "foundation/nuvString.h"
 
 #include <QHelpEvent>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -669,6 +670,26 @@ TEST_F(NavigatorTest, FilesGivenAtTheStartAreAddedInTheirOrderAndMissingOnesRepo
     EXPECT_NE(GShownErrors[0].find("Diese Dateien gibt es nicht; sie wurden nicht hinzugefügt:\n" + DOD("Fehlt.dod")),
               std::string::npos)
         << GShownErrors[0];
+}
+
+TEST_F(NavigatorTest, TheSQLPageShowsTheSelectTextOfTheShownView)
+{
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    FWindow.Show();
+    const auto LSelectOf = [this](const std::string& AView) {
+        TnuvDataObjectDefinition LDefinition;
+        LDefinition.InitDefinition("Mehrfach", DOD("Mehrfach.dod"));
+        LDefinition.SelectActiveView(AView);
+        return QString::fromStdString(LDefinition.GetSQLSelect()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    EXPECT_EQ(FNavigator->txtSQL->toPlainText(), LSelectOf("Main"));
+    EXPECT_FALSE(FNavigator->txtSQL->toPlainText().contains(QLatin1Char('\r')));
+    ClickRow(Grid(), NodeOf("Mehrfach", "Orte"));
+    EXPECT_EQ(FNavigator->txtSQL->toPlainText(), LSelectOf("Orte"));
+    EXPECT_NE(LSelectOf("Orte"), LSelectOf("Main"));
+    ClickToolButton(FNavigator->actDelete); // nothing shown: no text
+    EXPECT_TRUE(FNavigator->txtSQL->toPlainText().isEmpty());
 }
 
 TEST_F(NavigatorTest, AfterAStartTheFilterFindsViewsFieldsAndTablesOfFilesNotShownYet)
