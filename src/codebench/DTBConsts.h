@@ -21,10 +21,35 @@ inline constexpr const char* SDTBOpenDialogFilter = "Data Object Definition Date
 inline constexpr const char* SDTBOpenDialogTitle = "Data Object Definition öffnen";
 // Our own: the filter box above the navigator.
 inline constexpr const char* SDTBFilterLabel = "Filter:";
-inline constexpr const char* SDTBFilterPlaceholder = "Name, Datei oder View";
+inline constexpr const char* SDTBFilterPlaceholder = "Name, Datei, View, Feld oder Tabelle";
 inline constexpr const char* SDTBColName = "Name";
 inline constexpr const char* SDTBColView = "View";
 inline constexpr const char* SDTBColAccess = "Access";
+// Our own: why a node matches the filter, in the column "Treffer".
+inline constexpr const char* SDTBColMatch = "Treffer";
+inline constexpr const char* SDTBMatchName = "Name";
+inline constexpr const char* SDTBMatchFile = "Datei";
+inline constexpr const char* SDTBMatchView = "View";
+inline constexpr const char* SDTBMatchField = "Feld %s";
+inline constexpr const char* SDTBMatchTable = "Tabelle %s";
+// Our own: adding every definition file below a folder, and files that cannot be added.
+inline constexpr const char* SDTBAddFolderCaption = "Ordner &hinzufügen";
+inline constexpr const char* SDTBAddFolderHint =
+    "Fügt alle Definitionsdateien (*.dod) eines Ordners und seiner Unterordner hinzu";
+inline constexpr const char* SDTBAddFolderDialogTitle = "Ordner mit Data Object Definitionen hinzufügen";
+inline constexpr const char* SDTBDODExtension = ".dod";
+inline constexpr const char* SDTBFolderWithoutDOD = "Im Ordner \"%s\" und seinen Unterordnern gibt es keine "
+                                                    "Definitionsdatei (*.dod).";
+inline constexpr const char* SDTBFilesNotFound = "Diese Dateien gibt es nicht; sie wurden nicht hinzugefügt:\n%s";
+// Our own: names an XML file cannot hold (bytes that are not UTF-8, control characters).
+inline constexpr const char* SDTBListEntriesLeftOut =
+    "Diese Dateinamen kann die Liste der zuletzt geöffneten Definitionen nicht aufnehmen; sie wurden nicht "
+    "gespeichert:\n%s";
+// Our own: "Löschen" removes only the list entry, never the file.
+inline constexpr const char* SDTBDeleteHint =
+    "Entfernt den ausgewählten Eintrag aus der Liste; die Definitionsdatei bleibt unverändert";
+// Our own: appended to a definition layer message that does not name the file it came from.
+inline constexpr const char* SDTBDefinitionFileOfError = "%s\n\nDefinitionsdatei: \"%s\"";
 inline constexpr const char* SDTBFileGone1 = "Die Definitionsdatei ";
 inline constexpr const char* SDTBFileGone2 = " existiert nicht mehr und kann daher nicht angezeigt werden. Der "
                                              "zugehörige Eintrag im Navigator wird gelöscht.";
@@ -66,6 +91,16 @@ inline constexpr const char* SDTBNoFields = "Die angezeigte View hat keine Felde
 
 // Our own: the settings file of the window layout and the generator's language, in the TARN folder.
 inline constexpr const char* SDTBSettingsFileName = "Codebench.ini";
+
+// Our own: the pages beside the navigator: the view's fields and its select text.
+inline constexpr const char* SDTBFieldsPage = "Felder";
+inline constexpr const char* SDTBSQLPage = "SQL";
+
+// Our own: working without the database.
+inline constexpr const char* SDTBOfflineStatus = "Offline: ohne Datenbank";
+inline constexpr const char* SDTBOfflineNote =
+    "Die Datenbankverbindung \"%s\" kann nicht geöffnet werden:\n%s\n\nDie Werkzeuge arbeiten ohne Datenbank "
+    "weiter: Definitionen, Views, Felder, SQL und der Code-Generator stehen zur Verfügung.";
 
 // View field list
 inline constexpr const char* SDTBFieldListCaption = "View Field Liste";

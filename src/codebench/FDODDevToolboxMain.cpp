@@ -5,8 +5,13 @@
 #include "codebench/DTBTerminationSignals.h"
 #include "codebench/FDODDevToolbox.h"
 
+#include "app/nuvAppServiceProviderDB.h"
+#include "dal/nuvDALConnection.h"
+#include "forms/nuvFApplication.h"
 #include "forms/nuvFSupport.h"
+#include "foundation/nuvString.h"
 
+#include <QLabel>
 #include <QStatusBar>
 
 namespace nuv
@@ -31,6 +36,32 @@ TfrmDODDevToolboxMain::TfrmDODDevToolboxMain(QWidget* AOwner) : QMainWindow(AOwn
     if (!restoreGeometry(DTBReadSetting(SGeometryKey).toByteArray()))
         resize(sizeHint().expandedTo(QSize(800, 548)));
     new TDTBQuitOnTerminationSignals(this); // a child: it goes with the window
+}
+
+std::string DTBOpenMainConnection()
+{
+    TnuvAppServiceProviderDB* LASP = GetASP();
+    if (!LASP || !LASP->Connection())
+        return {};
+    try
+    {
+        LASP->Connection()->Open();
+        return {};
+    }
+    catch (const std::exception& E)
+    {
+        return nuvFormat(SDTBOfflineNote, {LASP->ConnectionName(), E.what()});
+    }
+}
+
+void TfrmDODDevToolboxMain::SetOffline(const std::string& AReason)
+{
+    if (AReason.empty() || FOfflineLabel)
+        return;
+    FOfflineLabel = new QLabel(ToQt(SDTBOfflineStatus), sbMain);
+    FOfflineLabel->setToolTip(ToQt(AReason));
+    sbMain->addPermanentWidget(FOfflineLabel);
+    nuvShowInformation(ToQt(AReason));
 }
 
 TfrmDODDevToolboxMain::~TfrmDODDevToolboxMain()

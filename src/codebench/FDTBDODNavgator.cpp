@@ -1,6 +1,7 @@
 #include "codebench/FDTBDODNavgator.h"
 
 #include "codebench/DTBConsts.h"
+#include "codebench/DTBDefinitionIndex.h"
 #include "codebench/DTBLayout.h"
 #include "codebench/FDTBDODViewFieldList.h"
 #include "codebench/nuvFileHash.h"
@@ -15,8 +16,13 @@
 #include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
 #include "xml/nuvXMLDocument.h"
+#include "xml/nuvXMLWriter.h"
 
 #include <QDateTime>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -90,6 +96,22 @@ TDateTime ReadDateAccessed(const TnuvXMLElement& AElement, TnuvXMLNode ANode)
         return DTBNow();
     }
 }
+/// True when an attribute of an XML file can hold the text as it is.
+bool XMLCanHold(const std::string& AText)
+{
+    try
+    {
+        TnuvXMLWriter LWriter;
+        LWriter.StartElement(SDTBRecentListEntry);
+        LWriter.Attribute(SDTBRecentListFileAttr, AText);
+        return true;
+    }
+    catch (const EnuvXMLDocument&)
+    {
+        return false;
+    }
+}
+
 /// The operating system's reason for a failed file operation, in German words.
 std::string OSErrorText(int AErrorCode)
 {
@@ -180,7 +202,18 @@ std::string TDODMitDateiname::GetDOClassName() const
 
 void TDODMitDateiname::InitDefinition(const std::string& ADOClassName, const std::string& AFileName)
 {
-    TnuvDataObjectDefinition::InitDefinition(ADOClassName, AFileName);
+    try
+    {
+        TnuvDataObjectDefinition::InitDefinition(ADOClassName, AFileName);
+    }
+    catch (const EnuvDataObjectDefinition& E)
+    {
+        // Some of the definition layer's messages (an invalid view field) name no file; among hundreds of
+        // listed definitions the user must learn which one to mend.
+        if (std::string_view(E.what()).find(AFileName) != std::string_view::npos)
+            throw;
+        throw EnuvDataObjectDefinition(nuvFormat(SDTBDefinitionFileOfError, {E.what(), AFileName}));
+    }
     FFileName = AFileName;
     FSHA256Hash = CalcFileDCPHash(AFileName, TDCPHashes::dcpSHA256).second;
 }
@@ -232,6 +265,8 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     setWindowTitle(ToQt(SDTBNavigatorCaption));
     CreateNavigatorLayout();
     CreateFilterBox();
+    FIndex = new TDTBDefinitionIndex(this);
+    FIndex->OnIndexed = [this] { RebuildTree(); };
     pnlTitle->show();
     lblTitel->setText(ToQt(SDTBNavigatorTitle));
     SetRecordCountMask(ToQt(SDTBNavigatorCountMask));
@@ -245,14 +280,21 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     actNew->OnExecute = [this] { actNewExecute(); };
     // The Delete key removes the focused entry, as the button does.
     actDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    actDelete->setToolTip(ToQt(SDTBDeleteHint));
+    actDelete->setStatusTip(ToQt(SDTBDeleteHint));
     actNew->setIcon(nuvImage(iiOpen));
     actDelete->setIcon(nuvImage(iiDelete));
     actRefresh->setIcon(nuvImage(iiRefresh));
+    actAddFolder = alMain->Add(ToQt(SDTBAddFolderCaption), ToQt(SDTBAddFolderHint),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { actAddFolderExecute(); });
+    actAddFolder->setIcon(nuvImage(iiOpen));
     tbMain->addAction(actNew);
+    tbMain->addAction(actAddFolder);
     tbMain->addAction(actDelete);
     tbMain->addSeparator();
     tbMain->addAction(actRefresh);
-    for (QAction* LAction : {static_cast<QAction*>(actNew), static_cast<QAction*>(actRefresh)})
+    for (QAction* LAction :
+         {static_cast<QAction*>(actNew), static_cast<QAction*>(actAddFolder), static_cast<QAction*>(actRefresh)})
         FWindowWideShortcuts.emplace_back(LAction, LAction->shortcuts());
 }
 
@@ -325,12 +367,25 @@ void TfrmDTBDODNavgator::FormCreate()
     grdMain()->viewport()->installEventFilter(this);
 
     FFrmFiewFields = nuvCreateForm<TfrmDTBDODViewFieldList>(this);
-    FFrmFiewFields->DisplayInContainer(pnlViewFieldHost);
+    auto* LHostLayout = new QVBoxLayout(pnlViewFieldHost);
+    LHostLayout->setContentsMargins(0, 0, 0, 0);
+    pgcView = new QTabWidget(pnlViewFieldHost);
+    LHostLayout->addWidget(pgcView);
+    auto* LFieldsPage = new QWidget(pgcView);
+    pgcView->addTab(LFieldsPage, ToQt(SDTBFieldsPage));
+    txtSQL = new QPlainTextEdit(pgcView);
+    txtSQL->setReadOnly(true);
+    txtSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtSQL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    pgcView->addTab(txtSQL, ToQt(SDTBSQLPage));
+    FFrmFiewFields->DisplayInContainer(LFieldsPage);
     FFrmFiewFields->ActionRefresh();
 
     FLastNodeID = -1;
     txtDODPath->setText(ToQt(RetrieveDODPath()));
     LoadListAtStart();
+    for (int I = 0; I < FDODList.Count(); ++I)
+        FIndex->Request(FDODList.Items(I).FFileName);
     ActionRefresh();
     RestoreLayout();
     // A definition that cannot be loaded is reported; the window opens all the same.
@@ -408,6 +463,7 @@ void TfrmDTBDODNavgator::FormDestroy()
         nuvHandleException(std::current_exception());
     }
     // Nothing may refer to the entries once they are gone, and no grid event may reach this object.
+    FIndex->OnIndexed = nullptr;
     grdMain()->viewport()->removeEventFilter(this);
     if (FFrmFiewFields)
         FFrmFiewFields->SetDODView(nullptr);
@@ -434,6 +490,8 @@ void TfrmDTBDODNavgator::BindNavigatorGridEvents()
             ACellText = LData->ViewName;
         else if (AColumn == 2 && LData->DOD)
             ACellText = FromQt(QLocale().toString(ToQDateTime(LData->DOD->FDateAccessed), QLocale::ShortFormat));
+        else if (AColumn == 3)
+            ACellText = LData->Reason;
     };
     LGrid->OnBeforeCellPaint = [this](QPainter& APainter, TnuvVirtualNode* ANode, int, const QRect& ACellRect) {
         if (ANode && ANode == LSelectedNode)
@@ -461,6 +519,7 @@ void TfrmDTBDODNavgator::InternalActionInitGridMain()
     AddGridMainColumn(ToQt(SDTBColName), 200);
     AddGridMainColumn(ToQt(SDTBColView), 100);
     AddGridMainColumn(ToQt(SDTBColAccess), 100);
+    AddGridMainColumn(ToQt(SDTBColMatch), 150);
     DTBFitColumnsToCaptions(*grdMain());
     // Any access time in the user's format fits: a sample with wide digits.
     DTBFitColumnToText(*grdMain(), 2,
@@ -487,23 +546,62 @@ void TfrmDTBDODNavgator::AddDODToNavigator(const std::string& AName, const std::
                                            TnuvVirtualNode* AParent, TDODMitDateiname* ADOD)
 {
     TnuvVirtualNode* LNode = grdMain()->AddChild(AParent);
-    grdMain()->SetNodeData<TDODNodeData>(LNode, TDODNodeData{AName, AViewName, ADOD});
-    if (AViewName.empty())
-        AddViewNodes(LNode);
+    grdMain()->SetNodeData<TDODNodeData>(LNode, TDODNodeData{AName, AViewName, ADOD, NodeReason(*ADOD, AViewName)});
+    if (!AViewName.empty())
+        return;
+    AddViewNodes(LNode);
+    // A view that matched by its name or a field is shown, not hidden under its definition.
+    for (TnuvVirtualNode* LChild = grdMain()->GetNext(LNode); LChild && LChild->Parent() == LNode;
+         LChild = grdMain()->GetNext(LChild))
+        if (!RetieveNodeData(LChild)->Reason.empty())
+        {
+            grdMain()->SetExpanded(LNode, true);
+            break;
+        }
 }
 
 void TfrmDTBDODNavgator::AddViewNodes(TnuvVirtualNode* ADefinitionNode)
 {
-    const TDODNodeData& LData = *RetieveNodeData(ADefinitionNode);
-    TDODMitDateiname* LDOD = LData.DOD;
-    if (LDOD->GetViewCount() <= 1)
+    const TDODNodeData LData = *RetieveNodeData(ADefinitionNode);
+    const TDTBIndexedDefinition* LSummary = SummaryOf(*LData.DOD);
+    if (!LSummary || LSummary->Views.size() <= 1)
         return;
-    for (int I = 0; I < LDOD->GetViewCount(); ++I)
-    {
-        const std::string& LViewName = LDOD->GetView(I).GetName();
-        if (!SameText(LViewName, LDOD->GetMainViewName()))
-            AddDODToNavigator(LData.Name, LViewName, ADefinitionNode, LDOD);
-    }
+    for (const TDTBIndexedView& LView : LSummary->Views)
+        if (!SameText(LView.Name, LSummary->MainViewName))
+            AddDODToNavigator(LData.Name, LView.Name, ADefinitionNode, LData.DOD);
+}
+
+const TDTBIndexedDefinition* TfrmDTBDODNavgator::SummaryOf(const TDODMitDateiname& AEntry) const
+{
+    return FIndex->Find(AEntry.FFileName);
+}
+
+std::string TfrmDTBDODNavgator::NodeReason(const TDODMitDateiname& AEntry, const std::string& AViewName) const
+{
+    const QString LFilter = FilterText();
+    if (LFilter.isEmpty())
+        return {};
+    if (const TDTBIndexedDefinition* LSummary = SummaryOf(AEntry))
+        return DTBMatchReason(*LSummary, AEntry.GetDOClassName(), AViewName, LFilter);
+    // Not read yet: found by its names only.
+    TDTBIndexedDefinition LNamesOnly;
+    LNamesOnly.FileName = AEntry.FFileName;
+    return DTBMatchReason(LNamesOnly, AEntry.GetDOClassName(), AViewName, LFilter);
+}
+
+void TfrmDTBDODNavgator::RebuildTree()
+{
+    const TVariant LKey = GetPKValue();
+    std::vector<std::string> LExpanded;
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+        if (LNode->ChildCount() > 0 && grdMain()->Expanded(LNode))
+            LExpanded.push_back(RetieveNodeData(LNode)->GetNodeID());
+    ActionDisplay();
+    for (const std::string& LKeyOfExpanded : LExpanded)
+        if (TnuvVirtualNode* LNode = FindNodeByKey(LKeyOfExpanded))
+            grdMain()->SetExpanded(LNode, true);
+    TnuvVirtualNode* LNode = VarHasValue(LKey) ? FindNodeByKey(LKey.AsString()) : nullptr;
+    TlibFrmCommonList::SelectNode(LNode ? LNode : grdMain()->GetFirst());
 }
 
 TDODNodeData* TfrmDTBDODNavgator::RetieveNodeData(TnuvVirtualNode* ANode) const
@@ -582,16 +680,11 @@ bool TfrmDTBDODNavgator::LoadWhenChanged(TDODMitDateiname& AEntry)
 
 TnuvVirtualNode* TfrmDTBDODNavgator::NodeAfterLoad(const TDODMitDateiname& AEntry, const std::string& AViewName)
 {
-    // First load: the definition node gets its view nodes where it stands, and the tree keeps its order.
-    TnuvVirtualNode* LDefinitionNode = FindNodeByKey(NodeKey(AEntry, {}));
-    if (LDefinitionNode && LDefinitionNode->ChildCount() == 0)
-    {
-        AddViewNodes(LDefinitionNode);
+    // The index learns the loaded views at once; the tree shows them, the node stays where it stands.
+    FIndex->Store(DTBSummarizeDefinition(AEntry, AEntry.FFileName, AEntry.FSHA256Hash));
+    RebuildTree();
+    if (TnuvVirtualNode* LDefinitionNode = FindNodeByKey(NodeKey(AEntry, {})))
         grdMain()->SetExpanded(LDefinitionNode, true);
-        return FindNodeByKey(NodeKey(AEntry, AViewName));
-    }
-    // Loaded again: views may have come or gone.
-    ActionDisplay();
     TnuvVirtualNode* LNode = FindNodeByKey(NodeKey(AEntry, AViewName));
     TlibFrmCommonList::SelectNode(LNode);
     return LNode;
@@ -604,6 +697,7 @@ void TfrmDTBDODNavgator::ShowEntry(TDODMitDateiname& AEntry, const std::string& 
     FFrmFiewFields->SetShownTitle(AEntry.GetDOClassName(), AEntry.GetActiveView()->GetName(), AEntry.FFileName);
     FShownDOD = &AEntry;
     FShownViewName = AViewName;
+    ShowSQL(&AEntry);
     FFrmFiewFields->ActionRefresh();
     AEntry.Touch();
     LSelectedNode = ANode;
@@ -631,6 +725,7 @@ void TfrmDTBDODNavgator::InternalActionDelete()
     const TDODMitDateiname& LEntry = *LData->DOD;
     FRemovedFiles.push_back(FileIdentity(LEntry.FFileName));
     ReleaseEntry(LEntry);
+    FIndex->Forget(LEntry.FFileName);
     // The nodes go before their entry does: none may outlive the entry it refers to.
     grdMain()->Clear();
     FDODList.Remove(LEntry);
@@ -648,9 +743,29 @@ void TfrmDTBDODNavgator::ClearFieldList()
     FFrmFiewFields->SetShownTitle({}, {}, {});
     FShownDOD = nullptr;
     FShownViewName.clear();
+    ShowSQL(nullptr);
     FFrmFiewFields->ActionRefresh();
     LSelectedNode = nullptr;
     grdMain()->viewport()->update();
+}
+
+void TfrmDTBDODNavgator::ShowSQL(const TDODMitDateiname* AEntry)
+{
+    if (!AEntry)
+    {
+        txtSQL->clear();
+        return;
+    }
+    try
+    {
+        // The select text with the line breaks of the platform's text files, ready to paste.
+        txtSQL->setPlainText(ToQt(AEntry->GetSQLSelect()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    catch (const std::exception& E)
+    {
+        // A view without tables has no select text: the page says why.
+        txtSQL->setPlainText(ToQt(E.what()));
+    }
 }
 
 void TfrmDTBDODNavgator::actNewExecute()
@@ -675,14 +790,97 @@ void TfrmDTBDODNavgator::OpenDOD(const std::string& AFileName)
         SelectEntryNode(*LEntry);
         return;
     }
-    auto LNew = std::make_unique<TDODMitDateiname>();
-    LNew->FID = RetrieveNextNodeID();
-    LNew->FFileName = AFileName;
-    const TDODMitDateiname& LEntry = FDODList.Add(std::move(LNew));
+    const TDODMitDateiname& LEntry = EntryOfFile(AFileName);
     // Only the tree is rebuilt: a refresh would first show the focused node again, loading it (with its
     // errors) and moving it up the list, before the opened file had its turn.
     ActionDisplay();
     SelectEntryNode(LEntry);
+}
+
+TDODMitDateiname& TfrmDTBDODNavgator::EntryOfFile(const std::string& AFileName)
+{
+    if (TDODMitDateiname* LEntry = FDODList.FindByFileName(AFileName))
+        return *LEntry;
+    auto LNew = std::make_unique<TDODMitDateiname>();
+    LNew->FID = RetrieveNextNodeID();
+    LNew->FFileName = AFileName;
+    TDODMitDateiname& LEntry = FDODList.Add(std::move(LNew));
+    FIndex->Request(LEntry.FFileName);
+    return LEntry;
+}
+
+void TfrmDTBDODNavgator::OpenDODFiles(const std::vector<std::string>& AFileNames)
+{
+    TnuvHourglass LHourglass;
+    std::string LMissing;
+    const TDODMitDateiname* LFirst = nullptr;
+    // Added last to first: entries added at the same moment sort the one added last first, so the tree
+    // shows them in the order they were given.
+    for (auto LName = AFileNames.rbegin(); LName != AFileNames.rend(); ++LName)
+    {
+        std::error_code LError;
+        const std::string LFileName = std::filesystem::absolute(*LName, LError).lexically_normal().string();
+        if (std::filesystem::is_directory(LFileName, LError))
+            AddFolder(LFileName);
+        else if (FileExists(LFileName))
+            LFirst = &EntryOfFile(LFileName);
+        else
+            LMissing = "\n" + LFileName + LMissing;
+    }
+    ActionDisplay();
+    if (LFirst)
+        SelectEntryNode(*LFirst);
+    if (!LMissing.empty())
+        nuvHandleException(
+            std::make_exception_ptr(EnuvException(this, nuvFormat(SDTBFilesNotFound, {LMissing.substr(1)}))));
+}
+
+namespace
+{
+/// The .dod files below the folder (letter case of the extension ignored), in alphabetical order;
+/// folders that cannot be read are passed over.
+std::vector<std::string> DODFilesBelow(const std::string& AFolder)
+{
+    std::vector<std::string> LFiles;
+    std::error_code LError;
+    const auto LOptions = std::filesystem::directory_options::skip_permission_denied;
+    for (auto LAt = std::filesystem::recursive_directory_iterator(AFolder, LOptions, LError);
+         !LError && LAt != std::filesystem::recursive_directory_iterator(); LAt.increment(LError))
+        if (SameText(LAt->path().extension().string(), SDTBDODExtension) && FileExists(LAt->path().string()))
+            LFiles.push_back(LAt->path().lexically_normal().string());
+    std::sort(LFiles.begin(), LFiles.end());
+    return LFiles;
+}
+} // namespace
+
+int TfrmDTBDODNavgator::AddFolder(const std::string& AFolder)
+{
+    TnuvHourglass LHourglass;
+    const std::vector<std::string> LFiles = DODFilesBelow(AFolder);
+    if (LFiles.empty())
+    {
+        nuvShowInformation(ToQt(nuvFormat(SDTBFolderWithoutDOD, {AFolder})));
+        return 0;
+    }
+    const int LCountBefore = FDODList.Count();
+    const TDODMitDateiname* LFirst = nullptr;
+    for (auto LFile = LFiles.rbegin(); LFile != LFiles.rend(); ++LFile)
+        LFirst = &EntryOfFile(*LFile);
+    ActionDisplay();
+    SelectEntryNode(*LFirst);
+    return FDODList.Count() - LCountBefore;
+}
+
+void TfrmDTBDODNavgator::actAddFolderExecute()
+{
+    QString LFolder;
+    const QString LInitialDir = ToQt(RetrieveDODPath());
+    const bool LChosen = ChooseFolderProc ? ChooseFolderProc(this, LInitialDir, LFolder) : [&] {
+        LFolder = QFileDialog::getExistingDirectory(this, ToQt(SDTBAddFolderDialogTitle), LInitialDir);
+        return !LFolder.isEmpty();
+    }();
+    if (LChosen)
+        AddFolder(FromQt(LFolder));
 }
 
 void TfrmDTBDODNavgator::SelectEntryNode(const TDODMitDateiname& AEntry)
@@ -693,20 +891,21 @@ void TfrmDTBDODNavgator::SelectEntryNode(const TDODMitDateiname& AEntry)
     SetPKValue(TVariant(LKey));
 }
 
+QString TfrmDTBDODNavgator::FilterText() const
+{
+    return txtFilter->text().trimmed();
+}
+
 bool TfrmDTBDODNavgator::MatchesFilter(const TDODMitDateiname& AEntry) const
 {
-    const QString LFilter = txtFilter->text().trimmed();
-    if (LFilter.isEmpty())
+    if (FilterText().isEmpty() || !NodeReason(AEntry, {}).empty())
         return true;
-    const auto LContains = [&LFilter](const std::string& AText) {
-        return ToQt(AText).contains(LFilter, Qt::CaseInsensitive);
-    };
-    if (LContains(AEntry.GetDOClassName()) || LContains(std::filesystem::path(AEntry.FFileName).filename().string()))
-        return true;
-    for (int I = 0; I < AEntry.GetViewCount(); ++I)
-        if (LContains(AEntry.GetView(I).GetName()))
-            return true;
-    return false;
+    const TDTBIndexedDefinition* LSummary = SummaryOf(AEntry);
+    if (!LSummary)
+        return false;
+    return std::any_of(LSummary->Views.begin(), LSummary->Views.end(), [&](const TDTBIndexedView& AView) {
+        return !SameText(AView.Name, LSummary->MainViewName) && !NodeReason(AEntry, AView.Name).empty();
+    });
 }
 
 void TfrmDTBDODNavgator::txtFilterChange()
@@ -738,12 +937,21 @@ bool TfrmDTBDODNavgator::eventFilter(QObject* AWatched, QEvent* AEvent)
         }
         if (LKey == Qt::Key_Return || LKey == Qt::Key_Enter)
         {
-            // One types to find and presses Enter for the best match: the first, not the focused one.
-            nuvRunGuarded([this] { SelectNode(grdMain()->GetFirst()); });
+            // One types to find and presses Enter for the best match: the first that matched, not the
+            // focused one (a definition may stand in the tree only for one of its views).
+            nuvRunGuarded([this] { SelectNode(FirstMatchingNode()); });
             return true;
         }
     }
     return TlibFrmCommonList::eventFilter(AWatched, AEvent);
+}
+
+TnuvVirtualNode* TfrmDTBDODNavgator::FirstMatchingNode() const
+{
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+        if (!RetieveNodeData(LNode)->Reason.empty())
+            return LNode;
+    return grdMain()->GetFirst();
 }
 
 bool TfrmDTBDODNavgator::ShowFullPathHint(QHelpEvent* AEvent)
@@ -842,19 +1050,29 @@ void TfrmDTBDODNavgator::MergeDODList(const std::string& AFileName)
 
 void TfrmDTBDODNavgator::SaveDODList(const std::string& AFileName) const
 {
-    TnuvXMLDocument LDocument;
-    LDocument.CreateDocument(SDTBRecentListRoot);
-    const TnuvXMLNode LRoot = LDocument.GetDocumentElement();
-    TnuvXMLElement LElement;
+    // Written by the checked writer the definition files use: a name no reader would take back whole is
+    // left out (and reported) instead of making the whole list unreadable.
+    TnuvXMLWriter LWriter(AFileName);
+    LWriter.StartElement(SDTBRecentListRoot);
+    std::string LLeftOut;
     for (int I = 0; I < FDODList.Count(); ++I)
     {
         const TDODMitDateiname& LEntry = FDODList.Items(I);
-        const TnuvXMLNode LNode = LElement.CreateElement(SDTBRecentListEntry, LRoot);
-        LElement.CreateAttribute(SDTBRecentListFileAttr, TVariant(LEntry.FFileName), LNode);
-        LElement.CreateAttribute(SDTBRecentListDateAttr, TVariant(nDateTimeToStr(LEntry.FDateAccessed)), LNode);
+        if (!XMLCanHold(LEntry.FFileName))
+        {
+            LLeftOut += "\n" + QString::fromUtf8(LEntry.FFileName).toStdString();
+            continue;
+        }
+        LWriter.StartElement(SDTBRecentListEntry);
+        LWriter.Attribute(SDTBRecentListFileAttr, LEntry.FFileName);
+        LWriter.Attribute(SDTBRecentListDateAttr, nDateTimeToStr(LEntry.FDateAccessed));
+        LWriter.EndElement();
     }
+    LWriter.EndElement();
     // Written to a temporary file and renamed over the old list: a crash never leaves half a list.
-    SaveTextFileAtomically(AFileName, LDocument.xmlText());
+    SaveTextFileAtomically(AFileName, LWriter.Text());
+    if (!LLeftOut.empty())
+        throw EnuvException(this, nuvFormat(SDTBListEntriesLeftOut, {LLeftOut.substr(1)}));
 }
 
 std::int32_t TfrmDTBDODNavgator::RetrieveNextNodeID()

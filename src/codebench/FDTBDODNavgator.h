@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +14,15 @@
 class QHelpEvent;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
 class QSplitter;
 
 namespace nuv
 {
 
+class TDTBDefinitionIndex;
+struct TDTBIndexedDefinition;
 class TfrmDTBDODViewFieldList;
 
 /// The current local date and time as a date-time value.
@@ -76,13 +81,17 @@ struct TDODNodeData
     std::string Name;
     std::string ViewName;    // empty for a definition's own node
     TDODMitDateiname* DOD{}; // not owned
+    /// Why the node matches the filter (DTBMatchReason); empty without filter.
+    std::string Reason;
     /// "<entry number>|<view name>": "3|" for a definition's node, "3|Liste" for its view Liste.
     std::string GetNodeID() const;
 };
 
 /// The toolbox navigator: the recently used definition files, newest first, each with its views (when it
-/// has more than one) as child nodes; the fields of the shown view on the right, beyond a splitter. A
-/// filter box above the tree narrows it as one types. The list of files is read from
+/// has more than one) as child nodes; the fields of the shown view on the right, beyond a splitter. The
+/// views come from an index of every listed file, read in the background from the start and kept current
+/// (Index); a filter box above the tree narrows it as one types, by name, file name, view, field and table,
+/// and the column "Treffer" says why each node matched. The list of files is read from
 /// "DODRecentFileList.xml" at creation and written back when the navigator is destroyed; the splitter and
 /// the column widths are kept in the toolbox's settings.
 ///
@@ -106,6 +115,16 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void SelectNode(TnuvVirtualNode* ANode);
     /// Shows the entry of that file, adding it to the list first when it is not listed.
     void OpenDOD(const std::string& AFileName);
+    /// Adds every file (a folder: every .dod file below it) that is not listed yet and shows the first
+    /// file given. Relative names are taken from the current folder. Names that name nothing are reported
+    /// together, after the others were added.
+    void OpenDODFiles(const std::vector<std::string>& AFileNames);
+    /// Adds every .dod file in the folder and its subfolders (names in alphabetical order) and shows the
+    /// first; a folder without any is reported. Returns how many entries were added.
+    int AddFolder(const std::string& AFolder);
+    /// Asks the user for a folder (the folder dialog; tests set their own, an empty function restores
+    /// it): true with the chosen folder.
+    static inline std::function<bool(QWidget* AParent, const QString& AInitialDir, QString& AFolder)> ChooseFolderProc;
     void AddDODToNavigator(const std::string& AName, const std::string& AViewName, TnuvVirtualNode* AParent,
                            TDODMitDateiname* ADOD);
     /// Appends the entries of the list file whose files exist; see the class comment. Names of one file
@@ -126,6 +145,7 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     TDODNodeData* RetieveNodeData(TnuvVirtualNode* ANode) const;
 
     TDODList& DODList() noexcept { return FDODList; }
+    TDTBDefinitionIndex& Index() const noexcept { return *FIndex; }
     TfrmDTBDODViewFieldList* FrmViewFields() const noexcept { return FFrmFiewFields; }
     /// The node whose view the field list shows, or nullptr (also while the filter hides it).
     TnuvVirtualNode* SelectedNode() const noexcept { return LSelectedNode; }
@@ -140,8 +160,14 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     QLineEdit* txtDODPath = nullptr;
     QSplitter* spNavigatorWidth = nullptr;
     QWidget* pnlViewFieldHost = nullptr;
+    /// The pages beside the navigator: the field list, and the shown view's select text.
+    QTabWidget* pgcView = nullptr;
+    QPlainTextEdit* txtSQL = nullptr;
 
     void actNewExecute();
+    void actAddFolderExecute();
+
+    TnuvAction* actAddFolder = nullptr;
 
   protected:
     void FormCreate() override;
@@ -165,21 +191,35 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     /// MergeDODList; a list file that cannot be read is set aside, and this window's list replaces it.
     void MergeListFileBeforeSaving(const std::string& AListFileName);
     TDODMitDateiname& AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
+    /// The entry of that file; a new one (accessed now, read by the index) when it is not listed.
+    TDODMitDateiname& EntryOfFile(const std::string& AFileName);
     /// Loads the entry's definition again when its file changed since the last load; true when it did.
     bool LoadWhenChanged(TDODMitDateiname& AEntry);
-    /// Gives the loaded entry's definition node its view nodes (rebuilding the tree when it had some, as
-    /// views may have come or gone); returns the node of AViewName (nullptr when the filter hides it).
+    /// Rebuilds the tree after the entry was loaded (its views may have come or gone) and returns the node
+    /// of AViewName (nullptr when the filter hides it).
     TnuvVirtualNode* NodeAfterLoad(const TDODMitDateiname& AEntry, const std::string& AViewName);
-    /// Adds a node for each view but the main one under a definition's node, when it has several views.
+    /// Adds a node for each indexed view but the main one under a definition's node, when it has several.
     void AddViewNodes(TnuvVirtualNode* ADefinitionNode);
+    /// The indexed summary of the entry's file, or nullptr while it has not been read.
+    const TDTBIndexedDefinition* SummaryOf(const TDODMitDateiname& AEntry) const;
+    /// Rebuilds the tree, keeping the focused node and the expanded definitions.
+    void RebuildTree();
+    /// Why the entry's node (AViewName empty) or view node matches the filter; empty without filter.
+    std::string NodeReason(const TDODMitDateiname& AEntry, const std::string& AViewName) const;
+    /// The first node (in display order) that matched the filter itself; the first node without filter.
+    TnuvVirtualNode* FirstMatchingNode() const;
     void ShowEntry(TDODMitDateiname& AEntry, const std::string& AViewName, TnuvVirtualNode* ANode);
     void RemoveMissingEntry(const TDODNodeData& AData);
     /// Empties the field list when it shows a view of AEntry, which is about to be freed or reloaded.
     void ReleaseEntry(const TDODMitDateiname& AEntry);
     void ClearFieldList();
+    /// Shows the active view's select text (or why there is none) on the SQL page.
+    void ShowSQL(const TDODMitDateiname* AEntry);
     TnuvVirtualNode* FindNodeByKey(const std::string& AKey) const;
     /// Shows the entry's definition node; a filter that hides it is cleared first.
     void SelectEntryNode(const TDODMitDateiname& AEntry);
+    QString FilterText() const;
+    /// True when the entry's node or one of its view nodes matches the filter (always without filter).
     bool MatchesFilter(const TDODMitDateiname& AEntry) const;
     void txtFilterChange();
     bool ShowFullPathHint(QHelpEvent* AEvent);
@@ -190,6 +230,7 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     std::int32_t FLastNodeID = -1;
     TfrmDTBDODViewFieldList* FFrmFiewFields = nullptr;
     TDODList FDODList;
+    TDTBDefinitionIndex* FIndex = nullptr;
     TnuvVirtualNode* LSelectedNode = nullptr;
     /// The entry whose view the field list shows and the view name of the node it was shown from (empty:
     /// the main view); they survive rebuilds of the tree, nodes do not.

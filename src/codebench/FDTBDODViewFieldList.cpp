@@ -57,7 +57,7 @@ void TfrmDTBDODViewFieldList::CreateFieldListActions()
         ToQt(SDTBSelectClearCaption), ToQt(SDTBSelectClearHint), QKeySequence(), [this] { actSelectClearExecute(); },
         ToQt(SDTBCategorySelect));
     actCodeGenerateFielsAssignment = alMain->Add(
-        ToQt(SDTBGenerateCaption), ToQt(SDTBGenerateHint), QKeySequence(),
+        ToQt(SDTBGenerateCaption), ToQt(SDTBGenerateHint), QKeySequence(Qt::CTRL | Qt::Key_G),
         [this] { actCodeGenerateFielsAssignmentExecute(); }, ToQt(SDTBCategoryGenerateCode));
     actCopyFieldNames->setIcon(nuvImage(iiCopy));
     actSelectAll->setIcon(nuvImage(iiSelectAll));
@@ -88,6 +88,8 @@ void TfrmDTBDODViewFieldList::CreateFieldListActions()
     mnuPopGridMain->addAction(actSelectClear);
     mnuPopGridMain->addSeparator();
     mnuPopGridMain->addAction(actCopyFieldNames);
+    // The generator is one right click (or Ctrl+G) away from the fields it works on.
+    mnuPopGridMain->addAction(actCodeGenerateFielsAssignment);
     mnuPopGridMain->addSeparator();
 }
 

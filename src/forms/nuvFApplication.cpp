@@ -170,7 +170,8 @@ void nuvInstallQtKeyState()
     });
 }
 
-int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::function<QWidget*()>& ACreateMainForm)
+int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::function<QWidget*()>& ACreateMainForm,
+                  bool AOpenMainConnection)
 {
     TnuvApplication LApplication(AArgc, AArgv);
     // The title names message boxes; it is not the display name, which Qt would append to window captions.
@@ -183,6 +184,7 @@ int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::fu
     nuvInstallQtKeyState();
 
     TdmMainGui LModule(&LApplication);
+    LModule.SetAutoConnect(AOpenMainConnection);
     bool LStarted = false;
     try
     {

@@ -69,7 +69,10 @@ bool nuvExecuteSaveFile(const TnuvOpenFileRequest& ARequest, QString& AFileName)
 /// error box and ends the program without a main window (result 1); a start-up that returns false ends
 /// quietly (0). Otherwise ACreateMainForm makes the main window, which is shown, and the event loop runs
 /// until it closes; the window is destroyed before the data module. Returns the loop's result.
-int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::function<QWidget*()>& ACreateMainForm);
+/// With AOpenMainConnection false the start-up leaves the main connection closed: the program opens it itself
+/// and may go on without it.
+int nuvRunProgram(int& AArgc, char** AArgv, const QString& ATitle, const std::function<QWidget*()>& ACreateMainForm,
+                  bool AOpenMainConnection = true);
 
 /// Lets QueryKeyPressedStatus answer from Qt's keyboard state (Shift, Ctrl, Alt); the application object
 /// must exist. nuvRunProgram calls it.

@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QSplitter>
+#include <QStatusBar>
 
 #include <csignal>
 
@@ -138,4 +139,25 @@ TEST_F(MainWindowTest, TermAndIntEndTheProgramTheNormalWayAndTheListIsWritten)
     };
     sigaction(SIGTERM, nullptr, &LHandler);
     EXPECT_EQ(LHandler.sa_handler, SIG_DFL);
+}
+
+TEST_F(MainWindowTest, WithoutTheDatabaseTheToolboxSaysSoOnceAndStillShowsDefinitions)
+{
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}});
+    const std::string LReason = DTBOpenMainConnection(); // the fixture's database file does not exist
+    ASSERT_FALSE(LReason.empty());
+    EXPECT_EQ(LReason.rfind("Die Datenbankverbindung \"Main\" kann nicht geöffnet werden:\n", 0), 0u) << LReason;
+    const auto LMain = Open();
+    LMain->SetOffline(LReason);
+    LMain->SetOffline(LReason); // said once
+    EXPECT_TRUE(LMain->Offline());
+    ASSERT_EQ(GShownInformations.size(), 1u);
+    EXPECT_EQ(GShownInformations[0], LReason);
+    const QList<QLabel*> LLabels = LMain->sbMain->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(LLabels.begin(), LLabels.end(), [](const QLabel* ALabel) {
+        return ALabel->isVisible() && ALabel->text() == QStringLiteral("Offline: ohne Datenbank");
+    }));
+    // Definitions, views and fields are there all the same.
+    EXPECT_EQ(Navigator(*LMain).ShownDOD()->FFileName, DOD("Mehrfach.dod"));
+    EXPECT_EQ(FieldGrid(*LMain).RootNodeCount(), 4);
 }

@@ -1,3 +1,4 @@
+#include "codebench/DTBDefinitionIndex.h"
 #include "codebench/FDTBDODNavgator.h"
 #include "codebench/FDTBDODViewFieldList.h"
 
@@ -6,6 +7,7 @@
 #include "foundation/nuvString.h"
 
 #include <QHelpEvent>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -48,6 +50,7 @@ class NavigatorTest : public TCodebenchTest
     {
         FWindow.Close();
         nuvSetOpenFileProc([](const TnuvOpenFileRequest&, QString&) { return false; });
+        TfrmDTBDODNavgator::ChooseFolderProc = nullptr;
         TCodebenchTest::TearDown();
     }
 
@@ -122,6 +125,14 @@ class NavigatorTest : public TCodebenchTest
     {
         WriteFile(DODFolder() / "Kaputt.dod", "<DataObject MainViewName=\"Main\"><Views>");
     }
+
+    /// Waits until the index has read every file it was asked for and the tree shows it.
+    void WaitForIndex() const
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(FNavigator->Index().Idle(), 10000);
+        QTest::qWait(150); // results are handed on together, a little later
+    }
+    std::string ReasonOf(TnuvVirtualNode* ANode) const { return ANode ? Data(ANode)->Reason : "(kein Knoten)"; }
 
     TTestWindow FWindow{900, 500};
     TfrmDTBDODNavgator* FNavigator = nullptr;
@@ -286,6 +297,23 @@ TEST_F(NavigatorTest, TheListIsWrittenBackAtTheEnd)
     EXPECT_LT(std::abs(LShown - LBefore), 1.0 / 24 / 60);
     // Replaced in one step: nothing else lies in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(ListFile().parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(NavigatorTest, ANameTheListFileCannotHoldIsLeftOutAndReportedTheRestIsSaved)
+{
+    const std::string LLatin1 = DOD("M\xE4rz.dod"); // a Latin-1 name: no UTF-8 text can hold it
+    fs::copy_file(DODFolder() / "Einfach.dod", LLatin1);
+    WriteStandardList();
+    Create();
+    FNavigator->OpenDOD(LLatin1);
+    FWindow.Close();
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("sie wurden nicht gespeichert:\n" + DOD("M\uFFFDrz.dod")), std::string::npos)
+        << GShownErrors[0];
+    TTestWindow LWindow;
+    auto* LNext = nuvCreateForm<TfrmDTBDODNavgator>(LWindow.Widget());
+    EXPECT_EQ(LNext->DODList().Count(), 2); // Mehrfach and Einfach, read back whole
+    LWindow.Close();
 }
 
 TEST_F(NavigatorTest, AnEntryWithoutUsableDateGetsTheTimeOfLoadingAndTheRestIsKept)
@@ -533,10 +561,10 @@ TEST_F(NavigatorTest, NamesOfOneFileInTheListFileGiveOneEntryOfTheNewestUse)
 
 TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
 {
-    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Kunde.dod");
+    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Lager.dod");
     WriteListFile({{DOD("Mehrfach.dod"), "2024-03-07T08:00:00"},
                    {DOD("Einfach.dod"), "2024-03-06T08:00:00"},
-                   {DOD("Kunde.dod"), "2024-03-05T08:00:00"}});
+                   {DOD("Lager.dod"), "2024-03-05T08:00:00"}});
     Create();
     FWindow.Show();
     QLineEdit* LFilter = FNavigator->txtFilter;
@@ -552,18 +580,18 @@ TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
     QTest::keyClicks(LFilter, "orte");
     EXPECT_EQ(RootNames(), std::vector<std::string>{"Mehrfach"});
     EXPECT_NE(NodeOf("Mehrfach", "Orte"), nullptr);
-    EXPECT_TRUE(FNavigator->DODList().FindByFileName(DOD("Kunde.dod"))->FSHA256Hash.empty());
+    EXPECT_TRUE(FNavigator->DODList().FindByFileName(DOD("Lager.dod"))->FSHA256Hash.empty());
     EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
 
     QTest::keyClick(LFilter, Qt::Key_Escape);
     EXPECT_EQ(RootNames().size(), 3u);
 
     // Enter shows the first node found; Down moves to the tree.
-    QTest::keyClicks(LFilter, "kun");
-    EXPECT_EQ(RootNames(), std::vector<std::string>{"Kunde"});
+    QTest::keyClicks(LFilter, "lag");
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"Lager"});
     QTest::keyClick(LFilter, Qt::Key_Return);
-    EXPECT_EQ(ShownFileName(), "Kunde.dod");
-    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Kunde"));
+    EXPECT_EQ(ShownFileName(), "Lager.dod");
+    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Lager"));
     QTest::keyClick(LFilter, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), Grid());
 
@@ -572,6 +600,162 @@ TEST_F(NavigatorTest, TheFilterBoxNarrowsTheTreeAsOneTypesAndLoadsNothing)
     EXPECT_TRUE(LFilter->text().isEmpty());
     EXPECT_EQ(ShownFileName(), "Einfach.dod");
     EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, AnInvalidViewFieldIsReportedWithItsFileAndDeleteSaysItKeepsTheFile)
+{
+    std::string LText = ReadFile(DODFolder() / "Einfach.dod");
+    LText.replace(LText.find("TblFieldAlias=\"KD_Name\""), 23, "TblFieldAlias=\"KD_Weg\"");
+    WriteFile(DODFolder() / "Falsch.dod", LText);
+    WriteListFile({{DOD("Falsch.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("\"KD_Weg\""), std::string::npos) << GShownErrors[0];
+    EXPECT_NE(GShownErrors[0].find("Definitionsdatei: \"" + DOD("Falsch.dod") + "\""), std::string::npos)
+        << GShownErrors[0];
+    EXPECT_EQ(
+        FNavigator->actDelete->toolTip(),
+        QStringLiteral("Entfernt den ausgewählten Eintrag aus der Liste; die Definitionsdatei bleibt unverändert"));
+}
+
+TEST_F(NavigatorTest, AddingAFolderAddsEveryDefinitionBelowItOnce)
+{
+    const fs::path LProject = FRoot / "Projekt";
+    fs::create_directories(LProject / "Sub");
+    fs::create_directories(FRoot / "Leer");
+    fs::copy_file(DODFolder() / "Einfach.dod", LProject / "Anton.dod");
+    fs::copy_file(DODFolder() / "Mehrfach.dod", LProject / "Sub" / "Berta.DOD");
+    WriteFile(LProject / "Notiz.txt", "keine Definition");
+    WriteListFile({{DOD("Einfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    FWindow.Show();
+    fs::path LChosen = LProject;
+    TfrmDTBDODNavgator::ChooseFolderProc = [&](QWidget*, const QString& AInitialDir, QString& AFolder) {
+        EXPECT_EQ(AInitialDir.toStdString(), DODFolder().string());
+        AFolder = QString::fromStdString(LChosen.string());
+        return true;
+    };
+    FNavigator->FrmViewFields()->grdMain()->setFocus(Qt::OtherFocusReason); // the key works anywhere
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Anton", "Berta", "Einfach"}));
+    EXPECT_EQ(ShownFileName(), "Anton.dod");
+    WaitForIndex();
+    EXPECT_NE(NodeOf("Berta", "Orte"), nullptr);
+
+    ClickToolButton(FNavigator->actAddFolder); // a second time adds nothing
+    EXPECT_EQ(FNavigator->DODList().Count(), 3);
+
+    LChosen = FRoot / "Leer";
+    ClickToolButton(FNavigator->actAddFolder);
+    ASSERT_EQ(GShownInformations.size(), 1u);
+    EXPECT_EQ(GShownInformations[0],
+              "Im Ordner \"" + LChosen.string() + "\" und seinen Unterordnern gibt es keine Definitionsdatei (*.dod).");
+    EXPECT_EQ(FNavigator->DODList().Count(), 3);
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, FilesGivenAtTheStartAreAddedInTheirOrderAndMissingOnesReported)
+{
+    WriteListFile({{DOD("Einfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    const fs::path LWorkingDir = fs::current_path();
+    fs::current_path(DODFolder()); // relative names are the current folder's
+    FNavigator->OpenDODFiles({"Mehrfach.dod", "Fehlt.dod", DOD("Einfach.dod")});
+    fs::current_path(LWorkingDir);
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Mehrfach", "Einfach"}));
+    EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
+    EXPECT_EQ(FNavigator->DODList().Items(0).FFileName, DOD("Mehrfach.dod"));
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("Diese Dateien gibt es nicht; sie wurden nicht hinzugefügt:\n" + DOD("Fehlt.dod")),
+              std::string::npos)
+        << GShownErrors[0];
+}
+
+TEST_F(NavigatorTest, TheSQLPageShowsTheSelectTextOfTheShownView)
+{
+    WriteListFile({{DOD("Mehrfach.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    FWindow.Show();
+    const auto LSelectOf = [this](const std::string& AView) {
+        TnuvDataObjectDefinition LDefinition;
+        LDefinition.InitDefinition("Mehrfach", DOD("Mehrfach.dod"));
+        LDefinition.SelectActiveView(AView);
+        return QString::fromStdString(LDefinition.GetSQLSelect()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    EXPECT_EQ(FNavigator->txtSQL->toPlainText(), LSelectOf("Main"));
+    EXPECT_FALSE(FNavigator->txtSQL->toPlainText().contains(QLatin1Char('\r')));
+    ClickRow(Grid(), NodeOf("Mehrfach", "Orte"));
+    EXPECT_EQ(FNavigator->txtSQL->toPlainText(), LSelectOf("Orte"));
+    EXPECT_NE(LSelectOf("Orte"), LSelectOf("Main"));
+    ClickToolButton(FNavigator->actDelete); // nothing shown: no text
+    EXPECT_TRUE(FNavigator->txtSQL->toPlainText().isEmpty());
+}
+
+TEST_F(NavigatorTest, AfterAStartTheFilterFindsViewsFieldsAndTablesOfFilesNotShownYet)
+{
+    WriteEinfachFirstList(); // Mehrfach is listed but not shown: only the index has read it
+    Create();
+    FWindow.Show();
+    WaitForIndex();
+    const TDODMitDateiname* LMehrfach = FNavigator->DODList().FindByFileName(DOD("Mehrfach.dod"));
+    EXPECT_TRUE(LMehrfach->FSHA256Hash.empty());
+    EXPECT_NE(NodeOf("Mehrfach", "Orte"), nullptr); // its views are there without a click
+    EXPECT_NE(NodeOf("Mehrfach", "Liste"), nullptr);
+
+    struct TCase
+    {
+        const char* Filter;
+        std::vector<std::string> Roots;
+        std::string DefinitionReason; // of the first root's node
+        const char* View;             // a view node of the first root and its reason
+        std::string ViewReason;
+    };
+    const TCase Cases[] = {
+        {"kd_ort", {"Mehrfach"}, "Feld KD_Ort", "Orte", "Feld KD_Ort"},
+        {"auftrag", {"Mehrfach"}, "Tabelle Auftrag", "Liste", ""},
+        {"liste", {"Mehrfach"}, "", "Liste", "View"},
+        {"kunde", {"Einfach", "Mehrfach"}, "Tabelle Kunde", nullptr, ""},
+        {"einfach", {"Einfach"}, "Name, Datei", nullptr, ""},
+    };
+    QLineEdit* LFilter = FNavigator->txtFilter;
+    for (const TCase& LCase : Cases)
+    {
+        SCOPED_TRACE(LCase.Filter);
+        LFilter->clear();
+        QTest::keyClicks(LFilter, LCase.Filter);
+        EXPECT_EQ(RootNames(), LCase.Roots);
+        EXPECT_EQ(ReasonOf(NodeOf(LCase.Roots.front())), LCase.DefinitionReason);
+        if (LCase.View)
+        {
+            EXPECT_EQ(ReasonOf(NodeOf(LCase.Roots.front(), LCase.View)), LCase.ViewReason);
+        }
+    }
+    // Enter takes the first node that matched itself: here a view, whose definition only holds it.
+    LFilter->clear();
+    QTest::keyClicks(LFilter, "liste");
+    QTest::keyClick(LFilter, Qt::Key_Return);
+    EXPECT_EQ(ShownFileName(), "Mehrfach.dod");
+    EXPECT_EQ(FNavigator->SelectedNode(), NodeOf("Mehrfach", "Liste"));
+    EXPECT_TRUE(GShownErrors.empty());
+}
+
+TEST_F(NavigatorTest, TheIndexFollowsAFileReplacedOnDisk)
+{
+    WriteEinfachFirstList();
+    Create();
+    FWindow.Show();
+    WaitForIndex();
+    ASSERT_EQ(NodeOf("Mehrfach", "Neu"), nullptr);
+    // Saved the way editors save: a new file renamed over the old one.
+    std::string LText = ReadFile(DODFolder() / "Mehrfach.dod");
+    LText.replace(LText.find("<View Name=\"Orte\""), 17, "<View Name=\"Neu\"");
+    WriteFile(DODFolder() / "Mehrfach.neu", LText);
+    fs::rename(DODFolder() / "Mehrfach.neu", DODFolder() / "Mehrfach.dod");
+    QTRY_VERIFY_WITH_TIMEOUT(NodeOf("Mehrfach", "Neu") != nullptr, 10000);
+    EXPECT_EQ(NodeOf("Mehrfach", "Orte"), nullptr);
+    EXPECT_EQ(ShownFileName(), "Einfach.dod"); // the shown definition and the focus stay
+    EXPECT_TRUE(FNavigator->DODList().FindByFileName(DOD("Mehrfach.dod"))->FSHA256Hash.empty());
 }
 
 TEST_F(NavigatorTest, EnterInTheFilterShowsTheFirstMatchAndMarksOnlyIt)

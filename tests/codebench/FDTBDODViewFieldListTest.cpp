@@ -175,7 +175,11 @@ TEST_F(ViewFieldListTest, GeneratorOpensWithTheMarkedNames)
             LCode = LDialog->txtCode->toPlainText();
         AModal->close();
     });
-    FList->actCodeGenerateFielsAssignment->Execute();
+    // Ctrl+G in the grid opens it; the grid's context menu holds it too.
+    FList->grdMain()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(FList->grdMain(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(FList->mnuPopGridMain->actions().contains(FList->actCodeGenerateFielsAssignment));
     EXPECT_EQ(LCode, QStringLiteral("  LdoDest.Field['AU_Nr'].Value := LdoSrc.Field['AU_Nr'].Value;\n"
                                     "  LdoDest.Field['KD_Name'].Value := LdoSrc.Field['KD_Name'].Value;"));
     EXPECT_EQ(FList->findChildren<TfrmDTBGenerateCodeAssignFieldsValues*>().size(), 0); // destroyed after closing
