@@ -62,37 +62,36 @@ void TnuvFrmCommonDataList::DoAfterRefresh()
 void TnuvFrmCommonDataList::InternalActionDisplay()
 {
     TnuvFrmCommonList::InternalActionDisplay();
+    FNodesByPosition = FKeyedByPosition || !KeyIsUnique();
     FDatMain->SetIndexFieldNames("");
-    if (FKeyedByPosition)
+    if (FNodesByPosition)
     {
         for (FDatMain->First(); !FDatMain->Eof(); FDatMain->Next())
             FgrdMain->SetNodeData(FgrdMain->AddChild(nullptr),
                                   TnuvDataListNodeData{TVariant(FDatMain->RecNo()), nullptr});
         return;
     }
-    try
-    {
-        const TField& LPKField = FDatMain->FieldByName(FPKName);
-        FDatMain->First();
-        while (!FDatMain->Eof())
-        {
-            FgrdMain->SetNodeData(FgrdMain->AddChild(nullptr), TnuvDataListNodeData{LPKField.AsVariant(), nullptr});
-            FDatMain->Next();
-        }
-    }
-    catch (...)
-    {
-        try
-        {
-            FDatMain->SetIndexFieldNames(FPKName);
-        }
-        catch (...)
-        {
-            // The first error is the one to report; a missing key field fails here as well.
-        }
-        throw;
-    }
+    // The key is unique: the table stays indexed by it, and every node finds its row through the index.
+    const TField& LPKField = FDatMain->FieldByName(FPKName);
+    for (FDatMain->First(); !FDatMain->Eof(); FDatMain->Next())
+        FgrdMain->SetNodeData(FgrdMain->AddChild(nullptr), TnuvDataListNodeData{LPKField.AsVariant(), nullptr});
     FDatMain->SetIndexFieldNames(FPKName);
+}
+
+bool TnuvFrmCommonDataList::KeyIsUnique()
+{
+    // Sorted by the key, equal keys are neighbours. A row without key cannot be found by it either.
+    FDatMain->SetIndexFieldNames(FPKName);
+    const TField& LPKField = FDatMain->FieldByName(FPKName);
+    TVariant LPrevious;
+    for (FDatMain->First(); !FDatMain->Eof(); FDatMain->Next())
+    {
+        TVariant LKey = LPKField.AsVariant();
+        if (!VarHasValue(LKey) || (FDatMain->RecNo() > 1 && VarsAreEqual(LKey, LPrevious)))
+            return false;
+        LPrevious = std::move(LKey);
+    }
+    return true;
 }
 
 TVariant TnuvFrmCommonDataList::GetPKValue()
@@ -160,7 +159,7 @@ bool TnuvFrmCommonDataList::GotoNodeRow(TnuvVirtualNode* ANode)
     const TnuvDataListNodeData* LData = RetrieveNodeData(ANode);
     if (!LData || !FDatMain->Active() || !VarHasValue(LData->PKValue))
         return false;
-    if (!FKeyedByPosition)
+    if (!FNodesByPosition)
         return FDatMain->FindKey(LData->PKValue);
     const std::int64_t LRecNo = LData->PKValue.AsInt64();
     if (FDatMain->RecNo() == 0)

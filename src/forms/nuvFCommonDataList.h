@@ -24,7 +24,8 @@ struct TnuvDataListNodeData
 /// names a field of FDatMain). The grid keeps one node per table row holding only the row's key; a cell's
 /// text is read from the table, found by that key through the table's index, when the cell is painted.
 /// A list whose rows have no key field sets FKeyedByPosition instead of FPKName: a node then keeps its
-/// row's 1-based position in the order the rows were added, and the table stays without index.
+/// row's 1-based position in the order the rows were added, and the table stays without index. Rows whose
+/// key is not unique (or missing, as after a left join) are told apart by position as well.
 class TnuvFrmCommonDataList : public TnuvFrmCommonList
 {
     Q_OBJECT
@@ -57,7 +58,7 @@ class TnuvFrmCommonDataList : public TnuvFrmCommonList
     /// Binds every column to its field of FDatMain (raising for a missing field).
     void DoAfterRefresh() override;
     /// One root node per table row, in stored order; afterwards the table is indexed by FPKName (unless
-    /// keyed by position).
+    /// keyed by position, or the key is not unique in the rows).
     void InternalActionDisplay() override;
     /// Asked for every column AddDataColumn proposes, before it is placed into the grid (the column is
     /// detached then: caption, width and alignment may be changed). The base accepts.
@@ -74,6 +75,12 @@ class TnuvFrmCommonDataList : public TnuvFrmCommonList
     std::string FPKName;
     /// Rows without key field: keyed by their position instead of FPKName.
     bool FKeyedByPosition = false;
+
+  private:
+    /// True when every row has a value for FPKName and no two rows share it.
+    bool KeyIsUnique();
+    /// The nodes of the last display hold positions: FKeyedByPosition, or a key that is not unique.
+    bool FNodesByPosition = false;
 };
 
 } // namespace nuv

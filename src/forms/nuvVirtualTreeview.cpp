@@ -4,7 +4,9 @@
 #include "forms/nuvFormsConsts.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QCollator>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -576,6 +578,45 @@ void TnuvVirtualTreeview::SetDisplayAsTree(bool AValue)
     }
 }
 
+QString TnuvVirtualTreeview::SelectionAsText() const
+{
+    std::vector<TnuvVirtualNode*> LRows;
+    for (TnuvVirtualNode* LNode = GetFirst(); LNode; LNode = GetNext(LNode))
+        if (Selected(LNode))
+            LRows.push_back(LNode);
+    if (LRows.empty() && FocusedNode())
+        LRows.push_back(FocusedNode());
+    if (LRows.empty())
+        return {};
+    const auto LCell = [](QString AText) {
+        return AText.replace(QLatin1Char('\t'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
+    const int LColumns = std::max(1, ColumnCount());
+    QStringList LLines;
+    QStringList LCells;
+    for (int I = 0; I < ColumnCount(); ++I)
+        LCells.append(LCell(FColumns[I].Text));
+    if (!LCells.isEmpty())
+        LLines.append(LCells.join(QLatin1Char('\t')));
+    for (TnuvVirtualNode* LNode : LRows)
+    {
+        LCells.clear();
+        for (int I = 0; I < LColumns; ++I)
+            LCells.append(LCell(IndexOf(LNode, I).data(Qt::DisplayRole).toString()));
+        LLines.append(LCells.join(QLatin1Char('\t')));
+    }
+    return LLines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void TnuvVirtualTreeview::CopySelectionToClipboard() const
+{
+    const QString LText = SelectionAsText();
+    if (!LText.isEmpty())
+        QGuiApplication::clipboard()->setText(LText);
+}
+
 QString TnuvVirtualTreeview::CutOffCellText(TnuvVirtualNode* ANode, int AColumn) const
 {
     const QModelIndex LIndex = IndexOf(ANode, AColumn);
@@ -622,12 +663,20 @@ void TnuvVirtualTreeview::ShowSortIndicator()
     header()->setSortIndicator(FSortColumn < ColumnCount() ? FSortColumn : -1, FSortDirection);
 }
 
+QLocale TnuvVirtualTreeview::SortLocale()
+{
+    // The user interface is German: texts sort as a German reader expects ("Bäcker" before "Brückner"),
+    // in the system's own German variant where it has one. The C locale would compare code points.
+    const QLocale LSystem = QLocale::system();
+    return LSystem.language() == QLocale::German ? LSystem : QLocale(QLocale::German, QLocale::Germany);
+}
+
 void TnuvVirtualTreeview::ApplySort()
 {
     if (FRoot.FChildren.empty())
         return;
     TnuvHourglass LHourglass;
-    QCollator LCollator;
+    QCollator LCollator(SortLocale());
     LCollator.setCaseSensitivity(Qt::CaseInsensitive);
     LCollator.setNumericMode(true);
     const int LColumn = FSortColumn < ColumnCount() ? FSortColumn : -1;
@@ -718,6 +767,12 @@ void TnuvVirtualTreeview::keyPressEvent(QKeyEvent* AEvent)
 {
     if (AEvent->key() == Qt::Key_Space && AEvent->modifiers() == Qt::NoModifier && ToggleFocusedCheckBox())
     {
+        AEvent->accept();
+        return;
+    }
+    if (AEvent->matches(QKeySequence::Copy))
+    {
+        CopySelectionToClipboard();
         AEvent->accept();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLocale>
 #include <QTreeView>
 
 #include <any>
@@ -59,8 +60,8 @@ class TnuvVirtualNode
     std::vector<std::unique_ptr<TnuvVirtualNode>> FChildren;
 };
 
-/// What a cell is sorted by: nothing (before everything else), a number, or a text (ASCII case ignored,
-/// digit runs compared as numbers).
+/// What a cell is sorted by: nothing (before everything else), a number, or a text (German collation, case
+/// ignored, digit runs compared as numbers).
 struct TnuvSortKey
 {
     enum TKind : std::uint8_t
@@ -200,6 +201,15 @@ class TnuvVirtualTreeview : public QTreeView
     /// update are sorted when it ends. A click on a column header sorts by that column, a second click
     /// descending, a third back to the order of adding.
     void SortTree(int AColumn, Qt::SortOrder ADirection);
+    /// The locale whose collation sorts texts: the system's when it is German, else German (Germany).
+    static QLocale SortLocale();
+
+    /// The selected rows (else the focused one) as tab-separated text, as the grid shows them: a line of the
+    /// column captions, then one line per row in the order shown; tabs and line breaks inside a cell become
+    /// blanks. Empty without such a row.
+    QString SelectionAsText() const;
+    /// Puts SelectionAsText on the clipboard (Ctrl+C); nothing when it is empty.
+    void CopySelectionToClipboard() const;
 
     /// The full text of a cell when it does not fit its cell, else an empty text (the tooltip shown).
     QString CutOffCellText(TnuvVirtualNode* ANode, int AColumn) const;

@@ -2,11 +2,13 @@
 
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
+#include "foundation/nuvException.h"
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODViewFieldEdit.h"
 #include "objwright/FDODViewGroupByList.h"
 #include "objwright/FDODViewOrderByList.h"
 #include "objwright/FDODViewTestContainer.h"
+#include "objwright/FDODViewTestList.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -32,6 +34,8 @@ using TRow = TDODLibEditViewField;
 inline constexpr const char* SViewPageCaption = "View";
 inline constexpr const char* SViewPageTitle = "View Felder";
 inline constexpr const char* SActViewTestCaption = "View Testen";
+inline constexpr const char* SViewTestViewGone =
+    "TfrmDODViewFieldList: die getestete View ist nicht mehr in der Definition enthalten";
 inline constexpr const char* SActViewTestHint = "Öffnet ein Listenformular in dem die View ausgeführt wird";
 inline constexpr const char* SNewDefinitionTitle = "(neue Definition)";
 
@@ -323,6 +327,15 @@ void TfrmDODViewFieldList::actViewTestExecute()
     // From here on the window stays, also when its query fails: the SQL page then shows the statement
     // and the message, and the user can mend the filter and refresh.
     TfrmDODViewTestContainer* LWindow = LContainer.release();
+    // Each refresh runs the view as the editor holds it then. The window is a child of this page, so the
+    // page is there whenever the window asks.
+    LWindow->FFrmViewList->OnRetrieveDefinition = [this, LViewID = FDODView->GetID()](std::ostream& AStream) {
+        const TDODLibEditView* LView = FDODMain ? FDODMain->GetViews().GetItemByID(LViewID) : nullptr;
+        if (!LView)
+            throw EnuvException(this, SViewTestViewGone);
+        FDODMain->SaveToDODStream(AStream);
+        return LView->GetName();
+    };
     LWindow->show();
     LWindow->ActionRefresh();
 }

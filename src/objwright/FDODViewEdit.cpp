@@ -1,10 +1,12 @@
 #include "objwright/FDODViewEdit.h"
 
 #include "dodedit/DODLibDataObjectDefinition.h"
+#include "foundation/nuvString.h"
 #include "objwright/FDODViewEditTableFieldList.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -16,6 +18,10 @@ namespace nuv
 namespace
 {
 inline constexpr const char* SViewEditCaption = "View bearbeiten";
+inline constexpr const char* SPKNotMainTableKey =
+    "Achtung: \"%1\" ist nicht das PK-Feld der Haupttabelle (\"%2\"). Kommt ein Wert im Ergebnis mehrfach vor "
+    "(etwa nach einem left join), unterscheidet die Liste die Zeilen nach ihrer Position; ein Datenobjekt kann "
+    "sie nicht einzeln schreiben.";
 
 /// Sends dosView begin of a batch update at construction and its end when destroyed, also after an error.
 class TViewBatch
@@ -76,7 +82,15 @@ TfrmDODViewEdit::TfrmDODViewEdit(QWidget* AOwner)
     txtDescription->setTabChangesFocus(true);
     AddRow(LGrid, 0, "Name:", txtName);
     AddRow(LGrid, 1, "PK-Feld:", cboPKField);
-    AddRow(LGrid, 2, "Beschreibung:", txtDescription);
+    lblPKWarning = new QLabel(pnlView);
+    lblPKWarning->setWordWrap(true);
+    QPalette LPalette = lblPKWarning->palette();
+    LPalette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    lblPKWarning->setPalette(LPalette);
+    lblPKWarning->hide();
+    LGrid->addWidget(lblPKWarning, 2, 1);
+    AddRow(LGrid, 3, "Beschreibung:", txtDescription);
+    connect(cboPKField, &QComboBox::currentTextChanged, this, [this] { ShowPKWarning(); });
     LGrid->setColumnStretch(1, 1);
     pnlDODFields = new QWidget;
     new QVBoxLayout(pnlDODFields);
@@ -104,6 +118,15 @@ void TfrmDODViewEdit::UpdatePKFieldList()
     for (const std::string& LName : FFrmDODFields->ResultingFieldNames())
         cboPKField->addItem(ToQt(LName));
     cboPKField->setCurrentIndex(cboPKField->findText(LCurrent));
+}
+
+void TfrmDODViewEdit::ShowPKWarning()
+{
+    const std::string LChosen = cboPKField->currentIndex() < 0 ? std::string() : FromQt(cboPKField->currentText());
+    const std::string LMainKey = FDODMain ? FDODMain->GetMainTablePKName() : std::string();
+    const bool LWarn = !LChosen.empty() && !LMainKey.empty() && !SameText(LChosen, LMainKey);
+    lblPKWarning->setText(LWarn ? ToQt(SPKNotMainTableKey).arg(ToQt(LChosen), ToQt(LMainKey)) : QString());
+    lblPKWarning->setVisible(LWarn);
 }
 
 void TfrmDODViewEdit::DataLoad()

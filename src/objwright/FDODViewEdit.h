@@ -5,6 +5,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
@@ -30,6 +31,9 @@ class TfrmDODViewEdit : public TfrmDODLibCommonEdit
     QWidget* pnlView = nullptr;
     QLineEdit* txtName = nullptr;
     QComboBox* cboPKField = nullptr;
+    /// Shown while the chosen key field is not the main table's key field: such a key may repeat in the
+    /// view's rows.
+    QLabel* lblPKWarning = nullptr;
     QPlainTextEdit* txtDescription = nullptr;
     QWidget* pnlDODFields = nullptr;
     TfrmDODViewEditTableFieldList* FFrmDODFields = nullptr;
@@ -51,6 +55,7 @@ class TfrmDODViewEdit : public TfrmDODLibCommonEdit
     /// Offers the fields the view will have with the current checks as key fields; the chosen one stays
     /// chosen while it is among them.
     void UpdatePKFieldList();
+    void ShowPKWarning();
 };
 
 } // namespace nuv

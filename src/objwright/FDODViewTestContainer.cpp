@@ -3,6 +3,8 @@
 #include "objwright/FDODViewTestList.h"
 #include "objwright/FDODViewTestSQL.h"
 
+#include <QShortcut>
+
 namespace nuv
 {
 
@@ -15,6 +17,9 @@ TfrmDODViewTestContainer::TfrmDODViewTestContainer(QWidget* AOwner) : TfrmCommon
 {
     setWindowTitle(ToQt(SViewTestCaption));
     resize(1053, 731);
+    // Escape closes the test window, as it closes a dialog.
+    auto* LClose = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    LClose->setContext(Qt::WindowShortcut);
 }
 
 void TfrmDODViewTestContainer::FormCreate()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "forms/nuvFCommonDataList.h"
+#include "objwright/FDODViewTestCSVExport.h"
+
+#include <QElapsedTimer>
 
 #include <functional>
 #include <iosfwd>
@@ -50,17 +53,22 @@ class TfrmDODViewTestList : public TnuvFrmCommonDataList
     static TnuvAppServiceProviderDB* GetASP() noexcept;
     TDODEditGenericDataObject* GetDOMain() const noexcept { return FDOMain.get(); }
 
-    /// Writes the shown rows in their shown order to AFileName as CSV (RFC 4180, UTF-8, CR LF): a line
-    /// of the column captions, then the values in the same text forms as the data object's CSV. The file
-    /// is replaced in one step; on an error it stays as it was.
-    void ExportToCSV(const std::string& AFileName);
-    /// Asks for a file name and exports to it.
+    /// Writes the shown rows in their shown order to AFileName as CSV (RFC 4180 quoting, UTF-8, CR LF): a
+    /// line of the column captions, then the values in the form AFormat asks for (by default the same
+    /// text forms as the data object's CSV). The file is replaced in one step; on an error it stays as it
+    /// was.
+    void ExportToCSV(const std::string& AFileName, const TViewTestCSVFormat& AFormat = {});
+    /// Asks for the form and the file name (the export dialog) and exports.
     void actExportCSVExecute();
 
     /// Called with the SQL before each query runs; may be empty.
     TSQLChangedNotification OnSQLChanged;
     /// Called with the message when the query fails, with an empty text when it ran; may be empty.
     TSQLFailedNotification OnSQLFailed;
+    /// Writes the definition as the editor holds it now to AStream and returns the name of the view to
+    /// test; asked before every refresh, so that the test runs the view as edited. Unset: the definition
+    /// loaded last stays.
+    std::function<std::string(std::ostream& AStream)> OnRetrieveDefinition;
     /// Asked every 1,000 rows read with the number read so far; false cancels the refresh (the rows shown
     /// before stay). Unset: the progress window of the list.
     std::function<bool(std::int64_t ARowsRead)> OnProgress;
@@ -72,11 +80,14 @@ class TfrmDODViewTestList : public TnuvFrmCommonDataList
     TnuvAction* actExportCSV = nullptr;
 
   protected:
+    void DoBeforeRefresh() override;
     void InternalActionInitGridMain() override;
     void FilterApply() override;
     void InternalActionRefresh() override;
     const TnuvFormClass* RetrieveEditHostClass() override;
     const TnuvFormClass* RetrieveEditClass() override;
+    /// Up and Down in the filter box step through the filters run before.
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
     std::unique_ptr<TDODEditGenericDataObject> FDOMain;
 
@@ -85,7 +96,19 @@ class TfrmDODViewTestList : public TnuvFrmCommonDataList
     bool ReadRows(TnuvMemTable& ARows);
     bool ShowProgress(std::int64_t ARowsRead);
     void ShowStatus(const QString& AText);
+    /// Date-times without display format show their time also at midnight (the default drops it then).
+    static void ShowTimeOfDateTimes(TnuvMemTable& ARows);
+    /// The filter of the rows shown, put back into the filter box when a refresh was cancelled.
+    QString FShownFilter;
+    /// Remembers a filter that ran, the newest last, each once.
+    void AddToFilterHistory(const QString& AFilter);
+    void StepFilterHistory(int ADirection);
+    QStringList FFilterHistory;
+    /// The entry shown in the filter box; FFilterHistory.size() for the text typed.
+    qsizetype FFilterHistoryPos = 0;
     std::unique_ptr<QProgressDialog> FProgress;
+    /// Runs from the start of the query.
+    QElapsedTimer FProgressClock;
 };
 
 } // namespace nuv

@@ -296,3 +296,19 @@ TEST(VirtualTreeview, TreeDisplayNodesAndCheckBoxes)
     EXPECT_EQ(LFreed, (std::vector<std::string>{"a1", "a", "b"}));
     EXPECT_EQ(G.GetFirst(), nullptr);
 }
+
+TEST(VirtualTreeview, SortsTextsInGermanOrder)
+{
+    TnuvVirtualTreeview G;
+    G.AddColumn("Name", 100);
+    G.OnGetText = [&](TnuvVirtualNode* N, int, std::string& AText) { AText = *G.GetNodeData<std::string>(N); };
+    for (const char* LWord : {"Zürcher", "Brückner", "Österreicher", "Bäcker", "ober", "Apfel", "Äpfel", "Strasse",
+                              "Straße", "Ast10", "Ast9"})
+        G.SetNodeData<std::string>(G.AddChild(nullptr), LWord);
+    G.SortTree(0, Qt::AscendingOrder);
+    std::vector<std::string> LSorted;
+    for (TnuvVirtualNode* N = G.GetFirst(); N; N = G.GetNext(N))
+        LSorted.push_back(*G.GetNodeData<std::string>(N));
+    EXPECT_EQ(LSorted, (std::vector<std::string>{"Apfel", "Äpfel", "Ast9", "Ast10", "Bäcker", "Brückner", "ober",
+                                                 "Österreicher", "Strasse", "Straße", "Zürcher"}));
+}

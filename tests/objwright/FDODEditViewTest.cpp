@@ -230,10 +230,10 @@ TEST_F(ViewPageTest, ViewTestShowsColumnsAndSqlWithoutRowsThenTheRowsOnceTheFilt
     EXPECT_EQ(LList->grdMain()->IndexOf(LFirst, 2).data().toString(), "Bern");
     EXPECT_EQ(LTest->FFrmViewSQL->GetSQL().find("1 = 0"), std::string::npos);
 
-    // The window works on a snapshot: later edits reach only a new test.
+    // The window follows the editor: a refresh runs the view as it is now, as does a new test.
     View(0).GetFields().GetItem(0).GetData().SetCaption("Kennung");
     LList->ActionRefresh();
-    EXPECT_EQ(LList->grdMain()->Column(0).Text, "Nummer");
+    EXPECT_EQ(LList->grdMain()->Column(0).Text, "Kennung");
     TfrmDODViewTestContainer* LSecond = OpenTest();
     ASSERT_NE(LSecond, LTest);
     EXPECT_EQ(LSecond->FFrmViewList->grdMain()->Column(0).Text, "Kennung");

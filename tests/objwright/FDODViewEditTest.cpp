@@ -8,6 +8,7 @@
 #include "objwright/FDODViewEditTableFieldList.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -103,6 +104,10 @@ TEST_F(ViewEditTest, EditingAViewReplacesUncheckedFieldsAppendsNewOnesAndRefresh
         EXPECT_EQ(AEdit.txtName->text(), "Orte");
         EXPECT_EQ(AEdit.cboPKField->count(), 2);
         EXPECT_EQ(AEdit.cboPKField->currentText(), "K_ORT");
+        // A key other than the main table's may repeat in the rows: the dialog says so.
+        EXPECT_TRUE(AEdit.lblPKWarning->isVisibleTo(&AEdit));
+        EXPECT_TRUE(AEdit.lblPKWarning->text().contains("\"K_ORT\" ist nicht das PK-Feld der Haupttabelle (\"K_ID\")"))
+            << AEdit.lblPKWarning->text().toStdString();
         TfrmDODViewEditTableFieldList& LList = *AEdit.FFrmDODFields;
         // A field used only with count leaves its table field's row unchecked.
         EXPECT_EQ(RowOf(LList, "K_ID")->CheckState, TnuvCheckState::csUncheckedNormal);
@@ -115,6 +120,7 @@ TEST_F(ViewEditTest, EditingAViewReplacesUncheckedFieldsAppendsNewOnesAndRefresh
         EXPECT_TRUE(LRemoved.bold() && LRemoved.italic() && LRemoved.strikeOut());
         EXPECT_EQ(LGrid->IndexOf(RowOf(LList, "K_NAME"), 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
         AEdit.cboPKField->setCurrentIndex(-1);
+        EXPECT_FALSE(AEdit.lblPKWarning->isVisibleTo(&AEdit));
         AHost.actOK->trigger();
     });
     EXPECT_EQ(FieldNames(LView), (std::vector<std::string>{"K_ID_Count", "K_NAME"}));

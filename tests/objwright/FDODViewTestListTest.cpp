@@ -4,11 +4,15 @@
 #include "ObjwrightTestSupport.h"
 
 #include "objwright/FDODEditView.h"
+#include "objwright/FDODViewTestCSVExport.h"
 #include "objwright/FDODViewTestContainer.h"
 #include "objwright/FDODViewTestList.h"
 #include "objwright/FDODViewTestSQL.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +102,136 @@ TEST_F(ViewTestWindowTest, KeylessViewIsListedByPositionSortedByHeaderAndExporte
     EXPECT_EQ(LList->grdMain()->IndexOf(LList->grdMain()->FocusedNode(), 0).data().toString(), "Chur");
 }
 
+/// Customers left joined with their orders, keyed by the customer: the key repeats and is missing.
+inline constexpr const char* CustomerOrdersDOD = R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject MainTableAlias="K" MainTablePKName="K_ID" MainTablePKValueMode="CUSTM" MainTablePKSequenceName="" MainViewName="KundenUmsatz">
+  <Tables>
+    <Table Name="KUNDE" Alias="K" FieldPrefix="K" JoinType="" JoinCondition="" Description=""/>
+    <Table Name="AUFTRAG" Alias="AU" FieldPrefix="AU" JoinType="left join" JoinCondition="AU.KUNDE = K.ID" Description=""/>
+  </Tables>
+  <Fields>
+    <Field FieldAlias="K_ID" TblAlias="K" Name="ID" Caption="" Expression="" DataType="Int" Width="0" DisplayOption=""/>
+    <Field FieldAlias="K_NAME" TblAlias="K" Name="NAME" Caption="" Expression="" DataType="String" Width="40" DisplayOption=""/>
+    <Field FieldAlias="AU_NR" TblAlias="AU" Name="NR" Caption="" Expression="" DataType="Int" Width="0" DisplayOption=""/>
+    <Field FieldAlias="AU_AM" TblAlias="AU" Name="AM" Caption="" Expression="" DataType="DateTime" Width="0" DisplayOption=""/>
+  </Fields>
+  <Views>
+    <View Name="KundenUmsatz" Description="" ViewPKName="K_ID">
+      <Fields>
+        <Field TblFieldAlias="K_ID" Aggregat="" DataType="Int" ColumnWidth="60" VisibleInList="true" Caption=""/>
+        <Field TblFieldAlias="K_NAME" Aggregat="" DataType="String" ColumnWidth="100" VisibleInList="true" Caption=""/>
+        <Field TblFieldAlias="AU_NR" Aggregat="" DataType="Int" ColumnWidth="60" VisibleInList="true" Caption=""/>
+        <Field TblFieldAlias="AU_AM" Aggregat="" DataType="DateTime" ColumnWidth="60" VisibleInList="false" Caption=""/>
+      </Fields>
+      <OrderBy>
+        <Field TblFieldAlias="K_NAME" Direction="ASC"/>
+        <Field TblFieldAlias="AU_NR" Direction="DESC"/>
+      </OrderBy>
+    </View>
+  </Views>
+</DataObject>
+)";
+
+TEST_F(ViewTestWindowTest, KeyThatRepeatsAfterALeftJoinShowsEveryRowOnce)
+{
+    FDatabase->Database().Execute(
+        "create table AUFTRAG (NR integer not null primary key, KUNDE integer, AM timestamp)");
+    for (const char* LOrder :
+         {"(100, 1, '2014-06-20 00:00')", "(101, 1, '2014-06-20 09:53:56')", "(102, 3, null)", "(103, null, null)"})
+        FDatabase->Database().Execute(std::string("insert into AUFTRAG (NR, KUNDE, AM) values ") + LOrder);
+    // A customer key that appears only once in the result, and one that appears twice with a Null between.
+    FDatabase->Database().Execute("insert into KUNDE (ID, NAME, ORT) values (4, 'Dora', null)");
+    TDODLibDataObjectDefinition LDOD;
+    std::istringstream LStream(CustomerOrdersDOD);
+    LDOD.LoadFromDODStream(LStream);
+    FPage->SetDODMain(&LDOD);
+    TfrmDODViewTestList* LList = OpenTest(LDOD.GetViews().GetItem(0));
+    ASSERT_NE(LList, nullptr);
+    ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_EQ(ColumnTexts(LList->grdMain(), 2), (std::vector<std::string>{"101", "100", "", "102", ""}));
+    EXPECT_EQ(LList->grdMain()->ColumnCount(), 3); // the date is not visible in lists
+    EXPECT_EQ(Export(*LList),
+              "K_ID,K_NAME,AU_NR\r\n1,Anna,101\r\n1,Anna,100\r\n2,Bruno,\r\n3,Carla,102\r\n4,Dora,\r\n");
+    // Sorting keeps every row with its own values.
+    ClickHeader(*LList, 2);
+    EXPECT_EQ(ColumnTexts(LList->grdMain(), 2), (std::vector<std::string>{"", "", "100", "101", "102"}));
+    EXPECT_EQ(ColumnTexts(LList->grdMain(), 1), (std::vector<std::string>{"Bruno", "Dora", "Anna", "Anna", "Carla"}));
+    // Select all and copy: the rows as shown, tab-separated under the captions.
+    FocusOn(LList->grdMain());
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "K_ID\tK_NAME\tAU_NR\n2\tBruno\t\n4\tDora\t\n1\tAnna\t100\n"
+                                                 "1\tAnna\t101\n3\tCarla\t102\n");
+    // One row: the focused one after a click.
+    QTest::mouseClick(
+        LList->grdMain()->viewport(), Qt::LeftButton, {},
+        LList->grdMain()->visualRect(LList->grdMain()->IndexOf(LList->grdMain()->GetFirst(), 1)).center());
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "K_ID\tK_NAME\tAU_NR\n2\tBruno\t\n");
+    // A filter that leaves the key unique lists by key again, and a row is focused by its key.
+    LList->txtFilter->setText("AU.NR = 102 or K.ID = 2");
+    LList->ActionRefresh();
+    LList->SetPKValue(TVariant(std::int32_t{3}));
+    EXPECT_EQ(LList->grdMain()->IndexOf(LList->grdMain()->FocusedNode(), 2).data().toString(), "102");
+    // A date-time without display option shows its time also at midnight.
+    LList->chkVisibleFieldsOnly->setChecked(false);
+    LList->txtFilter->setText("K.ID = 1");
+    LList->ActionRefresh();
+    // (still sorted by order number)
+    EXPECT_EQ(ColumnTexts(LList->grdMain(), 3),
+              (std::vector<std::string>{"20.06.2014 00:00:00", "20.06.2014 09:53:56"}));
+    FPage->SetDODMain(&FDOD);
+}
+
+TEST_F(ViewTestWindowTest, RefreshByKeyRunsTheViewAsEditedAndEscapeCloses)
+{
+    TfrmDODViewTestList* LList = OpenTest(View(0));
+    ASSERT_NE(LList, nullptr);
+    EXPECT_EQ(LList->grdMain()->Column(1).Text, "Name");
+    // The editor changes a caption and drops the view's order: F5 in the test window shows both.
+    View(0).GetFields().GetItem(1).GetData().SetCaption("Kunde");
+    View(0).GetOrderByFields().Delete(0);
+    FocusOn(LList->grdMain());
+    PressKey(Qt::Key_F5);
+    ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    EXPECT_EQ(LList->grdMain()->Column(1).Text, "Kunde");
+    EXPECT_EQ(FTest->FFrmViewSQL->GetSQL().find("order by"), std::string::npos);
+    // Ctrl+Enter in the filter box runs the view as well.
+    View(0).GetFields().GetItem(1).GetData().SetCaption("Name 2");
+    LList->txtFilter->setText("K.ID < 3");
+    FocusOn(LList->txtFilter);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(LList->grdMain()->Column(1).Text, "Name 2");
+    EXPECT_EQ(LList->grdMain()->RootNodeCount(), 2);
+    // Up and Down in the filter box step through the filters that ran.
+    LList->txtFilter->setText("K.ID = 3");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(LList->grdMain()->RootNodeCount(), 1);
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(LList->txtFilter->text(), "K.ID = 3");
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(LList->txtFilter->text(), "K.ID < 3");
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(LList->txtFilter->text(), "1 = 0"); // the filter the window opened with; the empty one is not kept
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(LList->txtFilter->text(), "1 = 0");
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(LList->txtFilter->text(), "K.ID = 3");
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(LList->txtFilter->text(), "");
+    // A view deleted in the editor: the refresh says so and the rows stay.
+    FDOD.GetViews().Delete(0);
+    PressKey(Qt::Key_F5);
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_NE(GShownErrors[0].find("nicht mehr"), std::string::npos);
+    EXPECT_EQ(LList->grdMain()->RootNodeCount(), 1);
+    QPointer<TfrmDODViewTestContainer> LWindow(FTest);
+    PressKey(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(LWindow.isNull());
+}
+
 TEST_F(ViewTestWindowTest, SortsNumbersByValueAndExportQuotesAndUsesCaptions)
 {
     FDatabase->Database().Execute("insert into KUNDE (ID, NAME, ORT) values (10, 'Dora, \"die Erste\"', null)");
@@ -174,7 +308,9 @@ TEST_F(ViewTestWindowTest, CancelledRefreshLeavesThePreviousRows)
     EXPECT_EQ(LReports, (std::vector<std::int64_t>{1000, 2000}));
     EXPECT_EQ(ColumnTexts(LList->grdMain(), 1), (std::vector<std::string>{"Anna", "Bruno", "Carla"}));
     EXPECT_TRUE(LList->lblStatus->text().startsWith("Abgebrochen"));
+    EXPECT_EQ(LList->txtFilter->text(), "K.ID <= 3"); // the filter of the rows shown
     LList->OnProgress = [](std::int64_t) { return true; };
+    LList->txtFilter->clear();
     LList->ActionRefresh();
     EXPECT_EQ(LList->grdMain()->RootNodeCount(), 2503);
     EXPECT_TRUE(GShownErrors.empty());
@@ -261,4 +397,76 @@ TEST_F(DemoViewTest, AggregateViewsWithoutKeyShowTheRowsOfDodtoolRun)
     }
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(DemoViewTest, ExportWritesTheRawFormsOfDodtoolRunOrTheShownFormsAsChosen)
+{
+    TDODLibEditView* LView = nullptr;
+    for (const auto& LItem : FDOD.GetViews())
+        if (LItem->GetName() == "Detail")
+            LView = LItem.get();
+    ASSERT_NE(LView, nullptr);
+    FPage->SetDODView(LView);
+    FPage->actViewTestExecute();
+    TfrmDODViewTestList* LList = FPage->findChildren<TfrmDODViewTestContainer*>().back()->FFrmViewList;
+    LList->txtFilter->setText("A.Nr in (3, 40)");
+    LList->chkVisibleFieldsOnly->setChecked(false);
+    LList->ActionRefresh();
+    ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    const std::filesystem::path LFile = nuvtest::ScratchFolder() / "detail.csv";
+    const auto Body = [&] {
+        const std::string LText = ReadText(LFile);
+        return LText.substr(LText.find("\r\n") + 2);
+    };
+    // Raw with comma and point: the bytes of dodtool run.
+    LList->ExportToCSV(LFile.string());
+    const std::string LExpected = ReadText(DemoFolder() / "test" / "expected" / "artikel-detail.csv");
+    EXPECT_EQ(Body(), LExpected.substr(LExpected.find("\r\n") + 2));
+
+    // Through the dialog, by keys: the proposed name is the view's, the defaults are ";", decimal comma and
+    // the shown forms.
+    QString LProposed;
+    WhenModal([&](QWidget* AModal) {
+        auto* LDialog = qobject_cast<TfrmDODViewTestCSVExport*>(AModal);
+        ASSERT_NE(LDialog, nullptr);
+        LProposed = LDialog->txtFileName->text();
+        LDialog->txtFileName->setFocus();
+        LDialog->txtFileName->selectAll();
+        QTest::keyClicks(LDialog->txtFileName, QString::fromStdString(LFile.string()));
+        PressKey(Qt::Key_Return);
+    });
+    LList->actExportCSVExecute();
+    EXPECT_TRUE(LProposed.endsWith("/Detail.csv")) << LProposed.toStdString();
+    const std::string LShown = Body();
+    EXPECT_EQ(LShown.substr(0, LShown.find('\n')), "3;Schlüssel Spezial 45 mm;59,54;13;BEF;235;5,474;Ja;23.06.2017;"
+                                                   "06.08.2017 11:20;23.07.2017;15:24;\"Schlüssel (Spezial)\r");
+
+    // Raw values with ";" and a decimal comma.
+    WhenModal([&](QWidget* AModal) {
+        auto* LDialog = qobject_cast<TfrmDODViewTestCSVExport*>(AModal);
+        ASSERT_NE(LDialog, nullptr);
+        LDialog->txtFileName->setText(QString::fromStdString(LFile.string()));
+        FocusOn(LDialog->optRaw);
+        PressKey(Qt::Key_Space);
+        FocusOn(LDialog->optDecimalPoint);
+        PressKey(Qt::Key_Space);
+        FocusOn(LDialog->cboSeparator);
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Return);
+    });
+    LList->actExportCSVExecute();
+    const std::string LRaw = Body();
+    EXPECT_EQ(LRaw.substr(0, LRaw.find('\n')), "3,Schlüssel Spezial 45 mm,59.54,13,BEF,235,5.474,true,2017-06-23,"
+                                               "2017-08-06T11:20:56,2017-07-23,15:24:36,\"Schlüssel (Spezial)\r");
+    // Raw with ";" and a decimal comma; a text holding the separator is quoted.
+    LList->ExportToCSV(LFile.string(), TViewTestCSVFormat{';', ',', false});
+    const std::string LRawComma = Body();
+    EXPECT_EQ(LRawComma.substr(0, LRawComma.find('\n')), "3;Schlüssel Spezial 45 mm;59,54;13;BEF;235;5,474;true;"
+                                                         "2017-06-23;2017-08-06T11:20:56;2017-07-23;15:24:36;"
+                                                         "\"Schlüssel (Spezial)\r");
+    EXPECT_NE(LRawComma.find("\nMaße und Gewicht laut Datenblatt; Größe 9.\";13991,9;"), std::string::npos)
+        << LRawComma;
+}
 } // namespace
