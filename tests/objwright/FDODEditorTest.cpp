@@ -545,7 +545,7 @@ TEST_F(WorkspaceTest, ExactNumberAndBigintColumnsGetDataTypesAndAFailedConfirmat
     EXPECT_EQ(SavedForm(), LAfter);
 }
 
-TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
+TEST_F(WorkspaceTest, DeletingATableAsksFirstNamingItsFieldsAndTheirViewsAndTakesThemWithIt)
 {
     FEditor->ActivateForm(FEditor->FFrmPersistance);
     TfrmDODTableList& LTables = *Persistance().FFrmTables;
@@ -553,7 +553,8 @@ TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
     std::string LQuestion;
     AnswerWithKey(Qt::Key_N, &LQuestion);
     LTables.actDelete->trigger();
-    EXPECT_EQ(LQuestion, "Wollen Sie die Tabelle \"A\" wirklich löschen?");
+    EXPECT_EQ(LQuestion, "Wollen Sie die Tabelle \"A\" wirklich löschen? Diese Felder werden mit gelöscht: A_ID, "
+                         "A_NAME, A_BRUTTO; sie werden in diesen Views verwendet: \"Main\", \"Namen\"");
     EXPECT_EQ(DOD().GetTables().GetCount(), 1);
     EXPECT_FALSE(FEditor->IsModified());
 
@@ -563,7 +564,13 @@ TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
     EXPECT_EQ(LTables.grdMain()->RootNodeCount(), 0);
     EXPECT_TRUE(FEditor->IsModified());
     Persistance().ActionRefresh();
-    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO"}));
+    EXPECT_TRUE(FieldAliases().empty());
+    // What is left saves and loads again.
+    const std::string LFile = (FFolder / "OhneTabelle.dod").string();
+    FEditor->SaveToFile(LFile);
+    TDODLibDataObjectDefinition LReloaded;
+    LReloaded.LoadFromDODFile(LFile);
+    EXPECT_EQ(LReloaded.GetViews().GetItem(0).GetFields().GetCount(), 0);
 }
 
 TEST_F(WorkspaceTest, DeletingATableFieldAsksFirstNamingTheViewsThatShowIt)
@@ -832,4 +839,57 @@ TEST_F(WorkspaceTest, OrderByAndGroupByDialogsAppendEntriesAndGroupByRefusesAnEm
     }
     EXPECT_EQ(LMain.GetOrderByFields().GetCount(), 0);
     EXPECT_EQ(LMain.GetGroupByFields().GetCount(), 0);
+}
+
+TEST_F(WorkspaceTest, CtrlZAndCtrlYUndoAndRedoEachConfirmationAndDeleteAndTheMarkFollows)
+{
+    const std::string LLoaded = SavedForm();
+    // A table field dialog confirmed with a new caption.
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    LFields.SelectNode(LFields.grdMain()->GetFirst());
+    WhenModal([](QWidget* AModal) {
+        TypeAndLeave(EditFormOf<TfrmDODTableFieldEdit>(AModal)->txtCaption, QStringLiteral("neu"));
+        ClickOK(AModal);
+    });
+    LFields.actEdit->trigger();
+    const std::string LAfterCaption = SavedForm();
+    // A deleted table field that no view shows.
+    TnuvVirtualNode* LBrutto = LFields.grdMain()->GetNext(LFields.grdMain()->GetNext(LFields.grdMain()->GetFirst()));
+    LFields.SelectNode(LBrutto);
+    AnswerWithKey(Qt::Key_J);
+    LFields.actDelete->trigger();
+    // A deleted view, from its page.
+    FEditor->pgcMain->setCurrentIndex(2); // View #2 Namen
+    AnswerWithKey(Qt::Key_J);
+    FEditor->actDeleteView->trigger();
+    QApplication::processEvents();
+    const std::string LAfterViewDelete = SavedForm();
+    EXPECT_EQ(FEditor->actUndo->text().toStdString(), "&Rückgängig: View löschen");
+    EXPECT_FALSE(FEditor->actRedo->isEnabled());
+
+    QWidget* LWindow = FEditor->window();
+    LWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(LWindow));
+    FocusOn(FEditor->pgcMain);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FEditor->pgcMain->count(), 3) << "the view's page is back";
+    EXPECT_EQ(FEditor->actRedo->text().toStdString(), "&Wiederherstellen: View löschen");
+    EXPECT_EQ(FEditor->actUndo->text().toStdString(), "&Rückgängig: Tabellenfeld löschen");
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(SavedForm(), LAfterCaption);
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO"}));
+    EXPECT_TRUE(FEditor->IsModified());
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(SavedForm(), LLoaded);
+    EXPECT_FALSE(FEditor->IsModified()) << "undone back to the opened state";
+    EXPECT_FALSE(FEditor->actUndo->isEnabled());
+
+    PressKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(SavedForm(), LAfterCaption);
+    PressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    PressKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(SavedForm(), LAfterViewDelete);
+    EXPECT_EQ(FEditor->pgcMain->count(), 2);
+    EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
 }
