@@ -11,6 +11,7 @@
 #include "objwright/FDODTableFieldEdit.h"
 #include "objwright/FDODTableFieldList.h"
 #include "objwright/FDODTableList.h"
+#include "objwright/FDODViewEdit.h"
 #include "objwright/FDODTableNativeFieldList.h"
 #include "objwright/FDODViewGroupByEdit.h"
 #include "objwright/FDODViewGroupByList.h"
@@ -892,4 +893,77 @@ TEST_F(WorkspaceTest, CtrlZAndCtrlYUndoAndRedoEachConfirmationAndDeleteAndTheMar
     EXPECT_EQ(SavedForm(), LAfterViewDelete);
     EXPECT_EQ(FEditor->pgcMain->count(), 2);
     EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
+}
+
+TEST_F(WorkspaceTest, TableFieldAndViewDialogsRefuseBadNamesAndARenamedAliasReachesTheViewsInTheFile)
+{
+    const std::string LBefore = SavedForm();
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    struct TCase
+    {
+        const char* Alias;
+        const char* Message; // empty: accepted
+    };
+    for (const TCase& LCase : {TCase{"a_name", "Der Feld-Alias \"a_name\" ist im Datenobjekt bereits vergeben."},
+                               TCase{"", "Der Feld-Alias darf nicht leer sein."},
+                               TCase{"A Name", "Der Feld-Alias \"A Name\" ist kein gültiger SQL-Bezeichner"},
+                               TCase{"1A", "Der Feld-Alias \"1A\" ist kein gültiger SQL-Bezeichner"}})
+    {
+        SCOPED_TRACE(LCase.Alias);
+        GShownErrors.clear();
+        bool LOpenAfterOK = false;
+        LFields.SelectNode(LFields.grdMain()->GetFirst());
+        WhenModal([&](QWidget* AModal) {
+            auto* LEdit = EditFormOf<TfrmDODTableFieldEdit>(AModal);
+            LEdit->txtAlias->clear();
+            TypeAndLeave(LEdit->txtAlias, QString::fromUtf8(LCase.Alias));
+            ClickOK(AModal);
+            QApplication::processEvents();
+            LOpenAfterOK = AModal->isVisible();
+            if (LOpenAfterOK)
+                ClickCancel(AModal);
+        });
+        LFields.actEdit->trigger();
+        EXPECT_TRUE(LOpenAfterOK);
+        ASSERT_FALSE(GShownErrors.empty());
+        EXPECT_NE(GShownErrors.back().find(LCase.Message), std::string::npos) << GShownErrors.back();
+        EXPECT_EQ(SavedForm(), LBefore);
+    }
+
+    // A view named like another one (ignoring case) is refused as well.
+    FEditor->pgcMain->setCurrentIndex(2); // View #2 Namen
+    GShownErrors.clear();
+    WhenModal([](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODViewEdit>(AModal);
+        LEdit->txtName->clear();
+        TypeAndLeave(LEdit->txtName, QStringLiteral("MAIN"));
+        ClickOK(AModal);
+        QApplication::processEvents();
+        if (AModal->isVisible())
+            ClickCancel(AModal);
+    });
+    FEditor->actEditView->trigger();
+    ASSERT_FALSE(GShownErrors.empty());
+    EXPECT_NE(GShownErrors.back().find("Der View-Name \"MAIN\" ist im Datenobjekt bereits vergeben."),
+              std::string::npos);
+    EXPECT_EQ(SavedForm(), LBefore);
+
+    // A valid new alias of the key field reaches the views' fields and keys and the main key in the file.
+    LFields.SelectNode(LFields.grdMain()->GetFirst());
+    WhenModal([](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODTableFieldEdit>(AModal);
+        LEdit->txtAlias->clear();
+        TypeAndLeave(LEdit->txtAlias, QStringLiteral("A_NR"));
+        ClickOK(AModal);
+    });
+    LFields.actEdit->trigger();
+    const std::string LFile = (FFolder / "Umbenannt.dod").string();
+    FEditor->SaveToFile(LFile);
+    TDODLibDataObjectDefinition LReloaded;
+    LReloaded.LoadFromDODFile(LFile);
+    EXPECT_EQ(LReloaded.GetMainTablePKName(), "A_NR");
+    const TDODLibEditView& LMain = LReloaded.GetViews().GetItem(0);
+    EXPECT_EQ(LMain.GetViewPKName(), "A_NR");
+    EXPECT_EQ(LMain.GetFields().GetItem(0).GetData().GetTblFieldAlias(), "A_NR");
 }
