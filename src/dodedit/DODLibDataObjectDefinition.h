@@ -6,11 +6,13 @@
 
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibEditClasses.h"
+#include "dodedit/DODLibEditHistory.h"
 #include "dodedit/DODLibObserver.h"
 
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace nuv
@@ -50,6 +52,46 @@ class TDODLibDataObjectDefinition
     /// Raises the model's errors (a view field naming no table field, a group-by entry naming no view field
     /// whose alias names no table field). Changes nothing and sends nothing.
     void SaveToDODStream(std::ostream& AStream) const;
+
+    /// Ends the edit step in progress: every change announced since the last step, New, load or save becomes
+    /// one undo step, named after its first change, unless it leaves the saved form as it was. The modified
+    /// flag then tells whether the saved form differs from the last loaded or saved one. While the definition
+    /// cannot be written (a view field naming no table field) the step stays in progress. Callers end a step
+    /// after each dialog confirmation or delete.
+    void EndEditStep();
+    /// Names the edit step in progress, or the next one when none is in progress, for a step whose first
+    /// change does not say what it is.
+    void SetEditStepName(std::string AName);
+    bool CanUndo() const noexcept;
+    bool CanRedo() const noexcept;
+    /// The name of the step Undo takes back ("Tabellenfeld ändern"); empty when there is none.
+    std::string GetUndoStepName() const;
+    /// The name of the step Redo makes again; empty when there is none.
+    std::string GetRedoStepName() const;
+    /// Ends the step in progress, then puts back the definition as it was before the last step: every edit
+    /// object is new (new IDs), no observer is notified; DODFileName stays. Nothing when there is no step.
+    void Undo();
+    /// Makes the last undone step again, like Undo; nothing when there is none.
+    void Redo();
+    /// Called after a change was announced (not while Undo or Redo put a state back); may be empty.
+    std::function<void()> OnChange;
+    /// Called after the undo history changed: a step ended, was undone or redone, or the history restarted.
+    std::function<void()> OnHistoryChanged;
+
+    /// Carries a table field's new alias to what refers to the old one (ignoring ASCII case): the view fields
+    /// that show it (a field name made of alias and aggregate suffix follows), the order-by and group-by
+    /// entries and view keys naming such a view field, and the main table's key. Call it after the table field
+    /// got ANewAlias; each changed view is announced.
+    void RenameTableFieldAlias(const std::string& AOldAlias, const std::string& ANewAlias);
+    /// Carries a table's new alias to its table fields and to the main table alias; announced as one update of
+    /// the table fields and of each view. Call it after the table got ANewAlias.
+    void RenameTableAlias(const std::string& AOldAlias, const std::string& ANewAlias);
+    /// Deletes the table field at AIndex together with the view fields that show it and the order-by and
+    /// group-by entries naming those, so that the definition stays writable.
+    void DeleteTableField(int AIndex);
+    /// Deletes the table at AIndex together with its table fields, as DeleteTableField does each: table
+    /// fields of an alias no table has would make the file unreadable.
+    void DeleteTable(int AIndex);
 
     /// The name of the first view whose ID is MainViewID; empty when none is.
     std::string GetMainViewName() const;
@@ -104,6 +146,14 @@ class TDODLibDataObjectDefinition
     /// Clear, then AReadDefinition fills a temporary model definition, which is copied into edit objects.
     void LoadFromReader(const std::function<void(TnuvDataObjectDefinition& ADefinition)>& AReadDefinition);
     void CopyFromDefinition(const TnuvDataObjectDefinition& ASource);
+    /// The saved form; none when the definition cannot be written as it is.
+    std::optional<std::string> SavedForm() const;
+    /// The current saved form is the only state of the history and the saved one.
+    void ResetHistory();
+    /// Replaces the content by the saved form AState without notifications; DODFileName stays. A reader
+    /// error propagates with nothing changed.
+    void RestoreState(const std::string& AState);
+    void SendHistoryChanged() const;
 
     std::string FDODFileName;
     std::string FMainTableAlias;
@@ -113,6 +163,10 @@ class TDODLibDataObjectDefinition
     std::vector<TnuvDODefComment> FFileComments; // written back in their places on save
     std::int32_t FMainViewID = 0;
     bool FModified = false;
+    TDODLibEditHistory FHistory;
+    bool FStepPending = false;
+    std::string FPendingStepName;
+    bool FRestoring = false;
     // Declared so that destruction frees the observers, views, table fields and tables, in this order.
     TDODLibEditTableList FTables;
     TDODLibEditTableFieldList FTableFields;

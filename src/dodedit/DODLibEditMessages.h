@@ -13,4 +13,16 @@ inline constexpr const char* SDODEditFileOpenFailed = "Datei \"%s\" kann nicht g
 /// A definition file whose content cannot be loaded: the file name and the reader's message.
 inline constexpr const char* SDODEditFileLoadFailed = "Datei \"%s\" kann nicht geladen werden. %s";
 
+/// The name of an undo step, from the kind of object it changed first ("Tabellenfeld") and what it did.
+inline constexpr const char* SDODEditStepAdd = "%s hinzufügen";
+inline constexpr const char* SDODEditStepUpdate = "%s ändern";
+inline constexpr const char* SDODEditStepDelete = "%s löschen";
+inline constexpr const char* SDODEditObjectDOD = "Definition";
+inline constexpr const char* SDODEditObjectTable = "Tabelle";
+inline constexpr const char* SDODEditObjectTableField = "Tabellenfeld";
+inline constexpr const char* SDODEditObjectView = "View";
+inline constexpr const char* SDODEditObjectViewField = "Viewfeld";
+inline constexpr const char* SDODEditObjectOrderBy = "Order-By-Eintrag";
+inline constexpr const char* SDODEditObjectGroupBy = "Group-By-Eintrag";
+
 } // namespace nuv

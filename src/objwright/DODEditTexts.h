@@ -42,15 +42,24 @@ inline constexpr const char* SDODDeleteOrderByQuestion = "Wollen Sie den Order-B
 inline constexpr const char* SDODDeleteGroupByQuestion = "Wollen Sie den Group-By-Eintrag \"";
 // Added to the table field question when views show the field: the quoted view names, comma-separated
 inline constexpr const char* SDODTableFieldUsedByViews = " Das Feld wird in diesen Views verwendet: ";
+/// Added to the question before a table is deleted: its fields, which go with it, and the views using them.
+inline constexpr const char* SDODTableFieldsDeletedToo = " Diese Felder werden mit gelöscht: ";
+inline constexpr const char* SDODDeletedFieldsUsedByViews = "; sie werden in diesen Views verwendet: ";
 // Several table fields: the quoted aliases, comma-separated, follow the first text
 inline constexpr const char* SDODDeleteTableFieldsQuestion = "Wollen Sie die Tabellenfelder ";
 inline constexpr const char* SDODDeleteTableFieldsQuestionEnd = " wirklich löschen?";
 inline constexpr const char* SDODTableFieldsUsedByViews = " Die Felder werden in diesen Views verwendet: ";
+// The dialogs' checks of names: "%s" is what is named ("Der Tabellen-Alias"), then the name
+inline constexpr const char* SDODNameEmpty = "%s darf nicht leer sein.";
+inline constexpr const char* SDODNameTaken = "%s \"%s\" ist im Datenobjekt bereits vergeben.";
+inline constexpr const char* SDODNameNoIdentifier =
+    "%s \"%s\" ist kein gültiger SQL-Bezeichner: erlaubt sind ein Buchstabe (A-Z, a-z), dann Buchstaben, "
+    "Ziffern, _ und $.";
+inline constexpr const char* SDODTableFieldAliasWhat = "Der Feld-Alias";
+inline constexpr const char* SDODTableAliasWhat = "Der Tabellen-Alias";
+inline constexpr const char* SDODViewNameWhat = "Der View-Name";
 // The table dialog's checks
-inline constexpr const char* SDODTableAliasEmpty = "Der Tabellen-Alias darf nicht leer sein.";
 inline constexpr const char* SDODTableNameEmpty = "Der Tabellenname darf nicht leer sein.";
-inline constexpr const char* SDODTableAliasExists1 = "Der Tabellen-Alias \"";
-inline constexpr const char* SDODTableAliasExists2 = "\" ist im Datenobjekt bereits vergeben.";
 inline constexpr const char* SDODValidateMessage1 = "Eine Exception der Klasse ";
 inline constexpr const char* SDODValidateMessage2 = " ist aufgetreten. Text der Fehlermeldung: ";
 inline constexpr const char* SDODValidateTempClass = "DODTemp";
@@ -71,6 +80,10 @@ inline constexpr const char* SDODSaveFilter = "DataObject Definitionsdatei (*.do
 inline constexpr const char* SDODDefaultExt = "dod";
 // The mark after the title while the definition has unsaved changes
 inline constexpr const char* SDODModifiedMark = " *";
+inline constexpr const char* SDODMenuEdit = "&Bearbeiten";
+/// The undo and redo commands; the name of the step follows the caption after ": ".
+inline constexpr const char* SDODActUndo = "&Rückgängig";
+inline constexpr const char* SDODActRedo = "&Wiederherstellen";
 inline constexpr const char* SDODSaveChangesQuestion1 = "Die Definition \"";
 inline constexpr const char* SDODSaveChangesQuestion2 = "\" wurde geändert. Sollen die Änderungen gespeichert werden?";
 inline constexpr const char* SDODSaveNewChangesQuestion =

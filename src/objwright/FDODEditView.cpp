@@ -1,5 +1,6 @@
 #include "objwright/FDODEditView.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "foundation/nuvException.h"
@@ -84,6 +85,7 @@ void CentreOn(QWidget& AWindow, const QWidget& AOwnerWindow)
 
 TfrmDODViewFieldList::TfrmDODViewFieldList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
 {
+    FEditStepObject = SDODEditObjectViewField;
     setWindowTitle(ToQt(SViewPageCaption));
     actViewTest = alMain->Add(ToQt(SActViewTestCaption), ToQt(SActViewTestHint), QKeySequence(),
                               [this] { actViewTestExecute(); });

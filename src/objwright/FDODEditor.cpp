@@ -1,6 +1,8 @@
 #include "objwright/FDODEditor.h"
 
 #include "dodedit/DODLibDataObjectDefinition.h"
+#include "dodedit/DODLibEditMessages.h"
+#include "foundation/nuvString.h"
 #include "forms/libFCommonEditHost.h"
 #include "forms/nuvFApplication.h"
 #include "foundation/nuvException.h"
@@ -10,6 +12,7 @@
 #include "objwright/FDODPersistanceEdit.h"
 #include "objwright/FDODViewEdit.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <fstream>
 #include <iterator>
@@ -73,6 +77,12 @@ TfrmDODEditor::TfrmDODEditor(QWidget* AOwner)
         ToQt(SDODActEditDOD), {}, {}, [this] { actEditDODExecute(); }, ToQt(SDODCategoryDOD));
     actViewTest = alMain->Add(
         ToQt(SDODActViewTest), {}, {}, [this] { actViewTestExecute(); }, LView);
+    actUndo = alMain->Add(ToQt(SDODActUndo), {}, QKeySequence::Undo, [this] { Undo(); });
+    actRedo = alMain->Add(ToQt(SDODActRedo), {}, {}, [this] { Redo(); });
+    actRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    FStepTimer = new QTimer(this);
+    FStepTimer->setSingleShot(true);
+    connect(FStepTimer, &QTimer::timeout, this, [this] { EndEditStepWhenIdle(); });
     nuvBindButtonToAction(Button1, actEditDOD);
     mnuOpenView = new QMenu(ToQt(SDODMenuOpenView), this);
     connect(mnuOpenView, &QMenu::aboutToShow, this, [this] { mnuOpenViewPopup(); });
@@ -112,6 +122,77 @@ void TfrmDODEditor::AttachDODMain()
 {
     FFrmPersistance->SetDODMain(FDODMain.get());
     FDODMain->OnModifiedChanged = [this] { emit ModifiedChanged(); };
+    FDODMain->OnChange = [this] { FStepTimer->start(0); };
+    FDODMain->OnHistoryChanged = [this] { UpdateUndoActions(); };
+    UpdateUndoActions();
+}
+
+void TfrmDODEditor::EndEditStepWhenIdle()
+{
+    if (QApplication::activeModalWidget())
+    {
+        FStepTimer->start(50);
+        return;
+    }
+    EndEditStep();
+}
+
+void TfrmDODEditor::EndEditStep()
+{
+    FStepTimer->stop();
+    FDODMain->EndEditStep();
+    UpdateUndoActions();
+}
+
+void TfrmDODEditor::UpdateUndoActions()
+{
+    const auto LCaption = [](const char* ACommand, const std::string& AStep) {
+        return ToQt(AStep.empty() ? std::string(ACommand) : ACommand + (": " + AStep));
+    };
+    actUndo->setText(LCaption(SDODActUndo, FDODMain->GetUndoStepName()));
+    actUndo->setEnabled(FDODMain->CanUndo());
+    actRedo->setText(LCaption(SDODActRedo, FDODMain->GetRedoStepName()));
+    actRedo->setEnabled(FDODMain->CanRedo());
+}
+
+void TfrmDODEditor::Undo()
+{
+    EndEditStep();
+    if (FDODMain->CanUndo())
+        ShowRestoredState([this] { FDODMain->Undo(); });
+}
+
+void TfrmDODEditor::Redo()
+{
+    EndEditStep();
+    if (FDODMain->CanRedo())
+        ShowRestoredState([this] { FDODMain->Redo(); });
+}
+
+void TfrmDODEditor::ShowRestoredState(const std::function<void()>& ARestore)
+{
+    const TfrmDODViewFieldList* LActivePage = ActiveViewPage();
+    const std::string LActiveView =
+        LActivePage && LActivePage->GetDODView() ? LActivePage->GetDODView()->GetName() : std::string();
+    UnloadDODMain();
+    // The pages are numbered as when the definition was opened, not on with every undo.
+    FPageCounter = FDocumentPageBase;
+    try
+    {
+        ARestore();
+    }
+    catch (...)
+    {
+        // The definition is as it was; show it again.
+        LoadFromDODMain();
+        throw;
+    }
+    AttachDODMain();
+    LoadFromDODMain();
+    for (const auto& LView : FDODMain->GetViews())
+        if (!LActiveView.empty() && LView->GetName() == LActiveView)
+            OpenViewPage(LView->GetID());
+    FFrmPersistance->ActionRefresh();
 }
 
 bool TfrmDODEditor::IsModified() const noexcept
@@ -169,6 +250,7 @@ void TfrmDODEditor::NewDOD()
 {
     UnloadDODMain();
     FDODMain->New();
+    FDocumentPageBase = FPageCounter;
     LoadFromDODMain();
     FDiskFileName.clear();
     FDiskContent.reset();
@@ -184,6 +266,7 @@ void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
     UnloadDODMain();
     FDODMain.swap(LLoaded);
     AttachDODMain();
+    FDocumentPageBase = FPageCounter;
     LoadFromDODMain();
     FDiskFileName = ADODFileName;
     FDiskContent = std::move(LContent);
@@ -213,6 +296,7 @@ bool TfrmDODEditor::Validate(std::string& AMessage)
 void TfrmDODEditor::SaveToFile(const std::string& ADODFileName)
 {
     // Serialises first and replaces the file atomically: a failure never leaves a damaged file.
+    EndEditStep();
     FDODMain->SaveToDODFile(ADODFileName);
     FDiskFileName = ADODFileName;
     FDiskContent = ReadFileContent(ADODFileName);
@@ -323,6 +407,8 @@ void TfrmDODEditor::actDeleteViewExecute()
     const std::string LQuestion = SDODDeleteViewQuestion1 + LViews.GetItem(LIndex).GetName() + SDODDeleteViewQuestion2;
     if (!nuvConfirm(ToQt(LQuestion), true))
         return;
+    FDODMain->EndEditStep();
+    FDODMain->SetEditStepName(nuvFormat(SDODEditStepDelete, {SDODEditObjectView}));
     LViews.Delete(LIndex);
     DeleteContainerForm(RetrieveContainerForm(LPage));
 }

@@ -4,6 +4,7 @@
 #include "forms/nuvFCommonContainer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 namespace nuv
 {
@@ -51,6 +53,12 @@ class TfrmDODEditor : public TfrmCommonContainer
     bool FileChangedOnDisk(const std::string& AFileName) const;
     /// True when the definition has changes that no save or load has ended.
     bool IsModified() const noexcept;
+    /// Ends the edit step in progress (see TDODLibDataObjectDefinition::EndEditStep).
+    void EndEditStep();
+    /// Takes back the last edit step, or makes the last undone one again, and shows the definition as it is
+    /// then: the pages are built anew and the page of the view that was active is active again.
+    void Undo();
+    void Redo();
 
     TDODLibDataObjectDefinition& DODMain() const noexcept { return *FDODMain; }
     /// The view page of the active page, or nullptr (the persistence page, no page).
@@ -82,6 +90,9 @@ class TfrmDODEditor : public TfrmCommonContainer
     TnuvAction* actDeleteView = nullptr;
     TnuvAction* actEditDOD = nullptr;
     TnuvAction* actViewTest = nullptr;
+    /// Undo and redo; their captions name the step ("&Rückgängig: Tabelle ändern").
+    TnuvAction* actUndo = nullptr;
+    TnuvAction* actRedo = nullptr;
     /// The views of the definition; choosing one shows its page, opening it again when it was closed.
     QMenu* mnuOpenView = nullptr;
 
@@ -89,6 +100,8 @@ class TfrmDODEditor : public TfrmCommonContainer
     bool FDODIsLoaded = false;
     /// The number of the last view page created; never reset.
     int FPageCounter = 0;
+    /// The page counter before the current definition's pages were created.
+    int FDocumentPageBase = 0;
 
   signals:
     /// The definition became modified or was saved, loaded or replaced by a new one.
@@ -107,11 +120,18 @@ class TfrmDODEditor : public TfrmCommonContainer
     TfrmDODViewFieldList* AddViewPage(TDODLibEditView& AView);
     void mnuOpenViewPopup();
     void UnregisterObservers() noexcept;
+    /// Ends the edit step once the user is back in the window: no dialog or question is open any more.
+    void EndEditStepWhenIdle();
+    void UpdateUndoActions();
+    /// Runs ARestore, which puts back a state of the history, with the pages removed before and built after.
+    void ShowRestoredState(const std::function<void()>& ARestore);
 
     std::unique_ptr<TDODLibDataObjectDefinition> FDODMain;
     /// The file last loaded or saved and its content then; empty after NewDOD.
     std::string FDiskFileName;
     std::optional<std::string> FDiskContent;
+    /// Ends the step after a change made outside a dialog's confirmation (a delete).
+    QTimer* FStepTimer = nullptr;
 };
 
 } // namespace nuv

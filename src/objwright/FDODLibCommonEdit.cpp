@@ -4,6 +4,7 @@
 #include "app/nuvAppServiceProviderDB.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
+#include "dodedit/DODLibEditMessages.h"
 #include "forms/nuvFApplication.h"
 #include "objwright/DODEditTexts.h"
 
@@ -13,30 +14,14 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <sstream>
 
 namespace nuv
 {
 
-namespace
+TfrmDODLibCommonEdit::TfrmDODLibCommonEdit(QWidget* AOwner)
+    : TnuvFrmCommonEdit(AOwner), FEditStepObject(SDODEditObjectDOD)
 {
-/// ADODMain as a .dod file would hold it; empty when the definition cannot be written as it is.
-std::optional<std::string> SavedForm(const TDODLibDataObjectDefinition& ADODMain)
-{
-    try
-    {
-        std::ostringstream LStream;
-        ADODMain.SaveToDODStream(LStream);
-        return std::move(LStream).str();
-    }
-    catch (const Exception&)
-    {
-        return std::nullopt;
-    }
 }
-} // namespace
-
-TfrmDODLibCommonEdit::TfrmDODLibCommonEdit(QWidget* AOwner) : TnuvFrmCommonEdit(AOwner) {}
 
 TnuvAppServiceProviderDB* TfrmDODLibCommonEdit::GetASP() noexcept
 {
@@ -46,17 +31,18 @@ TnuvAppServiceProviderDB* TfrmDODLibCommonEdit::GetASP() noexcept
 void TfrmDODLibCommonEdit::DoBeforeDataSave()
 {
     TnuvFrmCommonEdit::DoBeforeDataSave();
-    FUnmodifiedForm.reset();
-    if (FDODMain && !FDODMain->GetModified())
-        FUnmodifiedForm = SavedForm(*FDODMain);
+    // What was changed before the dialog was confirmed is a step of its own.
+    if (!FDODMain)
+        return;
+    FDODMain->EndEditStep();
+    FDODMain->SetEditStepName(nuvFormat(FEditMode == emNew ? SDODEditStepAdd : SDODEditStepUpdate, {FEditStepObject}));
 }
 
 void TfrmDODLibCommonEdit::DoAfterDataSave()
 {
     TnuvFrmCommonEdit::DoAfterDataSave();
-    if (FDODMain && FUnmodifiedForm && SavedForm(*FDODMain) == FUnmodifiedForm)
-        FDODMain->SetModified(false);
-    FUnmodifiedForm.reset();
+    if (FDODMain)
+        FDODMain->EndEditStep();
 }
 
 QLabel* TfrmDODLibCommonEdit::AddRow(QGridLayout* ALayout, int ARow, const char* ACaption, QWidget* AControl,
@@ -78,6 +64,40 @@ QLabel* TfrmDODLibCommonEdit::AddRow(QGridLayout* ALayout, int ARow, const char*
         ALayout->addWidget(LHint, ARow, 2);
     }
     return LLabel;
+}
+
+bool DODIsSQLIdentifier(std::string_view AName) noexcept
+{
+    const auto IsLetter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); };
+    if (AName.empty() || !IsLetter(AName.front()))
+        return false;
+    return std::all_of(AName.begin(), AName.end(),
+                       [&IsLetter](char C) { return IsLetter(C) || (C >= '0' && C <= '9') || C == '_' || C == '$'; });
+}
+
+void DODCheckName(std::vector<std::string>& AErrors, const char* AWhat, const std::string& AName,
+                  const std::vector<std::string>& AOthers, bool ASQLIdentifier)
+{
+    if (Trim(AName).empty())
+        AErrors.push_back(nuvFormat(SDODNameEmpty, {AWhat}));
+    else if (std::any_of(AOthers.begin(), AOthers.end(),
+                         [&AName](const std::string& AOther) { return SameText(AOther, AName); }))
+        AErrors.push_back(nuvFormat(SDODNameTaken, {AWhat, AName}));
+    else if (ASQLIdentifier && !DODIsSQLIdentifier(AName))
+        AErrors.push_back(nuvFormat(SDODNameNoIdentifier, {AWhat, AName}));
+}
+
+bool DODReportErrors(const std::vector<std::string>& AErrors, std::string& AMessage, TnuvProtocolList& AProtocol)
+{
+    if (AErrors.empty())
+        return true;
+    AMessage.clear();
+    for (const std::string& LError : AErrors)
+    {
+        AProtocol.Add(TnuvProtocolEntryType::petError, LError);
+        AMessage += (AMessage.empty() ? "" : "\n") + LError;
+    }
+    return false;
 }
 
 bool DODKeyToID(const TVariant& AKey, std::int32_t& AID)

@@ -4,7 +4,6 @@
 #include "forms/nuvFCommonEdit.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +34,12 @@ class TfrmDODLibCommonEdit : public TnuvFrmCommonEdit
     TDODLibDataObjectDefinition* FDODMain = nullptr;
 
   protected:
-    /// Remembers the definition's saved form while it is not modified yet.
+    /// Ends the edit step in progress, so that the confirmation is a step of its own, named after the
+    /// dialog's object ("Tabellenfeld hinzufügen", "Tabellenfeld ändern").
     void DoBeforeDataSave() override;
-    /// Takes the modified mark back when the saved form is the same as before: a dialog confirmed without
-    /// a real change of a value leaves the definition unmodified, although saving announced an update.
+    /// Ends the confirmation's edit step: one undo step per confirmation. A dialog confirmed without a real
+    /// change of a value adds no step and leaves the definition unmodified, although saving announced an
+    /// update.
     void DoAfterDataSave() override;
 
     /// Adds a label with mnemonic ACaption in column 0 of ARow, AControl in column 1 and, when given, a hint
@@ -46,11 +47,18 @@ class TfrmDODLibCommonEdit : public TnuvFrmCommonEdit
     static QLabel* AddRow(QGridLayout* ALayout, int ARow, const char* ACaption, QWidget* AControl,
                           const char* AHint = nullptr);
 
-  private:
-    /// The saved form of the definition before DataSave; empty when it was modified already.
-    std::optional<std::string> FUnmodifiedForm;
+    /// The kind of object the dialog edits, for the name of its undo step.
+    const char* FEditStepObject;
 };
 
+/// True for a name usable unquoted in SQL: an ASCII letter, then ASCII letters, digits, "_" and "$".
+bool DODIsSQLIdentifier(std::string_view AName) noexcept;
+/// Appends to AErrors what is wrong with the name AName of AWhat ("Der Feld-Alias"): empty, equal to one of
+/// AOthers ignoring ASCII case (as look-ups are), and, when ASQLIdentifier, no SQL identifier.
+void DODCheckName(std::vector<std::string>& AErrors, const char* AWhat, const std::string& AName,
+                  const std::vector<std::string>& AOthers, bool ASQLIdentifier);
+/// False with the errors in AMessage (one a line) and in AProtocol when there are any; true otherwise.
+bool DODReportErrors(const std::vector<std::string>& AErrors, std::string& AMessage, TnuvProtocolList& AProtocol);
 /// The integer ID in a key variant; false for an empty or Null key.
 bool DODKeyToID(const TVariant& AKey, std::int32_t& AID);
 /// The index of the first entry of ACombo whose text equals AText ignoring ASCII case; -1 when none does.

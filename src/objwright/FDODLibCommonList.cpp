@@ -1,6 +1,9 @@
 #include "objwright/FDODLibCommonList.h"
 
 #include "app/nuvAppServiceProviderDB.h"
+#include "dodedit/DODLibDataObjectDefinition.h"
+#include "dodedit/DODLibEditMessages.h"
+#include "foundation/nuvString.h"
 #include "forms/libFCommonEditHost.h"
 #include "forms/modMainGui.h"
 #include "objwright/FDODLibCommonEdit.h"
@@ -13,7 +16,8 @@
 namespace nuv
 {
 
-TfrmDODLibCommonList::TfrmDODLibCommonList(QWidget* AOwner) : TnuvFrmCommonList(AOwner)
+TfrmDODLibCommonList::TfrmDODLibCommonList(QWidget* AOwner)
+    : TnuvFrmCommonList(AOwner), FEditStepObject(SDODEditObjectDOD)
 {
     tbMain = new QToolBar(pnlMainTop);
     tbMain->setFixedHeight(29);
@@ -53,6 +57,15 @@ void TfrmDODLibCommonList::DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMo
     TnuvFrmCommonList::DoBeforeEdit(AEditForm, AEditMode);
     if (auto* LEdit = dynamic_cast<TfrmDODLibCommonEdit*>(AEditForm))
         LEdit->FDODMain = FDODMain;
+}
+
+void TfrmDODLibCommonList::InternalActionDelete()
+{
+    TnuvFrmCommonList::InternalActionDelete();
+    if (!FDODMain)
+        return;
+    FDODMain->EndEditStep();
+    FDODMain->SetEditStepName(nuvFormat(SDODEditStepDelete, {FEditStepObject}));
 }
 
 const TnuvFormClass* TfrmDODLibCommonList::RetrieveEditHostClass()

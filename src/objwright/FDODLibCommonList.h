@@ -40,6 +40,11 @@ class TfrmDODLibCommonList : public TnuvFrmCommonList
     /// Sets the edit form's FDODMain to the list's definition.
     void DoBeforeEdit(TnuvFrmCommonEdit* AEditForm, TnuvEditMode AEditMode) override;
     const TnuvFormClass* RetrieveEditHostClass() override;
+    /// Ends the edit step in progress and names the delete that may follow ("Tabelle löschen").
+    void InternalActionDelete() override;
+
+    /// The kind of object the list shows, for the name of a delete's undo step.
+    const char* FEditStepObject;
 
     TDODLibDataObjectDefinition* FDODMain = nullptr;
 };

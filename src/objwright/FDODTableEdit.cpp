@@ -1,5 +1,6 @@
 #include "objwright/FDODTableEdit.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
@@ -23,6 +24,7 @@ namespace nuv
 TfrmDODTableEdit::TfrmDODTableEdit(QWidget* AOwner)
     : TfrmDODLibCommonEdit(AOwner), FDODTable(std::make_unique<TDODLibEditTable>())
 {
+    FEditStepObject = SDODEditObjectTable;
     setWindowTitle(ToQt(SDODTableEditCaption));
     resize(668, 503);
     auto* LLayout = new QVBoxLayout(pnlFormMain);
@@ -165,31 +167,20 @@ bool TfrmDODTableEdit::DataValidate(std::string& AMessage, TnuvProtocolList& APr
 {
     TfrmDODLibCommonEdit::DataValidate(AMessage, AProtocol);
     const TnuvDODefTable& LTable = FDODTable->GetData();
-    std::vector<std::string> LErrors;
-    if (Trim(LTable.GetAlias()).empty())
-        LErrors.emplace_back(SDODTableAliasEmpty);
-    else if (FDODMain)
+    std::vector<std::string> LOtherAliases;
+    if (FDODMain)
         for (const auto& LOther : FDODMain->GetTables())
-            if (LOther->GetID() != FDODTable->GetID() && SameText(LOther->GetData().GetAlias(), LTable.GetAlias()))
-            {
-                LErrors.push_back(SDODTableAliasExists1 + LTable.GetAlias() + SDODTableAliasExists2);
-                break;
-            }
+            if (LOther->GetID() != FDODTable->GetID())
+                LOtherAliases.push_back(LOther->GetData().GetAlias());
+    std::vector<std::string> LErrors;
+    DODCheckName(LErrors, SDODTableAliasWhat, LTable.GetAlias(), LOtherAliases, true);
     if (Trim(LTable.GetName()).empty())
         LErrors.emplace_back(SDODTableNameEmpty);
     else if (!FFrmNativeFields->ColumnsMatch())
         DoRefreshNativeFields();
     FFrmNativeFields->CheckColumnTypes(LErrors);
-    if (!LErrors.empty())
-    {
-        AMessage.clear();
-        for (const std::string& LError : LErrors)
-        {
-            AProtocol.Add(TnuvProtocolEntryType::petError, LError);
-            AMessage += (AMessage.empty() ? "" : "\n") + LError;
-        }
+    if (!DODReportErrors(LErrors, AMessage, AProtocol))
         return false;
-    }
     ConfirmDeleteUncheckedFields();
     return true;
 }
@@ -224,7 +215,11 @@ void TfrmDODTableEdit::DataSave()
     if (FEditMode == emEdit)
     {
         if (TDODLibEditTable* LTable = FDODMain->GetTables().GetItemByID(FDODTable->GetID()))
+        {
+            const std::string LOldAlias = LTable->GetData().GetAlias();
             LTable->Assign(*FDODTable);
+            FDODMain->RenameTableAlias(LOldAlias, LTable->GetData().GetAlias());
+        }
     }
     else if (FEditMode == emNew)
     {

@@ -1,5 +1,6 @@
 #include "objwright/FDODTableFieldEdit.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
@@ -13,12 +14,15 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <vector>
+
 namespace nuv
 {
 
 TfrmDODTableFieldEdit::TfrmDODTableFieldEdit(QWidget* AOwner)
     : TfrmDODLibCommonEdit(AOwner), FDODTableField(std::make_unique<TDODLibEditTableField>())
 {
+    FEditStepObject = SDODEditObjectTableField;
     setWindowTitle(ToQt(SDODTableFieldEditCaption));
     resize(377, 281);
     auto* LLayout = new QGridLayout(pnlFormMain);
@@ -170,6 +174,19 @@ void TfrmDODTableFieldEdit::DataStore()
         LField.SetName(DODKeepLetterCase(LField.GetName(), FromQt(cboTableField->currentText())));
 }
 
+bool TfrmDODTableFieldEdit::DataValidate(std::string& AMessage, TnuvProtocolList& AProtocol)
+{
+    TfrmDODLibCommonEdit::DataValidate(AMessage, AProtocol);
+    std::vector<std::string> LOthers;
+    if (FDODMain)
+        for (const auto& LOther : FDODMain->GetTableFields())
+            if (LOther->GetID() != FDODTableField->GetID())
+                LOthers.push_back(LOther->GetData().GetAlias());
+    std::vector<std::string> LErrors;
+    DODCheckName(LErrors, SDODTableFieldAliasWhat, FDODTableField->GetData().GetAlias(), LOthers, true);
+    return DODReportErrors(LErrors, AMessage, AProtocol);
+}
+
 void TfrmDODTableFieldEdit::DataSave()
 {
     FPKValue = TVariant(FDODTableField->GetID());
@@ -179,7 +196,9 @@ void TfrmDODTableFieldEdit::DataSave()
     {
         if (TDODLibEditTableField* LField = FDODMain->GetTableFields().GetItemByID(FDODTableField->GetID()))
         {
+            const std::string LOldAlias = LField->GetData().GetAlias();
             LField->Assign(*FDODTableField);
+            FDODMain->RenameTableFieldAlias(LOldAlias, LField->GetData().GetAlias());
             DODNotifyChange(FDODMain, TDODObserverSenderOfEvent::dosTableField,
                             TDODObserverTypeOfEvent::doeObjectUpdate, LField->GetID());
         }

@@ -47,6 +47,8 @@ class TfrmDODTableFieldEdit : public TfrmDODLibCommonEdit
     void DataLoad() override;
     void DataDisplay() override;
     void DataStore() override;
+    /// Refuses an empty name and one another object of the definition has (ignoring case).
+    bool DataValidate(std::string& AMessage, TnuvProtocolList& AProtocol) override;
     void DataSave() override;
 
     void cboTableSelect();

@@ -1,5 +1,6 @@
 #include "objwright/FDODTableFieldList.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "objwright/DODEditTexts.h"
 #include "foundation/nuvString.h"
@@ -22,6 +23,7 @@ std::string ViewsUsingText(const TDODLibDataObjectDefinition& ADODMain, const st
 
 TfrmDODTableFieldList::TfrmDODTableFieldList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
 {
+    FEditStepObject = SDODEditObjectTableField;
     setWindowTitle(ToQt(SDODTableFieldListCaption));
 }
 
@@ -136,7 +138,7 @@ void TfrmDODTableFieldList::InternalActionDelete()
         return;
     const std::string& LAlias = FDODMain->GetTableFields().GetItem(LIndex).GetData().GetAlias();
     if (DODConfirmDelete(SDODDeleteTableFieldQuestion, LAlias, ViewsUsingText(*FDODMain, LAlias)))
-        FDODMain->GetTableFields().Delete(LIndex);
+        FDODMain->DeleteTableField(LIndex);
 }
 
 TVariant TfrmDODTableFieldList::GetPKValue()

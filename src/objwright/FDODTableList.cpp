@@ -1,10 +1,14 @@
 #include "objwright/FDODTableList.h"
 
+#include "dodedit/DODLibEditMessages.h"
+#include "foundation/nuvString.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODTableEdit.h"
 
 #include <QLabel>
+
+#include <vector>
 
 namespace nuv
 {
@@ -13,6 +17,7 @@ using TRow = TDODLibEditTable;
 
 TfrmDODTableList::TfrmDODTableList(QWidget* AOwner) : TfrmDODLibCommonList(AOwner)
 {
+    FEditStepObject = SDODEditObjectTable;
     setWindowTitle(ToQt(SDODTableListTitle));
     ShowToolBar({actNew, actEdit, actDelete, nullptr, actRefresh});
     lblTitel->setText(ToQt(SDODTableListTitle));
@@ -71,6 +76,26 @@ void TfrmDODTableList::InternalActionDisplay()
     }
 }
 
+namespace
+{
+/// The fields of the table AAlias, which a delete of the table takes with it, and the views using them;
+/// empty for a table without fields.
+std::string FieldsDeletedText(const TDODLibDataObjectDefinition& ADODMain, const std::string& AAlias)
+{
+    std::vector<std::string> LAliases;
+    for (const auto& LField : ADODMain.GetTableFields())
+        if (SameText(LField->GetData().GetTblAlias(), AAlias))
+            LAliases.push_back(LField->GetData().GetAlias());
+    if (LAliases.empty())
+        return {};
+    std::string LText = SDODTableFieldsDeletedToo;
+    for (std::size_t I = 0; I < LAliases.size(); ++I)
+        LText += (I ? ", " : "") + LAliases[I];
+    const std::string LViews = DODViewNamesUsing(ADODMain, LAliases);
+    return LViews.empty() ? LText : LText + SDODDeletedFieldsUsedByViews + LViews;
+}
+} // namespace
+
 void TfrmDODTableList::InternalActionDelete()
 {
     TfrmDODLibCommonList::InternalActionDelete();
@@ -78,9 +103,11 @@ void TfrmDODTableList::InternalActionDelete()
     if (!FDODMain || !DODKeyToID(GetPKValue(), LID))
         return;
     const int LIndex = FDODMain->GetTables().GetIndexByID(LID);
-    if (LIndex >= 0 &&
-        DODConfirmDelete(SDODDeleteTableQuestion, FDODMain->GetTables().GetItem(LIndex).GetData().GetAlias()))
-        FDODMain->GetTables().Delete(LIndex);
+    if (LIndex < 0)
+        return;
+    const std::string LAlias = FDODMain->GetTables().GetItem(LIndex).GetData().GetAlias();
+    if (DODConfirmDelete(SDODDeleteTableQuestion, LAlias, FieldsDeletedText(*FDODMain, LAlias)))
+        FDODMain->DeleteTable(LIndex);
 }
 
 TVariant TfrmDODTableList::GetPKValue()

@@ -211,7 +211,7 @@ void TfrmDODTableNativeFieldList::DoSaveDeleteUncheckedTableFields()
             if (LFields.GetItem(LIndex).GetID() == LID)
             {
                 LColumn->SetDODTableField(nullptr); // the row no longer refers to the freed field
-                LFields.Delete(LIndex);
+                FDODMain->DeleteTableField(LIndex);
                 break;
             }
     }

@@ -1,5 +1,7 @@
 #include "objwright/FDODViewEdit.h"
 
+#include "dodedit/DODLibEditMessages.h"
+#include "objwright/DODEditTexts.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "foundation/nuvString.h"
 #include "objwright/FDODViewEditTableFieldList.h"
@@ -11,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace nuv
 {
@@ -67,6 +71,7 @@ class TViewBatch
 TfrmDODViewEdit::TfrmDODViewEdit(QWidget* AOwner)
     : TfrmDODLibCommonEdit(AOwner), FDODView(std::make_unique<TDODLibEditView>())
 {
+    FEditStepObject = SDODEditObjectView;
     setWindowTitle(ToQt(SViewEditCaption));
     resize(779, 523);
     auto* LLayout = new QVBoxLayout(pnlFormMain);
@@ -159,6 +164,19 @@ void TfrmDODViewEdit::DataStore()
     FDODView->SetName(FromQt(txtName->text()));
     FDODView->SetDescription(FromQt(txtDescription->toPlainText()));
     FDODView->SetViewPKName(cboPKField->currentIndex() < 0 ? std::string() : FromQt(cboPKField->currentText()));
+}
+
+bool TfrmDODViewEdit::DataValidate(std::string& AMessage, TnuvProtocolList& AProtocol)
+{
+    TfrmDODLibCommonEdit::DataValidate(AMessage, AProtocol);
+    std::vector<std::string> LOthers;
+    if (FDODMain)
+        for (const auto& LOther : FDODMain->GetViews())
+            if (LOther->GetID() != FDODView->GetID())
+                LOthers.push_back(LOther->GetName());
+    std::vector<std::string> LErrors;
+    DODCheckName(LErrors, SDODViewNameWhat, FDODView->GetName(), LOthers, false);
+    return DODReportErrors(LErrors, AMessage, AProtocol);
 }
 
 void TfrmDODViewEdit::DataSave()

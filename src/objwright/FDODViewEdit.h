@@ -46,6 +46,8 @@ class TfrmDODViewEdit : public TfrmDODLibCommonEdit
     void DataLoad() override;
     void DataDisplay() override;
     void DataStore() override;
+    /// Refuses an empty name and one another object of the definition has (ignoring case).
+    bool DataValidate(std::string& AMessage, TnuvProtocolList& AProtocol) override;
     void DataSave() override;
 
     std::unique_ptr<TDODLibEditView> FDODView;

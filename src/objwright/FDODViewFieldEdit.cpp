@@ -1,5 +1,6 @@
 #include "objwright/FDODViewFieldEdit.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "foundation/nuvString.h"
@@ -25,6 +26,7 @@ std::string ComboText(const QComboBox* ACombo)
 TfrmDODViewFieldEdit::TfrmDODViewFieldEdit(QWidget* AOwner)
     : TfrmDODLibCommonEdit(AOwner), FDODViewField(std::make_unique<TDODLibEditViewField>())
 {
+    FEditStepObject = SDODEditObjectViewField;
     setWindowTitle(ToQt(SViewFieldEditCaption));
     resize(503, 188);
     auto* LLayout = new QGridLayout(pnlFormMain);

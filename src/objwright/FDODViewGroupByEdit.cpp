@@ -1,5 +1,6 @@
 #include "objwright/FDODViewGroupByEdit.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "objwright/DODEditTexts.h"
 
 namespace nuv
@@ -8,6 +9,7 @@ namespace nuv
 TfrmDODViewGroupByEdit::TfrmDODViewGroupByEdit(QWidget* AOwner)
     : TfrmDODViewClauseEditOf(AOwner, SDODGroupByEditCaption, 45)
 {
+    FEditStepObject = SDODEditObjectGroupBy;
 }
 
 auto TfrmDODViewGroupByEdit::Entries(TDODLibEditView& AView) const -> TEntries&

@@ -1,5 +1,6 @@
 #include "objwright/FDODViewGroupByList.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODViewGroupByEdit.h"
 
@@ -9,6 +10,7 @@ namespace nuv
 TfrmDODViewGroupByList::TfrmDODViewGroupByList(QWidget* AOwner)
     : TfrmDODViewClauseListOf(AOwner, SDODGroupByListCaption, SDODDeleteGroupByQuestion)
 {
+    FEditStepObject = SDODEditObjectGroupBy;
 }
 
 auto TfrmDODViewGroupByList::Entries(TDODLibEditView& AView) const -> TEntries&

@@ -1,5 +1,6 @@
 #include "objwright/FDODViewOrderByEdit.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "objwright/DODEditTexts.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@ namespace nuv
 TfrmDODViewOrderByEdit::TfrmDODViewOrderByEdit(QWidget* AOwner)
     : TfrmDODViewClauseEditOf(AOwner, SDODOrderByEditCaption, 69)
 {
+    FEditStepObject = SDODEditObjectOrderBy;
     cboDirection = new QComboBox(pnlFormMain);
     AddRow(FLayout, 1, "Sortierung:", cboDirection);
     for (std::string_view LText : DODefOrderByIDArray)

@@ -1,5 +1,6 @@
 #include "objwright/FDODViewOrderByList.h"
 
+#include "dodedit/DODLibEditMessages.h"
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODViewOrderByEdit.h"
 
@@ -9,6 +10,7 @@ namespace nuv
 TfrmDODViewOrderByList::TfrmDODViewOrderByList(QWidget* AOwner)
     : TfrmDODViewClauseListOf(AOwner, SDODOrderByListCaption, SDODDeleteOrderByQuestion)
 {
+    FEditStepObject = SDODEditObjectOrderBy;
 }
 
 auto TfrmDODViewOrderByList::Entries(TDODLibEditView& AView) const -> TEntries&

@@ -68,9 +68,18 @@ TfrmDODEditMain::TfrmDODEditMain(QWidget* AParent)
     setCentralWidget(LClient);
     FFrmEditor = nuvCreateForm<TfrmDODEditor>(this);
     FFrmEditor->DisplayInContainer(LClient);
+    CreateEditMenu();
     CreateViewMenu();
     connect(FFrmEditor, &TfrmDODEditor::ModifiedChanged, this, [this] { UpdateTitle(); });
     tiStartupDelay->start();
+}
+
+void TfrmDODEditMain::CreateEditMenu()
+{
+    mnuEdit = menuBar()->addMenu(ToQt(SDODMenuEdit));
+    mnuEdit->addAction(FFrmEditor->actUndo);
+    mnuEdit->addAction(FFrmEditor->actRedo);
+    connect(mnuEdit, &QMenu::aboutToShow, this, [this] { nuvRunGuarded([this] { FFrmEditor->EndEditStep(); }); });
 }
 
 void TfrmDODEditMain::CreateViewMenu()

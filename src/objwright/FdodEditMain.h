@@ -53,6 +53,8 @@ class TfrmDODEditMain : public QMainWindow
     TfrmDODEditor* FrmEditor() const noexcept { return FFrmEditor; }
 
     QMenu* mnuFile = nullptr;
+    /// Undo and redo of the definition's edit steps.
+    QMenu* mnuEdit = nullptr;
     /// The workspace's view commands, as in the pages' popup menu, acting on the active page.
     QMenu* mnuView = nullptr;
     TnuvAction* actExit = nullptr;
@@ -70,6 +72,7 @@ class TfrmDODEditMain : public QMainWindow
     void closeEvent(QCloseEvent* AEvent) override;
 
   private:
+    void CreateEditMenu();
     void CreateViewMenu();
     /// Validates the definition; shows the refusal in an error box and returns false.
     bool ValidateOrShow();

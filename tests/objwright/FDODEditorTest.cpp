@@ -11,6 +11,7 @@
 #include "objwright/FDODTableFieldEdit.h"
 #include "objwright/FDODTableFieldList.h"
 #include "objwright/FDODTableList.h"
+#include "objwright/FDODViewEdit.h"
 #include "objwright/FDODTableNativeFieldList.h"
 #include "objwright/FDODViewGroupByEdit.h"
 #include "objwright/FDODViewGroupByList.h"
@@ -545,7 +546,7 @@ TEST_F(WorkspaceTest, ExactNumberAndBigintColumnsGetDataTypesAndAFailedConfirmat
     EXPECT_EQ(SavedForm(), LAfter);
 }
 
-TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
+TEST_F(WorkspaceTest, DeletingATableAsksFirstNamingItsFieldsAndTheirViewsAndTakesThemWithIt)
 {
     FEditor->ActivateForm(FEditor->FFrmPersistance);
     TfrmDODTableList& LTables = *Persistance().FFrmTables;
@@ -553,7 +554,8 @@ TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
     std::string LQuestion;
     AnswerWithKey(Qt::Key_N, &LQuestion);
     LTables.actDelete->trigger();
-    EXPECT_EQ(LQuestion, "Wollen Sie die Tabelle \"A\" wirklich löschen?");
+    EXPECT_EQ(LQuestion, "Wollen Sie die Tabelle \"A\" wirklich löschen? Diese Felder werden mit gelöscht: A_ID, "
+                         "A_NAME, A_BRUTTO; sie werden in diesen Views verwendet: \"Main\", \"Namen\"");
     EXPECT_EQ(DOD().GetTables().GetCount(), 1);
     EXPECT_FALSE(FEditor->IsModified());
 
@@ -563,7 +565,13 @@ TEST_F(WorkspaceTest, DeletingATableAsksFirstAndLeavesItsFields)
     EXPECT_EQ(LTables.grdMain()->RootNodeCount(), 0);
     EXPECT_TRUE(FEditor->IsModified());
     Persistance().ActionRefresh();
-    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO"}));
+    EXPECT_TRUE(FieldAliases().empty());
+    // What is left saves and loads again.
+    const std::string LFile = (FFolder / "OhneTabelle.dod").string();
+    FEditor->SaveToFile(LFile);
+    TDODLibDataObjectDefinition LReloaded;
+    LReloaded.LoadFromDODFile(LFile);
+    EXPECT_EQ(LReloaded.GetViews().GetItem(0).GetFields().GetCount(), 0);
 }
 
 TEST_F(WorkspaceTest, DeletingATableFieldAsksFirstNamingTheViewsThatShowIt)
@@ -832,4 +840,130 @@ TEST_F(WorkspaceTest, OrderByAndGroupByDialogsAppendEntriesAndGroupByRefusesAnEm
     }
     EXPECT_EQ(LMain.GetOrderByFields().GetCount(), 0);
     EXPECT_EQ(LMain.GetGroupByFields().GetCount(), 0);
+}
+
+TEST_F(WorkspaceTest, CtrlZAndCtrlYUndoAndRedoEachConfirmationAndDeleteAndTheMarkFollows)
+{
+    const std::string LLoaded = SavedForm();
+    // A table field dialog confirmed with a new caption.
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    LFields.SelectNode(LFields.grdMain()->GetFirst());
+    WhenModal([](QWidget* AModal) {
+        TypeAndLeave(EditFormOf<TfrmDODTableFieldEdit>(AModal)->txtCaption, QStringLiteral("neu"));
+        ClickOK(AModal);
+    });
+    LFields.actEdit->trigger();
+    const std::string LAfterCaption = SavedForm();
+    // A deleted table field that no view shows.
+    TnuvVirtualNode* LBrutto = LFields.grdMain()->GetNext(LFields.grdMain()->GetNext(LFields.grdMain()->GetFirst()));
+    LFields.SelectNode(LBrutto);
+    AnswerWithKey(Qt::Key_J);
+    LFields.actDelete->trigger();
+    // A deleted view, from its page.
+    FEditor->pgcMain->setCurrentIndex(2); // View #2 Namen
+    AnswerWithKey(Qt::Key_J);
+    FEditor->actDeleteView->trigger();
+    QApplication::processEvents();
+    const std::string LAfterViewDelete = SavedForm();
+    EXPECT_EQ(FEditor->actUndo->text().toStdString(), "&Rückgängig: View löschen");
+    EXPECT_FALSE(FEditor->actRedo->isEnabled());
+
+    QWidget* LWindow = FEditor->window();
+    LWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(LWindow));
+    FocusOn(FEditor->pgcMain);
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FEditor->pgcMain->count(), 3) << "the view's page is back";
+    EXPECT_EQ(FEditor->actRedo->text().toStdString(), "&Wiederherstellen: View löschen");
+    EXPECT_EQ(FEditor->actUndo->text().toStdString(), "&Rückgängig: Tabellenfeld löschen");
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(SavedForm(), LAfterCaption);
+    EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO"}));
+    EXPECT_TRUE(FEditor->IsModified());
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(SavedForm(), LLoaded);
+    EXPECT_FALSE(FEditor->IsModified()) << "undone back to the opened state";
+    EXPECT_FALSE(FEditor->actUndo->isEnabled());
+
+    PressKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(SavedForm(), LAfterCaption);
+    PressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    PressKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(SavedForm(), LAfterViewDelete);
+    EXPECT_EQ(FEditor->pgcMain->count(), 2);
+    EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
+}
+
+TEST_F(WorkspaceTest, TableFieldAndViewDialogsRefuseBadNamesAndARenamedAliasReachesTheViewsInTheFile)
+{
+    const std::string LBefore = SavedForm();
+    FEditor->ActivateForm(FEditor->FFrmPersistance);
+    TfrmDODTableFieldList& LFields = *Persistance().FFrmTableFields;
+    struct TCase
+    {
+        const char* Alias;
+        const char* Message; // empty: accepted
+    };
+    for (const TCase& LCase : {TCase{"a_name", "Der Feld-Alias \"a_name\" ist im Datenobjekt bereits vergeben."},
+                               TCase{"", "Der Feld-Alias darf nicht leer sein."},
+                               TCase{"A Name", "Der Feld-Alias \"A Name\" ist kein gültiger SQL-Bezeichner"},
+                               TCase{"1A", "Der Feld-Alias \"1A\" ist kein gültiger SQL-Bezeichner"}})
+    {
+        SCOPED_TRACE(LCase.Alias);
+        GShownErrors.clear();
+        bool LOpenAfterOK = false;
+        LFields.SelectNode(LFields.grdMain()->GetFirst());
+        WhenModal([&](QWidget* AModal) {
+            auto* LEdit = EditFormOf<TfrmDODTableFieldEdit>(AModal);
+            LEdit->txtAlias->clear();
+            TypeAndLeave(LEdit->txtAlias, QString::fromUtf8(LCase.Alias));
+            ClickOK(AModal);
+            QApplication::processEvents();
+            LOpenAfterOK = AModal->isVisible();
+            if (LOpenAfterOK)
+                ClickCancel(AModal);
+        });
+        LFields.actEdit->trigger();
+        EXPECT_TRUE(LOpenAfterOK);
+        ASSERT_FALSE(GShownErrors.empty());
+        EXPECT_NE(GShownErrors.back().find(LCase.Message), std::string::npos) << GShownErrors.back();
+        EXPECT_EQ(SavedForm(), LBefore);
+    }
+
+    // A view named like another one (ignoring case) is refused as well.
+    FEditor->pgcMain->setCurrentIndex(2); // View #2 Namen
+    GShownErrors.clear();
+    WhenModal([](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODViewEdit>(AModal);
+        LEdit->txtName->clear();
+        TypeAndLeave(LEdit->txtName, QStringLiteral("MAIN"));
+        ClickOK(AModal);
+        QApplication::processEvents();
+        if (AModal->isVisible())
+            ClickCancel(AModal);
+    });
+    FEditor->actEditView->trigger();
+    ASSERT_FALSE(GShownErrors.empty());
+    EXPECT_NE(GShownErrors.back().find("Der View-Name \"MAIN\" ist im Datenobjekt bereits vergeben."),
+              std::string::npos);
+    EXPECT_EQ(SavedForm(), LBefore);
+
+    // A valid new alias of the key field reaches the views' fields and keys and the main key in the file.
+    LFields.SelectNode(LFields.grdMain()->GetFirst());
+    WhenModal([](QWidget* AModal) {
+        auto* LEdit = EditFormOf<TfrmDODTableFieldEdit>(AModal);
+        LEdit->txtAlias->clear();
+        TypeAndLeave(LEdit->txtAlias, QStringLiteral("A_NR"));
+        ClickOK(AModal);
+    });
+    LFields.actEdit->trigger();
+    const std::string LFile = (FFolder / "Umbenannt.dod").string();
+    FEditor->SaveToFile(LFile);
+    TDODLibDataObjectDefinition LReloaded;
+    LReloaded.LoadFromDODFile(LFile);
+    EXPECT_EQ(LReloaded.GetMainTablePKName(), "A_NR");
+    const TDODLibEditView& LMain = LReloaded.GetViews().GetItem(0);
+    EXPECT_EQ(LMain.GetViewPKName(), "A_NR");
+    EXPECT_EQ(LMain.GetFields().GetItem(0).GetData().GetTblFieldAlias(), "A_NR");
 }
