@@ -265,21 +265,35 @@ template <std::size_t N> std::string AllowedTexts(const std::array<std::string_v
     return Result;
 }
 
+/// An element named by its identifying attribute: "Field FieldAlias" and KD_Nr give Field FieldAlias="KD_Nr".
+std::string ElementWithKey(std::string_view AElement, std::string_view AKey)
+{
+    std::string Result(AElement);
+    Result += "=\"";
+    Result += AKey;
+    Result += '"';
+    return Result;
+}
+
 /// The data type of a DataType text; the empty text reads as String, any other unknown text raises.
-TnuvDODefDataType CheckedDataType(std::string_view AText, std::string AElement)
+/// AElement and AKey name the element in an error (Field FieldAlias="KD_Nr"); the text is only built for
+/// an error, as every field of a definition passes through here.
+TnuvDODefDataType CheckedDataType(std::string_view AText, std::string_view AElement, std::string_view AKey)
 {
     const TnuvDODefDataType Result = DODefDataTypeFromString(AText);
     if (!AText.empty() && !SameText(DODefDataTypeID(Result), AText))
-        throw TUnknownText{std::move(AElement), "DataType", std::string(AText), AllowedTexts(DODefDataTypeIDArray)};
+        throw TUnknownText{ElementWithKey(AElement, AKey), "DataType", std::string(AText),
+                           AllowedTexts(DODefDataTypeIDArray)};
     return Result;
 }
 
 /// Raises for a JoinType text that is not one of TableJoinTypeArray (ASCII letter case aside).
-void CheckJoinType(std::string_view AText, std::string AElement)
+void CheckJoinType(std::string_view AText, std::string_view AElement, std::string_view AKey)
 {
     if (std::none_of(TableJoinTypeArray.begin(), TableJoinTypeArray.end(),
                      [AText](std::string_view AKnown) { return SameText(AKnown, AText); }))
-        throw TUnknownText{std::move(AElement), "JoinType", std::string(AText), AllowedTexts(TableJoinTypeArray)};
+        throw TUnknownText{ElementWithKey(AElement, AKey), "JoinType", std::string(AText),
+                           AllowedTexts(TableJoinTypeArray)};
 }
 
 // The items are written through one of two writers with the same operations, so that each item's
@@ -1014,7 +1028,7 @@ template <class TElement> void TnuvDODefTable::LoadFromElement(TElement& AElemen
     FAlias = Attributes.Text("Alias");
     FFieldPrefix = Attributes.Text("FieldPrefix");
     FJoinType = Attributes.Text("JoinType");
-    CheckJoinType(FJoinType, "Table Alias=\"" + FAlias + '"');
+    CheckJoinType(FJoinType, "Table Alias", FAlias);
     FJoinCondition = Attributes.Text("JoinCondition");
     FDescription = Attributes.Text("Description");
 }
@@ -1061,7 +1075,7 @@ template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AE
     Attributes.ReadText("Expression", FExpression);
     if (FAlias.empty())
         FAlias = FTable->GetFieldPrefix() + (GetIsExpression() ? "_Expression" : "_" + FName);
-    FDataType = CheckedDataType(Attributes.Text("DataType"), "Field FieldAlias=\"" + FAlias + '"');
+    FDataType = CheckedDataType(Attributes.Text("DataType"), "Field FieldAlias", FAlias);
     FWidth = Attributes.Integer("Width", FDataType == TnuvDODefDataType::dodtString ? DefaultStringWidth : 0);
     Attributes.ReadText("DisplayOption", FDisplayOption);
 }
@@ -1120,7 +1134,7 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias=\"" + FTblFieldAlias + '"')
+    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias", FTblFieldAlias)
                              : GetTblDataType();
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
