@@ -280,6 +280,11 @@ std::string ElementWithKey(std::string_view AElement, std::string_view AKey)
 /// an error, as every field of a definition passes through here.
 TnuvDODefDataType CheckedDataType(std::string_view AText, std::string_view AElement, std::string_view AKey)
 {
+    // The editor writes the IDs as they stand: matching them byte for byte first spares the comparison
+    // that ignores letter case for nearly every field.
+    for (std::size_t I = 0; I < DODefDataTypeIDArray.size(); ++I)
+        if (SameBytes(DODefDataTypeIDArray[I], AText))
+            return static_cast<TnuvDODefDataType>(I);
     const TnuvDODefDataType Result = DODefDataTypeFromString(AText);
     if (!AText.empty() && !SameText(DODefDataTypeID(Result), AText))
         throw TUnknownText{ElementWithKey(AElement, AKey), "DataType", std::string(AText),
