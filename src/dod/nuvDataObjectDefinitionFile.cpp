@@ -791,6 +791,16 @@ bool ReadsToEnd(TnuvXMLReader& AReader)
     }
 }
 
+/// True when AText holds "<!--". Searched by its '!', which is rare in a definition, where a search by
+/// its '<' stops at every tag.
+bool HoldsCommentStart(std::string_view AText) noexcept
+{
+    for (std::size_t Pos = AText.find('!', 1); Pos != std::string_view::npos; Pos = AText.find('!', Pos + 1))
+        if (AText[Pos - 1] == '<' && AText.substr(Pos + 1).starts_with("--"))
+            return true;
+    return false;
+}
+
 /// Loads ADefinition straight from AText through a TnuvXMLReader; false, with the definition unchanged,
 /// when the text is not of the reader's plain form. An error of the content is raised only once the rest
 /// of the text proved readable too: a text that is not well-formed has to report that first, as when it
@@ -798,7 +808,7 @@ bool ReadsToEnd(TnuvXMLReader& AReader)
 bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, const std::string& AText)
 {
     // Comments are kept from a parsed document, where they have their places.
-    if (AText.find("<!--") != std::string::npos)
+    if (HoldsCommentStart(AText))
         return false;
     TnuvXMLReader Reader(AText);
     TReadDefinition Read;
