@@ -645,18 +645,6 @@ TnuvXMLNode FirstChildElement(TnuvXMLNode AParent, std::string_view AName)
     return {};
 }
 
-/// Moves every item of ASource to the end of ATarget, keeping their order and addresses, so the links
-/// between items stay valid.
-template <class TList> void MoveItems(TList& ASource, TList& ATarget)
-{
-    std::vector<std::unique_ptr<typename TList::TItem>> Items;
-    Items.reserve(static_cast<std::size_t>(ASource.GetCount()));
-    for (int I = ASource.GetCount() - 1; I >= 0; --I)
-        Items.push_back(ASource.Extract(I));
-    for (auto Item = Items.rbegin(); Item != Items.rend(); ++Item)
-        ATarget.Add(std::move(*Item));
-}
-
 /// The root's sections, in the order they are loaded: table fields link tables, view fields table fields.
 constexpr std::array<std::string_view, 3> SectionNames = {TablesElementName, FieldsElementName, ViewsElementName};
 
@@ -770,9 +758,9 @@ void TakeOver(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClass
     ADefinition.GetViewList().Clear();
     ADefinition.GetFieldList().Clear();
     ADefinition.GetTableList().Clear();
-    MoveItems(ARead.Tables, ADefinition.GetTableList());
-    MoveItems(ARead.Fields, ADefinition.GetFieldList());
-    MoveItems(ARead.Views, ADefinition.GetViewList());
+    ADefinition.GetTableList().TakeAllFrom(ARead.Tables);
+    ADefinition.GetFieldList().TakeAllFrom(ARead.Fields);
+    ADefinition.GetViewList().TakeAllFrom(ARead.Views);
     ADefinition.SelectActiveView(ARead.MainViewName);
     ADefinition.SetSQLText(ARead.SQLText);
     ADefinition.SetFileComments(std::move(ARead.Comments));
