@@ -1137,8 +1137,7 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias", FTblFieldAlias)
-                             : GetTblDataType();
+    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias", FTblFieldAlias) : GetTblDataType();
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
 }
