@@ -79,7 +79,10 @@ void AddViews(TnuvDataObjectDefinition& ADef)
 const std::string& LargeDocument()
 {
     static const std::string Text = [] {
-        TnuvDataObjectDefinition Def;
+        // The definition that writes the text is kept to the end of the process and never freed: the count
+        // of a load's instructions (bench/README.md) starts at the definition's destructor, and would
+        // otherwise count freeing this one as well.
+        static TnuvDataObjectDefinition& Def = *new TnuvDataObjectDefinition;
         AddTables(Def);
         AddViews(Def);
         std::ostringstream Stream;

@@ -3,9 +3,11 @@
 #include "dod/nuvDataObjectTypes.h"
 #include "foundation/nuvVariant.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +92,20 @@ template <class T> class TnuvDODefObjectList
         std::unique_ptr<T> Item = Take(AIndex);
         Notify(*Item, TnuvListNotification::lnExtracted);
         return Item;
+    }
+    /// Moves every item of ASource to the end of this list, keeping their order and addresses. ASource
+    /// hears of each item as extracted (last first), then this list of each as added (in order), as with
+    /// Extract and Add one by one.
+    void TakeAllFrom(TnuvDODefObjectList& ASource)
+    {
+        for (auto Item = ASource.FItems.rbegin(); Item != ASource.FItems.rend(); ++Item)
+            ASource.Notify(**Item, TnuvListNotification::lnExtracted);
+        const std::size_t First = FItems.size();
+        FItems.reserve(First + ASource.FItems.size());
+        std::move(ASource.FItems.begin(), ASource.FItems.end(), std::back_inserter(FItems));
+        ASource.FItems.clear();
+        for (std::size_t I = First; I < FItems.size(); ++I)
+            Notify(*FItems[I], TnuvListNotification::lnAdded);
     }
     /// Frees all items, last first.
     void Clear()

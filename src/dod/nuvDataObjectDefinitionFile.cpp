@@ -265,21 +265,40 @@ template <std::size_t N> std::string AllowedTexts(const std::array<std::string_v
     return Result;
 }
 
-/// The data type of a DataType text; the empty text reads as String, any other unknown text raises.
-TnuvDODefDataType CheckedDataType(std::string_view AText, std::string AElement)
+/// An element named by its identifying attribute: "Field FieldAlias" and KD_Nr give Field FieldAlias="KD_Nr".
+std::string ElementWithKey(std::string_view AElement, std::string_view AKey)
 {
+    std::string Result(AElement);
+    Result += "=\"";
+    Result += AKey;
+    Result += '"';
+    return Result;
+}
+
+/// The data type of a DataType text; the empty text reads as String, any other unknown text raises.
+/// AElement and AKey name the element in an error (Field FieldAlias="KD_Nr"); the text is only built for
+/// an error, as every field of a definition passes through here.
+TnuvDODefDataType CheckedDataType(std::string_view AText, std::string_view AElement, std::string_view AKey)
+{
+    // The editor writes the IDs as they stand: matching them byte for byte first spares the comparison
+    // that ignores letter case for nearly every field.
+    for (std::size_t I = 0; I < DODefDataTypeIDArray.size(); ++I)
+        if (SameBytes(DODefDataTypeIDArray[I], AText))
+            return static_cast<TnuvDODefDataType>(I);
     const TnuvDODefDataType Result = DODefDataTypeFromString(AText);
     if (!AText.empty() && !SameText(DODefDataTypeID(Result), AText))
-        throw TUnknownText{std::move(AElement), "DataType", std::string(AText), AllowedTexts(DODefDataTypeIDArray)};
+        throw TUnknownText{ElementWithKey(AElement, AKey), "DataType", std::string(AText),
+                           AllowedTexts(DODefDataTypeIDArray)};
     return Result;
 }
 
 /// Raises for a JoinType text that is not one of TableJoinTypeArray (ASCII letter case aside).
-void CheckJoinType(std::string_view AText, std::string AElement)
+void CheckJoinType(std::string_view AText, std::string_view AElement, std::string_view AKey)
 {
     if (std::none_of(TableJoinTypeArray.begin(), TableJoinTypeArray.end(),
                      [AText](std::string_view AKnown) { return SameText(AKnown, AText); }))
-        throw TUnknownText{std::move(AElement), "JoinType", std::string(AText), AllowedTexts(TableJoinTypeArray)};
+        throw TUnknownText{ElementWithKey(AElement, AKey), "JoinType", std::string(AText),
+                           AllowedTexts(TableJoinTypeArray)};
 }
 
 // The items are written through one of two writers with the same operations, so that each item's
@@ -626,18 +645,6 @@ TnuvXMLNode FirstChildElement(TnuvXMLNode AParent, std::string_view AName)
     return {};
 }
 
-/// Moves every item of ASource to the end of ATarget, keeping their order and addresses, so the links
-/// between items stay valid.
-template <class TList> void MoveItems(TList& ASource, TList& ATarget)
-{
-    std::vector<std::unique_ptr<typename TList::TItem>> Items;
-    Items.reserve(static_cast<std::size_t>(ASource.GetCount()));
-    for (int I = ASource.GetCount() - 1; I >= 0; --I)
-        Items.push_back(ASource.Extract(I));
-    for (auto Item = Items.rbegin(); Item != Items.rend(); ++Item)
-        ATarget.Add(std::move(*Item));
-}
-
 /// The root's sections, in the order they are loaded: table fields link tables, view fields table fields.
 constexpr std::array<std::string_view, 3> SectionNames = {TablesElementName, FieldsElementName, ViewsElementName};
 
@@ -751,9 +758,9 @@ void TakeOver(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClass
     ADefinition.GetViewList().Clear();
     ADefinition.GetFieldList().Clear();
     ADefinition.GetTableList().Clear();
-    MoveItems(ARead.Tables, ADefinition.GetTableList());
-    MoveItems(ARead.Fields, ADefinition.GetFieldList());
-    MoveItems(ARead.Views, ADefinition.GetViewList());
+    ADefinition.GetTableList().TakeAllFrom(ARead.Tables);
+    ADefinition.GetFieldList().TakeAllFrom(ARead.Fields);
+    ADefinition.GetViewList().TakeAllFrom(ARead.Views);
     ADefinition.SelectActiveView(ARead.MainViewName);
     ADefinition.SetSQLText(ARead.SQLText);
     ADefinition.SetFileComments(std::move(ARead.Comments));
@@ -772,6 +779,16 @@ bool ReadsToEnd(TnuvXMLReader& AReader)
     }
 }
 
+/// True when AText holds "<!--". Searched by its '!', which is rare in a definition, where a search by
+/// its '<' stops at every tag.
+bool HoldsCommentStart(std::string_view AText) noexcept
+{
+    for (std::size_t Pos = AText.find('!', 1); Pos != std::string_view::npos; Pos = AText.find('!', Pos + 1))
+        if (AText[Pos - 1] == '<' && AText.substr(Pos + 1).starts_with("--"))
+            return true;
+    return false;
+}
+
 /// Loads ADefinition straight from AText through a TnuvXMLReader; false, with the definition unchanged,
 /// when the text is not of the reader's plain form. An error of the content is raised only once the rest
 /// of the text proved readable too: a text that is not well-formed has to report that first, as when it
@@ -779,7 +796,7 @@ bool ReadsToEnd(TnuvXMLReader& AReader)
 bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, const std::string& AText)
 {
     // Comments are kept from a parsed document, where they have their places.
-    if (AText.find("<!--") != std::string::npos)
+    if (HoldsCommentStart(AText))
         return false;
     TnuvXMLReader Reader(AText);
     TReadDefinition Read;
@@ -1014,7 +1031,7 @@ template <class TElement> void TnuvDODefTable::LoadFromElement(TElement& AElemen
     FAlias = Attributes.Text("Alias");
     FFieldPrefix = Attributes.Text("FieldPrefix");
     FJoinType = Attributes.Text("JoinType");
-    CheckJoinType(FJoinType, "Table Alias=\"" + FAlias + '"');
+    CheckJoinType(FJoinType, "Table Alias", FAlias);
     FJoinCondition = Attributes.Text("JoinCondition");
     FDescription = Attributes.Text("Description");
 }
@@ -1061,7 +1078,7 @@ template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AE
     Attributes.ReadText("Expression", FExpression);
     if (FAlias.empty())
         FAlias = FTable->GetFieldPrefix() + (GetIsExpression() ? "_Expression" : "_" + FName);
-    FDataType = CheckedDataType(Attributes.Text("DataType"), "Field FieldAlias=\"" + FAlias + '"');
+    FDataType = CheckedDataType(Attributes.Text("DataType"), "Field FieldAlias", FAlias);
     FWidth = Attributes.Integer("Width", FDataType == TnuvDODefDataType::dodtString ? DefaultStringWidth : 0);
     Attributes.ReadText("DisplayOption", FDisplayOption);
 }
@@ -1120,8 +1137,7 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias=\"" + FTblFieldAlias + '"')
-                             : GetTblDataType();
+    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias", FTblFieldAlias) : GetTblDataType();
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
 }
