@@ -6,7 +6,7 @@
 
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALStandardConnections.h"
-#include "dal/nuvFbConfigRoot.h"
+#include "dal/firebird/nuvFbConfigRoot.h"
 #include "testsupport/FbTestServer.h"
 
 #include <benchmark/benchmark.h>
