@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace nuv
@@ -40,6 +41,9 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     nuvfb::TFbDatabase* Database = nullptr;
     std::string SQL;
     TnuvDALParamValues Params;
+    /// Whether SQL is one statement with named placeholders, worked out once per text: the answer
+    /// takes a pass over the text for the placeholders and another for the statements.
+    mutable std::optional<bool> OneStatementWithPlaceholders;
 
     // The prepared statement stays prepared across Close/Open while the text does not change.
     std::unique_ptr<nuvfb::TFbStatement> Statement;
@@ -433,6 +437,7 @@ void TnuvFbQueryDataSet::SetSQL(std::string AText)
         return;
     FImpl->ReleaseStatement();
     FImpl->SQL = std::move(AText);
+    FImpl->OneStatementWithPlaceholders.reset();
     FImpl->Params.Clear();
 }
 
@@ -476,8 +481,11 @@ bool TnuvFbQueryDataSet::HasParamValuesToBind() const
 {
     if (FImpl->Params.IsEmpty())
         return false;
-    return !nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::FirebirdSQL).Names.empty() &&
-           nuvfb::SplitScript(FImpl->SQL).size() == 1;
+    std::optional<bool>& Answer = FImpl->OneStatementWithPlaceholders;
+    if (!Answer)
+        Answer = !nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::FirebirdSQL).Names.empty() &&
+                 nuvfb::SplitScript(FImpl->SQL).size() == 1;
+    return *Answer;
 }
 
 void TnuvFbQueryDataSet::Prepare()
