@@ -16,7 +16,7 @@ struct TFbStatement::TInput
     // What the layout was built for: the kind of each value and, for a text, the bytes its slot holds.
     std::vector<TFbParamKind> Kinds;
     std::vector<std::size_t> TextRooms;
-    // Of the value being bound, in the same order.
+    // Of the values being bound, in the same order.
     std::vector<TFbParamKind> NextKinds;
     std::vector<std::string> Texts;
 
