@@ -260,6 +260,61 @@ TEST_P(FbQuery, ExecuteBindsTheValuesOfOneStatementAndOpenRunsAnInsertReturning)
     FDb.Connection().TranRollback();
 }
 
+TEST_P(FbQuery, OneStatementTakesValuesWhoseKindsChangeFromRunToRun)
+{
+    // The statement stays prepared while its values change kind, texts grow past what the earlier ones
+    // needed, and the connection is closed and opened between two runs: every row reads back as written.
+    FDb.Execute("create table KINDS (ID integer, V varchar(300), N numeric(15, 4))");
+    FQuery->SetSQL("insert into KINDS (ID, V, N) values (:Id, :V, :N)");
+    const std::string Long(300, 'x');
+    struct TCase
+    {
+        TVariant V;
+        TVariant N;
+        const char* ReadV;
+        double ReadN;
+    };
+    const TCase Cases[] = {
+        {TVariant("kurz"), TVariant(5), "kurz", 5},
+        {TVariant(Long), TVariant::FromCurrencyScaled(12345), nullptr, 1.2345},
+        {TVariant::Null(), TVariant(2.5), nullptr, 2.5},
+        {TVariant(std::int64_t{42}), TVariant::Null(), "42", 0},
+        {TVariant(true), TVariant("7.25"), "1", 7.25},
+        {TVariant("wieder kurz"), TVariant(std::int64_t{-3}), "wieder kurz", -3},
+    };
+    int Id = 0;
+    for (const TCase& Case : Cases)
+    {
+        if (++Id == 4)
+        {
+            FDb.Connection().Close();
+            FDb.Connection().Open();
+        }
+        FQuery->SetParameterValue("Id", TVariant(Id));
+        FQuery->SetParameterValue("V", Case.V);
+        FQuery->SetParameterValue("N", Case.N);
+        FQuery->Execute();
+    }
+    auto Other = nuvtest::NewFbConnection(FDb.Path());
+    auto Check = Other->DAOQueryCreate();
+    Check->SetSQL("select V, N from KINDS order by ID");
+    Check->Open();
+    TDataSet& Read = Check->DataSet();
+    Id = 0;
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(++Id);
+        ASSERT_FALSE(Read.Eof());
+        const std::string V = Id == 2 ? Long : Case.ReadV ? Case.ReadV : "";
+        EXPECT_EQ(Read.FieldByName("V").IsNull(), Case.V.IsNull());
+        EXPECT_EQ(Read.FieldByName("V").AsString(), V);
+        EXPECT_EQ(Read.FieldByName("N").IsNull(), Case.N.IsNull());
+        EXPECT_DOUBLE_EQ(Read.FieldByName("N").AsFloat(), Case.ReadN);
+        Read.Next();
+    }
+    EXPECT_TRUE(Read.Eof());
+}
+
 TEST_P(FbQuery, ExecuteRunsAScriptAndIgnoresParameterValues)
 {
     FQuery->SetSQL("-- a script\r\n"

@@ -5,6 +5,7 @@
 #include "dal/firebird/nuvFbValues.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace nuv
@@ -40,6 +41,11 @@ void WriteTextBlob(TFbDatabase& ADatabase, const std::string& AText, unsigned ch
 
 // A VARYING parameter holds at most this many bytes; longer texts travel as blobs.
 constexpr std::size_t MaxVaryingBytes = 32765;
+
+std::size_t TextRoom(std::size_t ATextBytes)
+{
+    return std::min(std::bit_ceil(std::max<std::size_t>(ATextBytes, 32)), MaxVaryingBytes);
+}
 
 TFbParamKind ParamKindOf(const TVariant& AValue, unsigned ADeclaredType)
 {

@@ -36,7 +36,10 @@ enum class TFbParamKind
 
 /// How AValue travels to a parameter declared as ADeclaredType (client type without the nullable bit).
 TFbParamKind ParamKindOf(const TVariant& AValue, unsigned ADeclaredType);
-/// Describes the parameter AIndex as the kind is sent; ATextBytes: the length of a text.
+/// The bytes a text parameter of ATextBytes is described with: rounded up, so that the texts of one
+/// parameter, of varying length, mostly fit the message laid out for an earlier one.
+std::size_t TextRoom(std::size_t ATextBytes);
+/// Describes the parameter AIndex as the kind is sent; ATextBytes: the room for a text (at least its length).
 void DescribeParam(Firebird::IMetadataBuilder* ABuilder, unsigned AIndex, TFbParamKind AKind, std::size_t ATextBytes);
 /// Writes AValue (AText for texts) at AAt as the kind is sent; a text blob is written into the database.
 void WriteParam(TFbDatabase& ADatabase, unsigned char* AAt, TFbParamKind AKind, const TVariant& AValue,

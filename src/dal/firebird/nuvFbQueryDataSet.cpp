@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace nuv
@@ -40,11 +41,17 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     nuvfb::TFbDatabase* Database = nullptr;
     std::string SQL;
     TnuvDALParamValues Params;
+    /// Whether SQL is one statement with named placeholders, worked out once per text: the answer
+    /// takes a pass over the text for the placeholders and another for the statements.
+    mutable std::optional<bool> OneStatementWithPlaceholders;
 
     // The prepared statement stays prepared across Close/Open while the text does not change.
     std::unique_ptr<nuvfb::TFbStatement> Statement;
     std::vector<std::string> PlaceholderNames;
     bool Registered = false;
+    /// The field definitions and the row layout are those of Statement: kept across Close and Open, and
+    /// worked out anew for the next statement prepared.
+    bool LaidOut = false;
 
     // Fetched rows, in batches of BatchRows rows. A row is the client's message with the varchar slots
     // (sized for the longest text, four bytes per character) replaced by offset and length into the
@@ -189,6 +196,7 @@ struct TnuvFbQueryDataSet::TImpl final : nuvfb::TFbTransactionUser
     void ReleaseStatement() noexcept
     {
         Statement.reset();
+        LaidOut = false;
         if (Registered && Database)
             Database->RemoveUser(this);
         Registered = false;
@@ -433,6 +441,7 @@ void TnuvFbQueryDataSet::SetSQL(std::string AText)
         return;
     FImpl->ReleaseStatement();
     FImpl->SQL = std::move(AText);
+    FImpl->OneStatementWithPlaceholders.reset();
     FImpl->Params.Clear();
 }
 
@@ -476,8 +485,11 @@ bool TnuvFbQueryDataSet::HasParamValuesToBind() const
 {
     if (FImpl->Params.IsEmpty())
         return false;
-    return !nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::FirebirdSQL).Names.empty() &&
-           nuvfb::SplitScript(FImpl->SQL).size() == 1;
+    std::optional<bool>& Answer = FImpl->OneStatementWithPlaceholders;
+    if (!Answer)
+        Answer = !nuvdal::TranslateNamedParams(FImpl->SQL, nuvdal::FirebirdSQL).Names.empty() &&
+                 nuvfb::SplitScript(FImpl->SQL).size() == 1;
+    return *Answer;
 }
 
 void TnuvFbQueryDataSet::Prepare()
@@ -496,14 +508,19 @@ void TnuvFbQueryDataSet::InternalOpen()
     Impl.Prepare();
     if (!Impl.Statement->HasResult())
         throw EDatabaseError("Die Anweisung liefert keine Ergebnismenge");
-    FieldDefs().Clear();
-    for (const TFbColumn& Column : Impl.Statement->Columns())
+    const std::vector<TFbColumn>& Columns = Impl.Statement->Columns();
+    if (!Impl.LaidOut || FieldDefs().Count() != static_cast<int>(Columns.size()))
     {
-        const TFieldDef Def = nuvfb::FieldDefOf(Column);
-        TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size, Column.NotNull);
-        Added.Precision = Def.Precision;
+        FieldDefs().Clear();
+        for (const TFbColumn& Column : Columns)
+        {
+            const TFieldDef Def = nuvfb::FieldDefOf(Column);
+            TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size, Column.NotNull);
+            Added.Precision = Def.Precision;
+        }
+        Impl.Layout(Columns, Impl.Statement->MessageLength());
+        Impl.LaidOut = true;
     }
-    Impl.Layout(Impl.Statement->Columns(), Impl.Statement->MessageLength());
     const std::size_t Length = Impl.RowLength;
     Impl.BatchRows = Impl.RequestedBatchRows ? Impl.RequestedBatchRows : std::max<std::size_t>(64, BatchBytes / Length);
     Impl.ClearRows();

@@ -13,8 +13,20 @@ namespace nuvfb
 
 struct TFbStatement::TInput
 {
+    // What the layout was built for: the kind of each value and, for a text, the bytes its slot holds.
+    std::vector<TFbParamKind> Kinds;
+    std::vector<std::size_t> TextRooms;
+    // Of the values being bound, in the same order.
+    std::vector<TFbParamKind> NextKinds;
+    std::vector<std::string> Texts;
+
     TFbRef<Firebird::IMessageMetadata> Metadata;
+    std::vector<unsigned> Offsets;
+    std::vector<unsigned> NullOffsets;
     std::vector<unsigned char> Buffer;
+    bool LaidOut = false;
+
+    unsigned char* Data() noexcept { return Buffer.empty() ? nullptr : Buffer.data(); }
 };
 
 struct TFbStatement::TFetchStatus
@@ -39,6 +51,11 @@ TFbStatement::TFbStatement(TFbDatabase& ADatabase, std::string_view ASQL)
     Status.Check(FSQL);
     FParamCount = Input->getCount(&Status);
     Status.Check(FSQL);
+    FDeclaredTypes.resize(FParamCount);
+    for (unsigned I = 0; I < FParamCount; ++I)
+        FDeclaredTypes[I] = Input->getType(&Status, I) & ~1u;
+    Status.Check(FSQL);
+    FInput = std::make_unique<TInput>();
     FOutput.reset(FStatement->getOutputMetadata(&Status));
     Status.Check(FSQL);
     const unsigned Count = FOutput->getCount(&Status);
@@ -70,32 +87,68 @@ TFbStatement::~TFbStatement()
     CloseCursor();
 }
 
-std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector<TVariant>& AParams)
+TFbStatement::TInput& TFbStatement::BindInput(const std::vector<TVariant>& AParams)
 {
-    auto Input = std::make_unique<TInput>();
+    TInput& Input = *FInput;
     if (FParamCount == 0)
         return Input;
     if (AParams.size() != FParamCount)
         throw EnuvDALDatabaseError("Anzahl der Parameterwerte passt nicht zur Anweisung", "07001", 0);
+    Input.NextKinds.resize(FParamCount);
+    Input.Texts.resize(FParamCount);
+    for (unsigned I = 0; I < FParamCount; ++I)
+    {
+        const TFbParamKind Kind = ParamKindOf(AParams[I], FDeclaredTypes[I]);
+        Input.NextKinds[I] = Kind;
+        if (Kind == TFbParamKind::Text || Kind == TFbParamKind::TextBlob)
+            Input.Texts[I] = AParams[I].AsString();
+        else
+            Input.Texts[I].clear();
+    }
+    if (!InputFits())
+        LayOutInput();
+    unsigned char* Buffer = Input.Buffer.data();
+    for (unsigned I = 0; I < FParamCount; ++I)
+    {
+        Store<short>(Buffer + Input.NullOffsets[I], Input.Kinds[I] == TFbParamKind::Null ? -1 : 0);
+        WriteParam(FDatabase, Buffer + Input.Offsets[I], Input.Kinds[I], AParams[I], Input.Texts[I]);
+    }
+    return Input;
+}
+
+// True when the values about to be bound are of the kinds the message was laid out for, each text
+// within its slot.
+bool TFbStatement::InputFits() const
+{
+    const TInput& Input = *FInput;
+    if (!Input.LaidOut || Input.NextKinds != Input.Kinds)
+        return false;
+    for (unsigned I = 0; I < FParamCount; ++I)
+        if (Input.Kinds[I] == TFbParamKind::Text && Input.Texts[I].size() > Input.TextRooms[I])
+            return false;
+    return true;
+}
+
+void TFbStatement::LayOutInput()
+{
+    TInput& Input = *FInput;
+    Input.LaidOut = false; // until the new layout is complete
+    Input.Kinds = Input.NextKinds;
+    Input.TextRooms.assign(FParamCount, 0);
     TFbStatus Status;
     TFbRef<Firebird::IMessageMetadata> Declared(FStatement->getInputMetadata(&Status));
     Status.Check(FSQL);
-    std::vector<TFbParamKind> Kinds(FParamCount);
-    std::vector<std::string> Texts(FParamCount);
     Firebird::IMetadataBuilder* Builder = Declared->getBuilder(&Status);
     Status.Check(FSQL);
     try
     {
         for (unsigned I = 0; I < FParamCount; ++I)
         {
-            const unsigned DeclaredType = Declared->getType(&Status, I) & ~1u;
-            Status.Check(FSQL);
-            Kinds[I] = ParamKindOf(AParams[I], DeclaredType);
-            if (Kinds[I] == TFbParamKind::Text || Kinds[I] == TFbParamKind::TextBlob)
-                Texts[I] = AParams[I].AsString();
-            DescribeParam(Builder, I, Kinds[I], Texts[I].size());
+            if (Input.Kinds[I] == TFbParamKind::Text)
+                Input.TextRooms[I] = TextRoom(Input.Texts[I].size());
+            DescribeParam(Builder, I, Input.Kinds[I], Input.TextRooms[I]);
         }
-        Input->Metadata.reset(Builder->getMetadata(&Status));
+        Input.Metadata.reset(Builder->getMetadata(&Status));
         Status.Check(FSQL);
     }
     catch (...)
@@ -104,24 +157,24 @@ std::unique_ptr<TFbStatement::TInput> TFbStatement::BuildInput(const std::vector
         throw;
     }
     Builder->release();
-    Firebird::IMessageMetadata* Meta = Input->Metadata.get();
-    Input->Buffer.assign(Meta->getMessageLength(&Status), 0);
+    Firebird::IMessageMetadata* Meta = Input.Metadata.get();
+    Input.Buffer.assign(Meta->getMessageLength(&Status), 0);
     Status.Check(FSQL);
+    Input.Offsets.resize(FParamCount);
+    Input.NullOffsets.resize(FParamCount);
     for (unsigned I = 0; I < FParamCount; ++I)
     {
-        unsigned char* At = Input->Buffer.data() + Meta->getOffset(&Status, I);
-        unsigned char* Null = Input->Buffer.data() + Meta->getNullOffset(&Status, I);
-        Status.Check(FSQL);
-        Store<short>(Null, Kinds[I] == TFbParamKind::Null ? -1 : 0);
-        WriteParam(FDatabase, At, Kinds[I], AParams[I], Texts[I]);
+        Input.Offsets[I] = Meta->getOffset(&Status, I);
+        Input.NullOffsets[I] = Meta->getNullOffset(&Status, I);
     }
-    return Input;
+    Status.Check(FSQL);
+    Input.LaidOut = true;
 }
 
 void TFbStatement::Open(const std::vector<TVariant>& AParams)
 {
     CloseCursor();
-    const auto Input = BuildInput(AParams);
+    TInput& Input = BindInput(AParams);
     TFbStatus Status;
     const unsigned Flags = FStatement->getFlags(&Status);
     Status.Check(FSQL);
@@ -130,15 +183,15 @@ void TFbStatement::Open(const std::vector<TVariant>& AParams)
         // A statement with one row of output and no cursor ("insert ... returning", "execute procedure"):
         // it runs now and its row is handed out by the first FetchNext.
         FSingleRow.assign(FMessageLength, 0);
-        FStatement->execute(&Status, FDatabase.Transaction(), Input->Metadata.get(),
-                            Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), FSingleRow.data());
+        FStatement->execute(&Status, FDatabase.Transaction(), Input.Metadata.get(), Input.Data(),
+                            FOutput.get(), FSingleRow.data());
         Status.Check(FSQL);
         FSingleRowPending = true;
         return;
     }
     Firebird::IResultSet* Cursor =
-        FStatement->openCursor(&Status, FDatabase.Transaction(), Input->Metadata.get(),
-                               Input->Buffer.empty() ? nullptr : Input->Buffer.data(), FOutput.get(), 0);
+        FStatement->openCursor(&Status, FDatabase.Transaction(), Input.Metadata.get(), Input.Data(),
+                               FOutput.get(), 0);
     Status.Check(FSQL);
     FCursor.reset(Cursor);
 }
@@ -218,11 +271,10 @@ void TFbStatement::CloseCursor() noexcept
 void TFbStatement::Execute(const std::vector<TVariant>& AParams)
 {
     CloseCursor();
-    const auto Input = BuildInput(AParams);
+    TInput& Input = BindInput(AParams);
     TFbStatus Status;
     FRowsAffected = -1;
-    FStatement->execute(&Status, FDatabase.Transaction(), Input->Metadata.get(),
-                        Input->Buffer.empty() ? nullptr : Input->Buffer.data(), nullptr, nullptr);
+    FStatement->execute(&Status, FDatabase.Transaction(), Input.Metadata.get(), Input.Data(), nullptr, nullptr);
     Status.Check(FSQL);
     const ISC_UINT64 Rows = FStatement->getAffectedRecords(&Status);
     if (!Status.Failed())

@@ -48,8 +48,13 @@ class TFbStatement
     std::int64_t RowsAffected() const noexcept { return FRowsAffected; }
 
   private:
+    // The input message, laid out for the kinds of values last bound and kept while they recur: a
+    // layout built through the client's metadata builder costs more than the rest of binding the values.
     struct TInput;
-    std::unique_ptr<TInput> BuildInput(const std::vector<TVariant>& AParams);
+    TInput& BindInput(const std::vector<TVariant>& AParams);
+    bool InputFits() const;
+    void LayOutInput();
+    std::unique_ptr<TInput> FInput;
     std::string ReadBlob(const unsigned char* ABlobId);
     // The status of the row fetches, kept as long as the statement: a status taken from the client for
     // every row would cost an allocation per row.
@@ -66,6 +71,7 @@ class TFbStatement
     unsigned FMessageLength = 0;
     std::int64_t FRowsAffected = -1;
     unsigned FParamCount = 0;
+    std::vector<unsigned> FDeclaredTypes; // of the parameters, without the nullable bit
     std::vector<unsigned char> FSingleRow; // the output of a statement without cursor
     bool FSingleRowPending = false;
 };
