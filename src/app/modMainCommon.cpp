@@ -29,9 +29,11 @@ bool TdmMainCommon::ActionStartup()
         FServiceProvider->SetAppConfigFile(FAppConfigFile);
     FServiceProvider->SetAppExeName(ExeName);
     FServiceProvider->SetOwner(this);
-    FServiceProvider->InitMainConnection();
+    // A program that opens the main connection itself (OpenMainConnection) can work without it, so the
+    // connection is only set up here for the programs that cannot.
     if (FAutoConnect)
     {
+        FServiceProvider->InitMainConnection();
         DoBeforeOpenConnectionMain();
         FServiceProvider->Connection()->Open();
     }

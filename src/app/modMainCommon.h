@@ -26,12 +26,13 @@ class TdmMainCommon
     TdmMainCommon& operator=(const TdmMainCommon&) = delete;
 
     /// The start-up sequence: program file name, a new provider stored process-wide, the configuration
-    /// file given by SetAppConfigFile (if any), folders and configuration, the main connection (opened
-    /// when AutoConnect), then InternalExecute's result. Nothing is caught: any failure leaves this
+    /// file given by SetAppConfigFile (if any), folders and configuration, the main connection set up and
+    /// opened when AutoConnect (else left to the program: the provider's OpenMainConnection), then
+    /// InternalExecute's result. Nothing is caught: any failure leaves this
     /// function and the program is meant to end.
     bool ActionStartup();
 
-    /// Whether ActionStartup opens the main connection; true after construction.
+    /// Whether ActionStartup sets up and opens the main connection; true after construction.
     bool AutoConnect() const noexcept { return FAutoConnect; }
     void SetAutoConnect(bool AAutoConnect) noexcept { FAutoConnect = AAutoConnect; }
     /// The configuration file ActionStartup reads, given by path (the provider's SetAppConfigFile);

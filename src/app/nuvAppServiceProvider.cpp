@@ -4,6 +4,7 @@
 #include "dal/nuvIniFile.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvFileUtil.h"
+#include "foundation/nuvOSProcedures.h"
 #include "foundation/nuvString.h"
 
 #include <filesystem>
@@ -58,8 +59,28 @@ void TnuvAppServiceProvider::SetBinPath(const std::string& APath)
     SetDataPath(IncludeTrailingPathDelimiter(FProgPath) + "Data");
     // The configuration file is opened here, and the report folder lies inside the configuration folder:
     // so the configuration folder comes before the report folder.
-    SetCfgPath(FAppConfigFolder.empty() ? IncludeTrailingPathDelimiter(FProgPath) + "Config" : FAppConfigFolder);
+    SetCfgPath(FAppConfigFolder.empty() ? DefaultCfgPath() : FAppConfigFolder);
     SetRptPath(IncludeTrailingPathDelimiter(FCfgPath) + "Report");
+}
+
+std::string TnuvAppServiceProvider::DefaultCfgPath() const
+{
+    const std::string ProgramFolder = IncludeTrailingPathDelimiter(FProgPath) + "Config";
+    std::error_code Error;
+    if (std::filesystem::exists(IncludeTrailingPathDelimiter(ProgramFolder) + FAppConfigFileName, Error))
+        return ProgramFolder;
+    std::string UserFolder;
+    try
+    {
+        UserFolder = GetUserAppDataRoaming() + "/nuvdod";
+    }
+    catch (const EGetWindowsPath&)
+    {
+        return ProgramFolder; // no home folder: there is no user's configuration either
+    }
+    if (std::filesystem::exists(IncludeTrailingPathDelimiter(UserFolder) + FAppConfigFileName, Error))
+        return UserFolder;
+    return ProgramFolder;
 }
 
 void TnuvAppServiceProvider::SetProgPath(const std::string& APath)

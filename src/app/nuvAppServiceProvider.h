@@ -50,7 +50,9 @@ class TnuvAppServiceProvider
     const std::string& BinPath() const noexcept { return FBinPath; }
     /// The installation folder: the parent of BinPath, with a trailing "/" (empty for a program at the root).
     const std::string& ProgPath() const noexcept { return FProgPath; }
-    /// ProgPath + "Config", without trailing "/".
+    /// The configuration folder, without trailing "/": ProgPath + "Config" when it holds the configuration
+    /// file (or none is found elsewhere), else the user's own folder "nuvdod" in $XDG_CONFIG_HOME (else
+    /// ~/.config) when that holds it; the folder of the file given by SetAppConfigFile when one was given.
     const std::string& CfgPath() const noexcept { return FCfgPath; }
     /// CfgPath + "/Report".
     const std::string& RptPath() const noexcept { return FRptPath; }
@@ -60,6 +62,11 @@ class TnuvAppServiceProvider
     const std::string& AppConfigFileName() const noexcept { return FAppConfigFileName; }
 
   protected:
+    /// The configuration folder when no file was given: see CfgPath. The program's own folder comes first,
+    /// so a build or an installation that carries its configuration is never redirected; the user's folder
+    /// serves a program installed with an empty machine-wide configuration.
+    std::string DefaultCfgPath() const;
+
     std::unique_ptr<TnuvIniFile> FAppConfig;
     std::string FAppExeName;
     std::string FAppName;

@@ -63,6 +63,21 @@ void TnuvAppServiceProviderDB::InitMainConnection()
         PrepareTraceFolder();
 }
 
+std::string TnuvAppServiceProviderDB::OpenMainConnection()
+{
+    try
+    {
+        if (!FConnection)
+            InitMainConnection();
+        FConnection->Open();
+        return {};
+    }
+    catch (const std::exception& E)
+    {
+        return E.what();
+    }
+}
+
 void TnuvAppServiceProviderDB::SetDOTraceEnabled(bool AEnabled)
 {
     if (AEnabled && !FDOTraceFileName.empty())

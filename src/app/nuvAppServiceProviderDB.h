@@ -37,6 +37,11 @@ class TnuvAppServiceProviderDB : public TnuvAppServiceProvider
     /// folder made. Errors of the manager and the factory propagate (a missing section, an unregistered
     /// type, bad parameters), and CreatePrivateFolder's when the trace folder cannot be the user's alone.
     void InitMainConnection();
+    /// For a program that can work without the database: sets up the main connection when it is not
+    /// (InitMainConnection) and opens it. Returns empty when it is open, else why not (the error's
+    /// message); the program then goes on without the database, with Connection() nullptr when the
+    /// connection could not even be set up (no configuration file, no section).
+    std::string OpenMainConnection();
 
     /// The data object manager; the provider creates and frees it and calls nothing on it.
     TnuvDataObjectManager& DataObjectManager() const noexcept { return *FDataObjectManager; }

@@ -6,7 +6,6 @@
 #include "codebench/FDODDevToolbox.h"
 
 #include "app/nuvAppServiceProviderDB.h"
-#include "dal/nuvDALConnection.h"
 #include "forms/nuvFApplication.h"
 #include "forms/nuvFSupport.h"
 #include "foundation/nuvString.h"
@@ -41,17 +40,8 @@ TfrmDODDevToolboxMain::TfrmDODDevToolboxMain(QWidget* AOwner) : QMainWindow(AOwn
 std::string DTBOpenMainConnection()
 {
     TnuvAppServiceProviderDB* LASP = GetASP();
-    if (!LASP || !LASP->Connection())
-        return {};
-    try
-    {
-        LASP->Connection()->Open();
-        return {};
-    }
-    catch (const std::exception& E)
-    {
-        return nuvFormat(SDTBOfflineNote, {LASP->ConnectionName(), E.what()});
-    }
+    const std::string LProblem = LASP ? LASP->OpenMainConnection() : std::string();
+    return LProblem.empty() ? LProblem : nuvFormat(SDTBOfflineNote, {LASP->ConnectionName(), LProblem});
 }
 
 void TfrmDODDevToolboxMain::SetOffline(const std::string& AReason)

@@ -8,8 +8,11 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTranslator>
 #include <QLocale>
@@ -108,6 +111,14 @@ void nuvShowInformation(const QString& AMessage)
     else
         QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), AMessage,
                                  QMessageBox::Ok);
+}
+
+void nuvMarkOffline(QMainWindow& AWindow, const QString& AStatus, const QString& AReason)
+{
+    auto* LLabel = new QLabel(AStatus, AWindow.statusBar());
+    LLabel->setObjectName("lblOffline");
+    LLabel->setToolTip(AReason);
+    AWindow.statusBar()->addPermanentWidget(LLabel);
 }
 
 TnuvSaveAnswer nuvAskSaveChanges(const QString& AQuestion)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class QMainWindow;
 class QWidget;
 
 namespace nuv
@@ -24,6 +25,10 @@ using TnuvShowInformationProc = std::function<void(const QString& AMessage)>;
 /// Replaces the information box; an empty function restores the message box.
 void nuvSetShowInformationProc(TnuvShowInformationProc AProc);
 void nuvShowInformation(const QString& AMessage);
+
+/// Marks a program's main window as working without the database: a permanent label AStatus in its status
+/// bar, with AReason (why the main connection could not be opened) as its tool tip.
+void nuvMarkOffline(QMainWindow& AWindow, const QString& AStatus, const QString& AReason);
 
 /// The answers to the question whether unsaved changes are to be saved.
 enum class TnuvSaveAnswer : std::uint8_t

@@ -84,6 +84,12 @@ inline constexpr const char* SDODMenuEdit = "&Bearbeiten";
 /// The undo and redo commands; the name of the step follows the caption after ": ".
 inline constexpr const char* SDODActUndo = "&Rückgängig";
 inline constexpr const char* SDODActRedo = "&Wiederherstellen";
+// Working without the database.
+inline constexpr const char* SDODOfflineStatus = "Offline: ohne Datenbank";
+inline constexpr const char* SDODOfflineNote =
+    "Die Datenbankverbindung \"%s\" kann nicht geöffnet werden:\n%s\n\nDer Editor arbeitet ohne Datenbank "
+    "weiter: Definitionen lassen sich öffnen, bearbeiten und speichern. Tabellenlisten, Spalten und der "
+    "View-Test brauchen die Datenbank.";
 inline constexpr const char* SDODSaveChangesQuestion1 = "Die Definition \"";
 inline constexpr const char* SDODSaveChangesQuestion2 = "\" wurde geändert. Sollen die Änderungen gespeichert werden?";
 inline constexpr const char* SDODSaveNewChangesQuestion =

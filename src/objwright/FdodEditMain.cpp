@@ -102,9 +102,19 @@ TfrmDODEditMain::~TfrmDODEditMain()
     delete FFrmEditor;
 }
 
+void TfrmDODEditMain::SetOffline(const QString& ANote)
+{
+    if (ANote.isEmpty() || Offline())
+        return;
+    FOfflineNote = ANote;
+    nuvMarkOffline(*this, ToQt(SDODOfflineStatus), ANote);
+}
+
 void TfrmDODEditMain::tiStartupDelayTimer()
 {
     tiStartupDelay->stop();
+    if (Offline())
+        nuvShowInformation(FOfflineNote);
     // A file that cannot be opened is reported, and the program starts with a new definition all the same.
     if (FStartupFile.isEmpty())
         nuvRunGuarded([this] { actDODOpen->Execute(); });

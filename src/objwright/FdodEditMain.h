@@ -49,6 +49,10 @@ class TfrmDODEditMain : public QMainWindow
     /// The file the start-up timer opens instead of showing the open dialog; a relative name is taken from
     /// the current folder.
     void SetStartupFile(const QString& AFileName);
+    /// Marks the window as working without the database: the status bar says so, and the start-up timer
+    /// shows ANote (why, and what works without it) before anything else. An empty note does nothing.
+    void SetOffline(const QString& ANote);
+    bool Offline() const noexcept { return !FOfflineNote.isEmpty(); }
 
     TfrmDODEditor* FrmEditor() const noexcept { return FFrmEditor; }
 
@@ -92,6 +96,7 @@ class TfrmDODEditMain : public QMainWindow
 
     TfrmDODEditor* FFrmEditor = nullptr;
     QString FStartupFile;
+    QString FOfflineNote;
 };
 
 } // namespace nuv

@@ -12,6 +12,7 @@
 #include "testsupport/FbTestDatabase.h"
 #include "testsupport/ExpectRaises.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -365,12 +366,69 @@ TEST_F(StartupTest, StartupStepsAfterTheConnection)
         Module.ExecuteResult = false;
         EXPECT_FALSE(Module.ActionStartup());
         EXPECT_EQ(Module.BeforeOpenCalls, 0);
+        EXPECT_EQ(RetrieveASPDB()->Connection(), nullptr) << "left to the program";
+        EXPECT_EQ(RetrieveASPDB()->OpenMainConnection(), "");
         auto* Connection = dynamic_cast<TnuvDALConnectionFB_IB*>(RetrieveASPDB()->Connection());
         ASSERT_NE(Connection, nullptr);
-        EXPECT_FALSE(Connection->Connected());
+        EXPECT_TRUE(Connection->Connected());
     }
     // Destroying the module frees the provider and with it the main connection.
     EXPECT_EQ(RetrieveASP(), nullptr);
+}
+
+TEST_F(StartupTest, ProgramThatOpensItsConnectionStartsWithoutTheDatabase)
+{
+    // A program that can work offline starts whatever is wrong with its connection, and learns why.
+    const struct
+    {
+        const char* Config; // nullptr: no configuration file at all, as after installing a package
+        const char* Reason;
+        bool ConnectionSetUp;
+    } Cases[] = {
+        {nullptr, "die angegebene Connection ist nicht konfiguriert", false},
+        {"[Other]\nConnectionType=Firebird-IB\n", "die angegebene Connection ist nicht konfiguriert", false},
+        {"[Main]\nConnectionType=Firebird-IB\nSQLDialect=3\nUser_Name=SYSDBA\nDatabase=/nowhere/missing.fdb\n",
+         "", true},
+    };
+    const TEnvironmentGuard NoUserConfiguration("XDG_CONFIG_HOME", (FProgFolder / "empty-config-home").c_str());
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Config ? Case.Config : "no file");
+        fs::remove(FProgFolder / "Config" / "AppConfig.ini");
+        if (Case.Config)
+            WriteConfig(Case.Config);
+        TTestMainModule Module(ExeName());
+        Module.SetAutoConnect(false);
+        ASSERT_TRUE(Module.ActionStartup());
+        const std::string Reason = RetrieveASPDB()->OpenMainConnection();
+        EXPECT_THAT(Reason, ::testing::HasSubstr(Case.Reason));
+        EXPECT_FALSE(Reason.empty());
+        EXPECT_EQ(RetrieveASPDB()->Connection() != nullptr, Case.ConnectionSetUp);
+    }
+}
+
+TEST_F(StartupTest, UsersOwnConfigurationWhenTheProgramHasNone)
+{
+    // An installed program's Config is the machine's, often empty; the user's own file then serves.
+    const fs::path UserConfigHome = FProgFolder / "home-config";
+    fs::create_directories(UserConfigHome / "nuvdod");
+    std::ofstream(UserConfigHome / "nuvdod" / "AppConfig.ini") << "[App-Standard]\nConnectionMain=Mine\n";
+    const TEnvironmentGuard ConfigHome("XDG_CONFIG_HOME", UserConfigHome.c_str());
+    {
+        TTestMainModule Module(ExeName());
+        Module.SetAutoConnect(false);
+        ASSERT_TRUE(Module.ActionStartup());
+        EXPECT_EQ(RetrieveASPDB()->CfgPath(), (UserConfigHome / "nuvdod").string());
+        EXPECT_EQ(RetrieveASPDB()->ConnectionName(), "Mine");
+        EXPECT_EQ(RetrieveASPDB()->DOCfgPath(), (UserConfigHome / "nuvdod" / "DOD").string());
+    }
+    // The program's own file comes first: a build or installation that carries one is never redirected.
+    WriteConfig("[App-Standard]\nConnectionMain=Program\n");
+    TTestMainModule Module(ExeName());
+    Module.SetAutoConnect(false);
+    ASSERT_TRUE(Module.ActionStartup());
+    EXPECT_EQ(RetrieveASPDB()->CfgPath(), (FProgFolder / "Config").string());
+    EXPECT_EQ(RetrieveASPDB()->ConnectionName(), "Program");
 }
 
 TEST_F(StartupTest, ConfigurationFileGivenByPathWhereverItLies)

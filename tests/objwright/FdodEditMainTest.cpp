@@ -9,9 +9,11 @@
 #include "objwright/FDODTableFieldList.h"
 #include "objwright/FDODTableList.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTabWidget>
 
 using namespace nuv;
@@ -169,6 +171,29 @@ TEST_F(MainWindowTest, FileGivenAsArgumentIsOpenedAtStartInPlaceOfTheDialog)
         EXPECT_TRUE(LOther->FrmEditor()->FDODIsLoaded);
         EXPECT_EQ(LOther->windowTitle().toStdString(), "DOD Editor");
     }
+}
+
+TEST_F(MainWindowTest, OfflineStartSaysWhyFirstThenOpensTheFileAndKeepsTheMarkInTheStatusBar)
+{
+    WriteFile("Artikel.dod", ArtikelDOD);
+    std::vector<std::string> LInformation;
+    nuvSetShowInformationProc([&](const QString& AMessage) {
+        // The note comes before the file is opened: nothing is loaded yet.
+        LInformation.push_back(AMessage.toStdString());
+    });
+    auto LMain = std::make_unique<TfrmDODEditMain>();
+    LMain->SetOffline("Keine Datenbank: Main");
+    LMain->SetStartupFile(QString::fromStdString((FFolder / "Artikel.dod").string()));
+    LMain->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LMain->tiStartupDelay->isActive(); }, 5000));
+    nuvSetShowInformationProc({});
+    EXPECT_EQ(LInformation, std::vector<std::string>{"Keine Datenbank: Main"});
+    EXPECT_TRUE(GShownErrors.empty());
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod]");
+    auto* LMark = LMain->statusBar()->findChild<QLabel*>("lblOffline");
+    ASSERT_NE(LMark, nullptr);
+    EXPECT_EQ(LMark->text().toStdString(), "Offline: ohne Datenbank");
+    EXPECT_EQ(LMark->toolTip().toStdString(), "Keine Datenbank: Main");
 }
 
 TEST_F(MainWindowTest, SaveWritesBackToTheOpenedFileAndSaveAsMovesTheCurrentFileAndTheTitle)
