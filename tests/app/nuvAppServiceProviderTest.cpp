@@ -387,8 +387,8 @@ TEST_F(StartupTest, ProgramThatOpensItsConnectionStartsWithoutTheDatabase)
     } Cases[] = {
         {nullptr, "die angegebene Connection ist nicht konfiguriert", false},
         {"[Other]\nConnectionType=Firebird-IB\n", "die angegebene Connection ist nicht konfiguriert", false},
-        {"[Main]\nConnectionType=Firebird-IB\nSQLDialect=3\nUser_Name=SYSDBA\nDatabase=/nowhere/missing.fdb\n",
-         "", true},
+        {"[Main]\nConnectionType=Firebird-IB\nSQLDialect=3\nUser_Name=SYSDBA\nDatabase=/nowhere/missing.fdb\n", "",
+         true},
     };
     const TEnvironmentGuard NoUserConfiguration("XDG_CONFIG_HOME", (FProgFolder / "empty-config-home").c_str());
     for (const auto& Case : Cases)
