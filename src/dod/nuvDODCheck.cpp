@@ -31,9 +31,12 @@ void AddViewFieldUses(const TnuvDODefView& AView, std::vector<TDODUnknownTextUse
     for (const auto& Field : AView.GetFieldList())
     {
         const TnuvDODefUnknownText& Unknown = Field->GetUnknownDataType();
-        if (!Unknown.Text.empty())
-            AUses.push_back({TDODFindingPlace::fpViewField, Field->GetFieldName(), AView.GetName(), DataTypeWhat,
-                             Unknown.Text, AllowedTexts(DODefDataTypeIDArray), Unknown.Position});
+        // A view field's DataType repeats its table field's, as the file stores it: one finding for both.
+        const TnuvDODefTableField* TblField = Field->GetTblField();
+        if (Unknown.Text.empty() || (TblField && TblField->GetUnknownDataType().Text == Unknown.Text))
+            continue;
+        AUses.push_back({TDODFindingPlace::fpViewField, Field->GetFieldName(), AView.GetName(), DataTypeWhat,
+                         Unknown.Text, AllowedTexts(DODefDataTypeIDArray), Unknown.Position});
     }
 }
 

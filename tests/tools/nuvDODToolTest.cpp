@@ -67,8 +67,6 @@ TEST(DODToolTest, UnknownTextsAreReportedWithTheirPlaceRefusedBySqlAndSavedBackA
               File + R"(:5:57: Tabelle Lieferant: Join-Art "lefft join" ist unbekannt (erlaubt: "", "join", "left join")
 )" + File + R"(:9:91: Feld ART_Preis: Datentyp "Geld" ist unbekannt (erlaubt: )" +
                   AllowedTypes + R"()
-)" + File + R"(:16:54: View Main: Feld "ART_Preis": Datentyp "Geld" ist unbekannt (erlaubt: )" +
-                  AllowedTypes + R"()
 )" + GoodFile + ": OK\n");
 
     // No SQL with a guessed join: the statement is refused, naming the table and the text.
