@@ -56,10 +56,6 @@ inline constexpr const char* SDODOrderByDirectionEmpty =
 inline constexpr const char* SDODDefinitionSectionMissing =
     "Definition für Datenobjekt %s kann nicht geladen werden, das Element \"%s\" fehlt unter dem Wurzelelement "
     "\"%s\"";
-/// An attribute whose text names no member of its enumeration: the file (or "Stream"), the element with the
-/// attribute that identifies it, the attribute, its text and the texts allowed.
-inline constexpr const char* SDODUnknownAttributeText =
-    "Definitionsdatei \"%s\": Element %s, Attribut %s: unbekannter Wert \"%s\" (erlaubt: %s)";
 /// A definition file that exists but cannot be opened for reading: the file and the system's reason.
 inline constexpr const char* SDODDefinitionFileOpenFailed = "Definitionsdatei \"%s\" kann nicht geöffnet werden: %s";
 
@@ -89,6 +85,11 @@ inline constexpr const char* SDODGroupByNoViewField =
 inline constexpr const char* SDODPostParamNoColumn =
     "DataObject \"%s\": Parameter für Feld \"%s\" kann nicht geschrieben werden, das Tabellenfeld hat keinen "
     "Spaltennamen";
+/// SQL of a definition with a text that names no member of its enumeration, kept as the file had it: the class,
+/// the item ("die Tabelle \"L\"", "das Tabellenfeld \"KD_Nr\""), what the text is ("Join-Art", "Datentyp") and the
+/// text.
+inline constexpr const char* SDODSQLUnknownText =
+    "DataObject \"%s\": SQL kann nicht erstellt werden, %s hat den unbekannten Wert \"%s\" als %s";
 /// A value for a statement's text (a filter, a key) that is neither an SQL literal as text nor a finite number,
 /// so it cannot be placed in SQL: the class and the field.
 inline constexpr const char* SDODSQLLiteralInvalid =

@@ -89,8 +89,22 @@ void TnuvDODefTable::Assign(const TnuvDODefTable& AOther)
     FAlias = AOther.FAlias;
     FFieldPrefix = AOther.FFieldPrefix;
     FJoinType = AOther.FJoinType;
+    FUnknownJoinType = AOther.FUnknownJoinType;
     FJoinCondition = AOther.FJoinCondition;
     FDescription = AOther.FDescription;
+}
+
+void TnuvDODefTable::SetJoinType(std::string AValue)
+{
+    if (AValue != FJoinType)
+        FUnknownJoinType = {};
+    FJoinType = std::move(AValue);
+}
+
+void TnuvDODefTable::SetUnknownJoinType(TnuvDODefUnknownText AValue)
+{
+    FJoinType = AValue.Text;
+    FUnknownJoinType = std::move(AValue);
 }
 
 TnuvDODefTable& TnuvDODefTableList::AddTable()
@@ -139,9 +153,21 @@ void TnuvDODefTableField::Assign(const TnuvDODefTableField& AOther)
     FCaption = AOther.GetCaption();
     FExpression = AOther.FExpression;
     FDataType = AOther.FDataType;
+    FUnknownDataType = AOther.FUnknownDataType;
     FWidth = AOther.FWidth;
     FDisplayOption = AOther.FDisplayOption;
     FAlias = AOther.FAlias;
+}
+
+void TnuvDODefTableField::SetUnknownDataType(TnuvDODefUnknownText AValue)
+{
+    FDataType = TnuvDODefDataType::dodtString;
+    FUnknownDataType = std::move(AValue);
+}
+
+std::string_view TnuvDODefTableField::GetDataTypeText() const noexcept
+{
+    return FUnknownDataType.Text.empty() ? DODefDataTypeID(FDataType) : std::string_view(FUnknownDataType.Text);
 }
 
 TVariant TnuvDODefTableField::ConvertToTableFieldValue(const TVariant& AValue) const
@@ -266,7 +292,21 @@ void TnuvDODefViewField::Assign(const TnuvDODefViewField& AOther, TnuvDODefTable
     FFieldName = AOther.FFieldName;
     FCaption = AOther.FCaption;
     FDataType = AOther.GetDataType();
+    FUnknownDataType = AOther.FUnknownDataType;
     FVisibleInList = AOther.FVisibleInList;
+}
+
+void TnuvDODefViewField::SetUnknownDataType(TnuvDODefUnknownText AValue)
+{
+    FDataType = TnuvDODefDataType::dodtString;
+    FUnknownDataType = std::move(AValue);
+}
+
+std::string_view TnuvDODefViewField::GetTblDataTypeText() const noexcept
+{
+    if (!FUnknownDataType.Text.empty())
+        return FUnknownDataType.Text;
+    return FTblField ? FTblField->GetDataTypeText() : DODefDataTypeID(GetTblDataType());
 }
 
 TnuvDODefDataType TnuvDODefViewField::GetDataType() const noexcept

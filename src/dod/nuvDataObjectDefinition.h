@@ -168,6 +168,24 @@ template <class T> void TnuvDODefObjectList<T>::CheckItem(const void* AItem)
     DODCheckListItem(AItem);
 }
 
+/// Where a text stands in the file a definition was loaded from: line and column (in characters), both from
+/// 1; 0 when not known (the item was not read from a file, or its text changed since).
+struct TnuvDODefTextPosition
+{
+    std::int32_t Line = 0;
+    std::int32_t Column = 0;
+    bool IsKnown() const noexcept { return Line > 0; }
+};
+
+/// A text of a definition file that names no member of its enumeration (a DataType "Geld"), kept as
+/// written so that saving writes it back unchanged, with its place in the file. Empty Text: the item's
+/// text is a known one.
+struct TnuvDODefUnknownText
+{
+    std::string Text;
+    TnuvDODefTextPosition Position;
+};
+
 // ---------------------------------------------------------------------------------------------------------
 // Tables
 
@@ -175,7 +193,7 @@ template <class T> void TnuvDODefObjectList<T>::CheckItem(const void* AItem)
 class TnuvDODefTable
 {
   public:
-    /// Copies name, alias, field prefix, join type, join condition and description.
+    /// Copies name, alias, field prefix, join type (an unknown text too), join condition and description.
     void Assign(const TnuvDODefTable& AOther);
 
     const std::string& GetName() const noexcept { return FName; }
@@ -188,7 +206,13 @@ class TnuvDODefTable
     void SetFieldPrefix(std::string AValue) { FFieldPrefix = std::move(AValue); }
     /// The join as text, normally one of TableJoinTypeArray; copied verbatim into select texts.
     const std::string& GetJoinType() const noexcept { return FJoinType; }
-    void SetJoinType(std::string AValue) { FJoinType = std::move(AValue); }
+    /// Another text than the current one also forgets that the current one was unknown in the file.
+    void SetJoinType(std::string AValue);
+    /// The JoinType text of the file when it is none of TableJoinTypeArray: kept as the join text, and SQL
+    /// generation refuses it while it is; empty Text otherwise.
+    const TnuvDODefUnknownText& GetUnknownJoinType() const noexcept { return FUnknownJoinType; }
+    /// Keeps AValue as the join text, known to be none of TableJoinTypeArray.
+    void SetUnknownJoinType(TnuvDODefUnknownText AValue);
     /// SQL condition written after "on".
     const std::string& GetJoinCondition() const noexcept { return FJoinCondition; }
     void SetJoinCondition(std::string AValue) { FJoinCondition = std::move(AValue); }
@@ -206,6 +230,7 @@ class TnuvDODefTable
     std::string FAlias;
     std::string FFieldPrefix;
     std::string FJoinType;
+    TnuvDODefUnknownText FUnknownJoinType;
     std::string FJoinCondition;
     std::string FDescription;
 };
@@ -240,8 +265,8 @@ class TnuvDODefTableField
     bool GetIsExpression() const;
     /// "alias.name", the name alone without table alias, empty without name.
     std::string GetQualifiedTblFieldName() const;
-    /// Copies table alias, name, caption (as AOther.GetCaption()), expression, data type, width, display
-    /// option and alias; not the table link.
+    /// Copies table alias, name, caption (as AOther.GetCaption()), expression, data type (an unknown text
+    /// too), width, display option and alias; not the table link.
     void Assign(const TnuvDODefTableField& AOther);
 
     /// Program value to stored value: Null for an empty or Null value; the yyyymmdd integer for IntDate,
@@ -281,8 +306,20 @@ class TnuvDODefTableField
     /// Length of string fields.
     std::int32_t GetWidth() const noexcept { return FWidth; }
     void SetWidth(std::int32_t AValue) noexcept { FWidth = AValue; }
+    /// String while the file's DataType text names no data type (GetUnknownDataType).
     TnuvDODefDataType GetDataType() const noexcept { return FDataType; }
-    void SetDataType(TnuvDODefDataType AValue) noexcept { FDataType = AValue; }
+    /// Sets a known data type; an unknown text read from the file is forgotten.
+    void SetDataType(TnuvDODefDataType AValue) noexcept
+    {
+        FDataType = AValue;
+        FUnknownDataType = {};
+    }
+    /// The DataType text of the file when it names no data type; empty Text otherwise.
+    const TnuvDODefUnknownText& GetUnknownDataType() const noexcept { return FUnknownDataType; }
+    /// Keeps AValue as the data type text; the data type reads as String meanwhile.
+    void SetUnknownDataType(TnuvDODefUnknownText AValue);
+    /// The DataType text saving writes: the unknown text as read, else the data type's ID.
+    std::string_view GetDataTypeText() const noexcept;
 
     /// Reads the field from its "Field" element and links its table in ATableList (first alias match).
     void LoadFromXMLNode(TnuvXMLNode ANode, TnuvDODefTableList& ATableList);
@@ -300,6 +337,7 @@ class TnuvDODefTableField
     std::string FDisplayOption;
     std::int32_t FWidth = 0;
     TnuvDODefDataType FDataType = TnuvDODefDataType::dodtString;
+    TnuvDODefUnknownText FUnknownDataType;
 };
 
 class TnuvDODefTableFieldList : public TnuvDODefObjectList<TnuvDODefTableField>
@@ -367,7 +405,19 @@ class TnuvDODefViewField
     void SetCaption(std::string AValue) { FCaption = std::move(AValue); }
     /// The data type as stored (see GetDataType for the effective one).
     TnuvDODefDataType GetStoredDataType() const noexcept { return FDataType; }
-    void SetDataType(TnuvDODefDataType AValue) noexcept { FDataType = AValue; }
+    /// Sets a known data type; an unknown text read from the file is forgotten.
+    void SetDataType(TnuvDODefDataType AValue) noexcept
+    {
+        FDataType = AValue;
+        FUnknownDataType = {};
+    }
+    /// The view field's own DataType text of the file when it names no data type; empty Text otherwise.
+    const TnuvDODefUnknownText& GetUnknownDataType() const noexcept { return FUnknownDataType; }
+    /// Keeps AValue as the data type text; the data type reads as String meanwhile.
+    void SetUnknownDataType(TnuvDODefUnknownText AValue);
+    /// The DataType text saving writes: the view field's own unknown text, else the linked table field's
+    /// (GetTblDataType, or its unknown text).
+    std::string_view GetTblDataTypeText() const noexcept;
     TnuvDODefAggFunc GetAggFunc() const noexcept { return FAggFunc; }
     /// Display width in list forms; 0 means not set.
     std::int32_t GetColumnWidth() const noexcept { return FColumnWidth; }
@@ -392,6 +442,7 @@ class TnuvDODefViewField
     std::string FFieldName;
     std::string FCaption;
     TnuvDODefDataType FDataType = TnuvDODefDataType::dodtString;
+    TnuvDODefUnknownText FUnknownDataType;
     TnuvDODefAggFunc FAggFunc = TnuvDODefAggFunc::doafNone;
     std::int32_t FColumnWidth = 0;
     bool FVisibleInList = false;

@@ -246,39 +246,11 @@ std::string CrLfToLf(std::string_view AText)
     return Result;
 }
 
-/// Raised by the item loaders for an enumeration text that names no member: an unknown data type would
-/// otherwise become String, and an unknown join text would be copied into every select text. The loader of
-/// the whole document turns it into an error that names the file.
-struct TUnknownText
-{
-    std::string Element; // the element and the attribute that identifies it: Field FieldAlias="KD_Nr"
-    std::string Attribute;
-    std::string Text;
-    std::string Allowed;
-};
+std::string ElementNameOf(TnuvXMLNode AElement);
+std::string ElementNameOf(const TnuvXMLReader& AReader);
 
-template <std::size_t N> std::string AllowedTexts(const std::array<std::string_view, N>& ATexts)
-{
-    std::string Result;
-    for (const std::string_view Text : ATexts)
-        Result += (Result.empty() ? "\"" : ", \"") + std::string(Text) + '"';
-    return Result;
-}
-
-/// An element named by its identifying attribute: "Field FieldAlias" and KD_Nr give Field FieldAlias="KD_Nr".
-std::string ElementWithKey(std::string_view AElement, std::string_view AKey)
-{
-    std::string Result(AElement);
-    Result += "=\"";
-    Result += AKey;
-    Result += '"';
-    return Result;
-}
-
-/// The data type of a DataType text; the empty text reads as String, any other unknown text raises.
-/// AElement and AKey name the element in an error (Field FieldAlias="KD_Nr"); the text is only built for
-/// an error, as every field of a definition passes through here.
-TnuvDODefDataType CheckedDataType(std::string_view AText, std::string_view AElement, std::string_view AKey)
+/// The data type of a DataType text: the empty text reads as String; none for a text that names no data type.
+std::optional<TnuvDODefDataType> KnownDataType(std::string_view AText)
 {
     // The editor writes the IDs as they stand: matching them byte for byte first spares the comparison
     // that ignores letter case for nearly every field.
@@ -287,18 +259,101 @@ TnuvDODefDataType CheckedDataType(std::string_view AText, std::string_view AElem
             return static_cast<TnuvDODefDataType>(I);
     const TnuvDODefDataType Result = DODefDataTypeFromString(AText);
     if (!AText.empty() && !SameText(DODefDataTypeID(Result), AText))
-        throw TUnknownText{ElementWithKey(AElement, AKey), "DataType", std::string(AText),
-                           AllowedTexts(DODefDataTypeIDArray)};
+        return std::nullopt;
     return Result;
 }
 
-/// Raises for a JoinType text that is not one of TableJoinTypeArray (ASCII letter case aside).
-void CheckJoinType(std::string_view AText, std::string_view AElement, std::string_view AKey)
+bool IsKnownJoinType(std::string_view AText)
 {
-    if (std::none_of(TableJoinTypeArray.begin(), TableJoinTypeArray.end(),
-                     [AText](std::string_view AKnown) { return SameText(AKnown, AText); }))
-        throw TUnknownText{ElementWithKey(AElement, AKey), "JoinType", std::string(AText),
-                           AllowedTexts(TableJoinTypeArray)};
+    return std::any_of(TableJoinTypeArray.begin(), TableJoinTypeArray.end(),
+                       [AText](std::string_view AKnown) { return SameText(AKnown, AText); });
+}
+
+/// The text of the document being loaded, to locate the unknown texts the items keep; set for one load on the
+/// loading thread, none while items are loaded from nodes on their own.
+thread_local const std::string* LoadingText = nullptr;
+
+class TLoadingTextScope
+{
+  public:
+    explicit TLoadingTextScope(const std::string& AText) : FPrevious(LoadingText) { LoadingText = &AText; }
+    ~TLoadingTextScope() { LoadingText = FPrevious; }
+    TLoadingTextScope(const TLoadingTextScope&) = delete;
+    TLoadingTextScope& operator=(const TLoadingTextScope&) = delete;
+
+  private:
+    const std::string* FPrevious;
+};
+
+std::optional<std::size_t> ElementOffsetOf(TnuvXMLNode AElement)
+{
+    return AElement.SourceOffset();
+}
+
+std::optional<std::size_t> ElementOffsetOf(const TnuvXMLReader& AReader)
+{
+    return AReader.ElementOffset();
+}
+
+bool IsXMLBlank(char AChar) noexcept
+{
+    return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r';
+}
+
+/// The offset of the attribute AName in the tag whose element name starts at AOffset; the element's own
+/// offset when the tag has no such attribute.
+std::size_t AttributeOffset(std::string_view AText, std::size_t AOffset, std::string_view AName)
+{
+    std::size_t Pos = AOffset;
+    while (Pos < AText.size() && !IsXMLBlank(AText[Pos]) && AText[Pos] != '/' && AText[Pos] != '>')
+        ++Pos;
+    for (;;)
+    {
+        while (Pos < AText.size() && IsXMLBlank(AText[Pos]))
+            ++Pos;
+        if (Pos >= AText.size() || AText[Pos] == '/' || AText[Pos] == '>')
+            return AOffset;
+        const std::size_t NameStart = Pos;
+        while (Pos < AText.size() && !IsXMLBlank(AText[Pos]) && AText[Pos] != '=')
+            ++Pos;
+        if (AText.substr(NameStart, Pos - NameStart) == AName)
+            return NameStart;
+        Pos = AText.find_first_of("\"'", Pos);
+        if (Pos == std::string_view::npos)
+            return AOffset;
+        Pos = AText.find(AText[Pos], Pos + 1);
+        if (Pos == std::string_view::npos)
+            return AOffset;
+        ++Pos;
+    }
+}
+
+/// Line and column (characters, both from 1) of the byte at AOffset.
+TnuvDODefTextPosition PositionAt(std::string_view AText, std::size_t AOffset)
+{
+    TnuvDODefTextPosition Result{1, 1};
+    for (std::size_t I = 0; I < AOffset; ++I)
+    {
+        if (AText[I] == '\n')
+            Result = {Result.Line + 1, 1};
+        else if ((static_cast<unsigned char>(AText[I]) & 0xC0) != 0x80) // not a UTF-8 continuation byte
+            ++Result.Column;
+    }
+    return Result;
+}
+
+/// ATextRead kept as the unknown text of the attribute AName of AElement, with its place in the text being
+/// loaded. The place stays unknown where the element's offset does not lead to its name in that text (a
+/// document read from UTF-16 is parsed in another form).
+template <class TElement>
+TnuvDODefUnknownText UnknownText(const TElement& AElement, std::string_view AName, std::string ATextRead)
+{
+    TnuvDODefUnknownText Result{std::move(ATextRead), {}};
+    const std::optional<std::size_t> Offset = ElementOffsetOf(AElement);
+    if (!LoadingText || !Offset || !std::string_view(*LoadingText).substr(*Offset).starts_with(ElementNameOf(AElement)))
+        return Result;
+    Result.Position = PositionAt(*LoadingText, AttributeOffset(*LoadingText, *Offset, AName));
+    return Result;
 }
 
 // The items are written through one of two writers with the same operations, so that each item's
@@ -873,23 +928,17 @@ void CollectComments(TnuvXMLNode AParent, const std::string& AKey, std::vector<T
 void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClassName, std::string AText,
                     std::string_view ASource)
 {
-    try
-    {
-        if (LoadStreamed(ADefinition, ADOClassName, AText))
-            return;
-        TnuvXMLDocument Document;
-        Document.LoadFromText(std::move(AText), ASource);
-        TnuvXMLNode Root = Document.GetDocumentElement();
-        TReadDefinition Read;
-        ReadDefinition(ADefinition, ADOClassName, Root, Read);
-        CollectComments(Root.ParentNode(), std::string(TCommentPlacer::DocumentKey), Read.Comments);
-        TakeOver(ADefinition, ADOClassName, Read);
-    }
-    catch (const TUnknownText& E)
-    {
-        throw EnuvDataObjectDefinition(
-            &ADefinition, nuvFormat(SDODUnknownAttributeText, {ASource, E.Element, E.Attribute, E.Text, E.Allowed}));
-    }
+    const TLoadingTextScope Scope(AText);
+    if (LoadStreamed(ADefinition, ADOClassName, AText))
+        return;
+    TnuvXMLDocument Document;
+    // A copy: the document is parsed in place, and the unknown texts are located in the text as it stands.
+    Document.LoadFromText(AText, ASource);
+    TnuvXMLNode Root = Document.GetDocumentElement();
+    TReadDefinition Read;
+    ReadDefinition(ADefinition, ADOClassName, Root, Read);
+    CollectComments(Root.ParentNode(), std::string(TCommentPlacer::DocumentKey), Read.Comments);
+    TakeOver(ADefinition, ADOClassName, Read);
 }
 
 template <class TWriter> void WriteTable(const TnuvDODefTable& ATable, const TWriter& AWriter)
@@ -909,7 +958,7 @@ template <class TWriter> void WriteTableField(const TnuvDODefTableField& AField,
     AWriter.Text("Name", AField.GetName());
     AWriter.Text("Caption", AField.GetCaption());
     AWriter.Text("Expression", AField.GetExpression());
-    AWriter.Text("DataType", DODefDataTypeID(AField.GetDataType()));
+    AWriter.Text("DataType", AField.GetDataTypeText());
     AWriter.Integer("Width", AField.GetWidth());
     AWriter.Text("DisplayOption", AField.GetDisplayOption());
 }
@@ -918,7 +967,7 @@ template <class TWriter> void WriteViewField(const TnuvDODefViewField& AField, c
 {
     AWriter.Text("TblFieldAlias", AField.GetTblFieldAlias());
     AWriter.Text("Aggregat", DODefAggFuncID(AField.GetAggFunc()));
-    AWriter.Text("DataType", DODefDataTypeID(AField.GetTblDataType()));
+    AWriter.Text("DataType", AField.GetTblDataTypeText());
     AWriter.Integer("ColumnWidth", AField.GetColumnWidth());
     AWriter.Boolean("VisibleInList", AField.GetVisibleInList());
     AWriter.Text("Caption", AField.GetCaption());
@@ -1030,8 +1079,11 @@ template <class TElement> void TnuvDODefTable::LoadFromElement(TElement& AElemen
     FName = Attributes.Text("Name");
     FAlias = Attributes.Text("Alias");
     FFieldPrefix = Attributes.Text("FieldPrefix");
-    FJoinType = Attributes.Text("JoinType");
-    CheckJoinType(FJoinType, "Table Alias", FAlias);
+    std::string JoinType = Attributes.Text("JoinType");
+    if (IsKnownJoinType(JoinType))
+        SetJoinType(std::move(JoinType));
+    else
+        SetUnknownJoinType(UnknownText(AElement, "JoinType", std::move(JoinType)));
     FJoinCondition = Attributes.Text("JoinCondition");
     FDescription = Attributes.Text("Description");
 }
@@ -1078,7 +1130,11 @@ template <class TElement> void TnuvDODefTableField::LoadFromElement(TElement& AE
     Attributes.ReadText("Expression", FExpression);
     if (FAlias.empty())
         FAlias = FTable->GetFieldPrefix() + (GetIsExpression() ? "_Expression" : "_" + FName);
-    FDataType = CheckedDataType(Attributes.Text("DataType"), "Field FieldAlias", FAlias);
+    std::string DataTypeText = Attributes.Text("DataType");
+    if (const std::optional<TnuvDODefDataType> DataType = KnownDataType(DataTypeText))
+        SetDataType(*DataType);
+    else
+        SetUnknownDataType(UnknownText(AElement, "DataType", std::move(DataTypeText)));
     FWidth = Attributes.Integer("Width", FDataType == TnuvDODefDataType::dodtString ? DefaultStringWidth : 0);
     Attributes.ReadText("DisplayOption", FDisplayOption);
 }
@@ -1137,7 +1193,11 @@ void TnuvDODefViewField::LoadFromElement(TElement& AElement, TnuvDODefTableField
     }
     else
         InitFieldAttributes(Alias, AggFunc, ATblFieldList);
-    FDataType = DataTypeText ? CheckedDataType(*DataTypeText, "Field TblFieldAlias", FTblFieldAlias) : GetTblDataType();
+    const std::optional<TnuvDODefDataType> DataType = DataTypeText ? KnownDataType(*DataTypeText) : GetTblDataType();
+    if (DataType)
+        SetDataType(*DataType);
+    else
+        SetUnknownDataType(UnknownText(AElement, "DataType", *DataTypeText));
     FVisibleInList = Attributes.Boolean("VisibleInList", true);
     FCaption = Attributes.TrimmedText("Caption", FCaption);
 }

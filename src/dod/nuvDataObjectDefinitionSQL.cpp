@@ -9,6 +9,7 @@
 
 #include "dod/nuvDataObjectDefinition.h"
 
+#include "dod/nuvDODCheck.h"
 #include "dod/nuvDODMessages.h"
 #include "foundation/nuvString.h"
 
@@ -203,12 +204,27 @@ std::string TnuvDODefViewOrderByField::GetSQLText() const
     return Expression + (FDirection == TnuvOrderByDirection::obdDescending ? " desc" : " asc");
 }
 
+namespace
+{
+/// Refuses a definition that keeps a text of its file naming no member of its enumeration: an unknown join
+/// text would be copied into the statement, an unknown data type would be taken for String.
+void RequireKnownTexts(const TnuvDataObjectDefinition& ADefinition)
+{
+    const std::vector<TDODUnknownTextUse> Unknown = FindUnknownTexts(ADefinition);
+    if (!Unknown.empty())
+        throw EnuvDataObjectDefinition(
+            nuvFormat(SDODSQLUnknownText, {ADefinition.GetDOClassName(), UnknownTextItemPhrase(Unknown.front()),
+                                           Unknown.front().Text, Unknown.front().What}));
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------------
 // Statements of the definition
 
 std::string TnuvDataObjectDefinition::GetSQLSelect() const
 {
     const TnuvDODefView& View = ActiveViewForSQL(*this);
+    RequireKnownTexts(*this);
     return SelectClause(*this, View) + FromClause(*this) + JoinClauses(*this) + WhereClause(*this) +
            GroupByClause(View) + OrderByClause(View);
 }
@@ -223,6 +239,7 @@ std::string TnuvDataObjectDefinition::GetSQLInsert() const
 {
     if (FPostParamList.GetCount() == 0)
         throw EnuvDataObjectDefinition(nuvFormat(SDODInsertNoParams, {FDOClassName}));
+    RequireKnownTexts(*this);
     const std::string TableName = GetMainTableName();
     std::string Columns;
     std::string Values;
@@ -245,6 +262,7 @@ std::string TnuvDataObjectDefinition::GetSQLUpdate() const
         throw EnuvDataObjectDefinition(this, nuvFormat(SDODUpdateNoParams, {FDOClassName}));
     if (FFilterList.GetCount() == 0)
         throw EnuvDataObjectDefinition(this, nuvFormat(SDODUpdateNoFilter, {FDOClassName}));
+    RequireKnownTexts(*this);
     const std::string TableName = GetMainTableName();
     std::string Assignments;
     for (const auto& Param : FPostParamList)
@@ -260,6 +278,7 @@ std::string TnuvDataObjectDefinition::GetSQLUpdate() const
 std::string TnuvDataObjectDefinition::GetSQLDelete() const
 {
     // Without filters the text ends in " where ", which no server accepts: nothing is deleted by accident.
+    RequireKnownTexts(*this);
     return "delete from " + GetMainTableName() + " where " + GetSQLFilter();
 }
 

@@ -169,22 +169,48 @@ void TDODLibDataObjectDefinition::SaveToDODFile(const std::string& ADODFileName)
 void TDODLibDataObjectDefinition::SaveToDODStream(std::ostream& AStream) const
 {
     TnuvDataObjectDefinition Target;
-    Target.SetMainTableAlias(FMainTableAlias);
-    Target.SetMainTablePKName(FMainTablePKName);
-    Target.SetMainTablePKValueMode(FMainTableKKValueMode);
-    Target.SetMainTablePKSequenceName(FMainTablePKSequenceName);
-    Target.SetMainViewName(GetMainViewName());
-    Target.SetFileComments(FFileComments);
+    AssignToDefinition(Target);
+    Target.SaveToStream(AStream);
+}
+
+void TDODLibDataObjectDefinition::AssignToDefinition(TnuvDataObjectDefinition& ATarget) const
+{
+    ATarget.SetMainTableAlias(FMainTableAlias);
+    ATarget.SetMainTablePKName(FMainTablePKName);
+    ATarget.SetMainTablePKValueMode(FMainTableKKValueMode);
+    ATarget.SetMainTablePKSequenceName(FMainTablePKSequenceName);
+    ATarget.SetMainViewName(GetMainViewName());
+    ATarget.SetFileComments(FFileComments);
     for (const auto& Table : FTables)
-        Target.GetTable(Target.AddTable()).Assign(Table->GetData());
+        ATarget.GetTable(ATarget.AddTable()).Assign(Table->GetData());
     for (const auto& Field : FTableFields)
-        Target.GetField(Target.AddField()).Assign(Field->GetData());
+    {
+        TnuvDODefTableField& Target = ATarget.GetField(ATarget.AddField());
+        Target.Assign(Field->GetData());
+        Target.SetTable(ATarget.GetTableList().GetByAlias(Target.GetTblAlias())); // as loading links it
+    }
     for (const auto& View : FViews)
     {
-        Target.AddView(View->GetName(), true);
-        View->AssignToActiveView(Target);
+        ATarget.AddView(View->GetName(), true);
+        View->AssignToActiveView(ATarget);
     }
-    Target.SaveToStream(AStream);
+    const std::string MainView = GetMainViewName();
+    if (ATarget.GetViewByName(MainView))
+        ATarget.SelectActiveView(MainView);
+}
+
+std::vector<TDODFinding> TDODLibDataObjectDefinition::CheckProblems() const
+{
+    TnuvDataObjectDefinition Definition;
+    try
+    {
+        AssignToDefinition(Definition);
+    }
+    catch (const Exception& E)
+    {
+        return {LoadFailureFinding(FDODFileName, E.what())};
+    }
+    return CheckDefinition(Definition, FDODFileName);
 }
 
 std::optional<std::string> TDODLibDataObjectDefinition::SavedForm() const

@@ -4,6 +4,7 @@
 // table fields and views, the observer registry, and loading and saving through a temporary definition of
 // the model, so that the .dod format and its checks are exactly the model's.
 
+#include "dod/nuvDODCheck.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibEditClasses.h"
 #include "dodedit/DODLibEditHistory.h"
@@ -52,6 +53,13 @@ class TDODLibDataObjectDefinition
     /// Raises the model's errors (a view field naming no table field, a group-by entry naming no view field
     /// whose alias names no table field). Changes nothing and sends nothing.
     void SaveToDODStream(std::ostream& AStream) const;
+    /// Fills the empty model definition ATarget from the edit objects, as SaveToDODStream writes it: settings,
+    /// tables, table fields and views, the main view active. Raises the model's errors as SaveToDODStream does.
+    void AssignToDefinition(TnuvDataObjectDefinition& ATarget) const;
+    /// The problems of the definition as it is now, as the checks without a database find them
+    /// (CheckDefinition), naming the file last loaded or saved; while the definition cannot be written, the one
+    /// problem that stops it. Changes nothing and sends nothing.
+    std::vector<TDODFinding> CheckProblems() const;
 
     /// Ends the edit step in progress: every change announced since the last step, New, load or save becomes
     /// one undo step, named after its first change, unless it leaves the saved form as it was. The modified

@@ -101,4 +101,19 @@ inline constexpr const char* SDODChangedOnDiskQuestion2 =
     "\" wurde seit dem Öffnen von einem anderen Programm geändert. Soll sie mit dem Stand des Editors "
     "überschrieben werden?";
 
+// Problems pane
+inline constexpr const char* SDODProblemsCaption = "Probleme";
+inline constexpr const char* SDODProblemError = "Fehler";
+inline constexpr const char* SDODProblemWarning = "Warnung";
+inline constexpr const char* SDODProblemColSeverity = "Art";
+inline constexpr const char* SDODProblemColMessage = "Meldung";
+inline constexpr const char* SDODProblemColPlace = "Ort";
+/// After the place a finding concerns: its line and column in the file.
+inline constexpr const char* SDODProblemPosition = ", Zeile %s, Spalte %s";
+inline constexpr const char* SDODProblemCheckDatabase = "Datenbank prüfen";
+inline constexpr const char* SDODProblemNone = "Keine Probleme";
+inline constexpr const char* SDODProblemCount = "Probleme: %s";
+inline constexpr const char* SDODProblemDatabaseChecked = " (mit Datenbank geprüft)";
+inline constexpr const char* SDODProblemDatabaseFailed = "Datenbankprüfung fehlgeschlagen: ";
+
 } // namespace nuv

@@ -10,6 +10,8 @@
 #include "objwright/FDODDataEdit.h"
 #include "objwright/FDODEditView.h"
 #include "objwright/FDODPersistanceEdit.h"
+#include "objwright/FDODTableFieldList.h"
+#include "objwright/FDODTableList.h"
 #include "objwright/FDODViewEdit.h"
 
 #include <QApplication>
@@ -122,8 +124,14 @@ void TfrmDODEditor::AttachDODMain()
 {
     FFrmPersistance->SetDODMain(FDODMain.get());
     FDODMain->OnModifiedChanged = [this] { emit ModifiedChanged(); };
-    FDODMain->OnChange = [this] { FStepTimer->start(0); };
-    FDODMain->OnHistoryChanged = [this] { UpdateUndoActions(); };
+    FDODMain->OnChange = [this] {
+        FStepTimer->start(0);
+        emit DefinitionChanged();
+    };
+    FDODMain->OnHistoryChanged = [this] {
+        UpdateUndoActions();
+        emit DefinitionChanged();
+    };
     UpdateUndoActions();
 }
 
@@ -193,6 +201,7 @@ void TfrmDODEditor::ShowRestoredState(const std::function<void()>& ARestore)
         if (!LActiveView.empty() && LView->GetName() == LActiveView)
             OpenViewPage(LView->GetID());
     FFrmPersistance->ActionRefresh();
+    emit DefinitionChanged();
 }
 
 bool TfrmDODEditor::IsModified() const noexcept
@@ -254,6 +263,7 @@ void TfrmDODEditor::NewDOD()
     LoadFromDODMain();
     FDiskFileName.clear();
     FDiskContent.reset();
+    emit DefinitionChanged();
 }
 
 void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
@@ -271,6 +281,8 @@ void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
     FDiskFileName = ADODFileName;
     FDiskContent = std::move(LContent);
     emit ModifiedChanged();
+    emit DefinitionChanged();
+    emit DefinitionStored();
     // LLoaded, now the previous definition, goes here: no page and no observer refers to it any more.
 }
 
@@ -300,6 +312,7 @@ void TfrmDODEditor::SaveToFile(const std::string& ADODFileName)
     FDODMain->SaveToDODFile(ADODFileName);
     FDiskFileName = ADODFileName;
     FDiskContent = ReadFileContent(ADODFileName);
+    emit DefinitionStored();
 }
 
 bool TfrmDODEditor::FileChangedOnDisk(const std::string& AFileName) const
@@ -362,6 +375,65 @@ bool TfrmDODEditor::OpenViewPage(std::int32_t AViewID)
         }
     ActivateForm(AddViewPage(*LView));
     return true;
+}
+
+bool TfrmDODEditor::OpenListRow(TnuvFrmCommonList* AList, std::int32_t AID)
+{
+    if (AID < 0)
+        return false;
+    ActivateForm(FFrmPersistance);
+    AList->SetPKValue(TVariant(AID));
+    AList->ActionEdit(emEdit);
+    return true;
+}
+
+bool TfrmDODEditor::OpenViewPlace(const TDODFinding& AFinding)
+{
+    const bool LIsView = AFinding.Place == TDODFindingPlace::fpView;
+    const std::string& LViewName = LIsView ? AFinding.ItemName : AFinding.ViewName;
+    // Look-ups by name find the last view of a name, as the model's do.
+    TDODLibEditView* LView = nullptr;
+    for (const auto& LItem : FDODMain->GetViews())
+        if (SameText(LItem->GetName(), LViewName))
+            LView = LItem.get();
+    if (!LView || !OpenViewPage(LView->GetID()))
+        return false;
+    if (LIsView)
+        return true;
+    for (const auto& LField : LView->GetFields())
+        if (SameText(LField->GetData().GetFieldName(), AFinding.ItemName))
+        {
+            ActiveViewPage()->SetPKValue(TVariant(LField->GetID()));
+            ActiveViewPage()->ActionEdit(emEdit);
+            return true;
+        }
+    return false;
+}
+
+bool TfrmDODEditor::OpenPlace(const TDODFinding& AFinding)
+{
+    const auto Find = [&AFinding](const auto& AList, const auto& AName) -> std::int32_t {
+        for (const auto& LItem : AList)
+            if (SameText(AName(*LItem), AFinding.ItemName))
+                return LItem->GetID();
+        return -1;
+    };
+    switch (AFinding.Place)
+    {
+    case TDODFindingPlace::fpDefinition:
+        actEditDOD->Execute();
+        return true;
+    case TDODFindingPlace::fpTable:
+        return OpenListRow(FFrmPersistance->FFrmTables,
+                           Find(FDODMain->GetTables(), [](const auto& T) { return T.GetData().GetName(); }));
+    case TDODFindingPlace::fpTableField:
+        return OpenListRow(FFrmPersistance->FFrmTableFields,
+                           Find(FDODMain->GetTableFields(), [](const auto& F) { return F.GetData().GetAlias(); }));
+    case TDODFindingPlace::fpView:
+    case TDODFindingPlace::fpViewField:
+        return OpenViewPlace(AFinding);
+    }
+    return false;
 }
 
 void TfrmDODEditor::actViewTestExecute()

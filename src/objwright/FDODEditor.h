@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dod/nuvDODCheck.h"
 #include "dodedit/DODLibObserver.h"
 #include "forms/nuvFCommonContainer.h"
 
@@ -22,6 +23,7 @@ class TDODLibDataObjectDefinition;
 class TDODLibEditView;
 class TfrmDODPersistanceEdit;
 class TfrmDODViewFieldList;
+class TnuvFrmCommonList;
 
 /// The definition workspace: owns the one editable definition of the run and shows it as pages, the
 /// persistence page "Datenpersistenz" first and one page per view ("View #n name", numbered on for the
@@ -68,6 +70,10 @@ class TfrmDODEditor : public TfrmCommonContainer
     TfrmDODViewFieldList* TargetViewPage() const;
     /// Activates the page of the view with AViewID, creating it when it was closed; false for no such view.
     bool OpenViewPage(std::int32_t AViewID);
+    /// Shows the place of a finding: the dialog of the table, table field or view field it names (the table
+    /// and field lists' own edit), the page of a view, the persistence dialog for the definition. False when
+    /// the definition has no such item any more.
+    bool OpenPlace(const TDODFinding& AFinding);
 
     void OnMainViewChanged(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
                            std::int32_t AObjectID);
@@ -106,6 +112,10 @@ class TfrmDODEditor : public TfrmCommonContainer
   signals:
     /// The definition became modified or was saved, loaded or replaced by a new one.
     void ModifiedChanged();
+    /// The definition changed (an edit, undo or redo) or was replaced (new, load).
+    void DefinitionChanged();
+    /// The definition was loaded from or saved to its file.
+    void DefinitionStored();
 
   protected:
     void FormCreate() override;
@@ -125,6 +135,11 @@ class TfrmDODEditor : public TfrmCommonContainer
     void UpdateUndoActions();
     /// Runs ARestore, which puts back a state of the history, with the pages removed before and built after.
     void ShowRestoredState(const std::function<void()>& ARestore);
+    /// Activates the persistence page, focuses the row of the object with AID in AList (one of its lists) and
+    /// opens the row's edit dialog; false for AID -1.
+    bool OpenListRow(TnuvFrmCommonList* AList, std::int32_t AID);
+    /// The page of the view a finding names and, for a view field, the field's dialog.
+    bool OpenViewPlace(const TDODFinding& AFinding);
 
     std::unique_ptr<TDODLibDataObjectDefinition> FDODMain;
     /// The file last loaded or saved and its content then; empty after NewDOD.

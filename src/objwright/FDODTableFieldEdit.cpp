@@ -145,7 +145,12 @@ void TfrmDODTableFieldEdit::DataDisplay()
     txtCaption->setText(ToQt(LField.GetCaption()));
     txtWidth->setText(QString::number(LField.GetWidth()));
     txtDisplayOptions->setText(ToQt(LField.GetDisplayOption()));
-    cboDataType->setCurrentIndex(DODFindComboText(cboDataType, DODefDataTypeID(LField.GetDataType())));
+    // A data type text of the file that names no data type is shown as it stands and kept unless another is
+    // chosen.
+    const std::string& LUnknownType = LField.GetUnknownDataType().Text;
+    if (!LUnknownType.empty() && DODFindComboText(cboDataType, LUnknownType) < 0)
+        cboDataType->addItem(ToQt(LUnknownType));
+    cboDataType->setCurrentIndex(DODFindComboText(cboDataType, std::string(LField.GetDataTypeText())));
     FDataTypeChosen = FEditMode != emNew;
     if (const TnuvDODefTable* LTable = SelectedTable())
     {
@@ -167,7 +172,8 @@ void TfrmDODTableFieldEdit::DataStore()
     LField.SetCaption(FromQt(txtCaption->text()));
     LField.SetWidth(StrToInt(FromQt(txtWidth->text())));
     LField.SetDisplayOption(FromQt(txtDisplayOptions->text()));
-    LField.SetDataType(DODefDataTypeFromString(FromQt(cboDataType->currentText())));
+    if (LField.GetUnknownDataType().Text.empty() || FromQt(cboDataType->currentText()) != LField.GetDataTypeText())
+        LField.SetDataType(DODefDataTypeFromString(FromQt(cboDataType->currentText())));
     if (optFieldTypeExpression->isChecked())
         LField.SetExpression(FromQt(txtExpression->toPlainText()));
     else

@@ -5,6 +5,7 @@
 #include "forms/nuvFCommon.h"
 #include "objwright/DODEditTexts.h"
 #include "objwright/FDODEditor.h"
+#include "objwright/FDODProblemList.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -68,6 +69,8 @@ TfrmDODEditMain::TfrmDODEditMain(QWidget* AParent)
     setCentralWidget(LClient);
     FFrmEditor = nuvCreateForm<TfrmDODEditor>(this);
     FFrmEditor->DisplayInContainer(LClient);
+    FFrmProblems = new TfrmDODProblemList(*FFrmEditor, this);
+    addDockWidget(Qt::BottomDockWidgetArea, FFrmProblems);
     CreateEditMenu();
     CreateViewMenu();
     connect(FFrmEditor, &TfrmDODEditor::ModifiedChanged, this, [this] { UpdateTitle(); });
@@ -93,12 +96,16 @@ void TfrmDODEditMain::CreateViewMenu()
     mnuView->addAction(FFrmEditor->actPageClose);
     mnuView->addSeparator();
     mnuView->addAction(FFrmEditor->actEditDOD);
+    mnuView->addSeparator();
+    mnuView->addAction(FFrmProblems->toggleViewAction());
     connect(mnuView, &QMenu::aboutToShow, this, [this] { FFrmEditor->mnuPopPagesPopup(); });
 }
 
 TfrmDODEditMain::~TfrmDODEditMain()
 {
-    // The workspace is a child widget; free it while the window's members still exist.
+    // The workspace is a child widget; free it while the window's members still exist, after the pane that
+    // follows it.
+    delete FFrmProblems;
     delete FFrmEditor;
 }
 

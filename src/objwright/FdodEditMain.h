@@ -14,6 +14,7 @@ namespace nuv
 {
 
 class TfrmDODEditor;
+class TfrmDODProblemList;
 class TnuvAction;
 class TnuvActionList;
 struct TnuvOpenFileRequest;
@@ -29,9 +30,9 @@ struct TDODFileDialog
 };
 
 /// The main window of the definition editor: the "&Datei" menu with new, open, save and save as, the
-/// workspace in the whole client area, and the start-up timer that shows the open dialog once. New, open and
-/// closing ask whether unsaved changes are saved first; the title names the current file and marks unsaved
-/// changes. Given a start-up file (the program's argument, as a file manager passes it), the start-up timer
+/// workspace in the client area, the problems pane docked below it, and the start-up timer that shows the open dialog
+/// once. New, open and closing ask whether unsaved changes are saved first; the title names the current file and marks
+/// unsaved changes. Given a start-up file (the program's argument, as a file manager passes it), the start-up timer
 /// opens that file in place of the dialog.
 class TfrmDODEditMain : public QMainWindow
 {
@@ -55,6 +56,8 @@ class TfrmDODEditMain : public QMainWindow
     bool Offline() const noexcept { return !FOfflineNote.isEmpty(); }
 
     TfrmDODEditor* FrmEditor() const noexcept { return FFrmEditor; }
+    /// The problems pane, docked at the bottom; the View menu shows and hides it.
+    TfrmDODProblemList* FrmProblems() const noexcept { return FFrmProblems; }
 
     QMenu* mnuFile = nullptr;
     /// Undo and redo of the definition's edit steps.
@@ -95,6 +98,7 @@ class TfrmDODEditMain : public QMainWindow
     void UpdateTitle();
 
     TfrmDODEditor* FFrmEditor = nullptr;
+    TfrmDODProblemList* FFrmProblems = nullptr;
     QString FStartupFile;
     QString FOfflineNote;
 };

@@ -673,6 +673,14 @@ std::string_view TnuvXMLNode::ElementName() const noexcept
     return IsElement() ? std::string_view(TnuvXMLAccess::Node(*this).name()) : std::string_view();
 }
 
+std::optional<std::size_t> TnuvXMLNode::SourceOffset() const noexcept
+{
+    if (!IsElement())
+        return std::nullopt;
+    const std::ptrdiff_t Offset = TnuvXMLAccess::Node(*this).offset_debug();
+    return Offset < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(Offset));
+}
+
 std::optional<std::string_view> TnuvXMLNode::FindAttributeValue(std::string_view AName) const noexcept
 {
     const pugi::xml_node Element = TnuvXMLAccess::PlainNode(*this);
@@ -857,7 +865,8 @@ void TnuvXMLBaseDocument::SetxmlText(std::string_view AText)
 
 // ---- TnuvXMLReader
 
-TnuvXMLReader::TnuvXMLReader(const std::string& AText) : FPos(AText.data()), FEnd(AText.data() + AText.size())
+TnuvXMLReader::TnuvXMLReader(const std::string& AText)
+    : FStart(AText.data()), FPos(AText.data()), FEnd(AText.data() + AText.size())
 {
     // Every byte read is checked as FindForbiddenCharacter checks it, so that the reader stops wherever a
     // loaded document would refuse the text. The scans stop at the terminating zero of the string.

@@ -73,6 +73,10 @@ class TnuvXMLNode
     /// attributes the element has (more than ACapacity when not all fitted); 0 for other nodes. Reading every
     /// attribute once this way is cheaper than looking several of them up one by one.
     std::size_t ReadAttributes(TnuvXMLAttributeView* AViews, std::size_t ACapacity) const noexcept;
+    /// The byte offset of an element's name in the text its document was parsed from, for locating it in a
+    /// message; exact for UTF-8 text, in the UTF-8 form of text in another encoding. None for other nodes and
+    /// nodes not read from a text.
+    std::optional<std::size_t> SourceOffset() const noexcept;
 
   private:
     friend struct TnuvXMLAccess;
@@ -244,6 +248,8 @@ class TnuvXMLReader
     std::span<const TnuvXMLAttributeView> Attributes() const noexcept { return FAttributes; }
     /// The number of open elements: after a start, including the element that started.
     std::size_t Depth() const noexcept { return FOpen.size(); }
+    /// The byte offset in the text of the name of the element that started or ended last.
+    std::size_t ElementOffset() const noexcept { return static_cast<std::size_t>(FName.data() - FStart); }
 
   private:
     TToken Stop(TToken AToken) noexcept;
@@ -256,6 +262,7 @@ class TnuvXMLReader
     bool RepeatsName(std::string_view AName) const noexcept;
     bool DecodeValues();
 
+    const char* FStart;
     const char* FPos;
     const char* FEnd;
     TToken FCurrent = TToken::Unsupported;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -234,59 +236,106 @@ TEST(DefinitionFileTest, DefaultAliasesAndWidthsOfTableFields)
     EXPECT_EQ(Def.GetField(3).GetWidth(), 8);
 }
 
-TEST(DefinitionFileTest, UnknownDataTypeAndJoinTextsAreErrorsNamingFileElementAndText)
+/// Line and column (from 1) where ANeedle starts in AText, counted as an editor shows them (the texts here
+/// are ASCII).
+TnuvDODefTextPosition PlaceOf(const std::string& AText, const std::string& ANeedle)
 {
-    const std::string Join = R"(<Table Name="Lieferant" Alias="L" FieldPrefix="LIF" JoinType=")";
+    const std::size_t Offset = AText.find(ANeedle);
+    const std::size_t LineStart = AText.rfind('\n', Offset) + 1;
+    const auto Line = std::count(AText.begin(), AText.begin() + static_cast<std::ptrdiff_t>(Offset), '\n') + 1;
+    return {static_cast<std::int32_t>(Line), static_cast<std::int32_t>(Offset - LineStart + 1)};
+}
+
+TEST(DefinitionFileTest, UnknownDataTypeAndJoinTextsAreKeptLocatedAndWrittenBack)
+{
+    // A file in the writer's own form, with a misspelled join, an unknown table field type and an unknown type of
+    // a view field.
+    TnuvDataObjectDefinition Source;
+    Source.InitDefinition("TArtikel", DataDir + "/Artikel.dod");
+    std::string Text = SaveText(Source);
+    const auto Replace = [&Text](const std::string& AFrom, const std::string& ATo) {
+        ASSERT_NE(Text.find(AFrom), std::string::npos) << AFrom;
+        Text.replace(Text.find(AFrom), AFrom.size(), ATo);
+    };
+    Replace(R"(JoinType="left join")", R"(JoinType="lefft join")");
+    // The view fields over ART_Preis write its data type, so they are written with the unknown text as well.
+    Replace(R"(Name="Preis" Caption="ART_Preis" Expression="" DataType="Money")",
+            R"(Name="Preis" Caption="ART_Preis" Expression="" DataType="Geld")");
+    Replace(R"(TblFieldAlias="ART_Preis" Aggregat="" DataType="Money")",
+            R"(TblFieldAlias="ART_Preis" Aggregat="" DataType="Geld")");
+    Replace(R"(TblFieldAlias="ART_Preis" Aggregat="sum" DataType="Money")",
+            R"(TblFieldAlias="ART_Preis" Aggregat="sum" DataType="Geld")");
+    Replace(R"(TblFieldAlias="LIF_Name" Aggregat="" DataType="String")",
+            R"(TblFieldAlias="LIF_Name" Aggregat="" DataType="Zahl")");
+    // Twice: read straight from the text and, with a comment that only a parsed document keeps, parsed.
+    for (const std::string& Suffix : {std::string(), std::string("<!-- danach -->\n")})
+    {
+        SCOPED_TRACE(Suffix);
+        TnuvDataObjectDefinition Def;
+        LoadText(Def, Text + Suffix, "TArtikel");
+        const TnuvDODefTable& Supplier = *Def.GetTableList().GetByAlias("L");
+        EXPECT_EQ(Supplier.GetJoinType(), "lefft join");
+        EXPECT_EQ(Supplier.GetUnknownJoinType().Text, "lefft join");
+        const TnuvDODefTextPosition JoinPlace = PlaceOf(Text, R"(JoinType="lefft)");
+        EXPECT_EQ(Supplier.GetUnknownJoinType().Position.Line, JoinPlace.Line);
+        EXPECT_EQ(Supplier.GetUnknownJoinType().Position.Column, JoinPlace.Column);
+
+        const TnuvDODefTableField& Price = *Def.GetFieldByName("ART_Preis");
+        EXPECT_EQ(Price.GetDataType(), dodtString);
+        EXPECT_EQ(Price.GetUnknownDataType().Text, "Geld");
+        const TnuvDODefTextPosition PricePlace = PlaceOf(Text, R"(DataType="Geld")");
+        EXPECT_EQ(Price.GetUnknownDataType().Position.Line, PricePlace.Line);
+        EXPECT_EQ(Price.GetUnknownDataType().Position.Column, PricePlace.Column);
+
+        const TnuvDODefViewField& Supplier2 = *Def.GetView(0).GetFieldByName("LIF_Name");
+        EXPECT_EQ(Supplier2.GetUnknownDataType().Text, "Zahl");
+        EXPECT_EQ(Supplier2.GetUnknownDataType().Position.Line, PlaceOf(Text, R"(DataType="Zahl")").Line);
+
+        // Saved unchanged, byte for byte (the comment after the root goes back where it was).
+        EXPECT_EQ(SaveText(Def), Text + Suffix);
+    }
+}
+
+TEST(DefinitionFileTest, SQLOfADefinitionWithAnUnknownTextIsRefusedNamingItemAndText)
+{
+    const std::string Supplier = R"(<Table Name="Lieferant" Alias="L" FieldPrefix="LIF" JoinType="lefft join")"
+                                 R"( JoinCondition="L.Nr = A.Lief"/>)";
     const struct
     {
         std::string Tables, Fields, View, Expected;
     } Cases[] = {
+        {Supplier, StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr"/></Fields>)",
+         R"(DataObject "TTest": SQL kann nicht erstellt werden, die Tabelle "Lieferant" hat den unbekannten Wert )"
+         R"("lefft join" als Join-Art)"},
         {"", R"(<Field FieldAlias="ART_Wert" TblAlias="A" Name="Wert" DataType="Geld"/>)", "",
-         R"(Element Field FieldAlias="ART_Wert", Attribut DataType: unbekannter Wert "Geld" (erlaubt: "String")"},
+         R"(DataObject "TTest": SQL kann nicht erstellt werden, das Tabellenfeld "ART_Wert" hat den unbekannten )"
+         R"(Wert "Geld" als Datentyp)"},
         {"", StandardFields, R"(<Fields><Field TblFieldAlias="ART_Nr" DataType="Zahl"/></Fields>)",
-         R"(Element Field TblFieldAlias="ART_Nr", Attribut DataType: unbekannter Wert "Zahl")"},
-        {Join + R"(left outer join" JoinCondition="L.Nr = A.Lief"/>)", "", "",
-         R"(Element Table Alias="L", Attribut JoinType: unbekannter Wert "left outer join" (erlaubt: "", "join", )"},
-        {Join + R"(lefft join"/>)", "", "", R"(unbekannter Wert "lefft join")"},
+         R"(DataObject "TTest": SQL kann nicht erstellt werden, das Feld "ART_Nr" der View "Main" hat den )"
+         R"(unbekannten Wert "Zahl" als Datentyp)"},
     };
     for (const auto& Case : Cases)
     {
         std::string Text = Document(Case.Fields, Case.View);
         Text.insert(Text.find("</Tables>"), Case.Tables);
-        TempFolder Folder;
-        const std::string File = Folder.File("Fehler.dod");
-        WriteFile(File, Text);
-        // Twice: as read straight from the text and, with a processing instruction the plain reader leaves alone,
-        // parsed.
-        for (const std::string& Prefix : {std::string(), std::string("<?notiz x?>")})
-        {
-            WriteFile(File, Prefix + Text);
-            TnuvDataObjectDefinition Def;
-            try
-            {
-                Def.InitDefinition("TFehler", File);
-                ADD_FAILURE() << Case.Expected;
-            }
-            catch (const EnuvDataObjectDefinition& E)
-            {
-                EXPECT_NE(std::string(E.what()).find("Definitionsdatei \"" + File + "\""), std::string::npos)
-                    << E.what();
-                EXPECT_NE(std::string(E.what()).find(Case.Expected), std::string::npos) << E.what();
-            }
-            EXPECT_EQ(Def.GetFieldCount(), 0); // nothing taken over
-        }
+        TnuvDataObjectDefinition Def;
+        LoadText(Def, Text);
+        Def.FilterAdd("A.Nr = 1");
+        Def.AddPostParam(Def.GetFieldByName("ART_Nr") ? "ART_Nr" : "ART_Wert", TVariant(1));
+        for (const auto& Statement : std::initializer_list<std::function<std::string()>>{
+                 [&] { return Def.GetSQLSelect(); }, [&] { return Def.GetSQLInsert(); },
+                 [&] { return Def.GetSQLUpdate(); }, [&] { return Def.GetSQLDelete(); }})
+            nuvtest::ExpectRaises([&] { static_cast<void>(Statement()); }, "EnuvDataObjectDefinition",
+                                  ::testing::Matcher<const std::string&>(Case.Expected));
+        // Mended, the same definition builds its statements again.
+        if (TnuvDODefTable* Joined = Def.GetTableList().GetByAlias("L"))
+            Joined->SetJoinType("left join");
+        for (const auto& Field : Def.GetFieldList())
+            Field->SetDataType(Field->GetDataType());
+        for (const auto& Field : Def.GetView(0).GetFieldList())
+            Field->SetDataType(Field->GetStoredDataType());
+        EXPECT_NE(Def.GetSQLSelect().find("from Artikel A"), std::string::npos);
     }
-    // Known texts in any letter case, and an absent or empty data type, still load.
-    TnuvDataObjectDefinition Def;
-    std::string Text = Document(
-        R"(<Field FieldAlias="X" TblAlias="A" Name="X" DataType="money"/>)"
-        R"(<Field FieldAlias="Y" TblAlias="L" Name="Y" DataType=""/><Field FieldAlias="Z" TblAlias="A" Name="Z"/>)",
-        "");
-    Text.insert(Text.find("</Tables>"), Join + R"(Left Join" JoinCondition="L.Nr = A.Lief"/>)");
-    LoadText(Def, Text);
-    EXPECT_EQ(Def.GetField(0).GetDataType(), dodtMoney);
-    EXPECT_EQ(Def.GetField(1).GetDataType(), dodtString);
-    EXPECT_EQ(Def.GetField(2).GetDataType(), dodtString);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -56,6 +56,34 @@ TEST(DODToolTest, CheckReportsEachFileAndFailsWhenAnyFailed)
                              Missing + "\" existiert nicht.\n");
 }
 
+TEST(DODToolTest, UnknownTextsAreReportedWithTheirPlaceRefusedBySqlAndSavedBackAsWritten)
+{
+    const std::string File = std::string(NUV_TEST_DATA_DIR) + "/Unbekannt.dod";
+    const std::string AllowedTypes =
+        R"("String", "Int", "IntDate", "IntTime", "Date", "Time", "DateTime", "Boolean", "Float", "Money", "Memo")";
+    const TRun Check = RunTool({"check", File, GoodFile});
+    EXPECT_EQ(Check.ExitCode, DODToolFailed);
+    EXPECT_EQ(Check.Out,
+              File + R"(:5:57: Tabelle Lieferant: Join-Art "lefft join" ist unbekannt (erlaubt: "", "join", "left join")
+)" + File + R"(:9:91: Feld ART_Preis: Datentyp "Geld" ist unbekannt (erlaubt: )" +
+                  AllowedTypes + R"()
+)" + GoodFile + ": OK\n");
+
+    // No SQL with a guessed join: the statement is refused, naming the table and the text.
+    const TRun Sql = RunTool({"sql", File});
+    EXPECT_EQ(Sql.ExitCode, DODToolFailed);
+    EXPECT_EQ(Sql.Out, "");
+    EXPECT_EQ(Sql.Err, "DataObject \"Unbekannt\": SQL kann nicht erstellt werden, die Tabelle \"Lieferant\" hat den "
+                       "unbekannten Wert \"lefft join\" als Join-Art\n");
+
+    const std::string Saved =
+        (std::filesystem::temp_directory_path() / ("nuv-dodtool-unknown-" + std::to_string(::getpid()) + ".dod"))
+            .string();
+    EXPECT_EQ(RunTool({"save", File, Saved}).ExitCode, DODToolOK);
+    EXPECT_EQ(ReadFile(Saved), ReadFile(File));
+    std::filesystem::remove(Saved);
+}
+
 TEST(DODToolTest, SqlPrintsTheSelectOfTheChosenViewWithFilters)
 {
     TnuvDataObjectDefinition Definition;

@@ -3,6 +3,7 @@
 #include "tools/dodtool/nuvDODToolRun.h"
 #include "tools/dodtool/nuvDODToolVerify.h"
 
+#include "dod/nuvDODCheck.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvFileUtil.h"
 
@@ -29,7 +30,9 @@ constexpr const char* HelpText =
     "\n"
     "  dodtool check FILE...\n"
     "      Lädt jede Datei und gibt \"FILE: OK\" aus oder \"FILE: \" gefolgt von der Fehlermeldung.\n"
-    "      Endet mit 1, wenn eine Datei nicht geladen werden konnte.\n"
+    "      Werte, die das Format nicht kennt (ein Datentyp oder eine Join-Art), bleiben beim Laden erhalten\n"
+    "      und werden je Zeile als \"FILE:ZEILE:SPALTE: SUBJECT: MESSAGE\" gemeldet.\n"
+    "      Endet mit 1, wenn eine Datei nicht geladen werden konnte oder einen Fehler enthält.\n"
     "  dodtool sql FILE [--view NAME] [--filter CONDITION]...\n"
     "      Lädt die Datei, macht die View NAME aktiv (ohne Angabe die Haupt-View der Definition), fügt\n"
     "      jede CONDITION als Filter hinzu und gibt das Select Statement aus.\n"
@@ -115,6 +118,15 @@ int Usage(std::ostream& AErr)
     return DODToolUsage;
 }
 
+/// One line "FILE:LINE:COLUMN: SUBJECT: MESSAGE", without line and column where the place is not known.
+void WriteFinding(std::ostream& AOut, const TDODFinding& AFinding)
+{
+    AOut << AFinding.File;
+    if (AFinding.Position.IsKnown())
+        AOut << ':' << AFinding.Position.Line << ':' << AFinding.Position.Column;
+    AOut << ": " << AFinding.Subject << ": " << AFinding.Message << '\n';
+}
+
 int RunCheck(TArgs AFiles, std::ostream& AOut, std::ostream& AErr)
 {
     int Result = DODToolOK;
@@ -124,7 +136,13 @@ int RunCheck(TArgs AFiles, std::ostream& AOut, std::ostream& AErr)
         {
             TnuvDataObjectDefinition Definition;
             LoadDefinition(Definition, File);
-            AOut << File << ": OK\n";
+            const std::vector<TDODFinding> Findings = CheckDefinition(Definition, File);
+            for (const TDODFinding& Finding : Findings)
+                WriteFinding(AOut, Finding);
+            if (Findings.empty())
+                AOut << File << ": OK\n";
+            else
+                Result = DODToolFailed;
         }
         catch (...)
         {

@@ -14,7 +14,9 @@ inline constexpr int DODToolUsage = 2;
 
 /// Runs one dodtool command line (AArgs without the program name) and returns the exit code:
 /// - "check FILE...": loads each file and writes "FILE: OK" or "FILE: <error message>" to AOut, one line
-///   per file; DODToolFailed when any file failed.
+///   per file; a file that loads with problems (CheckDefinition) gets one line per problem instead,
+///   "FILE:LINE:COLUMN: SUBJECT: MESSAGE" (without LINE:COLUMN where the place is not known). DODToolFailed
+///   when any file failed or has an error.
 /// - "sql FILE [--view NAME] [--filter CONDITION]...": loads the file, makes the view NAME active (the main
 ///   view otherwise), adds each condition as a filter and writes the select text to AOut, each CR LF as a
 ///   line break. Errors go to AErr with DODToolFailed.
