@@ -41,7 +41,7 @@ void TDODLibDataObjectDefinition::Clear()
     FMainTablePKName.clear();
     FMainTableKKValueMode = TnuvDOPKValueMode::pkmNone;
     FMainTablePKSequenceName.clear();
-    FFileComments.clear();
+    FFileExtras = {};
     FViews.Clear();
     FTableFields.Clear();
     FTables.Clear();
@@ -116,7 +116,7 @@ void TDODLibDataObjectDefinition::CopyFromDefinition(const TnuvDataObjectDefinit
     FMainTablePKName = ASource.GetMainTablePKName();
     FMainTableKKValueMode = ASource.GetMainTablePKValueMode();
     FMainTablePKSequenceName = ASource.GetMainTablePKSequenceName();
-    FFileComments = ASource.GetFileComments();
+    FFileExtras = ASource.GetFileExtras();
     for (const auto& Table : ASource.GetTableList())
     {
         auto Edit = std::make_unique<TDODLibEditTable>();
@@ -174,7 +174,7 @@ void TDODLibDataObjectDefinition::SaveToDODStream(std::ostream& AStream) const
     Target.SetMainTablePKValueMode(FMainTableKKValueMode);
     Target.SetMainTablePKSequenceName(FMainTablePKSequenceName);
     Target.SetMainViewName(GetMainViewName());
-    Target.SetFileComments(FFileComments);
+    Target.SetFileExtras(FFileExtras);
     for (const auto& Table : FTables)
         Target.GetTable(Target.AddTable()).Assign(Table->GetData());
     for (const auto& Field : FTableFields)

@@ -160,7 +160,7 @@ class TDODLibDataObjectDefinition
     std::string FMainTablePKName;
     TnuvDOPKValueMode FMainTableKKValueMode = TnuvDOPKValueMode::pkmCustom;
     std::string FMainTablePKSequenceName;
-    std::vector<TnuvDODefComment> FFileComments; // written back in their places on save
+    TnuvDODefFileExtras FFileExtras; // written back in their places on save
     std::int32_t FMainViewID = 0;
     bool FModified = false;
     TDODLibEditHistory FHistory;
