@@ -26,6 +26,7 @@ set(NUV_PUBLIC_HEADERS
     xml/nuvXMLElementCopy.h
     dataset/nuvDataSet.h dataset/nuvDisplayFormat.h dataset/nuvField.h dataset/nuvFieldType.h
     dod/nuvDataObjectDefinition.h dod/nuvDataObjectTypes.h
+    dod/nuvDODFileExtras.h
     dal/nuvConnect.h dal/nuvDALConnection.h dal/nuvDALConnectionManager.h dal/nuvDALQuery.h
     dal/nuvDALStandardConnections.h dal/nuvDALTransaction.h
     dal/firebird/nuvDALConnectionFB.h dal/firebird/nuvDALConnectionFB_IB.h dal/firebird/nuvDALQueryFB.h

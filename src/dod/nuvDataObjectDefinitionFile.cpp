@@ -2,6 +2,7 @@
 
 #include "dod/nuvDataObjectDefinition.h"
 
+#include "dod/nuvDODFileExtras.h"
 #include "dod/nuvDODMessages.h"
 #include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
@@ -459,21 +460,6 @@ class TKeptPlacer
     std::map<std::string, std::vector<std::size_t>, std::less<>> FAttributesOf;
 };
 
-/// The anchor key of a child element: the path of element names from the root, items with their identity.
-std::string ChildKey(std::string_view AParentKey, std::string_view AName, std::optional<std::string_view> AIdentity)
-{
-    std::string Result(AParentKey);
-    if (!Result.empty())
-        Result += '/';
-    Result += AName;
-    if (AIdentity)
-    {
-        Result += '=';
-        Result += *AIdentity;
-    }
-    return Result;
-}
-
 /// Writes the attributes and child elements of the element opened last in a text writer, with the value
 /// texts a document's attributes get, and what the file held beyond the definition in its places.
 class TTextAttributeWriter
@@ -504,12 +490,12 @@ class TTextAttributeWriter
     }
     template <class TWrite> void Element(std::string_view AName, TWrite AWrite) const
     {
-        Write(AName, ChildKey(FKey, AName, std::nullopt), AWrite);
+        Write(AName, DODFileChildKey(FKey, AName, std::nullopt), AWrite);
     }
     /// An element that stands for an item with that identity (alias or name).
     template <class TWrite> void Item(std::string_view AName, std::string_view AIdentity, TWrite AWrite) const
     {
-        Write(AName, ChildKey(FKey, AName, AIdentity), AWrite);
+        Write(AName, DODFileChildKey(FKey, AName, AIdentity), AWrite);
     }
 
   private:
@@ -928,20 +914,20 @@ std::string ChildKeyOf(std::string_view AParentKey, TnuvXMLNode AChild)
     std::string_view Name = AChild.ElementName();
     const auto Attribute = [AChild](std::string_view AName) { return AChild.FindAttributeValue(AName).value_or(""); };
     if (Name == TableElementName)
-        return ChildKey(AParentKey, Name, Attribute("Alias"));
+        return DODFileChildKey(AParentKey, Name, Attribute("Alias"));
     if (Name == ViewElementName)
-        return ChildKey(AParentKey, Name, Attribute("Name"));
+        return DODFileChildKey(AParentKey, Name, Attribute("Name"));
     if (!SameText(Name, FieldElementName))
-        return ChildKey(AParentKey, Name, std::nullopt);
+        return DODFileChildKey(AParentKey, Name, std::nullopt);
     Name = FieldElementName;
     if (AParentKey == FieldsElementName)
-        return ChildKey(AParentKey, Name, Attribute("FieldAlias"));
+        return DODFileChildKey(AParentKey, Name, Attribute("FieldAlias"));
     if (AParentKey.ends_with("/Fields")) // a view field is named by its alias and aggregate
-        return ChildKey(
+        return DODFileChildKey(
             AParentKey, Name,
             Trim(Attribute("TblFieldAlias")) +
                 std::string(DODefAggFuncFieldSuffix(DODefAggFuncTypeFromString(Trim(Attribute("Aggregat"))))));
-    return ChildKey(AParentKey, Name, Attribute("TblFieldAlias"));
+    return DODFileChildKey(AParentKey, Name, Attribute("TblFieldAlias"));
 }
 
 /// The kinds of elements of the format, and Unknown for those that no loader reads.
@@ -1055,8 +1041,8 @@ void CollectExtras(TnuvXMLNode AParent, TElementKind AKind, const std::string& A
         {
             const TElementKind Kind = ChildKind(AKind, Child.ElementName(), SectionsMet);
             const bool Unknown = Kind == TElementKind::Unknown;
-            std::string Key = Unknown ? ChildKey(AKey, Child.ElementName(),
-                                                 "#" + std::to_string(AExtras.Nodes.size() + Pending.size()))
+            std::string Key = Unknown ? DODFileChildKey(AKey, Child.ElementName(),
+                                                        "#" + std::to_string(AExtras.Nodes.size() + Pending.size()))
                                       : ChildKeyOf(AKey, Child);
             AnchorPending(Pending, Key, false, AExtras.Nodes);
             if (Unknown)

@@ -1,6 +1,7 @@
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "foundation/nuvString.h"
 
+#include "dod/nuvDODFileExtras.h"
 #include "dod/nuvDODMessages.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "dodedit/DODLibEditMessages.h"
@@ -42,6 +43,7 @@ void TDODLibDataObjectDefinition::Clear()
     FMainTableKKValueMode = TnuvDOPKValueMode::pkmNone;
     FMainTablePKSequenceName.clear();
     FFileExtras = {};
+    FFileItemKeys.clear();
     FViews.Clear();
     FTableFields.Clear();
     FTables.Clear();
@@ -142,10 +144,35 @@ void TDODLibDataObjectDefinition::CopyFromDefinition(const TnuvDataObjectDefinit
         if (IsMain)
             FMainViewID = ID;
     }
+    FFileItemKeys = FileItemKeys();
+}
+
+std::map<std::int32_t, std::string> TDODLibDataObjectDefinition::FileItemKeys() const
+{
+    // The element names of the file format.
+    std::map<std::int32_t, std::string> Result;
+    for (const auto& Table : FTables)
+        Result.emplace(Table->GetID(), DODFileChildKey("Tables", "Table", Table->GetData().GetAlias()));
+    for (const auto& Field : FTableFields)
+        Result.emplace(Field->GetID(), DODFileChildKey("Fields", "Field", Field->GetData().GetAlias()));
+    for (const auto& View : FViews)
+        Result.emplace(View->GetID(), DODFileChildKey("Views", "View", View->GetName()));
+    return Result;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Saving
+
+TnuvDODefFileExtras TDODLibDataObjectDefinition::FileExtrasToSave() const
+{
+    std::map<std::string, std::string> Renames;
+    for (const auto& [ID, Key] : FileItemKeys())
+        if (const auto Loaded = FFileItemKeys.find(ID); Loaded != FFileItemKeys.end() && Loaded->second != Key)
+            Renames.emplace(Loaded->second, Key);
+    TnuvDODefFileExtras Result = FFileExtras;
+    RenameFileExtrasItems(Result, Renames);
+    return Result;
+}
 
 void TDODLibDataObjectDefinition::SaveToDODFile()
 {
@@ -174,7 +201,7 @@ void TDODLibDataObjectDefinition::SaveToDODStream(std::ostream& AStream) const
     Target.SetMainTablePKValueMode(FMainTableKKValueMode);
     Target.SetMainTablePKSequenceName(FMainTablePKSequenceName);
     Target.SetMainViewName(GetMainViewName());
-    Target.SetFileExtras(FFileExtras);
+    Target.SetFileExtras(FileExtrasToSave());
     for (const auto& Table : FTables)
         Target.GetTable(Target.AddTable()).Assign(Table->GetData());
     for (const auto& Field : FTableFields)
