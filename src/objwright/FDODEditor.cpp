@@ -254,6 +254,7 @@ void TfrmDODEditor::NewDOD()
     LoadFromDODMain();
     FDiskFileName.clear();
     FDiskContent.reset();
+    FNotedContent.reset();
 }
 
 void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
@@ -270,6 +271,7 @@ void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
     LoadFromDODMain();
     FDiskFileName = ADODFileName;
     FDiskContent = std::move(LContent);
+    FNotedContent.reset();
     emit ModifiedChanged();
     // LLoaded, now the previous definition, goes here: no page and no observer refers to it any more.
 }
@@ -300,6 +302,7 @@ void TfrmDODEditor::SaveToFile(const std::string& ADODFileName)
     FDODMain->SaveToDODFile(ADODFileName);
     FDiskFileName = ADODFileName;
     FDiskContent = ReadFileContent(ADODFileName);
+    FNotedContent.reset();
 }
 
 bool TfrmDODEditor::FileChangedOnDisk(const std::string& AFileName) const
@@ -308,6 +311,20 @@ bool TfrmDODEditor::FileChangedOnDisk(const std::string& AFileName) const
         return false;
     const std::optional<std::string> LNow = ReadFileContent(AFileName);
     return LNow && LNow != FDiskContent;
+}
+
+bool TfrmDODEditor::HasUnnotedOutsideChange(const std::string& AFileName) const
+{
+    if (AFileName.empty() || AFileName != FDiskFileName)
+        return false;
+    const std::optional<std::string> LNow = ReadFileContent(AFileName);
+    return LNow && LNow != FDiskContent && LNow != FNotedContent;
+}
+
+void TfrmDODEditor::NoteOutsideChange(const std::string& AFileName)
+{
+    if (AFileName == FDiskFileName)
+        FNotedContent = ReadFileContent(AFileName);
 }
 
 TfrmDODViewFieldList* TfrmDODEditor::ActiveViewPage() const
