@@ -23,9 +23,11 @@ set(NUV_PUBLIC_HEADERS
     foundation/nuvFuncCommon.h foundation/nuvFuncDateUtil.h foundation/nuvOSProcedures.h foundation/nuvString.h
     foundation/nuvTypes.h foundation/nuvUUID.h foundation/nuvVariant.h
     xml/nuvXMLDocument.h xml/nuvXMLWriter.h
+    xml/nuvXMLElementCopy.h
     dataset/nuvDataSet.h dataset/nuvDisplayFormat.h dataset/nuvField.h dataset/nuvFieldType.h
     dod/nuvDataObjectDefinition.h dod/nuvDataObjectTypes.h
     dod/nuvDODCheck.h dataobject/nuvDODVerifier.h
+    dod/nuvDODFileExtras.h
     dal/nuvConnect.h dal/nuvDALConnection.h dal/nuvDALConnectionManager.h dal/nuvDALQuery.h
     dal/nuvDALStandardConnections.h dal/nuvDALTransaction.h
     dal/firebird/nuvDALConnectionFB.h dal/firebird/nuvDALConnectionFB_IB.h dal/firebird/nuvDALQueryFB.h

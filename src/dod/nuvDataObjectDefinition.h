@@ -2,6 +2,7 @@
 
 #include "dod/nuvDataObjectTypes.h"
 #include "foundation/nuvVariant.h"
+#include "xml/nuvXMLElementCopy.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <iosfwd>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -702,18 +704,41 @@ void SetDODConfigFolderProvider(TnuvConfigFolderProvider AProvider);
 /// The configuration folder as the provider reports it; empty without provider.
 std::string GetDODConfigFolder();
 
-/// A Data Object Definition: tables, table fields, views and the persistence settings of one kind of
-/// data object. It owns its lists and every item in them; all links between items are plain pointers.
-/// A comment of a definition file, kept so that saving writes it back: before the element with the key
-/// Anchor ("Fields/Field=KD_Nr", "" for the root), or with AtEnd as the last child of that element
-/// ("#document" for after the root).
-struct TnuvDODefComment
+/// A node of a definition file that the definition does not hold, kept so that saving writes it back in its
+/// place: a comment, or an element the format does not know with everything inside it. It is written before
+/// the element with the key Anchor ("Fields/Field=KD_Nr", "" for the root), or with AtEnd as the last child
+/// of that element ("#document" for after the root). A comment whose element is no longer written goes to
+/// the end of the nearest element that is. An element whose anchor is no longer written goes to the end of
+/// the element it sits in (Parent); when that is no longer written either (deleted), it is dropped with it.
+struct TnuvDODefKeptNode
 {
     std::string Anchor;
     bool AtEnd = false;
-    std::string Text;
+    std::string Text;                          // a comment's text
+    std::optional<TnuvXMLElementCopy> Element; // an element instead of a comment
+    std::string Key;                           // the element's own key, the anchor of the nodes before it
+    std::string Parent;                        // the key of the element it sits in
 };
 
+/// An attribute that the format does not know on an element that it knows (the element with the key
+/// Element), kept so that saving writes it back after the known attribute After (first when empty).
+struct TnuvDODefKeptAttribute
+{
+    std::string Element;
+    std::string After;
+    std::string Name;
+    std::string Value;
+};
+
+/// What a definition file holds beyond the definition, in document order.
+struct TnuvDODefFileExtras
+{
+    std::vector<TnuvDODefKeptNode> Nodes;
+    std::vector<TnuvDODefKeptAttribute> Attributes;
+};
+
+/// A Data Object Definition: tables, table fields, views and the persistence settings of one kind of
+/// data object. It owns its lists and every item in them; all links between items are plain pointers.
 class TnuvDataObjectDefinition
 {
   public:
@@ -796,9 +821,10 @@ class TnuvDataObjectDefinition
     void SetMainTablePKValueMode(TnuvDOPKValueMode AValue) noexcept { FMainTableKKValueMode = AValue; }
     const std::string& GetMainTablePKSequenceName() const noexcept { return FMainTablePKSequenceName; }
     void SetMainTablePKSequenceName(std::string AValue) { FMainTablePKSequenceName = std::move(AValue); }
-    /// The comments of the file loaded last, written back in their places by SaveToFile and SaveToStream.
-    const std::vector<TnuvDODefComment>& GetFileComments() const noexcept { return FFileComments; }
-    void SetFileComments(std::vector<TnuvDODefComment> AValue) { FFileComments = std::move(AValue); }
+    /// The comments and unknown elements and attributes of the file loaded last, written back in their
+    /// places by SaveToFile and SaveToStream.
+    const TnuvDODefFileExtras& GetFileExtras() const noexcept { return FFileExtras; }
+    void SetFileExtras(TnuvDODefFileExtras AValue) { FFileExtras = std::move(AValue); }
     /// The view that becomes active on loading; "Main" at creation.
     const std::string& GetMainViewName() const noexcept { return FMainViewName; }
     void SetMainViewName(std::string AValue) { FMainViewName = std::move(AValue); }
@@ -863,7 +889,7 @@ class TnuvDataObjectDefinition
     std::string FMainTablePKName;
     TnuvDOPKValueMode FMainTableKKValueMode = TnuvDOPKValueMode::pkmCustom;
     std::string FMainTablePKSequenceName;
-    std::vector<TnuvDODefComment> FFileComments;
+    TnuvDODefFileExtras FFileExtras;
     std::string FMainViewName;
     std::string FDefinitionFilePath;
     TnuvDODefView* FActiveView = nullptr;

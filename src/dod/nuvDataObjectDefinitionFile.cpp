@@ -2,6 +2,7 @@
 
 #include "dod/nuvDataObjectDefinition.h"
 
+#include "dod/nuvDODFileExtras.h"
 #include "dod/nuvDODMessages.h"
 #include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
@@ -15,9 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace nuv
@@ -35,6 +39,13 @@ constexpr const char* ViewElementName = "View";
 constexpr const char* OrderByElementName = "OrderBy";
 constexpr const char* GroupByElementName = "GroupBy";
 constexpr std::int32_t DefaultStringWidth = 255;
+
+// A load straight from the text (LoadStreamed) gives way to a parsed document when the text holds what the
+// format does not know, which is kept from a parsed document only.
+/// Set when the loaders did not read every attribute of an element.
+thread_local bool StreamMetUnknownAttribute = false;
+/// Set when the element the reader started last is one that a loader reads (see ForEachChildElement).
+thread_local bool StreamElementTaken = false;
 
 template <class TWord> TWord WordAt(const char* AData) noexcept
 {
@@ -84,7 +95,15 @@ class TAttributeReader
         ANode.ReadAttributes(FNodeViews.data(), FNodeViews.size());
         FViews = FNodeViews;
     }
-    explicit TAttributeReader(const TnuvXMLReader& AReader) : FViews(AReader.Attributes()), FUniqueNames(true) {}
+    explicit TAttributeReader(const TnuvXMLReader& AReader) : FViews(AReader.Attributes()), FUniqueNames(true)
+    {
+        StreamElementTaken = true;
+    }
+    ~TAttributeReader()
+    {
+        if (FUniqueNames && !AllRead())
+            StreamMetUnknownAttribute = true;
+    }
     TAttributeReader(const TAttributeReader&) = delete;
     TAttributeReader& operator=(const TAttributeReader&) = delete;
 
@@ -150,6 +169,14 @@ class TAttributeReader
     }
 
   private:
+    bool AllRead() const noexcept
+    {
+        const std::size_t Count = FViews.size();
+        if (Count >= 64)
+            return Count == 64 && FRead == ~std::uint64_t{0};
+        return FRead == (std::uint64_t{1} << Count) - 1;
+    }
+
     /// The first attribute named AName, as the XML layer finds it. Items ask for their attributes mostly
     /// in the order they are written: with unique names the search starts after the attribute found last.
     /// Inlined into each reading, where the wanted name is a literal: its length and words are then known
@@ -165,6 +192,7 @@ class TAttributeReader
             if (SameBytes(FViews[Index].Name, AName))
             {
                 FNext = Index + 1;
+                FRead |= std::uint64_t{1} << (Index & 63);
                 return &FViews[Index];
             }
         }
@@ -229,6 +257,7 @@ class TAttributeReader
     std::span<const TnuvXMLAttributeView> FViews;
     bool FUniqueNames = false; // a parsed document may repeat a name: the first one counts
     mutable std::size_t FNext = 0;
+    mutable std::uint64_t FRead = 0; // bit I: the attribute I was read
 };
 
 /// Each CR LF as a single LF. A CR LF that follows another CR stays as it is: the reader leaves an LF after a
@@ -394,72 +423,107 @@ class TAttributeWriter
     TnuvXMLNode FNode;
 };
 
-/// The comments of a loaded file (TnuvDODefComment), each written once: before the element of its anchor,
-/// or at the end of that element; a comment whose element is no longer written goes at the end of the
-/// nearest element that is.
-class TCommentPlacer
+/// Writes what a loaded file held beyond the definition (TnuvDODefFileExtras) back in its places, each node
+/// once: before the element of its anchor, or at the end of that element. A comment whose element is no
+/// longer written goes at the end of the nearest element that is; an unknown element at the end of the
+/// element it sat in, and not at all when that is gone. Unknown attributes follow the known attribute that
+/// they followed in the file.
+class TKeptPlacer
 {
   public:
-    TCommentPlacer(TnuvXMLWriter& AWriter, const std::vector<TnuvDODefComment>& AComments)
-        : FWriter(AWriter), FComments(AComments), FWritten(AComments.size(), false)
+    TKeptPlacer(TnuvXMLWriter& AWriter, const TnuvDODefFileExtras& AExtras)
+        : FWriter(AWriter), FNodes(AExtras.Nodes), FAttributes(AExtras.Attributes), FWritten(FNodes.size(), false)
     {
+        for (std::size_t I = 0; I < FNodes.size(); ++I)
+        {
+            FByAnchor.emplace(FNodes[I].Anchor, I);
+            if (FNodes[I].Element)
+                FByParent.emplace(FNodes[I].Parent, I);
+        }
+        for (std::size_t I = 0; I < FAttributes.size(); ++I)
+            FAttributesOf[FAttributes[I].Element].push_back(I);
     }
     void WriteBefore(std::string_view AKey)
     {
-        WriteWhere([AKey](const TnuvDODefComment& A) { return !A.AtEnd && A.Anchor == AKey; });
+        if (FNodes.empty())
+            return;
+        std::vector<std::size_t> Found;
+        for (auto [It, End] = FByAnchor.equal_range(AKey); It != End; ++It)
+            if (!FNodes[It->second].AtEnd)
+                Found.push_back(It->second);
+        WriteAll(Found);
     }
-    /// The comments at the end of the element AKey and those of its descendants not written yet.
+    /// The nodes at the end of the element AKey, then those that lost their places inside it, in file order.
     void WriteAtEnd(std::string_view AKey)
     {
-        WriteWhere([AKey](const TnuvDODefComment& A) {
-            if (A.Anchor == AKey)
-                return A.AtEnd;
-            if (AKey.empty()) // the root holds everything but what follows it
-                return A.Anchor != DocumentKey;
-            return A.Anchor.size() > AKey.size() && A.Anchor.starts_with(AKey) && A.Anchor[AKey.size()] == '/';
-        });
+        if (FNodes.empty())
+            return;
+        std::vector<std::size_t> Found;
+        for (auto [It, End] = FByAnchor.equal_range(AKey); It != End; ++It)
+            if (FNodes[It->second].AtEnd)
+                Found.push_back(It->second);
+        for (auto [It, End] = FByParent.equal_range(AKey); It != End; ++It)
+            Found.push_back(It->second);
+        // Comments anchored inside: the root holds everything but what follows it.
+        const std::string Inside = AKey.empty() ? std::string() : std::string(AKey) + '/';
+        for (auto It = FByAnchor.lower_bound(Inside); It != FByAnchor.end() && It->first.starts_with(Inside); ++It)
+            if (!FNodes[It->second].Element && It->first != DocumentKey)
+                Found.push_back(It->second);
+        WriteAll(Found);
+    }
+    /// The unknown attributes of the element AKey, or nullptr.
+    const std::vector<std::size_t>* AttributesOf(std::string_view AKey) const
+    {
+        if (FAttributesOf.empty())
+            return nullptr;
+        const auto It = FAttributesOf.find(AKey);
+        return It == FAttributesOf.end() ? nullptr : &It->second;
+    }
+    /// Writes those of AOf (from AttributesOf) that followed the known attribute AAfter.
+    void WriteAttributes(const std::vector<std::size_t>& AOf, std::string_view AAfter)
+    {
+        for (const std::size_t I : AOf)
+            if (FAttributes[I].After == AAfter)
+                FWriter.Attribute(FAttributes[I].Name, FAttributes[I].Value);
     }
     static constexpr std::string_view DocumentKey = "#document";
 
   private:
-    template <class TMatches> void WriteWhere(TMatches AMatches)
+    void WriteAll(std::vector<std::size_t>& AFound)
     {
-        for (std::size_t I = 0; I < FComments.size(); ++I)
-            if (!FWritten[I] && AMatches(FComments[I]))
-            {
-                FWriter.Comment(FComments[I].Text);
-                FWritten[I] = true;
-            }
+        std::sort(AFound.begin(), AFound.end());
+        for (const std::size_t I : AFound)
+            if (!FWritten[I])
+                Write(I);
+    }
+    void Write(std::size_t AIndex)
+    {
+        FWritten[AIndex] = true;
+        const TnuvDODefKeptNode& Node = FNodes[AIndex];
+        if (!Node.Element)
+            return FWriter.Comment(Node.Text);
+        WriteBefore(Node.Key);
+        Node.Element->WriteTo(FWriter);
     }
 
     TnuvXMLWriter& FWriter;
-    const std::vector<TnuvDODefComment>& FComments;
+    const std::vector<TnuvDODefKeptNode>& FNodes;
+    const std::vector<TnuvDODefKeptAttribute>& FAttributes;
     std::vector<bool> FWritten;
+    std::multimap<std::string, std::size_t, std::less<>> FByAnchor; // equal keys in file order
+    std::multimap<std::string, std::size_t, std::less<>> FByParent; // unknown elements only
+    std::map<std::string, std::vector<std::size_t>, std::less<>> FAttributesOf;
 };
 
-/// The anchor key of a child element: the path of element names from the root, items with their identity.
-std::string ChildKey(std::string_view AParentKey, std::string_view AName, std::optional<std::string_view> AIdentity)
-{
-    std::string Result(AParentKey);
-    if (!Result.empty())
-        Result += '/';
-    Result += AName;
-    if (AIdentity)
-    {
-        Result += '=';
-        Result += *AIdentity;
-    }
-    return Result;
-}
-
 /// Writes the attributes and child elements of the element opened last in a text writer, with the value
-/// texts a document's attributes get, and the file's comments in their places.
+/// texts a document's attributes get, and what the file held beyond the definition in its places.
 class TTextAttributeWriter
 {
   public:
-    TTextAttributeWriter(TnuvXMLWriter& AWriter, TCommentPlacer& AComments, std::string AKey)
-        : FWriter(AWriter), FComments(AComments), FKey(std::move(AKey))
+    TTextAttributeWriter(TnuvXMLWriter& AWriter, TKeptPlacer& AKept, std::string AKey)
+        : FWriter(AWriter), FKept(AKept), FKey(std::move(AKey)), FKeptAttributes(AKept.AttributesOf(FKey))
     {
+        Written({});
     }
     void Text(std::string_view AName, std::string_view AValue) const
     {
@@ -467,39 +531,49 @@ class TTextAttributeWriter
             FWriter.Attribute(AName, AValue);
         else
             FWriter.Attribute(AName, CrLfToLf(AValue));
+        Written(AName);
     }
     void Integer(std::string_view AName, std::int32_t AValue) const
     {
         FWriter.Attribute(AName, VarAsXMLString(TVariant(AValue)));
+        Written(AName);
     }
     void Boolean(std::string_view AName, bool AValue) const
     {
         FWriter.Attribute(AName, VarAsXMLString(TVariant(AValue)));
+        Written(AName);
     }
     template <class TWrite> void Element(std::string_view AName, TWrite AWrite) const
     {
-        Write(AName, ChildKey(FKey, AName, std::nullopt), AWrite);
+        Write(AName, DODFileChildKey(FKey, AName, std::nullopt), AWrite);
     }
     /// An element that stands for an item with that identity (alias or name).
     template <class TWrite> void Item(std::string_view AName, std::string_view AIdentity, TWrite AWrite) const
     {
-        Write(AName, ChildKey(FKey, AName, AIdentity), AWrite);
+        Write(AName, DODFileChildKey(FKey, AName, AIdentity), AWrite);
     }
 
   private:
     template <class TWrite> void Write(std::string_view AName, std::string AKey, TWrite AWrite) const
     {
-        FComments.WriteBefore(AKey);
+        FKept.WriteBefore(AKey);
         FWriter.StartElement(AName);
-        const TTextAttributeWriter Child(FWriter, FComments, std::move(AKey));
+        const TTextAttributeWriter Child(FWriter, FKept, std::move(AKey));
         AWrite(Child);
-        FComments.WriteAtEnd(Child.FKey);
+        FKept.WriteAtEnd(Child.FKey);
         FWriter.EndElement();
+    }
+    /// The unknown attributes that followed the attribute AName (the first ones for none).
+    void Written(std::string_view AName) const
+    {
+        if (FKeptAttributes)
+            FKept.WriteAttributes(*FKeptAttributes, AName);
     }
 
     TnuvXMLWriter& FWriter;
-    TCommentPlacer& FComments;
+    TKeptPlacer& FKept;
     std::string FKey;
+    const std::vector<std::size_t>* FKeptAttributes;
 };
 
 /// The hash of an alias ignoring ASCII letter case, taken eight bytes at a time. Every byte counts with its
@@ -672,21 +746,31 @@ TToken ReadNext(TnuvXMLReader& AReader)
     return Token;
 }
 
-/// Reads on to the end of the element at depth ADepth that started last, unless it ended already.
+/// Reads on to the end of the element at depth ADepth that started last, unless it ended already. An element
+/// inside it is one that no loader reads.
 void SkipToEndOf(TnuvXMLReader& AReader, std::size_t ADepth)
 {
     while (AReader.Current() != TToken::EndElement || AReader.Depth() != ADepth - 1)
-        ReadNext(AReader);
+        if (ReadNext(AReader) == TToken::StartElement)
+            throw TStreamUnsupported();
 }
 
 /// Calls AVisit(reader, name) for every child element of the element AReader has just started, in
-/// document order; afterwards the reader is at that element's end.
+/// document order; afterwards the reader is at that element's end. A child that AVisit does not read
+/// (neither its attributes nor its children) is one the format does not know.
 template <class TVisit> void ForEachChildElement(TnuvXMLReader& AReader, TVisit AVisit)
 {
+    // An element of lists only (Tables, a view's Fields) has no attributes that the format knows.
+    if (!StreamElementTaken && !AReader.Attributes().empty())
+        StreamMetUnknownAttribute = true;
+    StreamElementTaken = true;
     const std::size_t Depth = AReader.Depth();
     while (ReadNext(AReader) == TToken::StartElement)
     {
+        StreamElementTaken = false;
         AVisit(AReader, AReader.ElementName());
+        if (!StreamElementTaken)
+            throw TStreamUnsupported();
         SkipToEndOf(AReader, Depth + 1);
     }
 }
@@ -725,16 +809,13 @@ TnuvXMLNode RequireSection(const TnuvDataObjectDefinition& ADefinition, TnuvXMLN
 TnuvXMLReader& RequireSection(const TnuvDataObjectDefinition& ADefinition, TnuvXMLReader& ARoot, std::size_t ASection,
                               std::string_view ADOClassName, std::string_view ARootName)
 {
-    while (ReadNext(ARoot) == TToken::StartElement)
-    {
-        const std::string_view Name = ARoot.ElementName();
-        if (Name == SectionNames[ASection])
-            return ARoot;
-        if (std::find(SectionNames.begin() + ASection + 1, SectionNames.end(), Name) != SectionNames.end())
-            throw TStreamUnsupported();
-        SkipToEndOf(ARoot, 2);
-    }
-    RaiseSectionMissing(ADefinition, ADOClassName, ASection, ARootName);
+    if (ReadNext(ARoot) != TToken::StartElement)
+        RaiseSectionMissing(ADefinition, ADOClassName, ASection, ARootName);
+    // A section to be loaded later, or an element no loader reads.
+    if (ARoot.ElementName() != SectionNames[ASection])
+        throw TStreamUnsupported();
+    StreamElementTaken = false; // its attributes are read by no one
+    return ARoot;
 }
 
 std::string ElementNameOf(TnuvXMLNode AElement)
@@ -760,7 +841,7 @@ struct TReadDefinition
     TnuvDODefTableList Tables;
     TnuvDODefTableFieldList Fields;
     TnuvDODefViewList Views; // last, so that it goes first: its fields refer to the table fields
-    std::vector<TnuvDODefComment> Comments;
+    TnuvDODefFileExtras Extras;
 };
 
 /// Reads a whole document from its root element into ARead.
@@ -818,7 +899,7 @@ void TakeOver(TnuvDataObjectDefinition& ADefinition, const std::string& ADOClass
     ADefinition.GetViewList().TakeAllFrom(ARead.Views);
     ADefinition.SelectActiveView(ARead.MainViewName);
     ADefinition.SetSQLText(ARead.SQLText);
-    ADefinition.SetFileComments(std::move(ARead.Comments));
+    ADefinition.SetFileExtras(std::move(ARead.Extras));
 }
 
 /// True when the reader gets to the end of the text without meeting anything it does not read.
@@ -855,11 +936,14 @@ bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOC
         return false;
     TnuvXMLReader Reader(AText);
     TReadDefinition Read;
+    StreamMetUnknownAttribute = false;
     try
     {
         if (Reader.Next() != TToken::StartElement)
             return false;
         ReadDefinition(ADefinition, ADOClassName, Reader, Read);
+        if (ReadNext(Reader) != TToken::EndElement) // an element after the views
+            return false;
     }
     catch (const TStreamUnsupported&)
     {
@@ -871,7 +955,7 @@ bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOC
             return false;
         throw;
     }
-    if (!ReadsToEnd(Reader))
+    if (!ReadsToEnd(Reader) || StreamMetUnknownAttribute)
         return false;
     TakeOver(ADefinition, ADOClassName, Read);
     return true;
@@ -880,47 +964,155 @@ bool LoadStreamed(TnuvDataObjectDefinition& ADefinition, const std::string& ADOC
 /// The anchor key of AChild, an element under the element with the key AParentKey, as the writer forms it.
 std::string ChildKeyOf(std::string_view AParentKey, TnuvXMLNode AChild)
 {
-    if (AParentKey == TCommentPlacer::DocumentKey)
+    if (AParentKey == TKeptPlacer::DocumentKey)
         return {};
     std::string_view Name = AChild.ElementName();
     const auto Attribute = [AChild](std::string_view AName) { return AChild.FindAttributeValue(AName).value_or(""); };
     if (Name == TableElementName)
-        return ChildKey(AParentKey, Name, Attribute("Alias"));
+        return DODFileChildKey(AParentKey, Name, Attribute("Alias"));
     if (Name == ViewElementName)
-        return ChildKey(AParentKey, Name, Attribute("Name"));
+        return DODFileChildKey(AParentKey, Name, Attribute("Name"));
     if (!SameText(Name, FieldElementName))
-        return ChildKey(AParentKey, Name, std::nullopt);
+        return DODFileChildKey(AParentKey, Name, std::nullopt);
     Name = FieldElementName;
     if (AParentKey == FieldsElementName)
-        return ChildKey(AParentKey, Name, Attribute("FieldAlias"));
+        return DODFileChildKey(AParentKey, Name, Attribute("FieldAlias"));
     if (AParentKey.ends_with("/Fields")) // a view field is named by its alias and aggregate
-        return ChildKey(
+        return DODFileChildKey(
             AParentKey, Name,
             Trim(Attribute("TblFieldAlias")) +
                 std::string(DODefAggFuncFieldSuffix(DODefAggFuncTypeFromString(Trim(Attribute("Aggregat"))))));
-    return ChildKey(AParentKey, Name, Attribute("TblFieldAlias"));
+    return DODFileChildKey(AParentKey, Name, Attribute("TblFieldAlias"));
 }
 
-/// Appends the comments below AParent, whose key is AKey, in document order, each anchored to the element
-/// that follows it or to the end of its parent.
-void CollectComments(TnuvXMLNode AParent, const std::string& AKey, std::vector<TnuvDODefComment>& AComments)
+/// The kinds of elements of the format, and Unknown for those that no loader reads.
+enum class TElementKind : std::uint8_t
 {
-    std::vector<std::string> Pending;
+    Document,
+    Root,
+    Tables,
+    Table,
+    TableFields,
+    TableField,
+    Views,
+    View,
+    ViewFields,
+    ViewField,
+    OrderBy,
+    OrderByField,
+    GroupBy,
+    GroupByField,
+    Unknown
+};
+
+/// The kind of a child element named AName of an element of kind AParent, as the loaders read it. Of the
+/// root's sections only the first of each name is read: ASectionsMet tells those met so far.
+TElementKind ChildKind(TElementKind AParent, std::string_view AName, std::array<bool, 3>& ASectionsMet)
+{
+    using enum TElementKind;
+    const auto Is = [AName](std::string_view AKnown, TElementKind AKind) { return AName == AKnown ? AKind : Unknown; };
+    switch (AParent)
+    {
+    case Document:
+        return Root;
+    case Root:
+        for (std::size_t I = 0; I < SectionNames.size(); ++I)
+            if (AName == SectionNames[I] && !std::exchange(ASectionsMet[I], true))
+                return std::array{Tables, TableFields, Views}[I];
+        return Unknown;
+    case Tables:
+        return Is(TableElementName, Table);
+    case TableFields:
+        return Is(FieldElementName, TableField);
+    case Views:
+        return Is(ViewElementName, View);
+    case View:
+        if (AName == OrderByElementName)
+            return OrderBy;
+        return AName == GroupByElementName ? GroupBy : Is(FieldsElementName, ViewFields);
+    case ViewFields:
+        return Is(FieldElementName, ViewField);
+    case OrderBy:
+    case GroupBy:
+        if (!SameText(AName, FieldElementName))
+            return Unknown;
+        return AParent == OrderBy ? OrderByField : GroupByField;
+    default:
+        return Unknown;
+    }
+}
+
+const std::vector<std::string_view>& KnownAttributes(TElementKind AKind);
+
+/// Appends the attributes of AElement (of kind AKind, with the key AKey) that the format does not know. The
+/// root's SQL is read but not written, and so neither kept nor a place for others.
+void CollectUnknownAttributes(TnuvXMLNode AElement, TElementKind AKind, const std::string& AKey,
+                              std::vector<TnuvDODefKeptAttribute>& AAttributes)
+{
+    std::vector<TnuvXMLAttributeView> Attributes(AElement.ReadAttributes(nullptr, 0));
+    AElement.ReadAttributes(Attributes.data(), Attributes.size());
+    const std::vector<std::string_view>& Known = KnownAttributes(AKind);
+    std::string_view After;
+    for (const TnuvXMLAttributeView& Attribute : Attributes)
+        if (std::find(Known.begin(), Known.end(), Attribute.Name) != Known.end())
+            After = Attribute.Name;
+        else if (AKind != TElementKind::Root || Attribute.Name != "SQL")
+            AAttributes.push_back(
+                {AKey, std::string(After), std::string(Attribute.Name), std::string(Attribute.Value)});
+}
+
+/// Anchors the nodes of APending to the element with the key AKey (before it, or at its end) and moves them
+/// to ANodes.
+void AnchorPending(std::vector<TnuvDODefKeptNode>& APending, const std::string& AKey, bool AAtEnd,
+                   std::vector<TnuvDODefKeptNode>& ANodes)
+{
+    for (TnuvDODefKeptNode& Node : APending)
+    {
+        Node.Anchor = AKey;
+        Node.AtEnd = AAtEnd;
+        ANodes.push_back(std::move(Node));
+    }
+    APending.clear();
+}
+
+/// Appends what AParent (of kind AKind, with the key AKey) holds beyond the definition, in document order:
+/// its unknown attributes, and the comments and unknown elements inside it, each anchored to the element
+/// that follows it or to the end of AParent. An unknown element is kept whole, its comments with it.
+void CollectExtras(TnuvXMLNode AParent, TElementKind AKind, const std::string& AKey, TnuvDODefFileExtras& AExtras)
+{
+    if (AKind != TElementKind::Document)
+        CollectUnknownAttributes(AParent, AKind, AKey, AExtras.Attributes);
+    std::vector<TnuvDODefKeptNode> Pending;
+    std::array<bool, 3> SectionsMet{};
     for (TnuvXMLNode Child = AParent.FirstChild(); Child; Child = Child.NextSibling())
     {
         if (Child.NodeName() == "#comment")
-            Pending.push_back(Child.NodeValue());
+        {
+            TnuvDODefKeptNode Comment;
+            Comment.Text = Child.NodeValue();
+            Pending.push_back(std::move(Comment));
+        }
         else if (Child.IsElement())
         {
-            std::string Key = ChildKeyOf(AKey, Child);
-            for (std::string& Text : Pending)
-                AComments.push_back({Key, false, std::move(Text)});
-            Pending.clear();
-            CollectComments(Child, Key, AComments);
+            const TElementKind Kind = ChildKind(AKind, Child.ElementName(), SectionsMet);
+            const bool Unknown = Kind == TElementKind::Unknown;
+            std::string Key = Unknown ? DODFileChildKey(AKey, Child.ElementName(),
+                                                        "#" + std::to_string(AExtras.Nodes.size() + Pending.size()))
+                                      : ChildKeyOf(AKey, Child);
+            AnchorPending(Pending, Key, false, AExtras.Nodes);
+            if (Unknown)
+            {
+                TnuvDODefKeptNode Element;
+                Element.Element = TnuvXMLElementCopy(Child);
+                Element.Key = std::move(Key);
+                Element.Parent = AKey;
+                Pending.push_back(std::move(Element));
+            }
+            else
+                CollectExtras(Child, Kind, Key, AExtras);
         }
     }
-    for (std::string& Text : Pending)
-        AComments.push_back({AKey, true, std::move(Text)});
+    AnchorPending(Pending, AKey, true, AExtras.Nodes);
 }
 
 /// Loads ADefinition from the text of a document, read from ASource; streamed when the text allows,
@@ -937,7 +1129,7 @@ void LoadDefinition(TnuvDataObjectDefinition& ADefinition, const std::string& AD
     TnuvXMLNode Root = Document.GetDocumentElement();
     TReadDefinition Read;
     ReadDefinition(ADefinition, ADOClassName, Root, Read);
-    CollectComments(Root.ParentNode(), std::string(TCommentPlacer::DocumentKey), Read.Comments);
+    CollectExtras(Root.ParentNode(), TElementKind::Document, std::string(TKeptPlacer::DocumentKey), Read.Extras);
     TakeOver(ADefinition, ADOClassName, Read);
 }
 
@@ -1040,28 +1232,91 @@ void WriteSection(std::string_view ASectionName, std::string_view AItemName, con
     });
 }
 
+template <class TWriter> void WriteRootAttributes(const TnuvDataObjectDefinition& ADefinition, const TWriter& AWriter)
+{
+    AWriter.Text("MainTableAlias", ADefinition.GetMainTableAlias());
+    AWriter.Text("MainTablePKName", ADefinition.GetMainTablePKName());
+    AWriter.Text("MainTablePKValueMode", PKValueModeID(ADefinition.GetMainTablePKValueMode()));
+    AWriter.Text("MainTablePKSequenceName", ADefinition.GetMainTablePKSequenceName());
+    AWriter.Text("MainViewName", ADefinition.GetMainViewName());
+}
+
 /// The text of ADefinition's document, written in one pass; ATarget names the destination in errors.
 TnuvXMLWriter WriteDefinition(const TnuvDataObjectDefinition& ADefinition, std::string_view ATarget)
 {
     TnuvXMLWriter Writer(ATarget);
-    TCommentPlacer Comments(Writer, ADefinition.GetFileComments());
-    Comments.WriteBefore("");
+    TKeptPlacer Kept(Writer, ADefinition.GetFileExtras());
+    Kept.WriteBefore("");
     Writer.StartElement(RootElementName);
-    const TTextAttributeWriter Root(Writer, Comments, "");
-    Root.Text("MainTableAlias", ADefinition.GetMainTableAlias());
-    Root.Text("MainTablePKName", ADefinition.GetMainTablePKName());
-    Root.Text("MainTablePKValueMode", PKValueModeID(ADefinition.GetMainTablePKValueMode()));
-    Root.Text("MainTablePKSequenceName", ADefinition.GetMainTablePKSequenceName());
-    Root.Text("MainViewName", ADefinition.GetMainViewName());
+    const TTextAttributeWriter Root(Writer, Kept, "");
+    WriteRootAttributes(ADefinition, Root);
     WriteSection(TablesElementName, TableElementName, ADefinition.GetTableList(), Root,
                  WriteTable<TTextAttributeWriter>);
     WriteSection(FieldsElementName, FieldElementName, ADefinition.GetFieldList(), Root,
                  WriteTableField<TTextAttributeWriter>);
     WriteSection(ViewsElementName, ViewElementName, ADefinition.GetViewList(), Root, WriteView<TTextAttributeWriter>);
-    Comments.WriteAtEnd("");
+    Kept.WriteAtEnd("");
     Writer.EndElement();
-    Comments.WriteAtEnd(TCommentPlacer::DocumentKey);
+    Kept.WriteAtEnd(TKeptPlacer::DocumentKey);
     return Writer;
+}
+
+/// Takes the names of the attributes that a writer function writes, so that they are listed once.
+class TAttributeNames
+{
+  public:
+    explicit TAttributeNames(std::vector<std::string_view>& ANames) : FNames(ANames) {}
+    void Text(std::string_view AName, std::string_view /*AValue*/) const { FNames.push_back(AName); }
+    void Integer(std::string_view AName, std::int32_t /*AValue*/) const { FNames.push_back(AName); }
+    void Boolean(std::string_view AName, bool /*AValue*/) const { FNames.push_back(AName); }
+    template <class TWrite> void Element(std::string_view /*AName*/, TWrite /*AWrite*/) const {}
+    template <class TWrite>
+    void Item(std::string_view /*AName*/, std::string_view /*AIdentity*/, TWrite /*AWrite*/) const
+    {
+    }
+
+  private:
+    std::vector<std::string_view>& FNames;
+};
+
+template <class TItem, class TWrite> std::vector<std::string_view> AttributesWritten(TWrite AWrite)
+{
+    std::vector<std::string_view> Names;
+    const TItem Item;
+    AWrite(Item, TAttributeNames(Names));
+    return Names;
+}
+
+/// The names of the attributes that the format knows on an element of kind AKind; none for the lists.
+const std::vector<std::string_view>& KnownAttributes(TElementKind AKind)
+{
+    static const std::vector<std::string_view> None;
+    static const auto OfRoot = AttributesWritten<TnuvDataObjectDefinition>(WriteRootAttributes<TAttributeNames>);
+    static const auto OfTable = AttributesWritten<TnuvDODefTable>(WriteTable<TAttributeNames>);
+    static const auto OfTableField = AttributesWritten<TnuvDODefTableField>(WriteTableField<TAttributeNames>);
+    static const auto OfView = AttributesWritten<TnuvDODefView>(WriteView<TAttributeNames>);
+    static const auto OfViewField = AttributesWritten<TnuvDODefViewField>(WriteViewField<TAttributeNames>);
+    static const auto OfOrderByField = AttributesWritten<TnuvDODefViewOrderByField>(WriteOrderByField<TAttributeNames>);
+    static const auto OfGroupByField = AttributesWritten<TnuvDODefViewGroupByField>(WriteGroupByField<TAttributeNames>);
+    switch (AKind)
+    {
+    case TElementKind::Root:
+        return OfRoot;
+    case TElementKind::Table:
+        return OfTable;
+    case TElementKind::TableField:
+        return OfTableField;
+    case TElementKind::View:
+        return OfView;
+    case TElementKind::ViewField:
+        return OfViewField;
+    case TElementKind::OrderByField:
+        return OfOrderByField;
+    case TElementKind::GroupByField:
+        return OfGroupByField;
+    default:
+        return None;
+    }
 }
 } // namespace
 

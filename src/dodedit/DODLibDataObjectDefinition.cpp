@@ -1,6 +1,7 @@
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "foundation/nuvString.h"
 
+#include "dod/nuvDODFileExtras.h"
 #include "dod/nuvDODMessages.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "dodedit/DODLibEditMessages.h"
@@ -41,7 +42,8 @@ void TDODLibDataObjectDefinition::Clear()
     FMainTablePKName.clear();
     FMainTableKKValueMode = TnuvDOPKValueMode::pkmNone;
     FMainTablePKSequenceName.clear();
-    FFileComments.clear();
+    FFileExtras = {};
+    FFileItemKeys.clear();
     FViews.Clear();
     FTableFields.Clear();
     FTables.Clear();
@@ -116,7 +118,7 @@ void TDODLibDataObjectDefinition::CopyFromDefinition(const TnuvDataObjectDefinit
     FMainTablePKName = ASource.GetMainTablePKName();
     FMainTableKKValueMode = ASource.GetMainTablePKValueMode();
     FMainTablePKSequenceName = ASource.GetMainTablePKSequenceName();
-    FFileComments = ASource.GetFileComments();
+    FFileExtras = ASource.GetFileExtras();
     for (const auto& Table : ASource.GetTableList())
     {
         auto Edit = std::make_unique<TDODLibEditTable>();
@@ -142,10 +144,35 @@ void TDODLibDataObjectDefinition::CopyFromDefinition(const TnuvDataObjectDefinit
         if (IsMain)
             FMainViewID = ID;
     }
+    FFileItemKeys = FileItemKeys();
+}
+
+std::map<std::int32_t, std::string> TDODLibDataObjectDefinition::FileItemKeys() const
+{
+    // The element names of the file format.
+    std::map<std::int32_t, std::string> Result;
+    for (const auto& Table : FTables)
+        Result.emplace(Table->GetID(), DODFileChildKey("Tables", "Table", Table->GetData().GetAlias()));
+    for (const auto& Field : FTableFields)
+        Result.emplace(Field->GetID(), DODFileChildKey("Fields", "Field", Field->GetData().GetAlias()));
+    for (const auto& View : FViews)
+        Result.emplace(View->GetID(), DODFileChildKey("Views", "View", View->GetName()));
+    return Result;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Saving
+
+TnuvDODefFileExtras TDODLibDataObjectDefinition::FileExtrasToSave() const
+{
+    std::map<std::string, std::string> Renames;
+    for (const auto& [ID, Key] : FileItemKeys())
+        if (const auto Loaded = FFileItemKeys.find(ID); Loaded != FFileItemKeys.end() && Loaded->second != Key)
+            Renames.emplace(Loaded->second, Key);
+    TnuvDODefFileExtras Result = FFileExtras;
+    RenameFileExtrasItems(Result, Renames);
+    return Result;
+}
 
 void TDODLibDataObjectDefinition::SaveToDODFile()
 {
@@ -180,7 +207,7 @@ void TDODLibDataObjectDefinition::AssignToDefinition(TnuvDataObjectDefinition& A
     ATarget.SetMainTablePKValueMode(FMainTableKKValueMode);
     ATarget.SetMainTablePKSequenceName(FMainTablePKSequenceName);
     ATarget.SetMainViewName(GetMainViewName());
-    ATarget.SetFileComments(FFileComments);
+    ATarget.SetFileExtras(FileExtrasToSave());
     for (const auto& Table : FTables)
         ATarget.GetTable(ATarget.AddTable()).Assign(Table->GetData());
     for (const auto& Field : FTableFields)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -154,6 +155,10 @@ class TDODLibDataObjectDefinition
     /// Clear, then AReadDefinition fills a temporary model definition, which is copied into edit objects.
     void LoadFromReader(const std::function<void(TnuvDataObjectDefinition& ADefinition)>& AReadDefinition);
     void CopyFromDefinition(const TnuvDataObjectDefinition& ASource);
+    /// The key of each table's, table field's and view's element by ID, as it is written now.
+    std::map<std::int32_t, std::string> FileItemKeys() const;
+    /// FFileExtras with what belongs to renamed items moved to their new keys.
+    TnuvDODefFileExtras FileExtrasToSave() const;
     /// The saved form; none when the definition cannot be written as it is.
     std::optional<std::string> SavedForm() const;
     /// The current saved form is the only state of the history and the saved one.
@@ -168,7 +173,10 @@ class TDODLibDataObjectDefinition
     std::string FMainTablePKName;
     TnuvDOPKValueMode FMainTableKKValueMode = TnuvDOPKValueMode::pkmCustom;
     std::string FMainTablePKSequenceName;
-    std::vector<TnuvDODefComment> FFileComments; // written back in their places on save
+    TnuvDODefFileExtras FFileExtras; // written back in their places on save
+    /// The key of each table's, table field's and view's element by ID, as loaded: what the file kept at or
+    /// inside the element of an item renamed since moves with it on save.
+    std::map<std::int32_t, std::string> FFileItemKeys;
     std::int32_t FMainViewID = 0;
     bool FModified = false;
     TDODLibEditHistory FHistory;

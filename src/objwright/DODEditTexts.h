@@ -100,6 +100,16 @@ inline constexpr const char* SDODChangedOnDiskQuestion1 = "Die Datei \"";
 inline constexpr const char* SDODChangedOnDiskQuestion2 =
     "\" wurde seit dem Öffnen von einem anderen Programm geändert. Soll sie mit dem Stand des Editors "
     "überschrieben werden?";
+inline constexpr const char* SDODChangedOutsideQuestion1 = "Die Datei \"";
+inline constexpr const char* SDODChangedOutsideQuestion2 =
+    "\" wurde von einem anderen Programm geändert. Soll sie neu geladen werden?";
+inline constexpr const char* SDODChangedOutsideLosesEdits =
+    " Die ungespeicherten Änderungen im Editor gehen dabei verloren; mit \"Nein\" bleibt der Stand des Editors "
+    "erhalten.";
+inline constexpr const char* SDODGoneOutside1 = "Die Datei \"";
+inline constexpr const char* SDODGoneOutside2 =
+    "\" wurde von einem anderen Programm gelöscht oder umbenannt. Der Stand des Editors bleibt erhalten; Speichern "
+    "legt die Datei neu an.";
 
 // Problems pane
 inline constexpr const char* SDODProblemsCaption = "Probleme";

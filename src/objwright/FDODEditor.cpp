@@ -263,6 +263,7 @@ void TfrmDODEditor::NewDOD()
     LoadFromDODMain();
     FDiskFileName.clear();
     FDiskContent.reset();
+    FNotedContent.reset();
     emit DefinitionChanged();
 }
 
@@ -280,6 +281,7 @@ void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
     LoadFromDODMain();
     FDiskFileName = ADODFileName;
     FDiskContent = std::move(LContent);
+    FNotedContent.reset();
     emit ModifiedChanged();
     emit DefinitionChanged();
     emit DefinitionStored();
@@ -312,6 +314,7 @@ void TfrmDODEditor::SaveToFile(const std::string& ADODFileName)
     FDODMain->SaveToDODFile(ADODFileName);
     FDiskFileName = ADODFileName;
     FDiskContent = ReadFileContent(ADODFileName);
+    FNotedContent.reset();
     emit DefinitionStored();
 }
 
@@ -321,6 +324,20 @@ bool TfrmDODEditor::FileChangedOnDisk(const std::string& AFileName) const
         return false;
     const std::optional<std::string> LNow = ReadFileContent(AFileName);
     return LNow && LNow != FDiskContent;
+}
+
+bool TfrmDODEditor::HasUnnotedOutsideChange(const std::string& AFileName) const
+{
+    if (AFileName.empty() || AFileName != FDiskFileName)
+        return false;
+    const std::optional<std::string> LNow = ReadFileContent(AFileName);
+    return LNow && LNow != FDiskContent && LNow != FNotedContent;
+}
+
+void TfrmDODEditor::NoteOutsideChange(const std::string& AFileName)
+{
+    if (AFileName == FDiskFileName)
+        FNotedContent = ReadFileContent(AFileName);
 }
 
 TfrmDODViewFieldList* TfrmDODEditor::ActiveViewPage() const

@@ -53,6 +53,11 @@ class TfrmDODEditor : public TfrmCommonContainer
     /// since: its content differs from what was read or written then. False for any other file, and when
     /// the file is gone or cannot be read.
     bool FileChangedOnDisk(const std::string& AFileName) const;
+    /// True when FileChangedOnDisk(AFileName) holds for a content that NoteOutsideChange has not noted.
+    bool HasUnnotedOutsideChange(const std::string& AFileName) const;
+    /// Notes the content AFileName has now as reported to the user: HasUnnotedOutsideChange is false for it,
+    /// while FileChangedOnDisk stays true, so that a save still asks.
+    void NoteOutsideChange(const std::string& AFileName);
     /// True when the definition has changes that no save or load has ended.
     bool IsModified() const noexcept;
     /// Ends the edit step in progress (see TDODLibDataObjectDefinition::EndEditStep).
@@ -145,6 +150,8 @@ class TfrmDODEditor : public TfrmCommonContainer
     /// The file last loaded or saved and its content then; empty after NewDOD.
     std::string FDiskFileName;
     std::optional<std::string> FDiskContent;
+    /// The outside change last reported (NoteOutsideChange); reset by every load and save.
+    std::optional<std::string> FNotedContent;
     /// Ends the step after a change made outside a dialog's confirmation (a delete).
     QTimer* FStepTimer = nullptr;
 };

@@ -9,11 +9,13 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace nuv
 {
@@ -61,6 +63,13 @@ TfrmDODEditMain::TfrmDODEditMain(QWidget* AParent)
     tiStartupDelay = new QTimer(this);
     tiStartupDelay->setInterval(100);
     connect(tiStartupDelay, &QTimer::timeout, this, [this] { nuvRunGuarded([this] { tiStartupDelayTimer(); }); });
+    FFileWatcher = new QFileSystemWatcher(this);
+    tiFileCheck = new QTimer(this);
+    tiFileCheck->setSingleShot(true);
+    tiFileCheck->setInterval(200);
+    connect(tiFileCheck, &QTimer::timeout, this, [this] { nuvRunGuarded([this] { CheckCurrentFile(); }); });
+    connect(FFileWatcher, &QFileSystemWatcher::fileChanged, tiFileCheck, qOverload<>(&QTimer::start));
+    connect(FFileWatcher, &QFileSystemWatcher::directoryChanged, tiFileCheck, qOverload<>(&QTimer::start));
 
     // Window creation: the dialogs' folder, the workspace in the client area, then the start-up timer.
     if (const TnuvAppServiceProviderDB* LASP = RetrieveASPDB())
@@ -185,6 +194,7 @@ void TfrmDODEditMain::actDODNewExecute()
     dlgSaveDODAs.FileName.clear();
     FFrmEditor->NewDOD();
     UpdateTitle();
+    WatchCurrentFile();
 }
 
 void TfrmDODEditMain::actDODOpenExecute()
@@ -202,6 +212,52 @@ void TfrmDODEditMain::OpenDocument(const QString& AFileName)
     FFrmEditor->LoadFromFile(FromQt(AFileName));
     dlgOpenDOD.FileName = AFileName;
     UpdateTitle();
+    WatchCurrentFile();
+}
+
+void TfrmDODEditMain::WatchCurrentFile()
+{
+    if (const QStringList LWatched = FFileWatcher->files() + FFileWatcher->directories(); !LWatched.isEmpty())
+        FFileWatcher->removePaths(LWatched);
+    FGoneTold = false;
+    if (dlgOpenDOD.FileName.isEmpty())
+        return;
+    // The folder too: a file replaced by renaming another one over it (as many editors save, and this one)
+    // leaves the watch of the file, and a file renamed away may come back.
+    FFileWatcher->addPath(QFileInfo(dlgOpenDOD.FileName).absolutePath());
+    if (QFileInfo::exists(dlgOpenDOD.FileName))
+        FFileWatcher->addPath(dlgOpenDOD.FileName);
+}
+
+void TfrmDODEditMain::CheckCurrentFile()
+{
+    if (FCheckingFile || dlgOpenDOD.FileName.isEmpty())
+        return;
+    if (!QFileInfo::exists(dlgOpenDOD.FileName))
+    {
+        if (!std::exchange(FGoneTold, true))
+            nuvShowInformation(ToQt(SDODGoneOutside1) + dlgOpenDOD.FileName + ToQt(SDODGoneOutside2));
+        return;
+    }
+    FGoneTold = false;
+    if (!FFileWatcher->files().contains(dlgOpenDOD.FileName))
+        FFileWatcher->addPath(dlgOpenDOD.FileName);
+    if (FFrmEditor->HasUnnotedOutsideChange(FromQt(dlgOpenDOD.FileName)))
+        AskReloadCurrentFile();
+}
+
+void TfrmDODEditMain::AskReloadCurrentFile()
+{
+    FFrmEditor->NoteOutsideChange(FromQt(dlgOpenDOD.FileName));
+    QString LQuestion = ToQt(SDODChangedOutsideQuestion1) + dlgOpenDOD.FileName + ToQt(SDODChangedOutsideQuestion2);
+    if (FFrmEditor->IsModified())
+        LQuestion += ToQt(SDODChangedOutsideLosesEdits);
+    FCheckingFile = true;
+    const bool LReload = nuvConfirm(LQuestion, false);
+    FCheckingFile = false;
+    tiFileCheck->start(); // for a change made while the question was open
+    if (LReload)
+        OpenDocument(dlgOpenDOD.FileName);
 }
 
 bool TfrmDODEditMain::ValidateOrShow()
@@ -236,6 +292,7 @@ bool TfrmDODEditMain::SaveDocument()
         return false;
     FFrmEditor->SaveToFile(LFileName);
     UpdateTitle();
+    WatchCurrentFile();
     return true;
 }
 
@@ -256,6 +313,7 @@ bool TfrmDODEditMain::SaveDocumentAs()
     FFrmEditor->SaveToFile(FromQt(LFileName));
     dlgSaveDODAs.FileName = dlgOpenDOD.FileName = LFileName;
     UpdateTitle();
+    WatchCurrentFile();
     return true;
 }
 

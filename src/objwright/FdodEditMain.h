@@ -7,6 +7,7 @@
 #include <memory>
 
 class QCloseEvent;
+class QFileSystemWatcher;
 class QMenu;
 class QTimer;
 
@@ -73,6 +74,10 @@ class TfrmDODEditMain : public QMainWindow
     TDODFileDialog dlgOpenDOD;
     TDODFileDialog dlgSaveDODAs;
     QTimer* tiStartupDelay = nullptr;
+    /// Watches the current file and its folder for other programs' changes (see CheckCurrentFile).
+    QFileSystemWatcher* FFileWatcher = nullptr;
+    /// Gathers the watcher's signals, several for one save by another program, into one check.
+    QTimer* tiFileCheck = nullptr;
 
   protected:
     /// Closes only when the definition has no unsaved changes or the user saved or discarded them.
@@ -96,11 +101,20 @@ class TfrmDODEditMain : public QMainWindow
     bool CanReplaceDocument();
     /// "DOD Editor", the current file's name in brackets and the mark for unsaved changes.
     void UpdateTitle();
+    /// Watches the current file, none after new.
+    void WatchCurrentFile();
+    /// Asks once per outside change of the current file whether it is loaded again (saying that unsaved
+    /// changes are lost then); keeping the editor's version leaves the question of the next save. Tells once
+    /// when the file was deleted or renamed away. The editor's own saves are no outside change.
+    void CheckCurrentFile();
+    void AskReloadCurrentFile();
 
     TfrmDODEditor* FFrmEditor = nullptr;
     TfrmDODProblemList* FFrmProblems = nullptr;
     QString FStartupFile;
     QString FOfflineNote;
+    bool FGoneTold = false;     // the current file's disappearance was told
+    bool FCheckingFile = false; // a question of CheckCurrentFile is open
 };
 
 } // namespace nuv

@@ -78,6 +78,14 @@ inline std::string XMLSaveForbiddenCharacterMessage(std::string_view ATarget, st
            "' des Elements '" + std::string(AElement) + "'";
 }
 
+/// XML-Dokument '<target>' kann nicht geschrieben werden: <reason> im Text des Elements '<element>'
+inline std::string XMLSaveForbiddenTextCharacterMessage(std::string_view ATarget, std::string_view AElement,
+                                                        std::string_view AReason)
+{
+    return XMLSaveFailedMessage(ATarget) + ": " + std::string(AReason) + " im Text des Elements '" +
+           std::string(AElement) + "'";
+}
+
 /// <operation>: '<name>' ist kein gültiger XML-Name
 inline std::string XMLInvalidNameMessage(std::string_view AOperation, std::string_view AName)
 {

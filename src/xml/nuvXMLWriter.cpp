@@ -25,6 +25,19 @@ void TnuvXMLWriter::StartElement(std::string_view AName)
     FStartTagOpen = true;
 }
 
+void TnuvXMLWriter::StartTextElement(std::string_view AName)
+{
+    StartElement(AName);
+    if (!InText())
+        FTextFrom = FOpen.size();
+}
+
+void TnuvXMLWriter::Text(std::string_view AText)
+{
+    CloseStartTag();
+    AppendEscaped({}, AText);
+}
+
 void TnuvXMLWriter::Attribute(std::string_view AName, std::string_view AValue)
 {
     FText += ' ';
@@ -42,24 +55,31 @@ void TnuvXMLWriter::Comment(std::string_view AText)
     Indent();
     FText += "<!--";
     FText += AText;
-    FText += "-->\n";
+    FText += "-->";
+    EndLine();
 }
 
 void TnuvXMLWriter::EndElement()
 {
+    const bool EndsText = FOpen.size() == FTextFrom;
     if (FStartTagOpen)
     {
-        FText += " />\n";
+        FText += " />";
         FStartTagOpen = false;
         FOpen.pop_back();
-        return;
     }
-    const std::string Name = std::move(FOpen.back());
-    FOpen.pop_back();
-    Indent();
-    FText += "</";
-    FText += Name;
-    FText += ">\n";
+    else
+    {
+        const std::string Name = std::move(FOpen.back());
+        FOpen.pop_back();
+        Indent();
+        FText += "</";
+        FText += Name;
+        FText += ">";
+    }
+    if (EndsText)
+        FTextFrom = 0;
+    EndLine();
 }
 
 void TnuvXMLWriter::SaveToStream(std::ostream& AStream) const
@@ -73,13 +93,22 @@ void TnuvXMLWriter::CloseStartTag()
 {
     if (!FStartTagOpen)
         return;
-    FText += ">\n";
+    FText += ">";
     FStartTagOpen = false;
+    EndLine();
 }
 
+// Inside an element whose content holds text, nothing is added between the nodes.
 void TnuvXMLWriter::Indent()
 {
-    FText.append(2 * FOpen.size(), ' ');
+    if (!InText())
+        FText.append(2 * FOpen.size(), ' ');
+}
+
+void TnuvXMLWriter::EndLine()
+{
+    if (!InText())
+        FText += '\n';
 }
 
 void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValue)
@@ -93,7 +122,10 @@ void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValu
             I += CheckedCharacterLength(AName, AValue.substr(I)) - 1;
             continue;
         }
-        if (Char >= 32 && Char != '&' && Char != '<' && Char != '"')
+        const bool InText = AName.empty();
+        if (Char >= 32 && Char != '&' && Char != '<' && Char != (InText ? '>' : '"'))
+            continue;
+        if (InText && (Char == '\t' || Char == '\n')) // kept as they stand in character data
             continue;
         FText.append(AValue, Plain, I - Plain);
         Plain = I + 1;
@@ -103,9 +135,10 @@ void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValu
             FText += "&lt;";
         else if (Char == '"')
             FText += "&quot;";
+        else if (Char == '>')
+            FText += "&gt;";
         else if (Char != '\t' && Char != '\n' && Char != '\r') // NUL among them: a reader would cut the value
-            throw EnuvXMLDocument(
-                nullptr, XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName, SXMLForbiddenCharacter));
+            RaiseForbidden(AName, SXMLForbiddenCharacter);
         else
         {
             const char Reference[] = {'&', '#', static_cast<char>('0' + Char / 10), static_cast<char>('0' + Char % 10),
@@ -116,14 +149,20 @@ void TnuvXMLWriter::AppendEscaped(std::string_view AName, std::string_view AValu
     FText.append(AValue, Plain, AValue.size() - Plain);
 }
 
+void TnuvXMLWriter::RaiseForbidden(std::string_view AName, std::string_view AReason) const
+{
+    if (AName.empty())
+        throw EnuvXMLDocument(nullptr, XMLSaveForbiddenTextCharacterMessage(FTarget, FOpen.back(), AReason));
+    throw EnuvXMLDocument(nullptr, XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName, AReason));
+}
+
 std::size_t TnuvXMLWriter::CheckedCharacterLength(std::string_view AName, std::string_view AText) const
 {
     const TUTF8Char Char = ReadUTF8Char(AText);
     if (Char.Length == 0)
-        throw EnuvXMLDocument(nullptr, XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName, SXMLInvalidUtf8));
+        RaiseForbidden(AName, SXMLInvalidUtf8);
     if (Char.Code == 0xFFFE || Char.Code == 0xFFFF)
-        throw EnuvXMLDocument(nullptr,
-                              XMLSaveForbiddenCharacterMessage(FTarget, FOpen.back(), AName, SXMLForbiddenCharacter));
+        RaiseForbidden(AName, SXMLForbiddenCharacter);
     return Char.Length;
 }
 

@@ -21,6 +21,8 @@ using enum TnuvDODefDataType;
 using enum TnuvDODefAggFunc;
 
 const std::string DataDir = NUV_TEST_DATA_DIR;
+/// A definition file with comments, unknown elements and unknown attributes.
+const std::string ExtrasFile = DataDir + "/../extras/KundeErweitert.dod";
 
 std::string ReadFile(const std::string& AFileName)
 {
@@ -365,6 +367,78 @@ TEST(DefinitionFileTest, CommentsAreWrittenBackInTheirPlacesAlsoAfterAnEdit)
     const std::size_t Caption = Edited.find(R"(Caption=")", Edited.find(R"(FieldAlias="ART_Notiz")")) + 9;
     Edited.replace(Caption, Edited.find('"', Caption) - Caption, "Bemerkung");
     EXPECT_EQ(SaveText(Def), Edited);
+}
+
+TEST(DefinitionFileTest, UnknownElementsAndAttributesAreWrittenBackInTheirPlacesAlsoAfterAnEdit)
+{
+    // Comments, unknown elements (with text, mixed content, children and comments of their own) at every
+    // level, and unknown attributes on the root, a list element, a table, a table field and a group-by item.
+    const std::string Original = ReadFile(ExtrasFile);
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TKunde", ExtrasFile);
+    EXPECT_EQ(SaveText(Def), Original);
+    TempFolder Folder;
+    Def.SaveToFile(Folder.File("Kunde.dod"));
+    EXPECT_EQ(ReadFile(Folder.File("Kunde.dod")), Original);
+
+    Def.GetFieldList().GetByFieldAlias("KD_Geburt")->SetCaption("Geburtstag");
+    std::string Edited = Original;
+    Edited.replace(Edited.find(R"(Caption="KD_Geburt")"), 19, R"(Caption="Geburtstag")");
+    EXPECT_EQ(SaveText(Def), Edited);
+}
+
+TEST(DefinitionFileTest, UnknownElementsGoWithTheElementTheySitInAndStayWhenTheirNeighbourGoes)
+{
+    TnuvDataObjectDefinition Def;
+    Def.InitDefinition("TKunde", ExtrasFile);
+    std::string Expected = SaveText(Def);
+    Def.GetViewList().Remove(Def.GetViewByName("Orte"));
+    // The view's content goes with it, its unknown attribute among it; the note that stood before it stays
+    // in the views, at their end.
+    const std::size_t Note = Expected.find("    <Notiz>");
+    const std::size_t NoteEnd = Expected.find('\n', Note) + 1;
+    const std::string NoteLine = Expected.substr(Note, NoteEnd - Note);
+    Expected.erase(Note, Expected.find("  </Views>") - Note);
+    Expected.insert(Expected.find("  </Views>"), NoteLine);
+    EXPECT_EQ(SaveText(Def), Expected);
+}
+
+/// KundeGespeichert.dod, canonical and without comments, with APart in place of AOld.
+std::string SavedKundeWith(const std::string& AOld, const std::string& APart)
+{
+    std::string Result = ReadFile(DataDir + "/KundeGespeichert.dod");
+    Result.replace(Result.find(AOld), AOld.size(), APart);
+    return Result;
+}
+
+TEST(DefinitionFileTest, EachKindOfUnknownPartIsKeptAlsoWithoutComments)
+{
+    // A text without comments is read straight from the text unless it holds something unknown.
+    const std::string Cases[] = {
+        SavedKundeWith(R"(<DataObject MainTableAlias)", R"(<DataObject Neu="1" MainTableAlias)"),
+        SavedKundeWith("  <Tables>", "  <Kopf />\n  <Tables>"),
+        SavedKundeWith("  </Views>\n", "  </Views>\n  <Fuss>x</Fuss>\n"),
+        SavedKundeWith("  <Tables>", R"(  <Tables Art="2">)"),
+        SavedKundeWith(R"(Alias="O" FieldPrefix="ORT")", R"(Alias="O" Schema="x" FieldPrefix="ORT")"),
+        SavedKundeWith("  </Tables>", "    <Tabelle />\n  </Tables>"),
+        SavedKundeWith(R"(Width="38" DisplayOption="" />)",
+                       "Width=\"38\" DisplayOption=\"\">\n      <Maske Wert=\"9\" />\n    </Field>"),
+        SavedKundeWith(R"(DisplayOption="" />)", R"(DisplayOption="" Hilfe="h" />)"),
+        SavedKundeWith("    <View Name=\"Orte\"", "    <Sicht />\n    <View Name=\"Orte\""),
+        SavedKundeWith(R"(<View Name="Orte" Description="")", R"(<View Name="Orte" Rolle="r" Description="")"),
+        SavedKundeWith("      <OrderBy>", "      <Filter>x &gt; 1</Filter>\n      <OrderBy>"),
+        SavedKundeWith(R"(Caption="Wohnort" />)", R"(Caption="Wohnort" Filterbar="true" />)"),
+        SavedKundeWith(R"(<Field TblFieldAlias="KD_Name" Direction="ASC" />)",
+                       R"(<Field TblFieldAlias="KD_Name" Direction="ASC" Nulls="last" />)"),
+        SavedKundeWith("      </GroupBy>", "        <Stufe />\n      </GroupBy>"),
+    };
+    for (const std::string& Text : Cases)
+    {
+        SCOPED_TRACE(Text);
+        TnuvDataObjectDefinition Def;
+        LoadText(Def, Text);
+        EXPECT_EQ(SaveText(Def), Text);
+    }
 }
 
 TEST(DefinitionFileTest, NewDefinitionIsWrittenWithAllSectionsAndCannotBeLoadedBack)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -78,6 +80,31 @@ TEST(DODLibRenameTest, ARenamedTableAliasReachesItsFieldsAndTheMainTable)
         TableAliases.push_back(Field->GetData().GetTblAlias());
     EXPECT_EQ(TableAliases, (std::vector<std::string>{"E", "E", "E", "D"}));
     EXPECT_EQ(Loaded->GetViews().GetItem(0).GetFields().GetItem(0).GetData().GetTblAlias(), "E");
+}
+
+TEST(DODLibRenameTest, WhatTheFileKeptAtOrInsideARenamedItemStaysWithIt)
+{
+    std::ifstream File(NUV_EXTRAS_DOD, std::ios::binary);
+    TDODLibDataObjectDefinition DOD;
+    LoadText(DOD, {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()});
+    DOD.GetTables().GetItem(1).GetData().SetAlias("OR");
+    DOD.RenameTableAlias("O", "OR");
+    RenameField(DOD, "KD_Name", "KD_Nachname");
+    DOD.GetViews().GetItem(1).SetName("Städte");
+
+    const std::string Text = SaveText(DOD);
+    // The unknown element inside the table, the comment before the field and its unknown attribute, the
+    // note before the view and the unknown attribute of its group-by item.
+    const std::size_t Table = Text.find("Alias=\"OR\"");
+    ASSERT_NE(Table, std::string::npos);
+    EXPECT_EQ(Text.find("<Hinweis"),
+              Text.find("\n      <Hinweis Text=\"Ort &quot;optional&quot;\" />\n    </Table>", Table) + 7)
+        << Text;
+    EXPECT_NE(
+        Text.find("<!-- der Name, wie er auf Rechnungen steht -->\n    <Field Id=\"7\" FieldAlias=\"KD_Nachname\""),
+        std::string::npos);
+    EXPECT_NE(Text.find("<Notiz>Orte ist <b>neu</b> seit 2025</Notiz>\n    <View Name=\"Städte\""), std::string::npos);
+    EXPECT_NE(Text.find("<Field TblFieldAlias=\"ORT_Name\" Stufe=\"1\" />"), std::string::npos);
 }
 
 TEST(DODLibRenameTest, DeletingAUsedTableFieldDeletesItsViewFieldsAndTheirClauseEntries)

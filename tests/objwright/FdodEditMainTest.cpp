@@ -57,6 +57,32 @@ class MainWindowTest : public EditorFixture
     {
         return AMain.FrmEditor()->DODMain().GetTables().GetItem(0).GetData().GetDescription();
     }
+    /// Another process writes ArtikelDOD with the first table's description ADescription over AFile: by
+    /// copying into it, or (ARename) by renaming a new file over it as many editors save. Returns the text.
+    std::string ChangeOutside(const std::string& AFile, const std::string& ADescription, bool ARename = false)
+    {
+        std::string LText = ArtikelDOD;
+        LText.replace(LText.find("Description=\"Artikel\""), 21, "Description=\"" + ADescription + "\"");
+        const std::string LNew = WriteFile("Neu-" + ADescription + ".tmp", LText);
+        EXPECT_EQ(QProcess::execute(ARename ? QStringLiteral("mv") : QStringLiteral("cp"),
+                                    {QString::fromStdString(LNew), QString::fromStdString(AFile)}),
+                  0);
+        return LText;
+    }
+    /// The text of a message box that shows within AMs (closed then), or empty.
+    static std::string QuestionWithin(int AMs)
+    {
+        std::string LText;
+        QTimer::singleShot(AMs, [&LText] {
+            if (auto* LBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            {
+                LText = LBox->text().toStdString();
+                LBox->close();
+            }
+        });
+        QTest::qWait(AMs + 100);
+        return LText;
+    }
 };
 } // namespace
 
@@ -238,13 +264,18 @@ TEST_F(MainWindowTest, FileChangedByAnotherProgramIsOverwrittenOnlyAfterAsking)
     FOpenAnswer = LOpened;
     auto LMain = StartMain();
     ChangeDescription(*LMain, "Editor");
-    // Another process changes the file while it is open.
-    std::string LOutside = ArtikelDOD;
-    LOutside.replace(LOutside.find("Description=\"Artikel\""), 21, "Description=\"Draussen\"");
-    const std::string LOutsidePath = WriteFile("Draussen.dod", LOutside);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QString::fromStdString(LOutsidePath),
-                                                       QString::fromStdString(LOpened)}),
-              0);
+    // Another process changes the file while it is open: the editor asks at once whether to load it again,
+    // saying that its unsaved changes would be lost; "Nein" keeps the editor's version.
+    std::string LWatchQuestion;
+    AnswerWithKey(Qt::Key_N, &LWatchQuestion);
+    const std::string LOutside = ChangeOutside(LOpened, "Draussen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LWatchQuestion.empty(); }, 5000));
+    EXPECT_EQ(LWatchQuestion, "Die Datei \"" + LOpened +
+                                  "\" wurde von einem anderen Programm geändert. Soll sie neu geladen werden? Die "
+                                  "ungespeicherten Änderungen im Editor gehen dabei verloren; mit \"Nein\" bleibt der "
+                                  "Stand des Editors erhalten.");
+    EXPECT_EQ(Description(*LMain), "Editor");
+    EXPECT_EQ(ReadFile(LOpened), LOutside);
 
     // After a message box the offscreen platform may leave no window active: the user's click comes first.
     const auto LPressCtrlS = [&LMain] {
@@ -267,10 +298,87 @@ TEST_F(MainWindowTest, FileChangedByAnotherProgramIsOverwrittenOnlyAfterAsking)
     EXPECT_NE(ReadFile(LOpened).find("Description=\"Editor\""), std::string::npos);
     EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod]");
 
-    // The editor's own writing is no outside change: the next save asks nothing.
+    // The editor's own writing is no outside change: neither the watch nor the next save asks.
     ChangeDescription(*LMain, "Nochmal");
     LPressCtrlS();
+    EXPECT_EQ(QuestionWithin(1500), "");
     EXPECT_NE(ReadFile(LOpened).find("Description=\"Nochmal\""), std::string::npos);
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+}
+
+TEST_F(MainWindowTest, FileReplacedByAnotherProgramIsLoadedAgainOnYes)
+{
+    const std::string LOpened = WriteFile("Artikel.dod", ArtikelDOD);
+    FOpenAnswer = LOpened;
+    auto LMain = StartMain();
+    std::string LQuestion;
+    AnswerWithKey(Qt::Key_N, &LQuestion);
+    ChangeOutside(LOpened, "Erstens");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LQuestion.empty(); }, 5000));
+    // Nothing was changed in the editor, so nothing is said about losing changes.
+    EXPECT_EQ(LQuestion,
+              "Die Datei \"" + LOpened + "\" wurde von einem anderen Programm geändert. Soll sie neu geladen werden?");
+    EXPECT_EQ(Description(*LMain), "Artikel");
+    // The same outside version is not asked about twice.
+    EXPECT_EQ(QuestionWithin(800), "");
+
+    // An editor that saves by renaming a new file over the old one: the watch holds for the new file.
+    LQuestion.clear();
+    AnswerWithKey(Qt::Key_J, &LQuestion);
+    const std::string LSecond = ChangeOutside(LOpened, "Zweitens", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Description(*LMain) == "Zweitens"; }, 5000));
+    EXPECT_FALSE(LQuestion.empty());
+    EXPECT_EQ(LMain->windowTitle().toStdString(), "DOD Editor [Artikel.dod]");
+    EXPECT_EQ(ReadFile(LOpened), LSecond);
+
+    // A third change after the reload is asked about again.
+    LQuestion.clear();
+    AnswerWithKey(Qt::Key_J, &LQuestion);
+    ChangeOutside(LOpened, "Drittens", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Description(*LMain) == "Drittens"; }, 5000));
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+}
+
+TEST_F(MainWindowTest, FileDeletedOrRenamedAwayIsToldOnceAndSaveWritesItAgain)
+{
+    const std::string LOpened = WriteFile("Artikel.dod", ArtikelDOD);
+    FOpenAnswer = LOpened;
+    auto LMain = StartMain();
+    ChangeDescription(*LMain, "Editor");
+    GShownInformations.clear();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {QString::fromStdString(LOpened),
+                                                       QString::fromStdString((FFolder / "Weg.dod").string())}),
+              0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !GShownInformations.empty(); }, 5000));
+    EXPECT_EQ(GShownInformations[0], "Die Datei \"" + LOpened +
+                                         "\" wurde von einem anderen Programm gelöscht oder umbenannt. Der Stand des "
+                                         "Editors bleibt erhalten; Speichern legt die Datei neu an.");
+    WriteFile("Anderes.dod", "x"); // another change in the folder tells nothing new
+    QTest::qWait(600);
+    EXPECT_EQ(GShownInformations.size(), 1u);
+    EXPECT_EQ(Description(*LMain), "Editor");
+
+    LMain->actDODSave->trigger();
+    EXPECT_NE(ReadFile(LOpened).find("Description=\"Editor\""), std::string::npos);
+    EXPECT_EQ(QuestionWithin(800), "");
+    EXPECT_EQ(GShownInformations.size(), 1u);
+    EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+}
+
+TEST_F(MainWindowTest, SaveKeepsCommentsUnknownElementsAndUnknownAttributesOfTheFile)
+{
+    const std::string LOriginal = ReadFile(NUV_EXTRAS_DOD);
+    const std::string LOpened = WriteFile("Kunde.dod", LOriginal);
+    FOpenAnswer = LOpened;
+    auto LMain = StartMain();
+    LMain->actDODSave->trigger();
+    EXPECT_EQ(ReadFile(LOpened), LOriginal);
+
+    ChangeDescription(*LMain, "Stammkunden");
+    LMain->actDODSave->trigger();
+    std::string LEdited = LOriginal;
+    LEdited.replace(LEdited.find("Description=\"\""), 14, "Description=\"Stammkunden\"");
+    EXPECT_EQ(ReadFile(LOpened), LEdited);
     EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
 }
 

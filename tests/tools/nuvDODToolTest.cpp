@@ -142,6 +142,18 @@ TEST(DODToolTest, SaveWritesTheLibraryFormatAndKeepsTheTargetOnErrors)
     std::filesystem::remove_all(Folder);
 }
 
+TEST(DODToolTest, SaveKeepsCommentsUnknownElementsAndUnknownAttributes)
+{
+    const std::filesystem::path Folder =
+        std::filesystem::temp_directory_path() / ("nuv-dodtool-extras-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Folder);
+    const std::string Target = (Folder / "Kunde.dod").string();
+    const TRun Save = RunTool({"save", NUV_EXTRAS_DOD, Target});
+    EXPECT_EQ(Save.ExitCode, DODToolOK) << Save.Err;
+    EXPECT_EQ(ReadFile(Target), ReadFile(NUV_EXTRAS_DOD));
+    std::filesystem::remove_all(Folder);
+}
+
 TEST(DODToolTest, WrongArgumentsGiveTheUsageLine)
 {
     const std::vector<std::vector<std::string>> Cases = {

@@ -1,6 +1,7 @@
 #include "xml/nuvXMLWriter.h"
 
 #include "xml/nuvXMLDocument.h"
+#include "xml/nuvXMLElementCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -92,5 +93,77 @@ TEST(XMLWriterTest, ForbiddenControlCharactersAreRefusedNamingElementAndAttribut
             EXPECT_STREQ(AError.what(), "XML-Dokument 'Ziel.dod' kann nicht geschrieben werden: in XML nicht erlaubtes "
                                         "Zeichen im Attribut 'Caption' des Elements 'Field'");
         }
+    }
+}
+
+namespace
+{
+/// The document element of AText written by a writer through its copy, inside a root element.
+std::string WrittenCopy(const std::string& AText)
+{
+    TnuvXMLDocument Document;
+    Document.SetxmlText(AText);
+    const TnuvXMLElementCopy Copy(Document.GetDocumentElement());
+    TnuvXMLWriter Writer;
+    Writer.StartElement("Root");
+    Copy.WriteTo(Writer);
+    Writer.EndElement();
+    return Writer.Text();
+}
+} // namespace
+
+// Elements of elements are indented as the writer's own; inside an element that holds text nothing is added,
+// so that the text reads back as it was (a CDATA section as text), and the written text is written again
+// unchanged. Whitespace alone between nodes is no text to the parser.
+TEST(XMLWriterTest, ACopiedElementIsWrittenAsItWasAndReadsBackTheSame)
+{
+    const std::string Text =
+        "<Kopf a=\"1 &amp; &quot;2&quot;\" b=\"x&#10;y\"><!-- vorn --><Leer/>"
+        "<Notiz Art=\"n\">eins &lt;zwei&gt; &amp; drei<b>fett <i/></b><!--c--><![CDATA[<roh>]]><u/>"
+        "\t&#13;</Notiz><Tief><Tiefer z=\"\"/></Tief><Leer2></Leer2><Nur>  </Nur></Kopf>";
+    const std::string Written = WrittenCopy(Text);
+    EXPECT_EQ(Written,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Root>\n"
+              "  <Kopf a=\"1 &amp; &quot;2&quot;\" b=\"x&#10;y\">\n"
+              "    <!-- vorn -->\n"
+              "    <Leer />\n"
+              "    <Notiz Art=\"n\">eins &lt;zwei&gt; &amp; drei<b>fett <i /></b><!--c-->&lt;roh&gt;<u />\t&#13;"
+              "</Notiz>\n"
+              "    <Tief>\n"
+              "      <Tiefer z=\"\" />\n"
+              "    </Tief>\n"
+              "    <Leer2 />\n"
+              "    <Nur />\n"
+              "  </Kopf>\n"
+              "</Root>\n");
+    TnuvXMLDocument ReadBack;
+    ReadBack.SetxmlText(Written);
+    const TnuvXMLNode Kopf = ReadBack.GetDocumentElement().FirstChild();
+    TnuvXMLDocument Original;
+    Original.SetxmlText(Text);
+    EXPECT_TRUE(TnuvXMLElementCopy(Kopf) == TnuvXMLElementCopy(Original.GetDocumentElement()));
+    TnuvXMLWriter Again;
+    Again.StartElement("Root");
+    TnuvXMLElementCopy(Kopf).WriteTo(Again);
+    Again.EndElement();
+    EXPECT_EQ(Again.Text(), Written);
+}
+
+TEST(XMLWriterTest, ForbiddenCharactersInTextAreRefusedNamingTheElement)
+{
+    TnuvXMLWriter Writer("Ziel.dod");
+    Writer.StartElement("Root");
+    Writer.StartTextElement("Notiz");
+    try
+    {
+        Writer.Text("vor\x01nach");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const EnuvXMLDocument& AError)
+    {
+        EXPECT_STREQ(AError.what(),
+                     "XML-Dokument 'Ziel.dod' kann nicht geschrieben werden: in XML nicht erlaubtes Zeichen im Text "
+                     "des Elements 'Notiz'");
     }
 }
