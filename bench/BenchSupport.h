@@ -1,12 +1,14 @@
 #pragma once
 
-// What several benchmarks share: the process's memory figures, a scratch Firebird database built once
-// per run (embedded engine) and a bare attachment over the client library for the fetch loops the
-// datasets are measured against.
+// What several benchmarks share: the number of rows of a run, the process's memory figures, a scratch
+// Firebird database built once per run (embedded engine), a data object read from a definition text, and
+// a bare attachment over the client library for the loops the library is measured against.
 
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALStandardConnections.h"
 #include "dal/firebird/nuvFbConfigRoot.h"
+#include "dataobject/TextDataObject.h"
+#include "dataobject/nuvDataObject.h"
 #include "testsupport/FbTestServer.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +29,13 @@ using namespace nuv;
 
 namespace nuvbench
 {
+
+/// The rows of a run: NUV_BENCH_ROWS for a quick run (or one under callgrind), else ADefault.
+inline int RowCountOr(int ADefault)
+{
+    const char* Rows = std::getenv("NUV_BENCH_ROWS");
+    return Rows ? std::atoi(Rows) : ADefault;
+}
 
 /// A line of /proc/self/status in megabytes ("VmHWM": peak resident size, "VmRSS": current).
 inline double StatusMegabytes(const std::string& AKey)
@@ -122,6 +131,26 @@ class TBenchFbDatabase
     std::string FPath;
     std::unique_ptr<TnuvDALConnection> FConnection;
 };
+
+/// A data object loaded from a definition text.
+class TBenchObject : public nuvtest::TTextDataObject<TBenchObject>
+{
+    friend class TnuvCustomDataObject;
+
+  public:
+    static constexpr const char* ObjectClassName = "TBenchObject";
+
+  protected:
+    using TTextDataObject::TTextDataObject;
+};
+
+/// A data object of the definition text ADod on AConnection.
+inline std::unique_ptr<TBenchObject> NewBenchObject(TnuvDALConnection& AConnection, const char* ADod)
+{
+    auto Object = TnuvCustomDataObject::Create<TBenchObject>(AConnection);
+    Object->Load(ADod);
+    return Object;
+}
 
 /// Releases a reference-counted client interface.
 template <class T> struct TFbRelease

@@ -5,8 +5,6 @@
 #include "BenchSupport.h"
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALQuery.h"
-#include "dataobject/nuvDataObject.h"
-#include "dataobject/TextDataObject.h"
 #include "dataobject/nuvMemTable.h"
 
 #include <benchmark/benchmark.h>
@@ -28,11 +26,8 @@ using namespace nuv;
 namespace
 {
 
-/// A million rows; NUV_BENCH_ROWS sets another number for a quick run.
-const int RowCount = [] {
-    const char* Rows = std::getenv("NUV_BENCH_ROWS");
-    return Rows ? std::atoi(Rows) : 1'000'000;
-}();
+/// A million rows, unless NUV_BENCH_ROWS says otherwise.
+const int RowCount = nuvbench::RowCountOr(1'000'000);
 
 using nuvbench::StatusMegabytes;
 
@@ -65,18 +60,6 @@ const char* const ArtikelDod = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Views>
 </DataObject>
 )";
-
-/// A data object loaded from the definition text above.
-class TBenchObject : public nuvtest::TTextDataObject<TBenchObject>
-{
-    friend class TnuvCustomDataObject;
-
-  public:
-    static constexpr const char* ObjectClassName = "TBenchObject";
-
-  protected:
-    using TTextDataObject::TTextDataObject;
-};
 
 /// The database of the run: a scratch folder with the engine's lock files and a database of RowCount
 /// articles, created once and removed at exit.
@@ -126,11 +109,9 @@ TBenchDatabase& Database()
     return Instance;
 }
 
-std::unique_ptr<TBenchObject> NewObject()
+std::unique_ptr<nuvbench::TBenchObject> NewObject()
 {
-    auto Object = TnuvCustomDataObject::Create<TBenchObject>(Database().Connection());
-    Object->Load(ArtikelDod);
-    return Object;
+    return nuvbench::NewBenchObject(Database().Connection(), ArtikelDod);
 }
 
 /// The process's user and system CPU time and its page faults over one repetition, as counters: where

@@ -33,11 +33,8 @@ using namespace nuv;
 namespace
 {
 
-/// A million rows; NUV_BENCH_ROWS sets another number for a quick run (or a run under callgrind).
-const int RowCount = [] {
-    const char* Rows = std::getenv("NUV_BENCH_ROWS");
-    return Rows ? std::atoi(Rows) : 1'000'000;
-}();
+/// A million rows, unless NUV_BENCH_ROWS says otherwise.
+const int RowCount = nuvbench::RowCountOr(1'000'000);
 const char* const JoinSQL = "select A.ID, A.NAME, A.AMOUNT, B.CITY, B.SOLD_ON, B.PRICE, B.ACTIVE "
                             "from A join B on B.ID = A.B_ID";
 

@@ -9,8 +9,6 @@
 
 #include "BenchSupport.h"
 #include "dal/nuvDALQuery.h"
-#include "dataobject/TextDataObject.h"
-#include "dataobject/nuvDataObject.h"
 #include "foundation/nuvDateTime.h"
 
 #include <QCoreApplication>
@@ -38,11 +36,8 @@ using namespace nuv;
 namespace
 {
 
-/// Rows per iteration; NUV_BENCH_ROWS sets another number for a quick run.
-const int RowCount = [] {
-    const char* Rows = std::getenv("NUV_BENCH_ROWS");
-    return Rows ? std::atoi(Rows) : 10'000;
-}();
+/// Rows per iteration, unless NUV_BENCH_ROWS says otherwise.
+const int RowCount = nuvbench::RowCountOr(10'000);
 
 const char* const ArtikelDod = R"(<?xml version="1.0" encoding="UTF-8"?>
 <DataObject MainTableAlias="A" MainTablePKName="ART_Nr" MainTablePKValueMode="SERIL" MainViewName="Main">
@@ -88,17 +83,6 @@ constexpr double AmountOf(int I, int ARound)
     return I * 1.5 + ARound;
 }
 
-class TBenchObject : public nuvtest::TTextDataObject<TBenchObject>
-{
-    friend class TnuvCustomDataObject;
-
-  public:
-    static constexpr const char* ObjectClassName = "TBenchObject";
-
-  protected:
-    using TTextDataObject::TTextDataObject;
-};
-
 /// The run's database: the table, and RowCount rows the updates change (keys 1 to RowCount).
 struct TBenchDatabase : nuvbench::TBenchFbDatabase
 {
@@ -131,7 +115,7 @@ TBenchDatabase& Database()
     return Instance;
 }
 
-/// Each benchmark's updates write a value no earlier round wrote.
+/// Each benchmark's round: its updates write values no earlier round wrote.
 int NextRound()
 {
     static int Round = 0;
@@ -144,62 +128,56 @@ void Check(bool ACondition, const char* AWhat)
         throw std::runtime_error(AWhat);
 }
 
+// Each of the four ways to write runs its insert and its update through one loop of its own (Run...): per
+// iteration one transaction that writes the rows 1 to RowCount, row by row with the benchmark's ARow,
+// which returns what it read back of the row.
+
 // ---------------------------------------------------------------------------------------------------------
 // The data object
 
-std::unique_ptr<TBenchObject> NewObject()
-{
-    auto Object = TnuvCustomDataObject::Create<TBenchObject>(Database().Connection());
-    Object->Load(ArtikelDod);
-    return Object;
-}
-
-void BM_DataObjectInsert(benchmark::State& AState)
+template <class TRow> void RunDataObject(benchmark::State& AState, TRow ARow)
 {
     TnuvDALConnection& Connection = Database().Connection();
-    auto Object = NewObject();
-    const TDateTime Start = EncodeDate(2020, 1, 1);
+    auto Object = nuvbench::NewBenchObject(Connection, ArtikelDod);
     for (auto _ : AState)
     {
+        const int Round = NextRound();
         std::int64_t Sum = 0;
         Connection.TranStart();
-        for (int I = 0; I < RowCount; ++I)
-        {
-            Object->Insert();
-            Object->GetField("ART_Name").SetValue(TVariant(NameOf(I)));
-            Object->GetField("ART_Anzahl").SetValue(TVariant(I));
-            Object->GetField("ART_Preis").SetValue(TVariant::FromCurrencyScaled(I * 100));
-            Object->GetField("ART_Menge").SetValue(TVariant(AmountOf(I, 0)));
-            Object->GetField("ART_Datum").SetValue(TVariant::FromDateTime(Start + DayOf(I)));
-            Object->GetField("ART_Aktiv").SetValue(TVariant(I % 2 == 0));
-            Object->Post();
-            Sum += Object->Get<int>("ART_Nr") + Object->Get<std::string>("ART_Name").size();
-        }
+        for (int I = 1; I <= RowCount; ++I)
+            Sum += ARow(*Object, I, Round);
         Connection.TranCommit();
         benchmark::DoNotOptimize(Sum);
     }
     AState.SetItemsProcessed(AState.iterations() * RowCount);
 }
 
+void BM_DataObjectInsert(benchmark::State& AState)
+{
+    const TDateTime Start = EncodeDate(2020, 1, 1);
+    RunDataObject(AState, [Start](nuvbench::TBenchObject& AObject, int I, int) -> std::int64_t {
+        AObject.Insert();
+        AObject.GetField("ART_Name").SetValue(TVariant(NameOf(I)));
+        AObject.GetField("ART_Anzahl").SetValue(TVariant(I));
+        AObject.GetField("ART_Preis").SetValue(TVariant::FromCurrencyScaled(I * 100));
+        AObject.GetField("ART_Menge").SetValue(TVariant(AmountOf(I, 0)));
+        AObject.GetField("ART_Datum").SetValue(TVariant::FromDateTime(Start + DayOf(I)));
+        AObject.GetField("ART_Aktiv").SetValue(TVariant(I % 2 == 0));
+        AObject.Post();
+        return AObject.Get<int>("ART_Nr") + static_cast<std::int64_t>(AObject.Get<std::string>("ART_Name").size());
+    });
+}
+
 void BM_DataObjectUpdate(benchmark::State& AState)
 {
-    TnuvDALConnection& Connection = Database().Connection();
-    auto Object = NewObject();
-    for (auto _ : AState)
-    {
-        const int Round = NextRound();
-        Connection.TranStart();
-        for (int Key = 1; Key <= RowCount; ++Key)
-        {
-            Object->Fetch(TVariant(Key));
-            Object->Edit();
-            Object->GetField("ART_Menge").SetValue(TVariant(AmountOf(Key, Round)));
-            Object->Post();
-        }
-        Connection.TranCommit();
-        Check(Object->Get<double>("ART_Menge") == AmountOf(RowCount, Round), "Wert nicht geschrieben");
-    }
-    AState.SetItemsProcessed(AState.iterations() * RowCount);
+    RunDataObject(AState, [](nuvbench::TBenchObject& AObject, int AKey, int ARound) -> std::int64_t {
+        AObject.Fetch(TVariant(AKey));
+        AObject.Edit();
+        AObject.GetField("ART_Menge").SetValue(TVariant(AmountOf(AKey, ARound)));
+        AObject.Post();
+        Check(AObject.Get<double>("ART_Menge") == AmountOf(AKey, ARound), "Wert nicht geschrieben");
+        return AKey;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -288,31 +266,22 @@ std::int64_t ReadRow(const TBareStatement& ASelect)
 /// 2020-01-01 as the client library counts dates (days since 1858-11-17).
 constexpr std::int32_t FirebirdDay2020 = 58849;
 
-void BM_BareInsert(benchmark::State& AState)
+/// The write statement AWriteSQL and the select, prepared in each iteration's transaction.
+template <class TRow> void RunBare(benchmark::State& AState, const char* AWriteSQL, TRow ARow)
 {
     Database(); // configures the client library and builds the table
     nuvbench::TBareFbAttachment Bare(Database().Path());
     Firebird::ThrowStatusWrapper& Status = Bare.Status();
     for (auto _ : AState)
     {
+        const int Round = NextRound();
         TRef<Firebird::ITransaction> Transaction(Bare.Attachment()->startTransaction(&Status, 0, nullptr));
-        TBareStatement Insert(Bare, Transaction.get(), InsertSQL);
+        TBareStatement Write(Bare, Transaction.get(), AWriteSQL);
         TBareStatement Select(Bare, Transaction.get(), SelectSQL);
         std::int64_t Sum = 0;
-        for (int I = 0; I < RowCount; ++I)
-        {
-            Insert.SetInText(0, NameOf(I));
-            Insert.SetIn<std::int32_t>(1, I);
-            Insert.SetIn<std::int64_t>(2, I * std::int64_t{100});
-            Insert.SetIn<double>(3, AmountOf(I, 0));
-            Insert.SetIn<std::int32_t>(4, FirebirdDay2020 + DayOf(I));
-            Insert.SetIn<unsigned char>(5, I % 2 == 0);
-            Insert.Execute(Transaction.get());
-            Select.SetIn<std::int32_t>(0, Insert.Out<std::int32_t>(0));
-            Select.SelectOne(Transaction.get());
-            Sum += ReadRow(Select);
-        }
-        Insert.Free();
+        for (int I = 1; I <= RowCount; ++I)
+            Sum += ARow(Write, Select, Transaction.get(), I, Round);
+        Write.Free();
         Select.Free();
         Transaction->commit(&Status);
         Transaction.release();
@@ -322,39 +291,39 @@ void BM_BareInsert(benchmark::State& AState)
     Bare.Detach();
 }
 
+void BM_BareInsert(benchmark::State& AState)
+{
+    RunBare(AState, InsertSQL,
+            [](TBareStatement& AInsert, TBareStatement& ASelect, Firebird::ITransaction* ATransaction, int I, int) {
+                AInsert.SetInText(0, NameOf(I));
+                AInsert.SetIn<std::int32_t>(1, I);
+                AInsert.SetIn<std::int64_t>(2, I * std::int64_t{100});
+                AInsert.SetIn<double>(3, AmountOf(I, 0));
+                AInsert.SetIn<std::int32_t>(4, FirebirdDay2020 + DayOf(I));
+                AInsert.SetIn<unsigned char>(5, I % 2 == 0);
+                AInsert.Execute(ATransaction);
+                ASelect.SetIn<std::int32_t>(0, AInsert.Out<std::int32_t>(0));
+                ASelect.SelectOne(ATransaction);
+                return ReadRow(ASelect);
+            });
+}
+
 void BM_BareUpdate(benchmark::State& AState)
 {
-    Database();
-    nuvbench::TBareFbAttachment Bare(Database().Path());
-    Firebird::ThrowStatusWrapper& Status = Bare.Status();
-    for (auto _ : AState)
-    {
-        const int Round = NextRound();
-        TRef<Firebird::ITransaction> Transaction(Bare.Attachment()->startTransaction(&Status, 0, nullptr));
-        TBareStatement Update(Bare, Transaction.get(), UpdateSQL);
-        TBareStatement Select(Bare, Transaction.get(), SelectSQL);
-        std::int64_t Sum = 0;
-        for (int Key = 1; Key <= RowCount; ++Key)
-        {
-            Select.SetIn<std::int32_t>(0, Key);
-            Select.SelectOne(Transaction.get());
-            Sum += ReadRow(Select);
-            Update.SetIn<double>(0, AmountOf(Key, Round));
-            Update.SetIn<std::int32_t>(1, Key);
-            Update.SetIn<double>(2, Select.Out<double>(4));
-            Update.Execute(Transaction.get());
-            Check(Update.AffectedRecords() == 1, "Zeile nicht geändert");
-            Select.SelectOne(Transaction.get());
-            Sum += ReadRow(Select);
-        }
-        Update.Free();
-        Select.Free();
-        Transaction->commit(&Status);
-        Transaction.release();
-        benchmark::DoNotOptimize(Sum);
-    }
-    AState.SetItemsProcessed(AState.iterations() * RowCount);
-    Bare.Detach();
+    RunBare(AState, UpdateSQL,
+            [](TBareStatement& AUpdate, TBareStatement& ASelect, Firebird::ITransaction* ATransaction, int AKey,
+               int ARound) {
+                ASelect.SetIn<std::int32_t>(0, AKey);
+                ASelect.SelectOne(ATransaction);
+                const std::int64_t Before = ReadRow(ASelect);
+                AUpdate.SetIn<double>(0, AmountOf(AKey, ARound));
+                AUpdate.SetIn<std::int32_t>(1, AKey);
+                AUpdate.SetIn<double>(2, ASelect.Out<double>(4));
+                AUpdate.Execute(ATransaction);
+                Check(AUpdate.AffectedRecords() == 1, "Zeile nicht geändert");
+                ASelect.SelectOne(ATransaction);
+                return Before + ReadRow(ASelect);
+            });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -385,59 +354,26 @@ struct TSociRow
     std::int64_t Sum() const { return Nr + static_cast<std::int64_t>(Name.size()) + Anzahl + (Preis > 0) + Aktiv; }
 };
 
-soci::statement SociSelect(soci::session& ASession, int& AKey, TSociRow& ARow)
+/// What the statements of one iteration are bound to: the values written, the key and the row read.
+struct TSociBindings
 {
-    return (ASession.prepare << SociSelectSQL, soci::use(AKey), soci::into(ARow.Nr), soci::into(ARow.Name),
-            soci::into(ARow.Anzahl), soci::into(ARow.Preis), soci::into(ARow.Menge), soci::into(ARow.Datum),
-            soci::into(ARow.Aktiv));
+    std::string Name;
+    int Anzahl = 0, Aktiv = 0, Key = 0;
+    double Preis = 0, Menge = 0, Read = 0;
+    std::tm Datum{};
+    TSociRow Row;
+};
+
+soci::statement SociSelect(soci::session& ASession, TSociBindings& ABound)
+{
+    TSociRow& Row = ABound.Row;
+    return (ASession.prepare << SociSelectSQL, soci::use(ABound.Key), soci::into(Row.Nr), soci::into(Row.Name),
+            soci::into(Row.Anzahl), soci::into(Row.Preis), soci::into(Row.Menge), soci::into(Row.Datum),
+            soci::into(Row.Aktiv));
 }
 
-void BM_SociInsert(benchmark::State& AState)
-{
-    Database();
-    try
-    {
-        soci::session Session(*soci::factory_firebird(), SociConnectString());
-        for (auto _ : AState)
-        {
-            soci::transaction Transaction(Session);
-            std::string Name;
-            int Anzahl = 0, Aktiv = 0, Key = 0;
-            double Preis = 0, Menge = 0;
-            std::tm Datum{};
-            TSociRow Row;
-            soci::statement Insert =
-                (Session.prepare << SociInsertSQL, soci::use(Name), soci::use(Anzahl), soci::use(Preis),
-                 soci::use(Menge), soci::use(Datum), soci::use(Aktiv), soci::into(Key));
-            soci::statement Select = SociSelect(Session, Key, Row);
-            std::int64_t Sum = 0;
-            for (int I = 0; I < RowCount; ++I)
-            {
-                Name = NameOf(I);
-                Anzahl = I;
-                Preis = I;
-                Menge = AmountOf(I, 0);
-                Datum = std::tm{};
-                Datum.tm_year = 120;
-                Datum.tm_mday = 1 + DayOf(I); // mktime-style: the backend normalises the day
-                std::mktime(&Datum);
-                Aktiv = I % 2 == 0;
-                Insert.execute(true);
-                Select.execute(true);
-                Sum += Row.Sum();
-            }
-            Transaction.commit();
-            benchmark::DoNotOptimize(Sum);
-        }
-        AState.SetItemsProcessed(AState.iterations() * RowCount);
-    }
-    catch (const std::exception& Error)
-    {
-        AState.SkipWithError(Error.what());
-    }
-}
-
-void BM_SociUpdate(benchmark::State& AState)
+/// The write statement APrepareWrite prepares and the select, in each iteration's transaction.
+template <class TPrepare, class TRow> void RunSoci(benchmark::State& AState, TPrepare APrepareWrite, TRow ARow)
 {
     Database();
     try
@@ -447,24 +383,12 @@ void BM_SociUpdate(benchmark::State& AState)
         {
             const int Round = NextRound();
             soci::transaction Transaction(Session);
-            int Key = 0;
-            double Menge = 0, Read = 0;
-            TSociRow Row;
-            soci::statement Update =
-                (Session.prepare << SociUpdateSQL, soci::use(Menge), soci::use(Key), soci::use(Read));
-            soci::statement Select = SociSelect(Session, Key, Row);
+            TSociBindings Bound;
+            soci::statement Write = APrepareWrite(Session, Bound);
+            soci::statement Select = SociSelect(Session, Bound);
             std::int64_t Sum = 0;
-            for (Key = 1; Key <= RowCount; ++Key)
-            {
-                Select.execute(true);
-                Sum += Row.Sum();
-                Menge = AmountOf(Key, Round);
-                Read = Row.Menge;
-                Update.execute(true);
-                Check(Update.get_affected_rows() == 1, "Zeile nicht geändert");
-                Select.execute(true);
-                Sum += Row.Sum();
-            }
+            for (int I = 1; I <= RowCount; ++I)
+                Sum += ARow(Write, Select, Bound, I, Round);
             Transaction.commit();
             benchmark::DoNotOptimize(Sum);
         }
@@ -474,6 +398,52 @@ void BM_SociUpdate(benchmark::State& AState)
     {
         AState.SkipWithError(Error.what());
     }
+}
+
+void BM_SociInsert(benchmark::State& AState)
+{
+    RunSoci(
+        AState,
+        [](soci::session& ASession, TSociBindings& ABound) -> soci::statement {
+            return (ASession.prepare << SociInsertSQL, soci::use(ABound.Name), soci::use(ABound.Anzahl),
+                    soci::use(ABound.Preis), soci::use(ABound.Menge), soci::use(ABound.Datum), soci::use(ABound.Aktiv),
+                    soci::into(ABound.Key));
+        },
+        [](soci::statement& AInsert, soci::statement& ASelect, TSociBindings& ABound, int I, int) {
+            ABound.Name = NameOf(I);
+            ABound.Anzahl = I;
+            ABound.Preis = I;
+            ABound.Menge = AmountOf(I, 0);
+            ABound.Datum = std::tm{};
+            ABound.Datum.tm_year = 120;
+            ABound.Datum.tm_mday = 1 + DayOf(I); // mktime-style: the backend normalises the day
+            std::mktime(&ABound.Datum);
+            ABound.Aktiv = I % 2 == 0;
+            AInsert.execute(true);
+            ASelect.execute(true);
+            return ABound.Row.Sum();
+        });
+}
+
+void BM_SociUpdate(benchmark::State& AState)
+{
+    RunSoci(
+        AState,
+        [](soci::session& ASession, TSociBindings& ABound) -> soci::statement {
+            return (ASession.prepare << SociUpdateSQL, soci::use(ABound.Menge), soci::use(ABound.Key),
+                    soci::use(ABound.Read));
+        },
+        [](soci::statement& AUpdate, soci::statement& ASelect, TSociBindings& ABound, int AKey, int ARound) {
+            ABound.Key = AKey;
+            ASelect.execute(true);
+            const std::int64_t Before = ABound.Row.Sum();
+            ABound.Menge = AmountOf(AKey, ARound);
+            ABound.Read = ABound.Row.Menge;
+            AUpdate.execute(true);
+            Check(AUpdate.get_affected_rows() == 1, "Zeile nicht geändert");
+            ASelect.execute(true);
+            return Before + ABound.Row.Sum();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -530,34 +500,23 @@ class TQtConnection
     static inline const QString Name = QStringLiteral("bench");
 };
 
-void BM_QtInsert(benchmark::State& AState)
+/// The write statement AWriteSQL and the select, prepared in each iteration's transaction.
+template <class TRow> void RunQt(benchmark::State& AState, const char* AWriteSQL, TRow ARow)
 {
     Database();
     try
     {
         TQtConnection Qt;
         QSqlDatabase Db = Qt.Db();
-        const QDate Start(2020, 1, 1);
         for (auto _ : AState)
         {
+            const int Round = NextRound();
             Db.transaction();
-            QSqlQuery Insert = TQtConnection::Prepared(Db, InsertSQL);
+            QSqlQuery Write = TQtConnection::Prepared(Db, AWriteSQL);
             QSqlQuery Select = TQtConnection::Prepared(Db, SelectSQL);
             std::int64_t Sum = 0;
-            for (int I = 0; I < RowCount; ++I)
-            {
-                Insert.bindValue(0, QString::fromStdString(NameOf(I)));
-                Insert.bindValue(1, I);
-                Insert.bindValue(2, I * 1.0);
-                Insert.bindValue(3, AmountOf(I, 0));
-                Insert.bindValue(4, Start.addDays(DayOf(I)));
-                Insert.bindValue(5, I % 2 == 0);
-                TQtConnection::Run(Insert);
-                Check(Insert.next(), "kein Schlüssel");
-                Select.bindValue(0, Insert.value(0));
-                TQtConnection::Run(Select);
-                Sum += TQtConnection::ReadRow(Select);
-            }
+            for (int I = 1; I <= RowCount; ++I)
+                Sum += ARow(Write, Select, I, Round);
             Db.commit();
             benchmark::DoNotOptimize(Sum);
         }
@@ -569,44 +528,40 @@ void BM_QtInsert(benchmark::State& AState)
     }
 }
 
+void BM_QtInsert(benchmark::State& AState)
+{
+    const QDate Start(2020, 1, 1);
+    RunQt(AState, InsertSQL, [Start](QSqlQuery& AInsert, QSqlQuery& ASelect, int I, int) {
+        AInsert.bindValue(0, QString::fromStdString(NameOf(I)));
+        AInsert.bindValue(1, I);
+        AInsert.bindValue(2, I * 1.0);
+        AInsert.bindValue(3, AmountOf(I, 0));
+        AInsert.bindValue(4, Start.addDays(DayOf(I)));
+        AInsert.bindValue(5, I % 2 == 0);
+        TQtConnection::Run(AInsert);
+        Check(AInsert.next(), "kein Schlüssel");
+        ASelect.bindValue(0, AInsert.value(0));
+        TQtConnection::Run(ASelect);
+        return TQtConnection::ReadRow(ASelect);
+    });
+}
+
 void BM_QtUpdate(benchmark::State& AState)
 {
-    Database();
-    try
-    {
-        TQtConnection Qt;
-        QSqlDatabase Db = Qt.Db();
-        for (auto _ : AState)
-        {
-            const int Round = NextRound();
-            Db.transaction();
-            QSqlQuery Update = TQtConnection::Prepared(Db, UpdateSQL);
-            QSqlQuery Select = TQtConnection::Prepared(Db, SelectSQL);
-            std::int64_t Sum = 0;
-            for (int Key = 1; Key <= RowCount; ++Key)
-            {
-                Select.bindValue(0, Key);
-                TQtConnection::Run(Select);
-                Check(Select.next(), "Zeile fehlt");
-                const QVariant Read = Select.value(4);
-                Select.finish();
-                Update.bindValue(0, AmountOf(Key, Round));
-                Update.bindValue(1, Key);
-                Update.bindValue(2, Read);
-                TQtConnection::Run(Update);
-                Check(Update.numRowsAffected() == 1, "Zeile nicht geändert");
-                TQtConnection::Run(Select);
-                Sum += TQtConnection::ReadRow(Select);
-            }
-            Db.commit();
-            benchmark::DoNotOptimize(Sum);
-        }
-        AState.SetItemsProcessed(AState.iterations() * RowCount);
-    }
-    catch (const std::exception& Error)
-    {
-        AState.SkipWithError(Error.what());
-    }
+    RunQt(AState, UpdateSQL, [](QSqlQuery& AUpdate, QSqlQuery& ASelect, int AKey, int ARound) {
+        ASelect.bindValue(0, AKey);
+        TQtConnection::Run(ASelect);
+        Check(ASelect.next(), "Zeile fehlt");
+        const QVariant Read = ASelect.value(4);
+        ASelect.finish();
+        AUpdate.bindValue(0, AmountOf(AKey, ARound));
+        AUpdate.bindValue(1, AKey);
+        AUpdate.bindValue(2, Read);
+        TQtConnection::Run(AUpdate);
+        Check(AUpdate.numRowsAffected() == 1, "Zeile nicht geändert");
+        TQtConnection::Run(ASelect);
+        return TQtConnection::ReadRow(ASelect);
+    });
 }
 
 } // namespace

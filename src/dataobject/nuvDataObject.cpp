@@ -1043,10 +1043,16 @@ void TnuvCustomDataObject::DataCreateDatasetStructure(TnuvMemTable& ADat)
         throw EnuvDataObjectDefinition(nuvFormat(SDODNoActiveView, {FDOClassName}));
     ADat.Close();
     View->CreateDatasetStructure(ADat);
-    // A column wider than 32 bits declared "Int" keeps its 64-bit values in the copy.
+    // A column wider than 32 bits declared "Int" keeps its 64-bit values in the copy, a float column of
+    // single precision its texts.
     for (const auto& Binding : *FFieldList)
-        if (const TField* Column = Binding->GetDBField(); Column && Column->DataType() == TFieldType::ftLargeint)
+    {
+        const TField* Column = Binding->GetDBField();
+        if (Column && Column->DataType() == TFieldType::ftLargeint)
             ADat.WidenIntegerField(Binding->GetDBFieldIndex());
+        else if (Column && IsSinglePrecisionField(*Column))
+            ADat.MarkSinglePrecision(Binding->GetDBFieldIndex());
+    }
     ADat.Open();
 }
 

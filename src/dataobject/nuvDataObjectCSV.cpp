@@ -1,6 +1,7 @@
 #include "dataobject/nuvDataObjectCSV.h"
 
 #include "dataobject/nuvDataObjectFields.h"
+#include "dataset/nuvField.h"
 #include "dod/nuvDataObjectDefinition.h"
 #include "foundation/nuvCurrency.h"
 #include "foundation/nuvString.h"
@@ -58,10 +59,12 @@ void WriteCsvRecord(std::ostream& AOut, const std::vector<std::string>& AFields)
     AOut << "\r\n";
 }
 
-std::string DataObjectValueText(const TVariant& AValue, TnuvDODefDataType ADataType)
+std::string DataObjectValueText(const TVariant& AValue, TnuvDODefDataType ADataType, const TField* AColumn)
 {
     if (!VarHasValue(AValue))
         return {};
+    if (AValue.VarType() == varDouble && AColumn && IsSinglePrecisionField(*AColumn))
+        return SingleToNeutralString(static_cast<float>(AValue.AsDouble()));
     switch (AValue.VarType())
     {
     case varBoolean:
@@ -71,11 +74,19 @@ std::string DataObjectValueText(const TVariant& AValue, TnuvDODefDataType ADataT
     case varCurrency:
         return CurrencyToNeutralString(AValue.AsCurrencyScaled());
     case varSingle:
+        return SingleToNeutralString(static_cast<float>(AValue.AsDouble()));
     case varDouble:
         return FloatToNeutralString(AValue.AsDouble());
     default:
         return AValue.AsString();
     }
+}
+
+std::string DataObjectFieldText(const TnuvDataObjectField& AField)
+{
+    const TnuvDataObjectInternalField* LInternal = AField.GetInternalField();
+    return DataObjectValueText(AField.GetValue(), DataObjectFieldDataType(AField),
+                               LInternal ? LInternal->GetDBField() : nullptr);
 }
 
 TnuvDODefDataType DataObjectFieldDataType(const TnuvDataObjectField& AField)

@@ -13,6 +13,7 @@
 namespace nuv
 {
 
+class TField;
 class TnuvDataObjectField;
 
 /// One CSV field: quoted (with inner quotes doubled) when it contains a comma, a quote, CR or LF.
@@ -22,8 +23,12 @@ void WriteCsvRecord(std::ostream& AOut, const std::vector<std::string>& AFields)
 
 /// A value in its locale-independent text form: numbers with "." as decimal separator, currency exact
 /// without trailing zeros, dates yyyy-mm-dd, times hh:nn:ss, date-times yyyy-mm-ddThh:nn:ss (which of the
-/// three follows ADataType), booleans true/false, Null and empty as an empty text.
-std::string DataObjectValueText(const TVariant& AValue, TnuvDODefDataType ADataType);
+/// three follows ADataType), booleans true/false, Null and empty as an empty text. AColumn, where given,
+/// is the field the value was read from: the value of a single-precision float column gets the shortest
+/// text of the single ("0.05", not its widening 0.0500000007450581).
+std::string DataObjectValueText(const TVariant& AValue, TnuvDODefDataType ADataType, const TField* AColumn = nullptr);
+/// DataObjectValueText of the field's current value, in the form of its view field's data type.
+std::string DataObjectFieldText(const TnuvDataObjectField& AField);
 /// The data type of the field's view field; dodtString for a field without one.
 TnuvDODefDataType DataObjectFieldDataType(const TnuvDataObjectField& AField);
 

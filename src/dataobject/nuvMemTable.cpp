@@ -1078,6 +1078,13 @@ void TnuvMemTable::TAppender::PostRow()
     FTable.SetCurrentRow(static_cast<std::int64_t>(Position));
 }
 
+void TnuvMemTable::MarkSinglePrecision(int AIndex)
+{
+    auto* Float = AIndex >= 0 && AIndex < Fields().Count() ? dynamic_cast<TFloatField*>(&Fields()[AIndex]) : nullptr;
+    if (Float && Float->DataType() == TFieldType::ftFloat)
+        Float->SetSinglePrecision(true);
+}
+
 void TnuvMemTable::WidenIntegerField(int AIndex)
 {
     const auto* Narrow =

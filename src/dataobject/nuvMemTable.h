@@ -80,6 +80,10 @@ class TnuvMemTable : public TDataSet
     /// formats and flags, for a column that holds wider values than its declared type; other fields stay.
     /// The table must be closed.
     void WidenIntegerField(int AIndex);
+    /// Marks the float field (ftFloat) at AIndex as holding single-precision values (its texts are those
+    /// of the single, TFloatField::SinglePrecision); any other field, or an index outside the fields,
+    /// stays as it is.
+    void MarkSinglePrecision(int AIndex);
 
     /// The field the rows are ordered by, "" for the order of appending. Setting a name the table has no
     /// field for raises as FieldByName (on an open table at once, else at Open).

@@ -126,6 +126,8 @@ void TDataSet::BindFields()
             Field->SetRequired(Def.Required);
             if (auto* Bcd = dynamic_cast<TBCDField*>(Field.get()))
                 Bcd->SetPrecision(Def.Precision);
+            if (auto* Float = dynamic_cast<TFloatField*>(Field.get()))
+                Float->SetSinglePrecision(Def.SinglePrecision);
             Field->FDataSet = this;
             Field->FFieldNo = I;
             FFields.FItems.push_back(std::move(Field));

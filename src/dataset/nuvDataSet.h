@@ -26,6 +26,8 @@ struct TFieldDef
     /// Digits of BCD columns, else 0.
     int Precision = 0;
     bool Required = false;
+    /// A float column whose values the source holds in single precision (widened to double when read).
+    bool SinglePrecision = false;
 };
 
 /// The column descriptions of a dataset, in column order.

@@ -397,6 +397,15 @@ bool ReadDate(std::string_view AText, std::size_t& APos, char ASep, TDateTime& A
     return Sep == '-' ? TryEncodeDate(A, B, C, AResult) : TryEncodeDate(C, B, A, AResult);
 }
 
+/// A neutral number text with the settings' decimal separator in place of ".".
+std::string WithDecimalSeparator(std::string AText, const TFormatSettings& ASettings)
+{
+    for (char& C : AText)
+        if (C == '.')
+            C = ASettings.DecimalSeparator;
+    return AText;
+}
+
 } // namespace
 
 std::string FloatToStrGeneral(double AValue, int APrecision, const TFormatSettings& ASettings)
@@ -408,11 +417,12 @@ std::string FloatToStrGeneral(double AValue, int APrecision, const TFormatSettin
         std::snprintf(Buffer, sizeof Buffer, "%.*e", APrecision - 1, AValue);
         Value = std::strtod(Buffer, nullptr);
     }
-    std::string Text = FloatToNeutralString(Value);
-    for (char& C : Text)
-        if (C == '.')
-            C = ASettings.DecimalSeparator;
-    return Text;
+    return WithDecimalSeparator(FloatToNeutralString(Value), ASettings);
+}
+
+std::string SingleToStrGeneral(float AValue, const TFormatSettings& ASettings)
+{
+    return WithDecimalSeparator(SingleToNeutralString(AValue), ASettings);
 }
 
 std::string FormatFloat(std::string_view AFormat, double AValue, const TFormatSettings& ASettings)

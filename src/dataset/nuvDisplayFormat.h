@@ -50,6 +50,9 @@ std::string FormatFloat(std::string_view AFormat, double AValue, const TFormatSe
 /// The shortest text with up to APrecision significant digits, the exponent form ("1,5E20") only where
 /// the number is too large or too small for plain digits.
 std::string FloatToStrGeneral(double AValue, int APrecision, const TFormatSettings& ASettings);
+/// The shortest text that reads back as the same single-precision value ("0,05"), in the form of
+/// FloatToStrGeneral.
+std::string SingleToStrGeneral(float AValue, const TFormatSettings& ASettings);
 /// The amount with thousands grouping, CurrencyDecimals decimals and CurrencyString placed as the
 /// currency formats say.
 std::string FormatCurrencyText(double AValue, const TFormatSettings& ASettings);

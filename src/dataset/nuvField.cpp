@@ -270,7 +270,15 @@ std::string TFloatField::FormatValue(const TVariant& AValue, bool ADisplay) cons
         return FormatFloat(DisplayFormat(), AValue.AsDouble(), Settings);
     if (ADisplay && FCurrency)
         return FormatCurrencyText(AValue.AsDouble(), Settings);
+    if (FSinglePrecision)
+        return SingleToStrGeneral(static_cast<float>(AValue.AsDouble()), Settings);
     return FloatToStrGeneral(AValue.AsDouble(), FPrecision, Settings);
+}
+
+bool IsSinglePrecisionField(const TField& AField) noexcept
+{
+    const auto* Float = dynamic_cast<const TFloatField*>(&AField);
+    return Float && Float->SinglePrecision();
 }
 
 TVariant TCurrencyField::ConvertValue(const TVariant& AValue) const
@@ -551,6 +559,7 @@ std::unique_ptr<TField> CloneFieldDefinition(const TField& ASource)
     CopyDisplaySettings<TFloatField>(ASource, *Field, [](auto& D, const auto& S) {
         D.SetCurrency(S.Currency());
         D.SetPrecision(S.Precision());
+        D.SetSinglePrecision(S.SinglePrecision());
     });
     CopyDisplaySettings<TBCDField>(ASource, *Field, [](auto& D, const auto& S) {
         D.SetCurrency(S.Currency());

@@ -245,6 +245,11 @@ class TFloatField : public TNumericField
     void SetCurrency(bool ACurrency) { FCurrency = ACurrency; }
     int Precision() const noexcept { return FPrecision; }
     void SetPrecision(int APrecision) { FPrecision = APrecision; }
+    /// Whether the values come from a single-precision column. Its texts without display format are
+    /// then the shortest that read back as the same single ("0.05", not the widened 0.0500000007450581);
+    /// the value itself, and every calculation with it, stays the double.
+    bool SinglePrecision() const noexcept { return FSinglePrecision; }
+    void SetSinglePrecision(bool ASinglePrecision) { FSinglePrecision = ASinglePrecision; }
     TVariant ConvertValue(const TVariant& AValue) const override;
 
   protected:
@@ -254,7 +259,11 @@ class TFloatField : public TNumericField
   private:
     bool FCurrency = false;
     int FPrecision = 15;
+    bool FSinglePrecision = false;
 };
+
+/// Whether AField is a float field of a single-precision column (TFloatField::SinglePrecision).
+bool IsSinglePrecisionField(const TField& AField) noexcept;
 
 /// A money amount: a float field with the currency flag; its value is a currency variant (4 decimals).
 class TCurrencyField : public TFloatField

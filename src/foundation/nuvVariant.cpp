@@ -153,27 +153,77 @@ bool TryDecimalTextToCurrencyScaled(std::string_view AText, std::int64_t& AScale
     return true;
 }
 
-std::string FloatToNeutralString(double AValue)
+namespace
+{
+/// A number text of to_chars with its exponent ("e+20", "e-07") in the run-time's form ("E20", "E-7").
+std::string NeutralExponentForm(std::string_view AText)
+{
+    const auto ExponentAt = AText.find('e');
+    if (ExponentAt == std::string_view::npos)
+        return std::string(AText);
+    std::string_view Exponent = AText.substr(ExponentAt + 1);
+    const bool Negative = Exponent.front() == '-';
+    Exponent.remove_prefix(1);
+    while (Exponent.size() > 1 && Exponent.front() == '0')
+        Exponent.remove_prefix(1);
+    return std::string(AText.substr(0, ExponentAt)) + "E" + (Negative ? "-" : "") + std::string(Exponent);
+}
+
+/// NAN, INF or -INF for a value that is not finite, else nothing.
+std::optional<std::string> NonFiniteText(double AValue)
 {
     if (std::isnan(AValue))
         return "NAN";
     if (std::isinf(AValue))
         return AValue > 0 ? "INF" : "-INF";
-    // to_chars ignores the locale (printf would write the locale's decimal separator); it writes
-    // exponents as "e+20" or "e-07", the run-time as "E20" and "E-7".
+    return std::nullopt;
+}
+
+/// The significant digits ADigits (no point, no sign) with the decimal exponent AExponent in plain
+/// digits: "5", -2 gives "0.05"; "11", 0 gives "1.1"; "1", 2 gives "100".
+std::string PlainDigits(std::string_view ADigits, int AExponent)
+{
+    if (AExponent < 0)
+        return "0." + std::string(static_cast<std::size_t>(-AExponent - 1), '0') + std::string(ADigits);
+    const auto IntegerDigits = static_cast<std::size_t>(AExponent) + 1;
+    if (ADigits.size() <= IntegerDigits)
+        return std::string(ADigits) + std::string(IntegerDigits - ADigits.size(), '0');
+    return std::string(ADigits.substr(0, IntegerDigits)) + "." + std::string(ADigits.substr(IntegerDigits));
+}
+} // namespace
+
+std::string FloatToNeutralString(double AValue)
+{
+    if (auto Text = NonFiniteText(AValue))
+        return *Text;
+    // to_chars ignores the locale (printf would write the locale's decimal separator).
     char Buffer[64];
     const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue, std::chars_format::general, 15);
-    const std::string Text(Buffer, Result.ptr);
-    const auto ExponentAt = Text.find('e');
-    if (ExponentAt == std::string::npos)
-        return Text;
-    std::string Mantissa = Text.substr(0, ExponentAt);
-    std::string_view Exponent = std::string_view(Text).substr(ExponentAt + 1);
-    const bool Negative = Exponent.front() == '-';
-    Exponent.remove_prefix(1);
-    while (Exponent.size() > 1 && Exponent.front() == '0')
-        Exponent.remove_prefix(1);
-    return Mantissa + "E" + (Negative ? "-" : "") + std::string(Exponent);
+    return NeutralExponentForm(std::string_view(Buffer, Result.ptr));
+}
+
+std::string SingleToNeutralString(float AValue)
+{
+    if (auto Text = NonFiniteText(AValue))
+        return *Text;
+    // The shortest digits that read back as the same single ("5e-02", "3.4028235e+38"), then placed as
+    // the double's text places them: plain digits unless the exponent is below -4 or above 14.
+    char Buffer[64];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue, std::chars_format::scientific);
+    const std::string_view Scientific(Buffer, Result.ptr);
+    const auto ExponentAt = Scientific.find('e');
+    std::string_view ExponentText = Scientific.substr(ExponentAt + 1);
+    if (ExponentText.front() == '+')
+        ExponentText.remove_prefix(1); // from_chars takes "-" but not "+"
+    int Exponent = 0;
+    std::from_chars(ExponentText.data(), Result.ptr, Exponent);
+    if (Exponent < -4 || Exponent >= 15)
+        return NeutralExponentForm(Scientific);
+    std::string Digits;
+    for (const char C : Scientific.substr(0, ExponentAt))
+        if (C != '-' && C != '.')
+            Digits += C;
+    return (AValue < 0 ? "-" : "") + PlainDigits(Digits, Exponent);
 }
 
 TVariant::TVariant(bool AValue) : FVarType(varBoolean), FValue(AValue) {}
@@ -358,6 +408,7 @@ std::string TVariant::AsString() const
     case varBoolean:
         return std::get<bool>(FValue) ? "True" : "False";
     case varSingle:
+        return SingleToNeutralString(static_cast<float>(std::get<double>(FValue)));
     case varDouble:
         return FloatToNeutralString(std::get<double>(FValue));
     case varCurrency:

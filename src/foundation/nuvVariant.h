@@ -132,6 +132,9 @@ bool TryDecimalTextToCurrencyScaled(std::string_view AText, std::int64_t& AScale
 /// Formats a double with up to 15 significant digits and "." as decimal separator, exponent as "E+nn"
 /// only where the general format needs one ("1.5", "1E20", "1.5E-7").
 std::string FloatToNeutralString(double AValue);
+/// The shortest text that reads back as the same single-precision value ("0.05", "3.4028235E38"), in
+/// the form of FloatToNeutralString: plain digits unless the exponent is below -4 or above 14.
+std::string SingleToNeutralString(float AValue);
 
 // Routines on variant values.
 

@@ -80,7 +80,8 @@ std::string CSVValueText(const TnuvVirtualDataColumn& AColumn, TnuvDODefDataType
                          const TViewTestCSVFormat& AFormat)
 {
     const TVariant LValue = AColumn.GetDBFieldValue();
-    std::string LText = AFormat.AsShown ? AColumn.GetDBFieldText() : DataObjectValueText(LValue, ADataType);
+    std::string LText =
+        AFormat.AsShown ? AColumn.GetDBFieldText() : DataObjectValueText(LValue, ADataType, AColumn.FDBField);
     if (!LValue.IsNumeric())
         return LText;
     // Numbers get the chosen decimal separator; shown ones lose their digit grouping, which a reader

@@ -1,10 +1,12 @@
 // Values a program writes come back exactly: money given as text to the last of its 19 digits, and
-// 64-bit integers declared "Int" in a definition, through a data object on embedded Firebird.
+// 64-bit integers declared "Int" in a definition, through a data object on embedded Firebird; a
+// single-precision column is shown as the single it is.
 
 #include "dataobject/nuvDataObject.h"
 
 #include "dal/nuvDALQuery.h"
 #include "dataobject/TextDataObject.h"
+#include "dataobject/nuvDataObjectCSV.h"
 #include "dataobject/nuvMemTable.h"
 #include "dataset/nuvDataSet.h"
 #include "testsupport/ExpectRaises.h"
@@ -133,6 +135,40 @@ TEST_F(DataObjectExactValues, ABigintDeclaredIntIsCopiedWhole)
     FObject->GetField("V_Gross").SetValue(TVariant(std::int64_t{4296012888}));
     ASSERT_TRUE(FObject->Post());
     EXPECT_EQ(Stored("G", 1).AsInt64(), 4296012888LL);
+}
+
+const char* const SingleDod = R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject MainTableAlias="S" MainTablePKName="S_Id" MainTablePKValueMode="CUSTM" MainViewName="Main">
+  <Tables><Table Name="S" Alias="S" FieldPrefix="S"/></Tables>
+  <Fields>
+    <Field FieldAlias="S_Id" TblAlias="S" Name="ID" DataType="Int"/>
+    <Field FieldAlias="S_Rabatt" TblAlias="S" Name="R" DataType="Float"/>
+  </Fields>
+  <Views>
+    <View Name="Main" ViewPKName="S_Id">
+      <Fields><Field TblFieldAlias="S_Id"/><Field TblFieldAlias="S_Rabatt"/></Fields>
+    </View>
+  </Views>
+</DataObject>
+)";
+
+TEST_F(DataObjectExactValues, AFloatColumnKeepsTheTextOfItsSingleInTheObjectAndInTheCopy)
+{
+    FDb.Execute("create table S (ID integer not null primary key, R float); insert into S values (1, 0.05)");
+    auto Object = TnuvCustomDataObject::Create<TExactObject>(FDb.Connection());
+    Object->Load(SingleDod);
+    Object->Refresh();
+    const double Widened = 0.05f;
+    EXPECT_EQ(DataObjectFieldText(Object->GetField("S_Rabatt")), "0.05");
+    EXPECT_EQ(Object->GetField("S_Rabatt").Get<double>(), Widened) << "calculations keep the stored value";
+
+    TnuvMemTable Table;
+    Object->DataCopyToDataset(Table);
+    ASSERT_TRUE(Table.Locate("S_Id", TVariant(1)));
+    const TField& Copied = Table.FieldByName("S_Rabatt");
+    EXPECT_EQ(Copied.DisplayText(), "0,05");
+    EXPECT_EQ(DataObjectValueText(Copied.AsVariant(), TnuvDODefDataType::dodFloat, &Copied), "0.05");
+    EXPECT_EQ(Copied.AsFloat(), Widened);
 }
 
 } // namespace

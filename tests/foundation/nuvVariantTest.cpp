@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 using namespace nuv;
 
 TEST(TVariantTest, KeepsNullApartFromEmptyText)
@@ -28,6 +32,40 @@ TEST(TVariantTest, ConvertsBetweenKinds)
     EXPECT_EQ(TVariant(std::int64_t{7}).AsString(), "7");
     EXPECT_THROW(TVariant("abc").AsInteger(), EVariantTypeCastError);
     EXPECT_THROW(TVariant(std::int64_t{1} << 40).AsInteger(), ERangeError);
+}
+
+TEST(TVariantTest, ASingleShowsTheShortestTextThatReadsBackAsTheSameSingle)
+{
+    const struct
+    {
+        float Value;
+        const char* Text;
+    } Cases[] = {{0.05f, "0.05"},
+                 {1.1f, "1.1"},
+                 {-0.1f, "-0.1"},
+                 {3.4028235e38f, "3.4028235E38"},
+                 {100.0f, "100"},
+                 {16777216.0f, "16777216"},
+                 {123456789.0f, "123456790"},
+                 {0.0001f, "0.0001"},
+                 {1e-5f, "1E-5"},
+                 {1e15f, "1E15"},
+                 {1.0000001f, "1.0000001"},
+                 {1e-45f, "1E-45"},
+                 {0.0f, "0"},
+                 {-std::numeric_limits<float>::infinity(), "-INF"}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Text);
+        EXPECT_EQ(SingleToNeutralString(Case.Value), Case.Text);
+        EXPECT_EQ(TVariant::FromSingle(Case.Value).AsString(), Case.Text);
+        if (std::isfinite(Case.Value))
+        {
+            EXPECT_EQ(std::strtof(Case.Text, nullptr), Case.Value);
+        }
+    }
+    // A double keeps its text of up to 15 significant digits.
+    EXPECT_EQ(TVariant(static_cast<double>(0.05f)).AsString(), "0.0500000007450581");
 }
 
 TEST(TVariantTest, ComparesNumbersAcrossWidths)

@@ -517,6 +517,7 @@ void TnuvFbQueryDataSet::InternalOpen()
             const TFieldDef Def = nuvfb::FieldDefOf(Column);
             TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size, Column.NotNull);
             Added.Precision = Def.Precision;
+            Added.SinglePrecision = Def.SinglePrecision;
         }
         Impl.Layout(Columns, Impl.Statement->MessageLength());
         Impl.LaidOut = true;

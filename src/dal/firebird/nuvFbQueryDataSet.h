@@ -42,7 +42,8 @@ class TFbDatabase;
 /// | blob sub_type text                       | ftWideMemo        | text             |
 /// | blob of any other sub_type               | ftBlob            | bytes as text    |
 ///
-/// Character columns of the character sets OCTETS come as ftBytes/ftVarBytes with their bytes.
+/// Character columns of the character sets OCTETS come as ftBytes/ftVarBytes with their bytes. Float
+/// columns are marked single precision (SinglePrecision), so their texts are those of the single.
 class TnuvFbQueryDataSet : public TDataSet
 {
   public:

@@ -152,10 +152,12 @@ TFieldDef FieldDefOf(const TFbColumn& AColumn)
             Def.DataType = AColumn.Kind == TFbColumnKind::Char ? TFieldType::ftBytes : TFieldType::ftVarBytes;
         Def.Size = static_cast<int>(AColumn.CharLength);
         break;
+    case TFbColumnKind::Float:
+        Def.SinglePrecision = true;
+        break;
     case TFbColumnKind::Smallint:
     case TFbColumnKind::Integer:
     case TFbColumnKind::Bigint:
-    case TFbColumnKind::Float:
     case TFbColumnKind::Double:
     case TFbColumnKind::Date:
     case TFbColumnKind::Time:

@@ -105,23 +105,9 @@ constexpr int DefaultConnectTimeout = 15; // seconds
 constexpr const char* SBadConnectTimeout =
     "ADO ConnectionString: \"Connect Timeout\" hat den ungültigen Wert \"%s\" (erwartet: Sekunden als ganze Zahl, "
     "0 für keine Grenze)";
-constexpr const char* SConnectFailed = "Die Verbindung zum SQL Server %s ist fehlgeschlagen: %s";
-constexpr const char* SServerOfDSN = "der ODBC-Datenquelle \"%s\"";
-constexpr const char* SLocalServer = "(ohne \"Data Source\": der lokale Server)";
-
-/// The seconds of "Connect Timeout": 15 when empty, else a whole number from 0 on. Anything else is refused
-/// here, before it reaches the driver (FreeTDS aborts the process on a negative time).
-int ConnectTimeout(std::string_view AValue)
-{
-    const std::string_view Digits = TrimSpaces(AValue);
-    if (Digits.empty())
-        return DefaultConnectTimeout;
-    int Seconds = 0;
-    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Seconds);
-    if (Error != std::errc() || End != Digits.data() + Digits.size() || Seconds < 0)
-        throw EnuvDALConnection(nuvFormat(SBadConnectTimeout, {AValue}));
-    return Seconds;
-}
+constexpr const char* SConnectFailed = "Die Verbindung zum %s ist fehlgeschlagen: %s";
+constexpr const char* SServerOfDSN = "SQL Server der ODBC-Datenquelle \"%s\"";
+constexpr const char* SLocalServer = "SQL Server (ohne \"Data Source\": der lokale Server)";
 
 bool IntegratedSecurityOn(std::string_view AValue)
 {
@@ -225,7 +211,20 @@ void TnuvDALConnectionADO::InternalSetup()
         throw EnuvDALConnection(this, SNoConnectionObject);
     FAdoDB->SetConnectionString(TranslateConnectionString(RetrieveConnectionString(), FParameters.Value("ODBC Driver"),
                                                           FParameters.Value("ODBC DSN"), RetrievePassword()));
-    FAdoDB->SetConnectTimeout(ConnectTimeout(FParameters.Value("Connect Timeout")));
+    FAdoDB->SetConnectTimeout(ConnectTimeoutSeconds());
+}
+
+int TnuvDALConnectionADO::ConnectTimeoutSeconds() const
+{
+    const std::string Value = FParameters.Value("Connect Timeout");
+    const std::string_view Digits = TrimSpaces(Value);
+    if (Digits.empty())
+        return DefaultConnectTimeout;
+    int Seconds = 0;
+    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Seconds);
+    if (Error != std::errc() || End != Digits.data() + Digits.size() || Seconds < 0)
+        throw EnuvDALConnection(nuvFormat(SBadConnectTimeout, {Value}));
+    return Seconds;
 }
 
 std::string TnuvDALConnectionADO::RetrievePassword() const
@@ -243,9 +242,11 @@ void TnuvDALConnectionADO::Open()
     }
     catch (const EnuvDALDatabaseError& Error)
     {
-        // The driver's message seldom says which server it could not reach.
-        throw EnuvDALDatabaseError(nuvFormat(SConnectFailed, {ServerName(), Error.what()}), Error.SQLState(),
-                                   Error.ErrorCode());
+        // The driver's message seldom says which server it could not reach. The class follows the
+        // SQLSTATE, so that a server that cannot be reached (class 08) is a lost connection.
+        RaiseDatabaseError(DatabaseErrorKindOf(Error.SQLState()),
+                           nuvFormat(SConnectFailed, {ServerName(), Error.what()}), Error.SQLState(),
+                           Error.ErrorCode());
     }
 }
 
@@ -255,7 +256,7 @@ std::string TnuvDALConnectionADO::ServerName() const
     if (!DSN.empty())
         return nuvFormat(SServerOfDSN, {DSN});
     const std::string Server = FParameters.Value("Data Source");
-    return Server.empty() ? std::string(SLocalServer) : "\"" + Server + "\"";
+    return Server.empty() ? std::string(SLocalServer) : "SQL Server \"" + Server + "\"";
 }
 
 void TnuvDALConnectionADO::Close()

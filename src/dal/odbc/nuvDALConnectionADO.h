@@ -33,10 +33,11 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     ~TnuvDALConnectionADO() override;
     const char* ClassName() const noexcept override;
 
-    /// Connects / disconnects the connection object; a failure to connect is the driver's
-    /// EnuvDALDatabaseError with the server ("Data Source", or the "ODBC DSN") named before its message. Closing keeps
-    /// the rows of open result sets. Closing inside a transaction (TranActive) leaves it to the server to roll back and
-    /// raises EnuvDALConnection saying so; the later commit fails at the server.
+    /// Connects / disconnects the connection object. A failure to connect is the driver's error with the
+    /// server (ServerName) named before its message, of the class its SQLSTATE calls for
+    /// (EnuvDALConnectionLost for a server that cannot be reached, class 08). Closing keeps the rows of
+    /// open result sets. Closing inside a transaction (TranActive) leaves it to the server to roll back
+    /// and raises EnuvDALConnection saying so; the later commit fails at the server.
     void Open() override;
     void Close() override;
     /// Binds a TnuvOdbcQueryDataSet to the connection object; raises EnuvDALConnectionNotSupported for
@@ -73,10 +74,13 @@ class TnuvDALConnectionADO : public TnuvDALConnection
 
     /// Creates the connection object and Fq.
     void InternalCreate() override;
-    /// Gives the connection object the translated connection string and the parameter "Connect Timeout"
-    /// (seconds a connect or a request may wait for the server; 15 when missing, 0 for no limit; anything
-    /// but a whole number from 0 on raises EnuvDALConnection naming the key and the value).
+    /// Gives the connection object the translated connection string and the connect timeout
+    /// (ConnectTimeoutSeconds).
     void InternalSetup() override;
+    /// The parameter "Connect Timeout": seconds a connect or a request may wait for the server; 15 when
+    /// missing, 0 for no limit. Anything but a whole number from 0 on raises EnuvDALConnection naming the key
+    /// and the value, before it reaches the driver (FreeTDS aborts the process on a negative time).
+    int ConnectTimeoutSeconds() const;
     /// The password of the login, from outside the connection's parameters; none unless a concrete class
     /// says so. It reaches the ODBC connection string only: no message and no trace shows it.
     virtual std::string RetrievePassword() const;
@@ -86,14 +90,13 @@ class TnuvDALConnectionADO : public TnuvDALConnection
     bool GetActualKeepConnection() override;
     void SetActualKeepConnection(bool AKeep) override;
     std::string GetActiveDatabase() override;
+    /// The server as the connect error names it: "SQL Server" and "Data Source", or the "ODBC DSN".
+    virtual std::string ServerName() const;
 
     /// The internal query for the connection's own statements.
     std::unique_ptr<TnuvDALQuery> Fq;
 
   private:
-    /// The server as the connect error names it.
-    std::string ServerName() const;
-
     std::unique_ptr<nuvodbc::TOdbcConnection> FAdoDB;
 };
 

@@ -5,7 +5,6 @@
 #include "dataset/nuvDataSet.h"
 #include "foundation/nuvString.h"
 
-#include <charconv>
 #include <cstdlib>
 
 namespace nuv
@@ -16,16 +15,11 @@ namespace
 
 constexpr const char* DefaultDriver = "PostgreSQL Unicode";
 constexpr const char* DefaultPort = "5432";
-constexpr int DefaultConnectTimeout = 15; // seconds
 
 // Booleans as SQL_BIT rather than text, bytea as a long binary (read in pieces, never cut at a bound
 // size), and no prompt for anything.
 constexpr const char* DriverOptions = "BoolsAsChar=0;ByteaAsLongVarBinary=1";
 
-constexpr const char* SConnectFailed = "Die Verbindung zum PostgreSQL-Server %s ist fehlgeschlagen: %s";
-constexpr const char* SBadConnectTimeout =
-    "TnuvDALConnectionADO_PG: \"Connect Timeout\" hat den ungültigen Wert \"%s\" (erwartet: Sekunden als ganze "
-    "Zahl, 0 für keine Grenze)";
 constexpr const char* SBadSSLMode = "TnuvDALConnectionADO_PG: \"SSL Mode\" hat den ungültigen Wert \"%s\" "
                                     "(erwartet: disable, allow, prefer, require, verify-ca, verify-full)";
 constexpr const char* SSwitchInTransaction =
@@ -57,19 +51,6 @@ std::string QuotedIdentifier(std::string_view AName)
             Result += '"';
     }
     return Result + "\"";
-}
-
-// The seconds of "Connect Timeout": the default when empty, else a whole number from 0 on.
-int ConnectTimeout(std::string_view AValue)
-{
-    const std::string_view Digits = TrimSpaces(AValue);
-    if (Digits.empty())
-        return DefaultConnectTimeout;
-    int Seconds = 0;
-    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Seconds);
-    if (Error != std::errc() || End != Digits.data() + Digits.size() || Seconds < 0)
-        throw EnuvDALConnection(nuvFormat(SBadConnectTimeout, {AValue}));
-    return Seconds;
 }
 
 // "SSL Mode" as the driver spells it; refused here when the driver would not know it.
@@ -106,10 +87,11 @@ std::string TnuvDALConnectionADO_PG::ServerName() const
 {
     const std::string Host = FParameters.Value("Host");
     const std::string Port = FParameters.Value("Port");
-    return "\"" + (Host.empty() ? std::string("localhost") : Host) + ":" + (Port.empty() ? DefaultPort : Port) + "\"";
+    return "PostgreSQL-Server \"" + (Host.empty() ? std::string("localhost") : Host) + ":" +
+           (Port.empty() ? DefaultPort : Port) + "\"";
 }
 
-std::string TnuvDALConnectionADO_PG::Password() const
+std::string TnuvDALConnectionADO_PG::RetrievePassword() const
 {
     // An empty key and a missing one are the same: the environment's password then.
     if (std::string Password = FParameters.Value("Password"); !Password.empty())
@@ -138,26 +120,12 @@ std::string TnuvDALConnectionADO_PG::RetrieveConnectionString()
 
 void TnuvDALConnectionADO_PG::InternalSetup()
 {
+    // The connection string is already in the driver's form; only the password is added, for the driver.
     std::string Text = RetrieveConnectionString();
-    if (const std::string Secret = Password(); !Secret.empty())
+    if (const std::string Secret = RetrievePassword(); !Secret.empty())
         Text += ";PWD=" + nuvodbc::QuoteConnectionValue(Secret);
     AdoDB()->SetConnectionString(std::move(Text));
-    AdoDB()->SetConnectTimeout(ConnectTimeout(FParameters.Value("Connect Timeout")));
-}
-
-void TnuvDALConnectionADO_PG::Open()
-{
-    try
-    {
-        AdoDB()->Open();
-    }
-    catch (const EnuvDALDatabaseError& Error)
-    {
-        // The driver's message seldom says which server it could not reach.
-        RaiseDatabaseError(DatabaseErrorKindOf(Error.SQLState()),
-                           nuvFormat(SConnectFailed, {ServerName(), Error.what()}), Error.SQLState(),
-                           Error.ErrorCode());
-    }
+    AdoDB()->SetConnectTimeout(ConnectTimeoutSeconds());
 }
 
 std::string TnuvDALConnectionADO_PG::GetInitialDatabase()

@@ -25,9 +25,6 @@ class TnuvDALConnectionADO_PG : public TnuvDALConnectionADO
     ~TnuvDALConnectionADO_PG() override;
     const char* ClassName() const noexcept override;
 
-    /// Connects; a failure names the server ("Host:Port") before the driver's message and keeps its class
-    /// (EnuvDALConnectionLost for a server that cannot be reached).
-    void Open() override;
     /// The ODBC connection string without the password: Driver, Server, Port, Database, UID, SSLmode for
     /// the parameters that have values, then the driver options.
     std::string RetrieveConnectionString() override;
@@ -61,8 +58,12 @@ class TnuvDALConnectionADO_PG : public TnuvDALConnectionADO
     friend class TnuvDALConnection;
     TnuvDALConnectionADO_PG();
 
-    /// The connection string with the password, and the connect timeout.
+    /// The connection string with the password (RetrievePassword), and the connect timeout.
     void InternalSetup() override;
+    /// The parameter "Password", else PGPASSWORD; empty when neither has one.
+    std::string RetrievePassword() const override;
+    /// "PostgreSQL-Server" and "Host:Port", as a failed connect names the server.
+    std::string ServerName() const override;
     void InternalTranStart() override;
     /// "start transaction read only".
     void InternalTranStartReadOnly() override;
@@ -84,10 +85,6 @@ class TnuvDALConnectionADO_PG : public TnuvDALConnectionADO
   private:
     /// The database of the connection string: "Database", or the one SetActiveDatabase chose.
     std::string Database() const;
-    /// "Host:Port" as messages name the server.
-    std::string ServerName() const;
-    /// The parameter "Password", else PGPASSWORD; empty when neither has one.
-    std::string Password() const;
     void ExecuteInternal(const std::string& ASQL);
     TDataSet& OpenInternal(const std::string& ASQL);
     /// Whether the one-row, one-column answer of ASQL is 1.

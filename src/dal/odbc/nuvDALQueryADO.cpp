@@ -43,9 +43,11 @@ TFieldDef DefOf(const TOdbcColumn& AColumn)
         Def.Size = AColumn.DecimalDigits;
         Def.Precision = static_cast<int>(AColumn.Size);
         break;
+    case TOdbcValueKind::Float:
+        Def.SinglePrecision = nuvodbc::IsSinglePrecisionType(AColumn.SqlType);
+        break;
     case TOdbcValueKind::Integer:
     case TOdbcValueKind::Boolean:
-    case TOdbcValueKind::Float:
     case TOdbcValueKind::Date:
     case TOdbcValueKind::Time:
     case TOdbcValueKind::Timestamp:
@@ -197,6 +199,7 @@ void TnuvOdbcQueryDataSet::OpenCursor()
         const TFieldDef Def = DefOf(Column);
         TFieldDef& Added = FieldDefs().Add(Def.Name, Def.DataType, Def.Size, Column.NotNull);
         Added.Precision = Def.Precision;
+        Added.SinglePrecision = Def.SinglePrecision;
     }
     // One dataset batch takes one block of the cursor.
     SetFetchBatchSize(std::max(Statement.BlockRows(), 1));

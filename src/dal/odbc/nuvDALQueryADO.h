@@ -45,6 +45,8 @@ class TOdbcConnection;
 /// | SQL_BINARY / SQL_VARBINARY                         | ftBytes / ftVarBytes | bytes as text   |
 /// | SQL_LONGVARBINARY, varbinary(max), image           | ftBlob          | bytes as text        |
 /// | anything else                                      | ftWideString    | the driver's text    |
+///
+/// SQL_REAL columns are marked single precision (SinglePrecision), so their texts are those of the single.
 class TnuvOdbcQueryDataSet : public TBufferedDataSet
 {
   public:

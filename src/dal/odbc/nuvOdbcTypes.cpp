@@ -68,6 +68,11 @@ const TOdbcTypeTrait& OdbcTypeOf(int ASqlType)
     return Found != std::end(OdbcTypes) ? *Found : OtherType;
 }
 
+bool IsSinglePrecisionType(int ASqlType)
+{
+    return ASqlType == SQL_REAL;
+}
+
 } // namespace nuvodbc
 
 } // namespace nuv

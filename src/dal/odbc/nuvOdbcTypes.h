@@ -30,6 +30,9 @@ struct TOdbcTypeTrait
 
 /// The row of ASqlType; a type the table does not know is read as text.
 const TOdbcTypeTrait& OdbcTypeOf(int ASqlType);
+/// Whether columns of ASqlType hold single-precision floats (SQL_REAL: SQL Server's real, PostgreSQL's
+/// float4), which are read widened to double.
+bool IsSinglePrecisionType(int ASqlType);
 
 } // namespace nuvodbc
 

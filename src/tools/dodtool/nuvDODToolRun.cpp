@@ -93,8 +93,7 @@ void WriteRows(TnuvCustomDataObject& AObject, const TRunOptions& AOptions, std::
     {
         for (int I = 0; I < Count; ++I)
         {
-            const TnuvDataObjectField Field = AObject.GetFieldByIndex(I);
-            Fields[static_cast<std::size_t>(I)] = DataObjectValueText(Field.GetValue(), DataObjectFieldDataType(Field));
+            Fields[static_cast<std::size_t>(I)] = DataObjectFieldText(AObject.GetFieldByIndex(I));
         }
         WriteRecord(AOut, Fields);
         ++Written;

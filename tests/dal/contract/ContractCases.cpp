@@ -16,6 +16,7 @@
 #include <chrono>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 
@@ -188,6 +189,50 @@ TEST_P(Contract, DoublesKeepEveryDigit)
     auto Other = FDb->NewConnection();
     Other->Open();
     EXPECT_EQ(ValueOf(*Other, "select F from F where ID = 1").AsDouble(), Value);
+}
+
+TEST_P(Contract, FloatsShowTheTextOfTheirOwnPrecision)
+{
+    RunSQL(Connection(),
+           "create table G (ID integer not null primary key, S " + Dialect().SingleFloat + ", D double precision)");
+    // A single shows the shortest text that reads back as the same single, never its widening to double
+    // (0.0500000007450581); a double keeps its value and its text of up to 15 significant digits.
+    const struct
+    {
+        const char* Literal;
+        const char* SingleText;
+        const char* DoubleText;
+    } Cases[] = {{"0.05", "0,05", "0,05"},
+                 {"1.1", "1,1", "1,1"},
+                 {"-0.1", "-0,1", "-0,1"},
+                 // Just below the largest single, to which the column rounds it.
+                 {"3.4028234e38", "3,4028235E38", "3,4028234E38"},
+                 {"0.123456789012345", "0,12345679", "0,123456789012345"}};
+    int Key = 0;
+    for (const auto& Case : Cases)
+        RunSQL(Connection(), "insert into G (ID, S, D) values (" + std::to_string(++Key) + ", " + Case.Literal + ", " +
+                                 Case.Literal + ")");
+    RunSQL(Connection(), "insert into G (ID, D) values (" + std::to_string(++Key) + ", :D)",
+           {{"D", TVariant(0.1 + 0.2)}});
+
+    auto Query = Connection().DAOQueryCreate();
+    Query->SetSQL("select S, D from G order by ID");
+    Query->Open();
+    TDataSet& Row = Query->DataSet();
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Literal);
+        ASSERT_FALSE(Row.Eof());
+        EXPECT_EQ(Row.FieldByName("S").AsString(), Case.SingleText);
+        EXPECT_EQ(Row.FieldByName("S").DisplayText(), Case.SingleText);
+        EXPECT_EQ(static_cast<float>(Row.FieldByName("S").AsFloat()), std::strtof(Case.Literal, nullptr))
+            << "the value is the single the column holds";
+        EXPECT_EQ(Row.FieldByName("D").AsString(), Case.DoubleText);
+        Row.Next();
+    }
+    ASSERT_FALSE(Row.Eof());
+    EXPECT_EQ(Row.FieldByName("D").AsFloat(), 0.1 + 0.2);
+    EXPECT_EQ(Row.FieldByName("D").AsString(), "0,3");
 }
 
 TEST_P(Contract, NullGoesInAsAParameterAndComesBackAsNull)

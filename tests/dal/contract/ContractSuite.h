@@ -47,6 +47,8 @@ struct TDialect
     std::string IdentityKey;
     /// The literal of the bytes given as hexadecimal digits.
     std::function<std::string(const std::string& AHex)> BlobLiteral;
+    /// A floating-point column of single precision.
+    std::string SingleFloat;
 };
 
 /// The cases a target cannot do, by case name, with the reason.

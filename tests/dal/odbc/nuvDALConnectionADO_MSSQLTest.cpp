@@ -198,7 +198,7 @@ TEST(MssqlPassword, ComesFromTheEnvironmentIntoTheOdbcStringOnlyAndNotForATruste
               "Driver=FreeTDS;UID=app;Server=srv;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8");
 }
 
-TEST(MssqlPassword, AFailedLoginNamesNeitherThePasswordNorTheOdbcString)
+TEST(MssqlPassword, AFailedConnectIsALostConnectionNamingNeitherThePasswordNorTheOdbcString)
 {
     const std::string FreeTds = nuvtest::DriverLibrary("libtdsodbc.so").string();
     ASSERT_FALSE(FreeTds.empty());
@@ -225,6 +225,9 @@ TEST(MssqlPassword, AFailedLoginNamesNeitherThePasswordNorTheOdbcString)
     }
     catch (const EnuvDALDatabaseError& Error)
     {
+        // A server that cannot be reached is a lost connection (class 08), which callers may retry.
+        EXPECT_NE(dynamic_cast<const EnuvDALConnectionLost*>(&Error), nullptr) << Error.ClassName();
+        EXPECT_THAT(Error.SQLState(), ::testing::StartsWith("08"));
         EXPECT_THAT(Error.what(), ::testing::HasSubstr("Die Verbindung zum SQL Server"));
         EXPECT_THAT(Error.what(), ::testing::Not(::testing::HasSubstr("Geheim-4711")));
         EXPECT_THAT(Error.what(), ::testing::Not(::testing::HasSubstr("PWD")));
