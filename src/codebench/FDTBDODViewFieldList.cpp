@@ -97,6 +97,7 @@ void TfrmDTBDODViewFieldList::InternalInit()
 {
     TlibFrmCommonList::InternalInit();
     grdMain()->SetSelectionOptions(grdMain()->SelectionOptions() | TnuvVirtualTreeview::toMultiSelect);
+    ShowGridStatus();
     grdMain()->OnGetText = [this](TnuvVirtualNode* ANode, int AColumn, std::string& ACellText) {
         grdMainGetText(ANode, AColumn, ACellText);
     };
