@@ -1,6 +1,5 @@
 #include "forms/nuvFCommonList.h"
 
-#include "dataset/nuvDisplayFormat.h"
 #include "forms/nuvFormsConsts.h"
 
 #include <QHBoxLayout>
@@ -337,8 +336,11 @@ void TnuvFrmCommonList::UpdateGridStatus()
         LText += ToQt(SnuvGridStatusMarked).arg(LGerman.toString(static_cast<qlonglong>(LSummary.SelectedRowCount)));
     if (LSummary.NumberCount > 0)
     {
-        // The form the grid shows numbers in: up to 15 significant digits, decimal comma.
-        const auto LNumber = [](double AValue) { return ToQt(FloatToStrGeneral(AValue, 15, DisplayFormatSettings())); };
+        // German, as the grid shows amounts ("50.694,28"), rounded to 15 significant digits, so that a sum of
+        // 0,1 and 0,2 reads 0,3.
+        const auto LNumber = [&LGerman](double AValue) {
+            return LGerman.toString(QString::number(AValue, 'g', 15).toDouble(), 'f', QLocale::FloatingPointShortest);
+        };
         LText += ToQt(SnuvGridStatusNumbers)
                      .arg(LGerman.toString(static_cast<qlonglong>(LSummary.NumberCount)), LNumber(LSummary.Sum),
                           LNumber(LSummary.Sum / LSummary.NumberCount), LNumber(LSummary.Minimum),

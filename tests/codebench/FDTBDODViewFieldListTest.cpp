@@ -387,8 +387,8 @@ TEST_F(ViewFieldListGridTest, StatusLineCountsTheRowsAndSumsTheMarkedNumbersAsSh
                                        "Minimum: 2,5 | Maximum: 2,5"));
     // All rows: the empty caption and the word are no numbers; "1.000" is a thousand as a German reads it.
     PressKey(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(Status(), QStringLiteral("5 Zeilen, 5 markiert | Anzahl: 3 | Summe: 1012,5 | Mittelwert: 337,5 | "
-                                       "Minimum: 2,5 | Maximum: 1000"));
+    EXPECT_EQ(Status(), QStringLiteral("5 Zeilen, 5 markiert | Anzahl: 3 | Summe: 1.012,5 | Mittelwert: 337,5 | "
+                                       "Minimum: 2,5 | Maximum: 1.000"));
     // Rows without numbers: the counts alone.
     ClickCell(1, 0);
     EXPECT_EQ(Status(), QStringLiteral("5 Zeilen, 1 markiert"));
