@@ -97,6 +97,9 @@ void TfrmDTBDODViewFieldList::InternalInit()
 {
     TlibFrmCommonList::InternalInit();
     grdMain()->SetSelectionOptions(grdMain()->SelectionOptions() | TnuvVirtualTreeview::toMultiSelect);
+    ShowGridStatus();
+    // On the left: the list is often wider than its half of the window, and its right edge then hidden.
+    lblGridStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grdMain()->OnGetText = [this](TnuvVirtualNode* ANode, int AColumn, std::string& ACellText) {
         grdMainGetText(ANode, AColumn, ACellText);
     };

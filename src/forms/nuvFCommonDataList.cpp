@@ -21,6 +21,7 @@ TnuvFrmCommonDataList::~TnuvFrmCommonDataList()
         FgrdMain->OnGetText = nullptr;
         FgrdMain->OnFreeNode = nullptr;
         FgrdMain->OnGetSortKey = nullptr;
+        FgrdMain->OnGetCellNumber = nullptr;
     }
 }
 
@@ -39,6 +40,12 @@ void TnuvFrmCommonDataList::InternalAfterConstruction()
     FgrdMain->OnGetSortKey = [this](TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey) {
         grdMainGetSortKey(ANode, AColumn, AKey);
     };
+    FgrdMain->OnGetCellNumber = [this](TnuvVirtualNode* ANode, int AColumn, std::optional<double>& ANumber) {
+        grdMainGetCellNumber(ANode, AColumn, ANumber);
+    };
+    FgrdMain->SetSelectionOptions((FgrdMain->SelectionOptions() | TnuvVirtualTreeview::toMultiSelect) &
+                                  ~TnuvVirtualTreeview::toFullRowSelect);
+    ShowGridStatus();
 }
 
 TnuvVirtualDataTreeview* TnuvFrmCommonDataList::grdMainData() const
@@ -184,6 +191,15 @@ void TnuvFrmCommonDataList::grdMainGetSortKey(TnuvVirtualNode* ANode, int AColum
     }
     AKey.Kind = TnuvSortKey::skText;
     AKey.Text = ToQt(LValue.AsString());
+}
+
+void TnuvFrmCommonDataList::grdMainGetCellNumber(TnuvVirtualNode* ANode, int AColumn, std::optional<double>& ANumber)
+{
+    if (AColumn < 0 || !GotoNodeRow(ANode))
+        return;
+    const TVariant LValue = grdMainData()->DataColumn(AColumn).GetDBFieldValue();
+    if (LValue.IsNumeric())
+        ANumber = LValue.AsDouble();
 }
 
 void TnuvFrmCommonDataList::grdMainFreeNode(TnuvVirtualNode* ANode)

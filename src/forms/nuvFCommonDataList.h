@@ -4,6 +4,7 @@
 #include "forms/nuvVirtualDataTreeview.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace nuv
@@ -26,6 +27,8 @@ struct TnuvDataListNodeData
 /// A list whose rows have no key field sets FKeyedByPosition instead of FPKName: a node then keeps its
 /// row's 1-based position in the order the rows were added, and the table stays without index. Rows whose
 /// key is not unique (or missing, as after a left join) are told apart by position as well.
+/// The grid is a result grid: cells are selected one by one or as a rectangle (several at once), and the
+/// status line (ShowGridStatus) sums the selected cells whose fields hold numbers.
 class TnuvFrmCommonDataList : public TnuvFrmCommonList
 {
     Q_OBJECT
@@ -68,6 +71,9 @@ class TnuvFrmCommonDataList : public TnuvFrmCommonList
     void grdMainFreeNode(TnuvVirtualNode* ANode);
     /// Sorts by the bound field's value: numbers, dates and booleans by value, texts as texts, Null first.
     void grdMainGetSortKey(TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey);
+    /// The bound field's value when it is a number (integers, floats, currency); none for Null, dates,
+    /// booleans and texts.
+    void grdMainGetCellNumber(TnuvVirtualNode* ANode, int AColumn, std::optional<double>& ANumber);
     /// Makes the row of ANode the table's current row; false when the node has no row.
     bool GotoNodeRow(TnuvVirtualNode* ANode);
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -72,6 +73,9 @@ TnuvFrmCommonList::~TnuvFrmCommonList()
         FgrdMain->OnFocusChanging = nullptr;
         FgrdMain->OnFocusChanged = nullptr;
         FgrdMain->OnKeyPress = nullptr;
+        // The status line goes with this part of the object; the grid may still announce changes.
+        FgrdMain->model()->disconnect(this);
+        FgrdMain->selectionModel()->disconnect(this);
     }
 }
 
@@ -292,6 +296,57 @@ void TnuvFrmCommonList::SetRecordCountMask(const QString& AMask)
 {
     FRecordCountMask = AMask;
     lblRecordCountInfo->setText(AMask);
+}
+
+void TnuvFrmCommonList::ShowGridStatus()
+{
+    if (!lblGridStatus)
+    {
+        lblGridStatus = new QLabel(pnlBottom);
+        lblGridStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblGridStatus->setTextInteractionFlags(Qt::TextSelectableByMouse); // a sum is often wanted elsewhere
+        pnlBottom->layout()->setContentsMargins(4, 2, 4, 2);
+        pnlBottom->layout()->addWidget(lblGridStatus);
+        FGridStatusTimer = new QTimer(this);
+        FGridStatusTimer->setSingleShot(true);
+        FGridStatusTimer->setInterval(0);
+        connect(FGridStatusTimer, &QTimer::timeout, this, [this] { nuvRunGuarded([this] { UpdateGridStatus(); }); });
+        const auto LChanged = [this] { FGridStatusTimer->start(); };
+        QAbstractItemModel* LModel = FgrdMain->model();
+        connect(LModel, &QAbstractItemModel::modelReset, this, LChanged);
+        connect(LModel, &QAbstractItemModel::rowsInserted, this, LChanged);
+        connect(LModel, &QAbstractItemModel::rowsRemoved, this, LChanged);
+        connect(LModel, &QAbstractItemModel::dataChanged, this, LChanged);
+        connect(FgrdMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, LChanged);
+    }
+    pnlBottom->show();
+    UpdateGridStatus();
+}
+
+void TnuvFrmCommonList::UpdateGridStatus()
+{
+    if (!lblGridStatus)
+        return;
+    const TnuvSelectionSummary LSummary = FgrdMain->SelectionSummary();
+    const QLocale LGerman(QLocale::German, QLocale::Germany);
+    QString LText = LSummary.RowCount == 1
+                        ? ToQt(SnuvGridStatusOneRow)
+                        : ToQt(SnuvGridStatusRows).arg(LGerman.toString(static_cast<qlonglong>(LSummary.RowCount)));
+    if (LSummary.SelectedRowCount > 0)
+        LText += ToQt(SnuvGridStatusMarked).arg(LGerman.toString(static_cast<qlonglong>(LSummary.SelectedRowCount)));
+    if (LSummary.NumberCount > 0)
+    {
+        // German, as the grid shows amounts ("50.694,28"), rounded to 15 significant digits, so that a sum of
+        // 0,1 and 0,2 reads 0,3.
+        const auto LNumber = [&LGerman](double AValue) {
+            return LGerman.toString(QString::number(AValue, 'g', 15).toDouble(), 'f', QLocale::FloatingPointShortest);
+        };
+        LText += ToQt(SnuvGridStatusNumbers)
+                     .arg(LGerman.toString(static_cast<qlonglong>(LSummary.NumberCount)), LNumber(LSummary.Sum),
+                          LNumber(LSummary.Sum / LSummary.NumberCount), LNumber(LSummary.Minimum),
+                          LNumber(LSummary.Maximum));
+    }
+    lblGridStatus->setText(LText);
 }
 
 void TnuvFrmCommonList::FilterFocusChanged()

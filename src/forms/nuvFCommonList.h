@@ -7,6 +7,7 @@
 
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace nuv
 {
@@ -46,6 +47,13 @@ class TnuvFrmCommonList : public TfrmCommon
     void DoAfterScroll();
     /// Sets the record-count caption and the mask it is made from ("$RecordCount" is the placeholder).
     void SetRecordCountMask(const QString& AMask);
+    /// Shows the status line lblGridStatus at the right of pnlBottom (and pnlBottom): the grid's row count,
+    /// how many rows hold selected cells, and the count, sum, average, minimum and maximum of the selected
+    /// cells that hold numbers, in the form the grid shows numbers. It follows the grid's rows and selection
+    /// by itself, once the events that change them are handled. Call it once the grid exists (InternalInit).
+    void ShowGridStatus();
+    /// Sets lblGridStatus's text from the grid now.
+    void UpdateGridStatus();
 
     TnuvVirtualTreeview* grdMain() const noexcept { return FgrdMain; }
     bool FilterPanelFocused() const noexcept { return FFilterPanelFocused; }
@@ -57,6 +65,8 @@ class TnuvFrmCommonList : public TfrmCommon
     QLabel* lblTitel = nullptr;
     QLabel* lblRecordCountInfo = nullptr;
     QWidget* pnlBottom = nullptr;
+    /// The status line; nullptr until ShowGridStatus.
+    QLabel* lblGridStatus = nullptr;
     QWidget* pnlMain = nullptr;
     TnuvAction* actRefresh = nullptr;
     TnuvAction* actEdit = nullptr;
@@ -96,6 +106,9 @@ class TnuvFrmCommonList : public TfrmCommon
     void BindGridEvents();
     void FilterFocusChanged();
     QPointer<QWidget> FFilterFocusWidget;
+    /// Gathers the changes of one event into one update of the status line: a selection dragged over
+    /// thousands of rows changes with every mouse move.
+    QTimer* FGridStatusTimer = nullptr;
     QMetaObject::Connection FFilterFocusConnection;
 };
 

@@ -26,10 +26,10 @@ TnuvShowErrorProc& ShowErrorProc()
 // Room a window manager takes in the title bar beside the title: the icon and the window buttons.
 constexpr int TitleBarButtonsWidth = 160;
 
-void ShowErrorBox(const std::string& AMessage)
+void ShowErrorBox(const std::string& AMessage, QWidget* AParent)
 {
     QMessageBox LBox(QMessageBox::Critical, QApplication::applicationDisplayName(), ToQt(AMessage), QMessageBox::Ok,
-                     QApplication::activeWindow());
+                     AParent ? AParent->window() : QApplication::activeWindow());
     // A box sized for a short message is narrower than its title, which the window manager then cuts; a
     // spacer across the box's grid keeps it at least as wide as the title and its buttons.
     const int LTitleWidth = LBox.fontMetrics().horizontalAdvance(LBox.windowTitle()) + TitleBarButtonsWidth;
@@ -86,7 +86,7 @@ void nuvSetShowErrorProc(TnuvShowErrorProc AProc)
     ShowErrorProc() = std::move(AProc);
 }
 
-void nuvHandleException(const std::exception_ptr& AException) noexcept
+void nuvHandleException(const std::exception_ptr& AException, QWidget* AParent) noexcept
 {
     try
     {
@@ -109,7 +109,7 @@ void nuvHandleException(const std::exception_ptr& AException) noexcept
         if (ShowErrorProc())
             ShowErrorProc()(LMessage);
         else
-            ShowErrorBox(LMessage);
+            ShowErrorBox(LMessage, AParent);
     }
     catch (...)
     {

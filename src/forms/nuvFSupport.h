@@ -39,8 +39,8 @@ using TnuvShowErrorProc = std::function<void(const std::string& AMessage)>;
 /// Replaces the error box; an empty function restores the message box.
 void nuvSetShowErrorProc(TnuvShowErrorProc AProc);
 /// The application-level handler: shows the message of the given exception and returns, so that the
-/// program goes on.
-void nuvHandleException(const std::exception_ptr& AException) noexcept;
+/// program goes on. The box belongs to AParent's window, by default to the active window.
+void nuvHandleException(const std::exception_ptr& AException, QWidget* AParent = nullptr) noexcept;
 
 /// Ends an operation the user declined (a question answered "Nein"): the application-level handler shows
 /// nothing, and a dialog whose confirmation raised it stays open unchanged.

@@ -51,4 +51,15 @@ inline constexpr const char* SnuvDataColumnFieldMissing2 = "\" ist in der Datenm
 inline constexpr const char* SnuvDataListPKNameMissing =
     ".InternalActionRefresh(): die Eigenschaft PKName ist nicht gesetzt, fortfahren nicht möglich";
 
+// The grid's header menu and the status line under a list's grid.
+inline constexpr const char* SnuvGridCopyColumn = "Spalte \"%1\" &kopieren";
+inline constexpr const char* SnuvGridSortAscending = "&Aufsteigend sortieren";
+inline constexpr const char* SnuvGridSortDescending = "Ab&steigend sortieren";
+inline constexpr const char* SnuvGridSortNone = "&Unsortiert";
+inline constexpr const char* SnuvGridStatusRows = "%1 Zeilen";
+inline constexpr const char* SnuvGridStatusOneRow = "1 Zeile";
+inline constexpr const char* SnuvGridStatusMarked = ", %1 markiert";
+inline constexpr const char* SnuvGridStatusNumbers =
+    " | Anzahl: %1 | Summe: %2 | Mittelwert: %3 | Minimum: %4 | Maximum: %5";
+
 } // namespace nuv

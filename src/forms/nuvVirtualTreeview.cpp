@@ -17,7 +17,9 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace nuv
 {
@@ -279,6 +281,8 @@ TnuvVirtualTreeview::TnuvVirtualTreeview(QWidget* AOwner) : QTreeView(AOwner)
                 if (NodeOf(ACurrent) != NodeOf(APrevious) && OnFocusChanged)
                     nuvRunGuarded([&] { OnFocusChanged(NodeOf(ACurrent)); });
             });
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) { ShowHeaderMenu(APos); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
         if (FPopupMenu)
@@ -549,6 +553,8 @@ void TnuvVirtualTreeview::SetSelectionOptions(unsigned AOptions)
 {
     FSelectionOptions = AOptions;
     setSelectionBehavior((AOptions & toFullRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    // Where cells are selected one by one, the focus frame marks the focused cell rather than its row.
+    setAllColumnsShowFocus((AOptions & toFullRowSelect) != 0);
     setSelectionMode((AOptions & toMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection);
 }
@@ -578,34 +584,98 @@ void TnuvVirtualTreeview::SetDisplayAsTree(bool AValue)
     }
 }
 
+// The cells a copy or a summary works on: rows in the order shown, columns in index order.
+struct TnuvVirtualTreeview::TSelectedCells
+{
+    std::vector<TnuvVirtualNode*> Rows;
+    std::vector<int> Columns;
+    /// Per row, which columns are selected.
+    std::unordered_map<const TnuvVirtualNode*, std::vector<bool>> Cells;
+
+    bool Selected(const TnuvVirtualNode* ANode, int AColumn) const
+    {
+        const auto LFound = Cells.find(ANode);
+        return LFound != Cells.end() && LFound->second[static_cast<std::size_t>(AColumn)];
+    }
+    std::size_t CellCount() const
+    {
+        std::size_t LCount = 0;
+        for (const auto& [LNode, LColumns] : Cells)
+            LCount += static_cast<std::size_t>(std::count(LColumns.begin(), LColumns.end(), true));
+        return LCount;
+    }
+};
+
+TnuvVirtualTreeview::TSelectedCells TnuvVirtualTreeview::SelectedCells(bool AOrFocused) const
+{
+    TSelectedCells LResult;
+    const int LColumns = std::max(1, ColumnCount());
+    const auto LMark = [&](const TnuvVirtualNode* ANode, int AColumn) {
+        auto& LRow = LResult.Cells[ANode];
+        LRow.resize(static_cast<std::size_t>(LColumns));
+        LRow[static_cast<std::size_t>(AColumn)] = true;
+    };
+    if (!FResetOpen)
+        for (const QModelIndex& LIndex : selectionModel()->selectedIndexes())
+            if (const TnuvVirtualNode* LNode = NodeOf(LIndex); LNode && LIndex.column() < LColumns)
+                LMark(LNode, LIndex.column());
+    if (LResult.Cells.empty() && AOrFocused && FocusedNode())
+    {
+        const bool LWholeRow = (FSelectionOptions & toFullRowSelect) != 0;
+        const int LColumn = std::clamp(currentIndex().column(), 0, LColumns - 1);
+        for (int I = LWholeRow ? 0 : LColumn; I <= (LWholeRow ? LColumns - 1 : LColumn); ++I)
+            LMark(FocusedNode(), I);
+    }
+    if (LResult.Cells.empty())
+        return LResult;
+    for (TnuvVirtualNode* LNode = GetFirst(); LNode; LNode = GetNext(LNode))
+        if (LResult.Cells.count(LNode))
+            LResult.Rows.push_back(LNode);
+    for (int I = 0; I < LColumns; ++I)
+        if (std::any_of(LResult.Cells.begin(), LResult.Cells.end(),
+                        [I](const auto& ARow) { return ARow.second[static_cast<std::size_t>(I)]; }))
+            LResult.Columns.push_back(I);
+    return LResult;
+}
+
+namespace
+{
+/// A copied text stays one cell of one line: tabs and line breaks become blanks.
+QString OneCell(QString AText)
+{
+    return AText.replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+} // namespace
+
+QString TnuvVirtualTreeview::CellText(TnuvVirtualNode* ANode, int AColumn) const
+{
+    return OneCell(IndexOf(ANode, AColumn).data(Qt::DisplayRole).toString());
+}
+
 QString TnuvVirtualTreeview::SelectionAsText() const
 {
-    std::vector<TnuvVirtualNode*> LRows;
-    for (TnuvVirtualNode* LNode = GetFirst(); LNode; LNode = GetNext(LNode))
-        if (Selected(LNode))
-            LRows.push_back(LNode);
-    if (LRows.empty() && FocusedNode())
-        LRows.push_back(FocusedNode());
-    if (LRows.empty())
+    const TSelectedCells LCells = SelectedCells(true);
+    if (LCells.Rows.empty())
         return {};
-    const auto LCell = [](QString AText) {
-        return AText.replace(QLatin1Char('\t'), QLatin1Char(' '))
-            .replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '));
-    };
-    const int LColumns = std::max(1, ColumnCount());
+    // One value picked from a grid of cells is wanted as it is, to be pasted into a filter or a cell.
+    if (!(FSelectionOptions & toFullRowSelect) && LCells.CellCount() == 1)
+        return CellText(LCells.Rows.front(), LCells.Columns.front());
     QStringList LLines;
-    QStringList LCells;
-    for (int I = 0; I < ColumnCount(); ++I)
-        LCells.append(LCell(FColumns[I].Text));
-    if (!LCells.isEmpty())
-        LLines.append(LCells.join(QLatin1Char('\t')));
-    for (TnuvVirtualNode* LNode : LRows)
+    QStringList LFields;
+    if (ColumnCount() > 0)
     {
-        LCells.clear();
-        for (int I = 0; I < LColumns; ++I)
-            LCells.append(LCell(IndexOf(LNode, I).data(Qt::DisplayRole).toString()));
-        LLines.append(LCells.join(QLatin1Char('\t')));
+        for (const int LColumn : LCells.Columns)
+            LFields.append(OneCell(FColumns[static_cast<std::size_t>(LColumn)].Text));
+        LLines.append(LFields.join(QLatin1Char('\t')));
+    }
+    for (TnuvVirtualNode* LNode : LCells.Rows)
+    {
+        LFields.clear();
+        for (const int LColumn : LCells.Columns)
+            LFields.append(LCells.Selected(LNode, LColumn) ? CellText(LNode, LColumn) : QString());
+        LLines.append(LFields.join(QLatin1Char('\t')));
     }
     return LLines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
@@ -615,6 +685,102 @@ void TnuvVirtualTreeview::CopySelectionToClipboard() const
     const QString LText = SelectionAsText();
     if (!LText.isEmpty())
         QGuiApplication::clipboard()->setText(LText);
+}
+
+QString TnuvVirtualTreeview::ColumnAsText(int AColumn) const
+{
+    if (AColumn < 0 || AColumn >= ColumnCount())
+        return {};
+    QStringList LLines{OneCell(FColumns[static_cast<std::size_t>(AColumn)].Text)};
+    for (TnuvVirtualNode* LNode = GetFirst(); LNode; LNode = GetNext(LNode))
+        LLines.append(CellText(LNode, AColumn));
+    return LLines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void TnuvVirtualTreeview::CopyColumnToClipboard(int AColumn) const
+{
+    const QString LText = ColumnAsText(AColumn);
+    if (!LText.isEmpty())
+        QGuiApplication::clipboard()->setText(LText);
+}
+
+void TnuvVirtualTreeview::SelectRowsOfSelection()
+{
+    const TSelectedCells LCells = SelectedCells(true);
+    QItemSelection LRows;
+    for (TnuvVirtualNode* LNode : LCells.Rows)
+        LRows.select(IndexOf(LNode, 0), IndexOf(LNode, std::max(1, ColumnCount()) - 1));
+    selectionModel()->select(LRows, QItemSelectionModel::Select);
+}
+
+void TnuvVirtualTreeview::SortByFocusedColumn()
+{
+    if (ColumnCount() == 0)
+        return;
+    const int LColumn = std::clamp(currentIndex().column(), 0, ColumnCount() - 1);
+    const bool LDescending = FSortColumn == LColumn && FSortDirection == Qt::AscendingOrder;
+    SortTree(LColumn, LDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
+TnuvSelectionSummary TnuvVirtualTreeview::SelectionSummary()
+{
+    TnuvSelectionSummary LSummary;
+    LSummary.RowCount = RootNodeCount();
+    const TSelectedCells LCells = SelectedCells(false);
+    LSummary.SelectedRowCount = static_cast<int>(LCells.Rows.size());
+    for (TnuvVirtualNode* LNode : LCells.Rows)
+        for (const int LColumn : LCells.Columns)
+        {
+            if (!LCells.Selected(LNode, LColumn))
+                continue;
+            const std::optional<double> LNumber = DoGetCellNumber(LNode, LColumn);
+            if (!LNumber)
+                continue;
+            LSummary.Minimum = LSummary.NumberCount == 0 ? *LNumber : std::min(LSummary.Minimum, *LNumber);
+            LSummary.Maximum = LSummary.NumberCount == 0 ? *LNumber : std::max(LSummary.Maximum, *LNumber);
+            LSummary.Sum += *LNumber;
+            ++LSummary.NumberCount;
+        }
+    return LSummary;
+}
+
+std::optional<double> TnuvVirtualTreeview::DoGetCellNumber(TnuvVirtualNode* ANode, int AColumn)
+{
+    std::optional<double> LNumber;
+    if (OnGetCellNumber)
+    {
+        OnGetCellNumber(ANode, AColumn, LNumber);
+        return LNumber;
+    }
+    std::string LText;
+    DoGetText(ANode, AColumn, LText);
+    bool LOk = false;
+    const double LValue = QLocale(QLocale::German, QLocale::Germany).toDouble(ToQt(LText).trimmed(), &LOk);
+    // "nan" and "inf" read as numbers, but no one shows them to be added up.
+    if (LOk && std::isfinite(LValue))
+        LNumber = LValue;
+    return LNumber;
+}
+
+void TnuvVirtualTreeview::ShowHeaderMenu(const QPoint& APos)
+{
+    const int LColumn = header()->logicalIndexAt(APos);
+    if (LColumn < 0 || LColumn >= ColumnCount())
+        return;
+    auto* LMenu = new QMenu(this);
+    LMenu->setAttribute(Qt::WA_DeleteOnClose);
+    LMenu->addAction(ToQt(SnuvGridCopyColumn).arg(FColumns[static_cast<std::size_t>(LColumn)].Text), this,
+                     [this, LColumn] { CopyColumnToClipboard(LColumn); });
+    LMenu->addSeparator();
+    const auto LSort = [this](int ASortColumn, Qt::SortOrder AOrder) {
+        return [this, ASortColumn, AOrder] { nuvRunGuarded([&] { SortTree(ASortColumn, AOrder); }); };
+    };
+    LMenu->addAction(ToQt(SnuvGridSortAscending), this, LSort(LColumn, Qt::AscendingOrder));
+    LMenu->addAction(ToQt(SnuvGridSortDescending), this, LSort(LColumn, Qt::DescendingOrder));
+    LMenu->addAction(ToQt(SnuvGridSortNone), this, LSort(-1, Qt::AscendingOrder));
+    LMenu->popup(header()->viewport()->mapToGlobal(APos));
 }
 
 QString TnuvVirtualTreeview::CutOffCellText(TnuvVirtualNode* ANode, int AColumn) const
@@ -770,9 +936,8 @@ void TnuvVirtualTreeview::keyPressEvent(QKeyEvent* AEvent)
         AEvent->accept();
         return;
     }
-    if (AEvent->matches(QKeySequence::Copy))
+    if (HandleGridKey(*AEvent))
     {
-        CopySelectionToClipboard();
         AEvent->accept();
         return;
     }
@@ -794,6 +959,22 @@ void TnuvVirtualTreeview::keyPressEvent(QKeyEvent* AEvent)
         if (LKey.isNull())
             AEvent->accept();
     }
+}
+
+bool TnuvVirtualTreeview::HandleGridKey(const QKeyEvent& AEvent)
+{
+    const Qt::KeyboardModifiers LModifiers = AEvent.modifiers() & ~Qt::KeypadModifier;
+    if (AEvent.matches(QKeySequence::Copy) ||
+        (AEvent.key() == Qt::Key_C && LModifiers == (Qt::ControlModifier | Qt::ShiftModifier)))
+        CopySelectionToClipboard();
+    else if (AEvent.key() == Qt::Key_F6 && LModifiers == Qt::NoModifier)
+        nuvRunGuarded([this] { SortByFocusedColumn(); });
+    else if (AEvent.key() == Qt::Key_Space && LModifiers == Qt::ShiftModifier &&
+             selectionMode() == QAbstractItemView::ExtendedSelection && !(FSelectionOptions & toFullRowSelect))
+        SelectRowsOfSelection();
+    else
+        return false;
+    return true;
 }
 
 void TnuvVirtualTreeview::mouseDoubleClickEvent(QMouseEvent* AEvent)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,20 @@ struct TnuvSortKey
     QString Text;
 };
 
+/// What the selected cells of a grid hold.
+struct TnuvSelectionSummary
+{
+    /// The grid's root nodes.
+    int RowCount = 0;
+    /// The rows that hold a selected cell.
+    int SelectedRowCount = 0;
+    /// The selected cells that hold a number; empty and Null cells hold none.
+    int NumberCount = 0;
+    double Sum = 0;
+    double Minimum = 0;
+    double Maximum = 0;
+};
+
 /// A header column of the grid.
 struct TnuvVirtualTreeColumn
 {
@@ -88,6 +103,9 @@ struct TnuvVirtualTreeColumn
 /// EndUpdate as one model reset, or one by one outside an update.
 /// Defaults: tooltips for cut-off cells, "Keine Daten geladen" in an empty grid, solid grid lines,
 /// full-row selection, a clearly visible selection while unfocused, header double-click resize, flat list.
+/// Keys beyond the tree view's own: Ctrl+C (also Ctrl+Shift+C, for lists that give Ctrl+C an action of
+/// their own) copies the selection, F6 sorts by the focused column, Shift+Space widens selected cells to
+/// their rows; the header's context menu copies a column and sorts by it.
 class TnuvVirtualTreeview : public QTreeView
 {
     Q_OBJECT
@@ -204,12 +222,23 @@ class TnuvVirtualTreeview : public QTreeView
     /// The locale whose collation sorts texts: the system's when it is German, else German (Germany).
     static QLocale SortLocale();
 
-    /// The selected rows (else the focused one) as tab-separated text, as the grid shows them: a line of the
-    /// column captions, then one line per row in the order shown; tabs and line breaks inside a cell become
-    /// blanks. Empty without such a row.
+    /// The selection as tab-separated text, as the grid shows it: a line of the captions of the columns that
+    /// hold a selected cell, then one line per row that holds one, in the order shown; a cell of such a row
+    /// and column that is not selected itself stays empty. Without selection the focused row (the focused
+    /// cell where cells are selected one by one). A single cell selected on its own is copied bare: its text
+    /// without caption or line break. Tabs and line breaks inside a cell become blanks. Empty without any.
     QString SelectionAsText() const;
     /// Puts SelectionAsText on the clipboard (Ctrl+C); nothing when it is empty.
     void CopySelectionToClipboard() const;
+    /// The column's caption, then its text in every row, in the order shown.
+    QString ColumnAsText(int AColumn) const;
+    /// Puts ColumnAsText on the clipboard (the header's context menu).
+    void CopyColumnToClipboard(int AColumn) const;
+    /// Sorts by the focused cell's column (the first one without focus), ascending, or descending when the
+    /// grid is sorted ascending by that column already (F6).
+    void SortByFocusedColumn();
+    /// The row count and what the selected cells hold; the numbers as OnGetCellNumber tells them.
+    TnuvSelectionSummary SelectionSummary();
 
     /// The full text of a cell when it does not fit its cell, else an empty text (the tooltip shown).
     QString CutOffCellText(TnuvVirtualNode* ANode, int AColumn) const;
@@ -233,6 +262,9 @@ class TnuvVirtualTreeview : public QTreeView
     std::function<void(TnuvVirtualNode* ANode)> OnChecked;
     /// What a cell is sorted by; without a handler the cell's text.
     std::function<void(TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey)> OnGetSortKey;
+    /// The number a cell holds, asked for the selection summary (ANumber left empty: none). Without a
+    /// handler the cell's text read as a German number ("1.234,5").
+    std::function<void(TnuvVirtualNode* ANode, int AColumn, std::optional<double>& ANumber)> OnGetCellNumber;
     /// The look of a cell's text, asked for at paint time: change AFont or set AColor (left invalid: the
     /// default colour).
     std::function<void(TnuvVirtualNode* ANode, int AColumn, QFont& AFont, QColor& AColor)> OnPaintText;
@@ -242,6 +274,8 @@ class TnuvVirtualTreeview : public QTreeView
     virtual void DoGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText);
     /// What a cell is sorted by; the base asks OnGetSortKey, else takes the cell's text.
     virtual void DoGetSortKey(TnuvVirtualNode* ANode, int AColumn, TnuvSortKey& AKey);
+    /// The number a cell holds; the base asks OnGetCellNumber, else reads the cell's text.
+    virtual std::optional<double> DoGetCellNumber(TnuvVirtualNode* ANode, int AColumn);
     /// Called for every node before it is freed; the base calls OnFreeNode.
     virtual void DoFreeNode(TnuvVirtualNode* ANode);
     virtual bool DoFocusChanging(TnuvVirtualNode* AOldNode, TnuvVirtualNode* ANewNode);
@@ -254,6 +288,7 @@ class TnuvVirtualTreeview : public QTreeView
     bool viewportEvent(QEvent* AEvent) override;
 
   private:
+    struct TSelectedCells;
     friend class TnuvVirtualTreeModel;
     friend class TnuvVirtualTreeDelegate;
     friend class TnuvVirtualSelectionModel;
@@ -266,6 +301,14 @@ class TnuvVirtualTreeview : public QTreeView
     /// Toggles the check box of the focused node; false when it has none.
     bool ToggleFocusedCheckBox();
     void ShowSortIndicator();
+    /// The selected cells; with AOrFocused the focused row or cell when nothing is selected.
+    TSelectedCells SelectedCells(bool AOrFocused) const;
+    QString CellText(TnuvVirtualNode* ANode, int AColumn) const;
+    /// Selects every column of the rows that hold a selected cell.
+    void SelectRowsOfSelection();
+    void ShowHeaderMenu(const QPoint& APos);
+    /// The grid's own keys (copy, sort, rows of the selection); false for any other key.
+    bool HandleGridKey(const QKeyEvent& AEvent);
 
     TnuvVirtualTreeModel* FModel = nullptr;
     TnuvVirtualNode FRoot;

@@ -339,7 +339,16 @@ void TfrmDODViewFieldList::actViewTestExecute()
         return LView->GetName();
     };
     LWindow->show();
-    LWindow->ActionRefresh();
+    // The new window is not the active one yet: an error box of its first refresh would belong to the
+    // editor, which comes to the front with it and hides the window the error is about.
+    try
+    {
+        LWindow->ActionRefresh();
+    }
+    catch (...)
+    {
+        nuvHandleException(std::current_exception(), LWindow);
+    }
 }
 
 } // namespace nuv

@@ -56,8 +56,9 @@ class TfrmDODViewFieldList : public TfrmDODLibCommonList
     void OnEndUpdateViewNotification(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
                                      std::int32_t AObjectID);
 
-    /// "View Testen": opens a test window on a snapshot of the definition (not modal, owned by the page).
-    /// On an error no window remains and the error propagates.
+    /// "View Testen": opens a test window on the view (not modal, owned by the page) and runs it. An error
+    /// before the window shows propagates and leaves no window; an error of the first run is shown in a box
+    /// over the window, which stays.
     void actViewTestExecute();
     /// Keeps the order-by and group-by lists at half of the bottom panel each.
     void pnlFieldListBottomResize();

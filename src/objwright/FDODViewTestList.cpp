@@ -172,8 +172,6 @@ void TfrmDODViewTestList::DoBeforeRefresh()
 void TfrmDODViewTestList::InternalActionInitGridMain()
 {
     TnuvFrmCommonDataList::InternalActionInitGridMain();
-    // Rows are selected to be copied (Ctrl+A, Ctrl+C).
-    FgrdMain->SetSelectionOptions(FgrdMain->SelectionOptions() | TnuvVirtualTreeview::toMultiSelect);
     if (!FDOMain)
         return;
     const bool LVisibleOnly = chkVisibleFieldsOnly->isChecked();

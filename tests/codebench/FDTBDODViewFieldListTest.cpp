@@ -6,7 +6,9 @@
 #include "dod/nuvDataObjectDefinition.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -242,4 +244,156 @@ TEST_F(ViewFieldListTest, ActionsAndDropDownMenu)
     FList->tbSimpleCopyClick();
     EXPECT_TRUE(FList->mnuPopSimpleCopy->isVisible());
     FList->mnuPopSimpleCopy->close();
+}
+
+namespace
+{
+/// Two views of one table: "Namen" with words as captions, "Stufen" with captions that read as numbers,
+/// one of them empty and one a word.
+inline constexpr const char* GridComfortDOD = R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject MainTableAlias="R" MainTablePKName="R_Nr" MainTablePKValueMode="CUSTM" MainTablePKSequenceName="" MainViewName="Namen">
+  <Tables>
+    <Table Name="Rabatt" Alias="R" FieldPrefix="R" JoinType="" JoinCondition="" Description=""/>
+  </Tables>
+  <Fields>
+    <Field FieldAlias="R_Nr" TblAlias="R" Name="Nr" Caption="" Expression="" DataType="Int" Width="0" DisplayOption=""/>
+    <Field FieldAlias="R_A" TblAlias="R" Name="A" Caption="" Expression="" DataType="String" Width="10" DisplayOption=""/>
+    <Field FieldAlias="R_B" TblAlias="R" Name="B" Caption="" Expression="" DataType="String" Width="10" DisplayOption=""/>
+    <Field FieldAlias="R_C" TblAlias="R" Name="C" Caption="" Expression="" DataType="String" Width="10" DisplayOption=""/>
+    <Field FieldAlias="R_D" TblAlias="R" Name="D" Caption="" Expression="" DataType="String" Width="10" DisplayOption=""/>
+  </Fields>
+  <Views>
+    <View Name="Namen" Description="" ViewPKName="R_Nr">
+      <Fields>
+        <Field TblFieldAlias="R_Nr" Aggregat="" DataType="Int" ColumnWidth="0" VisibleInList="true" Caption="Zürcher"/>
+        <Field TblFieldAlias="R_A" Aggregat="" DataType="String" ColumnWidth="0" VisibleInList="true" Caption="Bäcker"/>
+        <Field TblFieldAlias="R_B" Aggregat="" DataType="String" ColumnWidth="0" VisibleInList="true" Caption="Österreicher"/>
+        <Field TblFieldAlias="R_C" Aggregat="" DataType="String" ColumnWidth="0" VisibleInList="true" Caption="Brückner"/>
+        <Field TblFieldAlias="R_D" Aggregat="" DataType="String" ColumnWidth="0" VisibleInList="true" Caption="ober"/>
+      </Fields>
+    </View>
+    <View Name="Stufen" Description="" ViewPKName="R_Nr">
+      <Fields>
+        <Field TblFieldAlias="R_Nr" Aggregat="" DataType="Int" ColumnWidth="0" VisibleInList="true" Caption="2,5"/>
+        <Field TblFieldAlias="R_A" Aggregat="" DataType="String" ColumnWidth="0" VisibleInList="true" Caption=""/>
+        <Field TblFieldAlias="R_B" Aggregat="" DataType="String" ColumnWidth="0" VisibleInList="true" Caption="1.000"/>
+        <Field TblFieldAlias="R_C" Aggregat="" DataType="String" ColumnWidth="0" VisibleInList="true" Caption="Netto"/>
+        <Field TblFieldAlias="R_D" Aggregat="" DataType="String" ColumnWidth="0" VisibleInList="true" Caption="10"/>
+      </Fields>
+    </View>
+  </Views>
+</DataObject>
+)";
+
+/// The field list over GridComfortDOD, its grid focused, driven by keys and the header's context menu.
+class ViewFieldListGridTest : public TCodebenchTest
+{
+  protected:
+    void SetUp() override
+    {
+        TCodebenchTest::SetUp();
+        WriteFile(DODFolder() / "Rabatte.dod", GridComfortDOD);
+        FDefinition.InitDefinition("Rabatte", DOD("Rabatte.dod"));
+        FList = nuvCreateForm<TfrmDTBDODViewFieldList>(FWindow.Widget());
+        FList->DisplayInContainer(FWindow.Widget());
+        FWindow.Show();
+        ShowView("Namen");
+        FocusOn(FList->grdMain());
+    }
+    void TearDown() override
+    {
+        FWindow.Close();
+        TCodebenchTest::TearDown();
+    }
+    void ShowView(const std::string& AName)
+    {
+        FDefinition.SelectActiveView(AName);
+        FList->SetDODView(FDefinition.GetActiveView());
+        FList->ActionRefresh();
+    }
+    void ClickCell(int ARow, int AColumn)
+    {
+        TnuvVirtualTreeview* LGrid = FList->grdMain();
+        TnuvVirtualNode* LNode = LGrid->GetFirst();
+        for (int I = 0; I < ARow; ++I)
+            LNode = LGrid->GetNext(LNode);
+        QTest::mouseClick(LGrid->viewport(), Qt::LeftButton, {},
+                          LGrid->visualRect(LGrid->IndexOf(LNode, AColumn)).center());
+    }
+    QString Status()
+    {
+        QApplication::processEvents();
+        return FList->lblGridStatus->text();
+    }
+    std::vector<std::string> Captions() const
+    {
+        std::vector<std::string> LTexts;
+        for (TnuvVirtualNode* N = FList->grdMain()->GetFirst(); N; N = FList->grdMain()->GetNext(N))
+            LTexts.push_back(FList->grdMain()->IndexOf(N, 4).data().toString().toStdString());
+        return LTexts;
+    }
+
+    TnuvDataObjectDefinition FDefinition;
+    TTestWindow FWindow{900, 500};
+    TfrmDTBDODViewFieldList* FList = nullptr;
+};
+} // namespace
+
+TEST_F(ViewFieldListGridTest, F6SortsByTheFocusedColumnInGermanOrderAndTurnsTheDirection)
+{
+    ClickCell(0, 4);
+    PressKey(Qt::Key_F6);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Bäcker", "Brückner", "ober", "Österreicher", "Zürcher"}));
+    EXPECT_EQ(FList->grdMain()->header()->sortIndicatorSection(), 4);
+    PressKey(Qt::Key_F6);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Zürcher", "Österreicher", "ober", "Brückner", "Bäcker"}));
+    EXPECT_EQ(FList->grdMain()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Another column starts ascending again.
+    ClickCell(0, 0);
+    PressKey(Qt::Key_F6);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Bäcker", "Österreicher", "Brückner", "ober", "Zürcher"}));
+}
+
+TEST_F(ViewFieldListGridTest, CtrlShiftCCopiesTheMarkedRowsAndTheHeaderMenuAColumnWhileCtrlCKeepsTheFieldNames)
+{
+    ClickCell(1, 0);
+    QTest::keyClick(FList->grdMain(), Qt::Key_Down, Qt::ShiftModifier);
+    PressKey(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Feldname\tDatentyp\tDatentyp (Tabelle)\tSQL Ausdruck\tBeschriftung\n"
+                             "R_A\tString\tString\tR.A\tBäcker\n"
+                             "R_B\tString\tString\tR.B\tÖsterreicher\n"));
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("R_A\nR_B\n"));
+
+    // The header's context menu, chosen by its key: the whole column under its caption.
+    QHeaderView* LHeader = FList->grdMain()->header();
+    const QPoint LAt(LHeader->sectionViewportPosition(4) + 5, LHeader->height() / 2);
+    QContextMenuEvent LEvent(QContextMenuEvent::Mouse, LAt, LHeader->viewport()->mapToGlobal(LAt));
+    QApplication::sendEvent(LHeader->viewport(), &LEvent);
+    auto* LMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(LMenu, nullptr);
+    EXPECT_EQ(LMenu->actions().at(0)->text(), QStringLiteral("Spalte \"Beschriftung\" &kopieren"));
+    QTest::keyClick(LMenu, Qt::Key_K);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Beschriftung\nZürcher\nBäcker\nÖsterreicher\nBrückner\nober\n"));
+}
+
+TEST_F(ViewFieldListGridTest, StatusLineCountsTheRowsAndSumsTheMarkedNumbersAsShown)
+{
+    ShowView("Stufen");
+    // A refresh marks the first row: "2,5" is its only number.
+    EXPECT_EQ(Status(), QStringLiteral("5 Zeilen, 1 markiert | Anzahl: 1 | Summe: 2,5 | Mittelwert: 2,5 | "
+                                       "Minimum: 2,5 | Maximum: 2,5"));
+    // All rows: the empty caption and the word are no numbers; "1.000" is a thousand as a German reads it.
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Status(), QStringLiteral("5 Zeilen, 5 markiert | Anzahl: 3 | Summe: 1.012,5 | Mittelwert: 337,5 | "
+                                       "Minimum: 2,5 | Maximum: 1.000"));
+    // Rows without numbers: the counts alone.
+    ClickCell(1, 0);
+    EXPECT_EQ(Status(), QStringLiteral("5 Zeilen, 1 markiert"));
+    FList->SetDODView(nullptr);
+    FList->ActionRefresh();
+    EXPECT_EQ(Status(), QStringLiteral("0 Zeilen"));
+    EXPECT_TRUE(FList->lblGridStatus->isVisibleTo(FList));
 }

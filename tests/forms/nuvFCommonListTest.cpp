@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -311,4 +312,44 @@ TEST(VirtualTreeview, SortsTextsInGermanOrder)
         LSorted.push_back(*G.GetNodeData<std::string>(N));
     EXPECT_EQ(LSorted, (std::vector<std::string>{"Apfel", "Äpfel", "Ast9", "Ast10", "Bäcker", "Brückner", "ober",
                                                  "Österreicher", "Strasse", "Straße", "Zürcher"}));
+}
+
+TEST(VirtualTreeview, ScatteredCellsCopyAsTheirRectangleWithTheGapsEmpty)
+{
+    TnuvVirtualTreeview G;
+    G.SetSelectionOptions(TnuvVirtualTreeview::toMultiSelect); // cells one by one
+    for (const char* LCaption : {"A", "B", "C"})
+        G.AddColumn(LCaption, 60);
+    using TRow = std::vector<std::string>;
+    G.OnGetText = [&](TnuvVirtualNode* N, int AColumn, std::string& AText) {
+        AText = G.GetNodeData<TRow>(N)->at(static_cast<std::size_t>(AColumn));
+    };
+    for (const TRow& LRow : {TRow{"x", "1,5", "y"}, TRow{"z", "", "2"}, TRow{"w", "-3", "v"}})
+        G.SetNodeData<TRow>(G.AddChild(nullptr), LRow);
+    G.resize(300, 200);
+    G.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&G));
+    const auto Click = [&G](int ARow, int AColumn, Qt::KeyboardModifiers AModifiers) {
+        TnuvVirtualNode* N = G.GetFirst();
+        for (int I = 0; I < ARow; ++I)
+            N = G.GetNext(N);
+        QTest::mouseClick(G.viewport(), Qt::LeftButton, AModifiers, G.visualRect(G.IndexOf(N, AColumn)).center());
+    };
+    Click(0, 0, {});
+    Click(2, 2, Qt::ControlModifier);
+    QTest::keyClick(&G, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "A\tC\nx\t\n\tv\n");
+    EXPECT_EQ(G.SelectionSummary().NumberCount, 0);
+
+    Click(1, 1, Qt::ControlModifier); // empty: no number
+    Click(2, 1, Qt::ControlModifier);
+    Click(0, 1, Qt::ControlModifier);
+    const TnuvSelectionSummary LSummary = G.SelectionSummary();
+    EXPECT_EQ(LSummary.SelectedRowCount, 3);
+    EXPECT_EQ(LSummary.NumberCount, 2);
+    EXPECT_DOUBLE_EQ(LSummary.Sum, -1.5);
+    EXPECT_DOUBLE_EQ(LSummary.Minimum, -3);
+    EXPECT_DOUBLE_EQ(LSummary.Maximum, 1.5);
+    QTest::keyClick(&G, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "A\tB\tC\nx\t1,5\t\n\t\t\n\t-3\tv\n");
 }

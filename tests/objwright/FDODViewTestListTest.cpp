@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QRadioButton>
 #include <QHeaderView>
 #include <QLabel>
@@ -162,10 +164,13 @@ TEST_F(ViewTestWindowTest, KeyThatRepeatsAfterALeftJoinShowsEveryRowOnce)
     PressKey(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "K_ID\tK_NAME\tAU_NR\n2\tBruno\t\n4\tDora\t\n1\tAnna\t100\n"
                                                  "1\tAnna\t101\n3\tCarla\t102\n");
-    // One row: the focused one after a click.
+    // One cell clicked: its bare text; Shift+Space widens it to its row.
     QTest::mouseClick(
         LList->grdMain()->viewport(), Qt::LeftButton, {},
         LList->grdMain()->visualRect(LList->grdMain()->IndexOf(LList->grdMain()->GetFirst(), 1)).center());
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Bruno");
+    PressKey(Qt::Key_Space, Qt::ShiftModifier);
     PressKey(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "K_ID\tK_NAME\tAU_NR\n2\tBruno\t\n");
     // A filter that leaves the key unique lists by key again, and a row is focused by its key.
@@ -180,6 +185,102 @@ TEST_F(ViewTestWindowTest, KeyThatRepeatsAfterALeftJoinShowsEveryRowOnce)
     // (still sorted by order number)
     EXPECT_EQ(ColumnTexts(LList->grdMain(), 3),
               (std::vector<std::string>{"20.06.2014 00:00:00", "20.06.2014 09:53:56"}));
+    FPage->SetDODMain(&FDOD);
+}
+
+/// A price list: German names to sort, prices with a Null among them.
+inline constexpr const char* PriceListDOD = R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject MainTableAlias="P" MainTablePKName="P_NR" MainTablePKValueMode="CUSTM" MainTablePKSequenceName="" MainViewName="Preise">
+  <Tables>
+    <Table Name="PREISLISTE" Alias="P" FieldPrefix="P" JoinType="" JoinCondition="" Description=""/>
+  </Tables>
+  <Fields>
+    <Field FieldAlias="P_NR" TblAlias="P" Name="NR" Caption="Nr" Expression="" DataType="Int" Width="0" DisplayOption=""/>
+    <Field FieldAlias="P_NAME" TblAlias="P" Name="NAME" Caption="Name" Expression="" DataType="String" Width="40" DisplayOption=""/>
+    <Field FieldAlias="P_PREIS" TblAlias="P" Name="PREIS" Caption="Preis" Expression="" DataType="Float" Width="0" DisplayOption=""/>
+  </Fields>
+  <Views>
+    <View Name="Preise" Description="" ViewPKName="P_NR">
+      <Fields>
+        <Field TblFieldAlias="P_NR" Aggregat="" DataType="Int" ColumnWidth="60" VisibleInList="true" Caption=""/>
+        <Field TblFieldAlias="P_NAME" Aggregat="" DataType="String" ColumnWidth="120" VisibleInList="true" Caption=""/>
+        <Field TblFieldAlias="P_PREIS" Aggregat="" DataType="Float" ColumnWidth="80" VisibleInList="true" Caption=""/>
+      </Fields>
+      <OrderBy>
+        <Field TblFieldAlias="P_NR" Direction="ASC"/>
+      </OrderBy>
+    </View>
+  </Views>
+</DataObject>
+)";
+
+TEST_F(ViewTestWindowTest, GridSortsByKeyCopiesCellsRowsAndColumnsAndSumsTheSelectedNumbers)
+{
+    FDatabase->Database().Execute(
+        "create table PREISLISTE (NR integer not null primary key, NAME varchar(40) character set utf8, "
+        "PREIS double precision)");
+    for (const char* LRow : {"(1, 'Zürcher', 12.5)", "(2, 'Bäcker', null)", "(3, 'Österreicher', 1.25)",
+                             "(4, 'Brückner', 100)", "(5, 'ober', 0.5)"})
+        FDatabase->Database().Execute(std::string("insert into PREISLISTE (NR, NAME, PREIS) values ") + LRow);
+    TDODLibDataObjectDefinition LDOD;
+    std::istringstream LStream(PriceListDOD);
+    LDOD.LoadFromDODStream(LStream);
+    FPage->SetDODMain(&LDOD);
+    TfrmDODViewTestList* LList = OpenTest(LDOD.GetViews().GetItem(0));
+    ASSERT_NE(LList, nullptr);
+    ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+    TnuvVirtualTreeview* LGrid = LList->grdMain();
+    const auto ClickCell = [LGrid](int ARow, int AColumn, Qt::KeyboardModifiers AModifiers = {}) {
+        TnuvVirtualNode* LNode = LGrid->GetFirst();
+        for (int I = 0; I < ARow; ++I)
+            LNode = LGrid->GetNext(LNode);
+        QTest::mouseClick(LGrid->viewport(), Qt::LeftButton, AModifiers,
+                          LGrid->visualRect(LGrid->IndexOf(LNode, AColumn)).center());
+    };
+    const auto Status = [LList] {
+        QApplication::processEvents();
+        return LList->lblGridStatus->text().toStdString();
+    };
+    FocusOn(LGrid);
+
+    // F6 sorts by the focused cell's column in German order, again the other way round.
+    ClickCell(0, 1);
+    PressKey(Qt::Key_F6);
+    EXPECT_EQ(ColumnTexts(LGrid, 1),
+              (std::vector<std::string>{"Bäcker", "Brückner", "ober", "Österreicher", "Zürcher"}));
+    PressKey(Qt::Key_F6);
+    EXPECT_EQ(ColumnTexts(LGrid, 1),
+              (std::vector<std::string>{"Zürcher", "Österreicher", "ober", "Brückner", "Bäcker"}));
+    PressKey(Qt::Key_F6);
+    EXPECT_EQ(ColumnTexts(LGrid, 2), (std::vector<std::string>{"", "100", "0,5", "1,25", "12,5"}));
+
+    // The prices of every row, the Null among them: it is copied empty and counts for nothing.
+    ClickCell(0, 2);
+    for (int I = 0; I < 4; ++I)
+        QTest::keyClick(LGrid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Status(), "5 Zeilen, 5 markiert | Anzahl: 4 | Summe: 114,25 | Mittelwert: 28,5625 | Minimum: 0,5 | "
+                        "Maximum: 100");
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Preis\n\n100\n0,5\n1,25\n12,5\n");
+    // A Shift+click on a name of the third row: the rectangle, under its captions.
+    ClickCell(2, 1, Qt::ShiftModifier);
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Name\tPreis\nBäcker\t\nBrückner\t100\nober\t0,5\n");
+    EXPECT_EQ(Status(), "5 Zeilen, 3 markiert | Anzahl: 2 | Summe: 100,5 | Mittelwert: 50,25 | Minimum: 0,5 | "
+                        "Maximum: 100");
+    // A text cell alone: no numbers.
+    ClickCell(3, 1);
+    EXPECT_EQ(Status(), "5 Zeilen, 1 markiert");
+
+    // The header's context menu copies a whole column, chosen by its key.
+    QHeaderView* LHeader = LGrid->header();
+    const QPoint LAt(LHeader->sectionViewportPosition(0) + 5, LHeader->height() / 2);
+    QContextMenuEvent LEvent(QContextMenuEvent::Mouse, LAt, LHeader->viewport()->mapToGlobal(LAt));
+    QApplication::sendEvent(LHeader->viewport(), &LEvent);
+    auto* LMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(LMenu, nullptr);
+    QTest::keyClick(LMenu, Qt::Key_K);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Nr\n2\n4\n5\n3\n1\n");
     FPage->SetDODMain(&FDOD);
 }
 
@@ -269,14 +370,35 @@ TEST_F(ViewTestWindowTest, FailingStatementKeepsTheWindowWithTheStatementTheMess
     EXPECT_EQ(LList->grdMain()->RootNodeCount(), 1);
     EXPECT_EQ(FTest->FFrmViewSQL->GetErrorMessage(), "");
 
-    // A statement that fails at once: the window opens all the same, on its SQL page.
+    // A statement that fails at once: the window opens all the same, on its SQL page, and the error box
+    // belongs to it (one that belonged to the editor would bring the editor over the window).
     GShownErrors.clear();
     FDOD.GetTables().GetItem(0).GetData().SetName("KUNDE_GIBTS_NICHT");
     FPage->SetDODView(&View(0));
-    EXPECT_THROW(FPage->actViewTestExecute(), std::exception);
+    QWidget* LBoxOwner = nullptr;
+    QString LBoxText;
+    {
+        struct TRealErrorBox
+        {
+            TRealErrorBox() { nuvSetShowErrorProc({}); }
+            ~TRealErrorBox()
+            {
+                nuvSetShowErrorProc([](const std::string& A) { GShownErrors.push_back(A); });
+            }
+        } LRealErrorBox;
+        WhenModal([&](QWidget* AModal) {
+            LBoxOwner = AModal->parentWidget();
+            if (auto* LBox = qobject_cast<QMessageBox*>(AModal))
+                LBoxText = LBox->text();
+            PressKey(Qt::Key_Return);
+        });
+        FPage->actViewTestExecute();
+    }
     const auto LWindows = FPage->findChildren<TfrmDODViewTestContainer*>();
     ASSERT_EQ(LWindows.size(), 2);
     TfrmDODViewTestContainer* LFailed = LWindows.back();
+    EXPECT_EQ(LBoxOwner, LFailed);
+    EXPECT_TRUE(LBoxText.contains("KUNDE_GIBTS_NICHT")) << LBoxText.toStdString();
     EXPECT_TRUE(LFailed->isVisible());
     EXPECT_EQ(LFailed->pgcMain->currentIndex(), 1);
     EXPECT_NE(LFailed->FFrmViewSQL->GetSQL().find("KUNDE_GIBTS_NICHT"), std::string::npos);
