@@ -5,6 +5,7 @@
 // datasets are measured against.
 
 #include "dal/nuvDALConnection.h"
+#include "dal/nuvDALQuery.h"
 #include "dal/nuvDALStandardConnections.h"
 #include "dal/firebird/nuvFbConfigRoot.h"
 #include "testsupport/FbTestServer.h"
@@ -122,6 +123,29 @@ class TBenchFbDatabase
     std::string FPath;
     std::unique_ptr<TnuvDALConnection> FConnection;
 };
+
+/// Creates the table ARTIKEL (seven columns: number, two texts, money, double, integer date, boolean)
+/// with ARows rows on AConnection.
+inline void CreateArticleTable(TnuvDALConnection& AConnection, int ARows)
+{
+    auto Query = AConnection.DAOQueryCreate();
+    Query->SetSQL("create table ARTIKEL (NR integer not null primary key, NAME varchar(40), ORT varchar(30), "
+                  "PREIS numeric(15,2), MENGE double precision, DATUM integer, AKTIV boolean)");
+    Query->Execute();
+    Query->SetSQL("set term ^ ;\n"
+                  "execute block as declare I integer = 0; begin\n"
+                  "  while (I < " +
+                  std::to_string(ARows) +
+                  ") do begin\n"
+                  "    insert into ARTIKEL values (:I, 'Kunde Nummer ' || :I,\n"
+                  "      decode(mod(:I, 5), 0, 'Berlin', 1, 'Hamburg', 2, 'Muenchen', 3, 'Koeln', 'Frankfurt'),\n"
+                  "      :I * 0.01, :I * 1.5, 20000101 + mod(:I, 28), mod(:I, 2) = 0);\n"
+                  "    I = I + 1;\n"
+                  "  end\n"
+                  "end^\n"
+                  "set term ; ^");
+    Query->Execute();
+}
 
 /// Releases a reference-counted client interface.
 template <class T> struct TFbRelease

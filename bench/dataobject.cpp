@@ -94,23 +94,8 @@ class TBenchDatabase
   private:
     void Fill()
     {
+        nuvbench::CreateArticleTable(FDb.Connection(), RowCount);
         auto Query = FDb.Connection().DAOQueryCreate();
-        Query->SetSQL("create table ARTIKEL (NR integer not null primary key, NAME varchar(40), ORT varchar(30), "
-                      "PREIS numeric(15,2), MENGE double precision, DATUM integer, AKTIV boolean)");
-        Query->Execute();
-        Query->SetSQL("set term ^ ;\n"
-                      "execute block as declare I integer = 0; begin\n"
-                      "  while (I < " +
-                      std::to_string(RowCount) +
-                      ") do begin\n"
-                      "    insert into ARTIKEL values (:I, 'Kunde Nummer ' || :I,\n"
-                      "      decode(mod(:I, 5), 0, 'Berlin', 1, 'Hamburg', 2, 'Muenchen', 3, 'Koeln', 'Frankfurt'),\n"
-                      "      :I * 0.01, :I * 1.5, 20000101 + mod(:I, 28), mod(:I, 2) = 0);\n"
-                      "    I = I + 1;\n"
-                      "  end\n"
-                      "end^\n"
-                      "set term ; ^");
-        Query->Execute();
         Query->SetSQL("select sum(char_length(NAME) + char_length(ORT)) as N from ARTIKEL");
         Query->Open();
         FRawBytes = Query->DataSet().Fields()[0].AsFloat() + RowCount * (4.0 + 8 + 8 + 4 + 1);
