@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -223,25 +224,33 @@ const char* const ArticleDod = R"(<?xml version="1.0" encoding="UTF-8"?>
 </DataObject>
 )";
 
-/// The view test window over the million rows, opened once: the database is built first and dropped at
-/// exit.
+/// The database of the million rows and the view test window over them, made by MillionRows; freed in
+/// main before the service provider with the window's connection goes.
+std::unique_ptr<nuvbench::TBenchFbDatabase> GMillionRowsDatabase;
+std::unique_ptr<TfrmDODViewTestContainer> GMillionRowsWindow;
+
+/// The view test window over the million rows, opened once: the database is built first.
 TfrmDODViewTestContainer& MillionRows()
 {
-    static const auto LDatabase = [] {
-        auto LResult = std::make_unique<nuvbench::TBenchFbDatabase>("viewtest.fdb");
-        nuvbench::CreateArticleTable(LResult->Connection(), MillionRowCount);
-        return LResult;
-    }();
-    static const std::unique_ptr<TfrmDODViewTestContainer> LContainer = [] {
-        static_cast<TBenchProvider*>(RetrieveASPDB())->UseMillionRows(LDatabase->Path());
-        std::unique_ptr<TfrmDODViewTestContainer> LResult(nuvCreateForm<TfrmDODViewTestContainer>(nullptr));
-        std::istringstream LStream(ArticleDod);
-        LResult->DODLoadFromStream(LStream, "Main");
-        LResult->resize(1200, 800);
-        LResult->show();
-        return LResult;
-    }();
-    return *LContainer;
+    if (GMillionRowsWindow)
+        return *GMillionRowsWindow;
+    GMillionRowsDatabase = std::make_unique<nuvbench::TBenchFbDatabase>("viewtest.fdb");
+    nuvbench::CreateArticleTable(GMillionRowsDatabase->Connection(), MillionRowCount);
+    static_cast<TBenchProvider*>(RetrieveASPDB())->UseMillionRows(GMillionRowsDatabase->Path());
+    GMillionRowsWindow.reset(nuvCreateForm<TfrmDODViewTestContainer>(nullptr));
+    std::istringstream LStream(ArticleDod);
+    GMillionRowsWindow->DODLoadFromStream(LStream, "Main");
+    GMillionRowsWindow->resize(1200, 800);
+    GMillionRowsWindow->show();
+    return *GMillionRowsWindow;
+}
+
+/// The CPU time of the calling thread (the query's fetch runs in it).
+double ThreadCPUMilliseconds()
+{
+    timespec LTime{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &LTime);
+    return static_cast<double>(LTime.tv_sec) * 1e3 + static_cast<double>(LTime.tv_nsec) / 1e6;
 }
 
 /// Runs the events until the list's read has ended.
@@ -261,9 +270,12 @@ void BM_FirstRowsPainted(benchmark::State& AState)
     for (auto _ : AState)
     {
         const auto LStart = std::chrono::steady_clock::now();
+        const double LStartCPU = ThreadCPUMilliseconds();
         LList.ActionRefresh();
         Paint(LList);
         AState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - LStart).count());
+        // On a loaded machine the wall time mostly shows other programs; the thread's CPU time does not.
+        AState.counters["first_rows_cpu_ms"] = ThreadCPUMilliseconds() - LStartCPU;
         AState.counters["first_rows"] = LList.grdMain()->RootNodeCount();
         WaitForTheRead(LList);
     }
@@ -320,6 +332,8 @@ int main(int AArgc, char** AArgv)
     nuvbench::TRatioReporter LReporter;
     benchmark::RunSpecifiedBenchmarks(&LReporter);
     LReporter.PrintRatios("BM_PlainRefreshAndCopy", "the plain Refresh + copy of a million rows", "WholeRead");
+    std::fflush(stdout);
+    GMillionRowsWindow.reset();
     benchmark::Shutdown();
     StoreASP(nullptr);
     return 0;
