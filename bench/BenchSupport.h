@@ -124,6 +124,31 @@ class TBenchFbDatabase
     std::unique_ptr<TnuvDALConnection> FConnection;
 };
 
+/// A definition of one view over the table ARTIKEL (CreateArticleTable), all seven fields.
+inline const char* const ArticleDod = R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject MainTableAlias="A" MainTablePKName="ART_Nr" MainTablePKValueMode="CUSTM" MainViewName="Main">
+  <Tables><Table Name="ARTIKEL" Alias="A" FieldPrefix="ART"/></Tables>
+  <Fields>
+    <Field FieldAlias="ART_Nr" TblAlias="A" Name="NR" DataType="Int"/>
+    <Field FieldAlias="ART_Name" TblAlias="A" Name="NAME" DataType="String" Width="40"/>
+    <Field FieldAlias="ART_Ort" TblAlias="A" Name="ORT" DataType="String" Width="30"/>
+    <Field FieldAlias="ART_Preis" TblAlias="A" Name="PREIS" DataType="Money"/>
+    <Field FieldAlias="ART_Menge" TblAlias="A" Name="MENGE" DataType="Float"/>
+    <Field FieldAlias="ART_Datum" TblAlias="A" Name="DATUM" DataType="IntDate"/>
+    <Field FieldAlias="ART_Aktiv" TblAlias="A" Name="AKTIV" DataType="Boolean"/>
+  </Fields>
+  <Views>
+    <View Name="Main" ViewPKName="ART_Nr">
+      <Fields>
+        <Field TblFieldAlias="ART_Nr"/><Field TblFieldAlias="ART_Name"/><Field TblFieldAlias="ART_Ort"/>
+        <Field TblFieldAlias="ART_Preis"/><Field TblFieldAlias="ART_Menge"/><Field TblFieldAlias="ART_Datum"/>
+        <Field TblFieldAlias="ART_Aktiv"/>
+      </Fields>
+    </View>
+  </Views>
+</DataObject>
+)";
+
 /// Creates the table ARTIKEL (seven columns: number, two texts, money, double, integer date, boolean)
 /// with ARows rows on AConnection.
 inline void CreateArticleTable(TnuvDALConnection& AConnection, int ARows)

@@ -42,30 +42,6 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-const char* const ArtikelDod = R"(<?xml version="1.0" encoding="UTF-8"?>
-<DataObject MainTableAlias="A" MainTablePKName="ART_Nr" MainTablePKValueMode="CUSTM" MainViewName="Main">
-  <Tables><Table Name="ARTIKEL" Alias="A" FieldPrefix="ART"/></Tables>
-  <Fields>
-    <Field FieldAlias="ART_Nr" TblAlias="A" Name="NR" DataType="Int"/>
-    <Field FieldAlias="ART_Name" TblAlias="A" Name="NAME" DataType="String" Width="40"/>
-    <Field FieldAlias="ART_Ort" TblAlias="A" Name="ORT" DataType="String" Width="30"/>
-    <Field FieldAlias="ART_Preis" TblAlias="A" Name="PREIS" DataType="Money"/>
-    <Field FieldAlias="ART_Menge" TblAlias="A" Name="MENGE" DataType="Float"/>
-    <Field FieldAlias="ART_Datum" TblAlias="A" Name="DATUM" DataType="IntDate"/>
-    <Field FieldAlias="ART_Aktiv" TblAlias="A" Name="AKTIV" DataType="Boolean"/>
-  </Fields>
-  <Views>
-    <View Name="Main" ViewPKName="ART_Nr">
-      <Fields>
-        <Field TblFieldAlias="ART_Nr"/><Field TblFieldAlias="ART_Name"/><Field TblFieldAlias="ART_Ort"/>
-        <Field TblFieldAlias="ART_Preis"/><Field TblFieldAlias="ART_Menge"/><Field TblFieldAlias="ART_Datum"/>
-        <Field TblFieldAlias="ART_Aktiv"/>
-      </Fields>
-    </View>
-  </Views>
-</DataObject>
-)";
-
 /// A data object loaded from the definition text above.
 class TBenchObject : public nuvtest::TTextDataObject<TBenchObject>
 {
@@ -114,7 +90,7 @@ TBenchDatabase& Database()
 std::unique_ptr<TBenchObject> NewObject()
 {
     auto Object = TnuvCustomDataObject::Create<TBenchObject>(Database().Connection());
-    Object->Load(ArtikelDod);
+    Object->Load(nuvbench::ArticleDod);
     return Object;
 }
 

@@ -17,6 +17,7 @@
 #include "objwright/FDODViewTestList.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -199,31 +200,6 @@ const int MillionRowCount = [] {
     return LRows ? std::atoi(LRows) : 1'000'000;
 }();
 
-const char* const ArticleDod = R"(<?xml version="1.0" encoding="UTF-8"?>
-<DataObject MainTableAlias="A" MainTablePKName="ART_Nr" MainTablePKValueMode="CUSTM" MainViewName="Main">
-  <Tables><Table Name="ARTIKEL" Alias="A" FieldPrefix="ART"/></Tables>
-  <Fields>
-    <Field FieldAlias="ART_Nr" TblAlias="A" Name="NR" DataType="Int"/>
-    <Field FieldAlias="ART_Name" TblAlias="A" Name="NAME" DataType="String" Width="40"/>
-    <Field FieldAlias="ART_Ort" TblAlias="A" Name="ORT" DataType="String" Width="30"/>
-    <Field FieldAlias="ART_Preis" TblAlias="A" Name="PREIS" DataType="Money"/>
-    <Field FieldAlias="ART_Menge" TblAlias="A" Name="MENGE" DataType="Float"/>
-    <Field FieldAlias="ART_Datum" TblAlias="A" Name="DATUM" DataType="IntDate"/>
-    <Field FieldAlias="ART_Aktiv" TblAlias="A" Name="AKTIV" DataType="Boolean"/>
-  </Fields>
-  <Views>
-    <View Name="Main" ViewPKName="ART_Nr">
-      <Fields>
-        <Field TblFieldAlias="ART_Nr" VisibleInList="true"/><Field TblFieldAlias="ART_Name" VisibleInList="true"/>
-        <Field TblFieldAlias="ART_Ort" VisibleInList="true"/><Field TblFieldAlias="ART_Preis" VisibleInList="true"/>
-        <Field TblFieldAlias="ART_Menge" VisibleInList="true"/><Field TblFieldAlias="ART_Datum" VisibleInList="true"/>
-        <Field TblFieldAlias="ART_Aktiv" VisibleInList="true"/>
-      </Fields>
-    </View>
-  </Views>
-</DataObject>
-)";
-
 /// The database of the million rows and the view test window over them, made by MillionRows; freed in
 /// main before the service provider with the window's connection goes.
 std::unique_ptr<nuvbench::TBenchFbDatabase> GMillionRowsDatabase;
@@ -238,8 +214,9 @@ TfrmDODViewTestContainer& MillionRows()
     nuvbench::CreateArticleTable(GMillionRowsDatabase->Connection(), MillionRowCount);
     static_cast<TBenchProvider*>(RetrieveASPDB())->UseMillionRows(GMillionRowsDatabase->Path());
     GMillionRowsWindow.reset(nuvCreateForm<TfrmDODViewTestContainer>(nullptr));
-    std::istringstream LStream(ArticleDod);
+    std::istringstream LStream(nuvbench::ArticleDod);
     GMillionRowsWindow->DODLoadFromStream(LStream, "Main");
+    GMillionRowsWindow->FFrmViewList->chkVisibleFieldsOnly->setChecked(false); // every column
     GMillionRowsWindow->resize(1200, 800);
     GMillionRowsWindow->show();
     return *GMillionRowsWindow;
