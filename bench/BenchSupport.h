@@ -5,6 +5,7 @@
 // a bare attachment over the client library for the loops the library is measured against.
 
 #include "dal/nuvDALConnection.h"
+#include "dal/nuvDALQuery.h"
 #include "dal/nuvDALStandardConnections.h"
 #include "dal/firebird/nuvFbConfigRoot.h"
 #include "dataobject/TextDataObject.h"
@@ -150,6 +151,54 @@ inline std::unique_ptr<TBenchObject> NewBenchObject(TnuvDALConnection& AConnecti
     auto Object = TnuvCustomDataObject::Create<TBenchObject>(AConnection);
     Object->Load(ADod);
     return Object;
+}
+
+/// A definition of one view over the table ARTIKEL (CreateArticleTable), all seven fields.
+inline const char* const ArticleDod = R"(<?xml version="1.0" encoding="UTF-8"?>
+<DataObject MainTableAlias="A" MainTablePKName="ART_Nr" MainTablePKValueMode="CUSTM" MainViewName="Main">
+  <Tables><Table Name="ARTIKEL" Alias="A" FieldPrefix="ART"/></Tables>
+  <Fields>
+    <Field FieldAlias="ART_Nr" TblAlias="A" Name="NR" DataType="Int"/>
+    <Field FieldAlias="ART_Name" TblAlias="A" Name="NAME" DataType="String" Width="40"/>
+    <Field FieldAlias="ART_Ort" TblAlias="A" Name="ORT" DataType="String" Width="30"/>
+    <Field FieldAlias="ART_Preis" TblAlias="A" Name="PREIS" DataType="Money"/>
+    <Field FieldAlias="ART_Menge" TblAlias="A" Name="MENGE" DataType="Float"/>
+    <Field FieldAlias="ART_Datum" TblAlias="A" Name="DATUM" DataType="IntDate"/>
+    <Field FieldAlias="ART_Aktiv" TblAlias="A" Name="AKTIV" DataType="Boolean"/>
+  </Fields>
+  <Views>
+    <View Name="Main" ViewPKName="ART_Nr">
+      <Fields>
+        <Field TblFieldAlias="ART_Nr"/><Field TblFieldAlias="ART_Name"/><Field TblFieldAlias="ART_Ort"/>
+        <Field TblFieldAlias="ART_Preis"/><Field TblFieldAlias="ART_Menge"/><Field TblFieldAlias="ART_Datum"/>
+        <Field TblFieldAlias="ART_Aktiv"/>
+      </Fields>
+    </View>
+  </Views>
+</DataObject>
+)";
+
+/// Creates the table ARTIKEL (seven columns: number, two texts, money, double, integer date, boolean)
+/// with ARows rows on AConnection.
+inline void CreateArticleTable(TnuvDALConnection& AConnection, int ARows)
+{
+    auto Query = AConnection.DAOQueryCreate();
+    Query->SetSQL("create table ARTIKEL (NR integer not null primary key, NAME varchar(40), ORT varchar(30), "
+                  "PREIS numeric(15,2), MENGE double precision, DATUM integer, AKTIV boolean)");
+    Query->Execute();
+    Query->SetSQL("set term ^ ;\n"
+                  "execute block as declare I integer = 0; begin\n"
+                  "  while (I < " +
+                  std::to_string(ARows) +
+                  ") do begin\n"
+                  "    insert into ARTIKEL values (:I, 'Kunde Nummer ' || :I,\n"
+                  "      decode(mod(:I, 5), 0, 'Berlin', 1, 'Hamburg', 2, 'Muenchen', 3, 'Koeln', 'Frankfurt'),\n"
+                  "      :I * 0.01, :I * 1.5, 20000101 + mod(:I, 28), mod(:I, 2) = 0);\n"
+                  "    I = I + 1;\n"
+                  "  end\n"
+                  "end^\n"
+                  "set term ; ^");
+    Query->Execute();
 }
 
 /// Releases a reference-counted client interface.

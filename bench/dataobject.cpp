@@ -37,29 +37,6 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-const char* const ArtikelDod = R"(<?xml version="1.0" encoding="UTF-8"?>
-<DataObject MainTableAlias="A" MainTablePKName="ART_Nr" MainTablePKValueMode="CUSTM" MainViewName="Main">
-  <Tables><Table Name="ARTIKEL" Alias="A" FieldPrefix="ART"/></Tables>
-  <Fields>
-    <Field FieldAlias="ART_Nr" TblAlias="A" Name="NR" DataType="Int"/>
-    <Field FieldAlias="ART_Name" TblAlias="A" Name="NAME" DataType="String" Width="40"/>
-    <Field FieldAlias="ART_Ort" TblAlias="A" Name="ORT" DataType="String" Width="30"/>
-    <Field FieldAlias="ART_Preis" TblAlias="A" Name="PREIS" DataType="Money"/>
-    <Field FieldAlias="ART_Menge" TblAlias="A" Name="MENGE" DataType="Float"/>
-    <Field FieldAlias="ART_Datum" TblAlias="A" Name="DATUM" DataType="IntDate"/>
-    <Field FieldAlias="ART_Aktiv" TblAlias="A" Name="AKTIV" DataType="Boolean"/>
-  </Fields>
-  <Views>
-    <View Name="Main" ViewPKName="ART_Nr">
-      <Fields>
-        <Field TblFieldAlias="ART_Nr"/><Field TblFieldAlias="ART_Name"/><Field TblFieldAlias="ART_Ort"/>
-        <Field TblFieldAlias="ART_Preis"/><Field TblFieldAlias="ART_Menge"/><Field TblFieldAlias="ART_Datum"/>
-        <Field TblFieldAlias="ART_Aktiv"/>
-      </Fields>
-    </View>
-  </Views>
-</DataObject>
-)";
 
 /// The database of the run: a scratch folder with the engine's lock files and a database of RowCount
 /// articles, created once and removed at exit.
@@ -77,23 +54,8 @@ class TBenchDatabase
   private:
     void Fill()
     {
+        nuvbench::CreateArticleTable(FDb.Connection(), RowCount);
         auto Query = FDb.Connection().DAOQueryCreate();
-        Query->SetSQL("create table ARTIKEL (NR integer not null primary key, NAME varchar(40), ORT varchar(30), "
-                      "PREIS numeric(15,2), MENGE double precision, DATUM integer, AKTIV boolean)");
-        Query->Execute();
-        Query->SetSQL("set term ^ ;\n"
-                      "execute block as declare I integer = 0; begin\n"
-                      "  while (I < " +
-                      std::to_string(RowCount) +
-                      ") do begin\n"
-                      "    insert into ARTIKEL values (:I, 'Kunde Nummer ' || :I,\n"
-                      "      decode(mod(:I, 5), 0, 'Berlin', 1, 'Hamburg', 2, 'Muenchen', 3, 'Koeln', 'Frankfurt'),\n"
-                      "      :I * 0.01, :I * 1.5, 20000101 + mod(:I, 28), mod(:I, 2) = 0);\n"
-                      "    I = I + 1;\n"
-                      "  end\n"
-                      "end^\n"
-                      "set term ; ^");
-        Query->Execute();
         Query->SetSQL("select sum(char_length(NAME) + char_length(ORT)) as N from ARTIKEL");
         Query->Open();
         FRawBytes = Query->DataSet().Fields()[0].AsFloat() + RowCount * (4.0 + 8 + 8 + 4 + 1);
@@ -111,7 +73,7 @@ TBenchDatabase& Database()
 
 std::unique_ptr<nuvbench::TBenchObject> NewObject()
 {
-    return nuvbench::NewBenchObject(Database().Connection(), ArtikelDod);
+    return nuvbench::NewBenchObject(Database().Connection(), nuvbench::ArticleDod);
 }
 
 /// The process's user and system CPU time and its page faults over one repetition, as counters: where

@@ -2,6 +2,11 @@
 // AuftragPos.dod (100,000 order positions, four tables joined) with the filter cleared. Measured is the
 // whole path a user waits for, the query (Refresh), the copy into the memory table and the display (one
 // node per row, then a painted page), and each of these parts on its own.
+//
+// The view test over a million rows of a seven-column table (a database of its own, built at the start):
+// the time from "Aktualisieren" until the first rows are painted, the whole read while the grid grows,
+// and the data object's plain Refresh and copy of the same rows, the baseline of the whole read.
+#include "BenchSupport.h"
 #include "app/nuvAppServiceProviderDB.h"
 #include "dal/nuvDALConnection.h"
 #include "dal/nuvDALStandardConnections.h"
@@ -12,12 +17,16 @@
 #include "objwright/FDODViewTestList.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,7 +42,8 @@ namespace
 
 const std::filesystem::path DemoFolder = std::filesystem::path(NUV_BUILD_DIR) / "bench" / "demo";
 
-/// The service provider with its main connection on the demo database.
+/// The service provider with its main connection on the demo database, or on the million rows (see
+/// UseMillionRows).
 class TBenchProvider : public TnuvAppServiceProviderDB
 {
   public:
@@ -49,6 +59,26 @@ class TBenchProvider : public TnuvAppServiceProviderDB
         FConnection->Setup();
         FConnection->Open();
     }
+    /// Windows created from here on read the million rows; the demo's connection stays for the windows
+    /// that use it.
+    void UseMillionRows(const std::string& APath)
+    {
+        if (FDemo)
+            return;
+        auto LConnection = TnuvDALConnectionFactory::CreateInstance(nullptr, "Firebird-IB");
+        LConnection->Parameters().SetValue("ConnectionType", "Firebird-IB");
+        LConnection->Parameters().SetValue("User_Name", nuvbench::TBenchFbDatabase::UserName());
+        LConnection->Parameters().SetValue("Password", nuvbench::TBenchFbDatabase::Password());
+        LConnection->Parameters().SetValue("Database", APath);
+        LConnection->Parameters().SetValue("SQLDialect", "3");
+        LConnection->Setup();
+        LConnection->Open();
+        FDemo = std::move(FConnection);
+        FConnection = std::move(LConnection);
+    }
+
+  private:
+    std::unique_ptr<TnuvDALConnection> FDemo;
 };
 
 std::string Definition()
@@ -162,6 +192,102 @@ void BM_ScrollViewTest(benchmark::State& AState)
 }
 BENCHMARK(BM_ScrollViewTest)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------------------------------------
+// A million rows
+
+const int MillionRowCount = [] {
+    const char* LRows = std::getenv("NUV_BENCH_ROWS");
+    return LRows ? std::atoi(LRows) : 1'000'000;
+}();
+
+/// The database of the million rows and the view test window over them, made by MillionRows; freed in
+/// main before the service provider with the window's connection goes.
+std::unique_ptr<nuvbench::TBenchFbDatabase> GMillionRowsDatabase;
+std::unique_ptr<TfrmDODViewTestContainer> GMillionRowsWindow;
+
+/// The view test window over the million rows, opened once: the database is built first.
+TfrmDODViewTestContainer& MillionRows()
+{
+    if (GMillionRowsWindow)
+        return *GMillionRowsWindow;
+    GMillionRowsDatabase = std::make_unique<nuvbench::TBenchFbDatabase>("viewtest.fdb");
+    nuvbench::CreateArticleTable(GMillionRowsDatabase->Connection(), MillionRowCount);
+    static_cast<TBenchProvider*>(RetrieveASPDB())->UseMillionRows(GMillionRowsDatabase->Path());
+    GMillionRowsWindow.reset(nuvCreateForm<TfrmDODViewTestContainer>(nullptr));
+    std::istringstream LStream(nuvbench::ArticleDod);
+    GMillionRowsWindow->DODLoadFromStream(LStream, "Main");
+    GMillionRowsWindow->FFrmViewList->chkVisibleFieldsOnly->setChecked(false); // every column
+    GMillionRowsWindow->resize(1200, 800);
+    GMillionRowsWindow->show();
+    return *GMillionRowsWindow;
+}
+
+/// The CPU time of the calling thread (the query's fetch runs in it).
+double ThreadCPUMilliseconds()
+{
+    timespec LTime{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &LTime);
+    return static_cast<double>(LTime.tv_sec) * 1e3 + static_cast<double>(LTime.tv_nsec) / 1e6;
+}
+
+/// Runs the events until the list's read has ended.
+void WaitForTheRead(TfrmDODViewTestList& AList)
+{
+    if (!AList.IsReading())
+        return;
+    QEventLoop LLoop;
+    QObject::connect(&AList, &TfrmDODViewTestList::ReadingFinished, &LLoop, &QEventLoop::quit);
+    LLoop.exec();
+}
+
+// "Aktualisieren" until the first rows are painted (wall time); the rest of the read is not timed.
+void BM_FirstRowsPainted(benchmark::State& AState)
+{
+    TfrmDODViewTestList& LList = *MillionRows().FFrmViewList;
+    for (auto _ : AState)
+    {
+        const auto LStart = std::chrono::steady_clock::now();
+        const double LStartCPU = ThreadCPUMilliseconds();
+        LList.ActionRefresh();
+        Paint(LList);
+        AState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - LStart).count());
+        // On a loaded machine the wall time mostly shows other programs; the thread's CPU time does not.
+        AState.counters["first_rows_cpu_ms"] = ThreadCPUMilliseconds() - LStartCPU;
+        AState.counters["first_rows"] = LList.grdMain()->RootNodeCount();
+        WaitForTheRead(LList);
+    }
+    AState.counters["rows"] = LList.grdMain()->RootNodeCount();
+}
+BENCHMARK(BM_FirstRowsPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The whole read: "Aktualisieren", every step with its rows shown, the last page painted.
+void BM_ViewTestWholeRead(benchmark::State& AState)
+{
+    TfrmDODViewTestList& LList = *MillionRows().FFrmViewList;
+    for (auto _ : AState)
+    {
+        LList.ActionRefresh();
+        WaitForTheRead(LList);
+        Paint(LList);
+    }
+    AState.counters["rows"] = LList.grdMain()->RootNodeCount();
+}
+BENCHMARK(BM_ViewTestWholeRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+
+// The baseline: the window's data object, Refresh and DataCopyToDataset into a memory table.
+void BM_PlainRefreshAndCopy(benchmark::State& AState)
+{
+    TDODEditGenericDataObject& LDO = *MillionRows().FFrmViewList->GetDOMain();
+    for (auto _ : AState)
+    {
+        TnuvMemTable LTable;
+        LDO.Refresh();
+        LDO.DataCopyToDataset(LTable);
+        AState.counters["rows"] = LTable.RecordCount();
+    }
+}
+BENCHMARK(BM_PlainRefreshAndCopy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+
 void PrepareDemo()
 {
     const std::string LCommand = std::string("'") + NUV_SOURCE_DIR + "/scripts/prepare-demo' '" + NUV_BUILD_DIR +
@@ -180,7 +306,11 @@ int main(int AArgc, char** AArgv)
     QApplication LApplication(AArgc, AArgv);
     StoreASP(std::make_unique<TBenchProvider>());
     benchmark::Initialize(&AArgc, AArgv);
-    benchmark::RunSpecifiedBenchmarks();
+    nuvbench::TRatioReporter LReporter;
+    benchmark::RunSpecifiedBenchmarks(&LReporter);
+    LReporter.PrintRatios("BM_PlainRefreshAndCopy", "the plain Refresh + copy of a million rows", "WholeRead");
+    std::fflush(stdout);
+    GMillionRowsWindow.reset();
     benchmark::Shutdown();
     StoreASP(nullptr);
     return 0;

@@ -1067,35 +1067,68 @@ bool TnuvCustomDataObject::DataCopyToDataset(TnuvMemTable& ADat,
     // The rows go into a table of their own, so that a copy that fails or is cancelled part-way leaves
     // ADat as it was; ADat takes them over only once all are there.
     TnuvMemTable Rows;
-    DataCreateDatasetStructure(Rows);
-    if (!ADat.IndexFieldNames().empty())
-        Rows.FieldByName(ADat.IndexFieldNames()); // the structure ADat gets must hold its index field
-    if (!CopyRows(Rows, AProgress))
-        return false;
+    {
+        TDataCopy Copy(*this, Rows);
+        if (!ADat.IndexFieldNames().empty())
+            Rows.FieldByName(ADat.IndexFieldNames()); // the structure ADat gets must hold its index field
+        constexpr std::int64_t ReportEvery = 1000;
+        while (Copy.CopyNext(ReportEvery))
+            if (AProgress && !AProgress(Copy.Copied()))
+                return false;
+    }
     DataCreateDatasetStructure(ADat);
     ADat.TakeRowsFrom(Rows);
     return true;
 }
 
-bool TnuvCustomDataObject::CopyRows(TnuvMemTable& ARows, const std::function<bool(std::int64_t ARowsCopied)>& AProgress)
+struct TnuvCustomDataObject::TDataCopy::TImpl
 {
-    // The rows are read, not edited: moving the result directly spares resetting every binding per row.
-    TDataSet& Data = FQuery->DataSet();
-    TRowCopy RowCopy(*FFieldList);
-    TnuvMemTable::TAppender Appender(ARows);
-    First();
-    // One pass: the result lets go of each batch of rows once copied, so the rows are never held twice.
-    TForwardOnlyPass Pass(Data);
-    constexpr std::int64_t ReportEvery = 1000;
-    for (std::int64_t Copied = 1; !Data.Eof(); Data.Next(), ++Copied)
+    TImpl(TnuvCustomDataObject& ADataObject, TnuvMemTable& ARows)
+        : Data(Start(ADataObject, ARows)), RowCopy(*ADataObject.FFieldList), Appender(ARows), Pass(Data)
     {
-        Appender.BeginRow();
-        RowCopy.CopyRow(Data, Appender);
-        Appender.PostRow();
-        if (AProgress && Copied % ReportEvery == 0 && !AProgress(Copied))
-            return false;
     }
-    return true;
+
+    /// Gives ARows its structure and goes to the first row; returns the result.
+    static TDataSet& Start(TnuvCustomDataObject& ADataObject, TnuvMemTable& ARows)
+    {
+        ADataObject.DataCreateDatasetStructure(ARows);
+        ADataObject.First();
+        return ADataObject.FQuery->DataSet();
+    }
+
+    // The rows are read, not edited: moving the result directly spares resetting every binding per row.
+    TDataSet& Data;
+    TRowCopy RowCopy;
+    TnuvMemTable::TAppender Appender;
+    // One pass: the result lets go of each batch of rows once copied, so the rows are never held twice.
+    TForwardOnlyPass Pass;
+    std::int64_t Copied = 0;
+};
+
+TnuvCustomDataObject::TDataCopy::TDataCopy(TnuvCustomDataObject& ADataObject, TnuvMemTable& ARows)
+    : FImpl(std::make_unique<TImpl>(ADataObject, ARows))
+{
+}
+
+TnuvCustomDataObject::TDataCopy::~TDataCopy() = default;
+
+bool TnuvCustomDataObject::TDataCopy::CopyNext(std::int64_t ARows)
+{
+    TImpl& Impl = *FImpl;
+    for (std::int64_t I = 0; I < ARows && !Impl.Data.Eof(); ++I)
+    {
+        Impl.Appender.BeginRow();
+        Impl.RowCopy.CopyRow(Impl.Data, Impl.Appender);
+        Impl.Appender.PostRow();
+        ++Impl.Copied;
+        Impl.Data.Next();
+    }
+    return !Impl.Data.Eof();
+}
+
+std::int64_t TnuvCustomDataObject::TDataCopy::Copied() const noexcept
+{
+    return FImpl->Copied;
 }
 
 void TnuvCustomDataObject::DataCopyFieldValues(TnuvMemTable& ADat)

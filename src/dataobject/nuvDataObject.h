@@ -228,9 +228,33 @@ class TnuvCustomDataObject
     /// part-way (a fetch or conversion error) raises and leaves ADat as it was.
     void DataCopyToDataset(TnuvMemTable& ADat);
     /// As DataCopyToDataset; with AProgress set, AProgress is called with the number of rows copied so
-    /// far every 1,000 rows; when it returns false the copy stops, false is returned and ADat stays as
-    /// it was.
+    /// far every 1,000 rows while more follow; when it returns false the copy stops, false is returned and ADat stays
+    /// as it was.
     bool DataCopyToDataset(TnuvMemTable& ADat, const std::function<bool(std::int64_t ARowsCopied)>& AProgress);
+
+    /// A copy of the result into a memory table in steps, for a list that shows the first rows while the
+    /// rest is read: the rows go straight into the table, which may be read between the steps (not
+    /// indexed, not edited). The result is read once, forward, as by DataCopyToDataset. The data object
+    /// must neither be refreshed, nor moved, nor loaded anew while the copy lives; a step that raises
+    /// leaves the rows copied before in the table.
+    class TDataCopy
+    {
+      public:
+        /// Gives ARows the active view's structure and stands before the first row of the result
+        /// (after Refresh).
+        TDataCopy(TnuvCustomDataObject& ADataObject, TnuvMemTable& ARows);
+        ~TDataCopy();
+        TDataCopy(const TDataCopy&) = delete;
+        TDataCopy& operator=(const TDataCopy&) = delete;
+        /// Appends up to ARows further rows; false once the result's end is reached.
+        bool CopyNext(std::int64_t ARows);
+        /// The rows copied so far.
+        std::int64_t Copied() const noexcept;
+
+      private:
+        struct TImpl;
+        std::unique_ptr<TImpl> FImpl;
+    };
     /// Writes the current row's values into ADat's current row (which must be in edit or insert mode).
     void DataCopyFieldValues(TnuvMemTable& ADat);
 
@@ -363,9 +387,6 @@ class TnuvCustomDataObject
     void SetValuesAndPost(TFieldValues AValues);
     void AddPostParam(const std::string& AFieldName, const TVariant& AValue);
     void PrepareEditTable();
-    /// The copy of DataCopyToDataset into ARows, open with the active view's structure; false when
-    /// AProgress stopped it.
-    bool CopyRows(TnuvMemTable& ARows, const std::function<bool(std::int64_t ARowsCopied)>& AProgress);
     TnuvDataObjectInternalField* FindPKField() const;
     [[noreturn]] void RaiseFetchCountMismatch(int ACount) const;
 

@@ -216,6 +216,11 @@ void TnuvFrmCommonList::ActionDisplay()
         FgrdMain->Clear();
         InternalActionDisplay();
     }
+    ShowRecordCount();
+}
+
+void TnuvFrmCommonList::ShowRecordCount()
+{
     QString LCaption = FRecordCountMask;
     const QString LPlaceholder = ToQt(SnuvRecordCountPlaceholder);
     const qsizetype LAt = LCaption.indexOf(LPlaceholder, 0, Qt::CaseSensitive);

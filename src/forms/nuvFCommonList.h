@@ -82,6 +82,8 @@ class TnuvFrmCommonList : public TfrmCommon
     virtual void InternalActionRefresh() {}
     /// Adds the nodes; the grid is empty and in update mode.
     virtual void InternalActionDisplay() {}
+    /// Shows the number of root nodes in the title bar's record count.
+    void ShowRecordCount();
     virtual void InternalActionDelete() {}
     virtual void InternalBeforeScroll(bool& /*AAllowed*/) {}
     virtual void InternalAfterScroll() {}

@@ -130,9 +130,10 @@ class TnuvVirtualTreeModel : public QAbstractItemModel
     }
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
-    void BeginInsert(const TnuvVirtualNode* AParent, int ARow)
+    void BeginInsert(const TnuvVirtualNode* AParent, int ARow, int ALastRow = -1)
     {
-        beginInsertRows(AParent == &FGrid->FRoot ? QModelIndex() : MakeIndex(AParent, 0), ARow, ARow);
+        beginInsertRows(AParent == &FGrid->FRoot ? QModelIndex() : MakeIndex(AParent, 0), ARow,
+                        std::max(ARow, ALastRow));
     }
     void EndInsert() { endInsertRows(); }
     void HeaderChanged() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
@@ -360,6 +361,30 @@ TnuvVirtualNode* TnuvVirtualTreeview::AddChild(TnuvVirtualNode* AParent)
     TnuvVirtualNode* LResult = LParent->FChildren.emplace_back(std::move(LNode)).get();
     FModel->EndInsert();
     return LResult;
+}
+
+TnuvVirtualNode* TnuvVirtualTreeview::AddRootNodes(int ACount)
+{
+    if (ACount <= 0)
+        return nullptr;
+    if (FUpdateCount > 0 && !FResetOpen)
+    {
+        FModel->BeginReset();
+        FResetOpen = true;
+    }
+    const int LFirst = FRoot.ChildCount();
+    if (!FResetOpen)
+        FModel->BeginInsert(&FRoot, LFirst, LFirst + ACount - 1);
+    for (int I = 0; I < ACount; ++I)
+    {
+        auto& LNode = FRoot.FChildren.emplace_back(std::make_unique<TnuvVirtualNode>());
+        LNode->FParent = &FRoot;
+        LNode->FIndex = LFirst + I;
+        LNode->FAddedIndex = LNode->FIndex;
+    }
+    if (!FResetOpen)
+        FModel->EndInsert();
+    return FRoot.FChildren[static_cast<std::size_t>(LFirst)].get();
 }
 
 TnuvVirtualNode* TnuvVirtualTreeview::GetFirst() const

@@ -148,6 +148,10 @@ class TnuvVirtualTreeview : public QTreeView
     void Clear();
     /// Appends a node under AParent (nullptr: the root) and returns it.
     TnuvVirtualNode* AddChild(TnuvVirtualNode* AParent);
+    /// Appends ACount nodes under the root as one insertion and returns the first (nullptr for none): for
+    /// a list that grows while it is shown, whose scroll position, focus and selection stay. Outside an
+    /// update the new nodes are not sorted.
+    TnuvVirtualNode* AddRootNodes(int ACount);
     TnuvVirtualNode* GetFirst() const;
     /// The next node in tree order (children first), or nullptr after the last.
     TnuvVirtualNode* GetNext(const TnuvVirtualNode* ANode) const;

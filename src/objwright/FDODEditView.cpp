@@ -1,6 +1,7 @@
 #include "objwright/FDODEditView.h"
 
 #include "dodedit/DODLibEditMessages.h"
+#include "dod/nuvDataObjectDefinition.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
 #include "foundation/nuvException.h"
@@ -10,6 +11,7 @@
 #include "objwright/FDODViewOrderByList.h"
 #include "objwright/FDODViewTestContainer.h"
 #include "objwright/FDODViewTestList.h"
+#include "objwright/FDODViewTestSQL.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -24,6 +26,7 @@
 #include <exception>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 namespace nuv
 {
@@ -39,6 +42,24 @@ inline constexpr const char* SViewTestViewGone =
     "TfrmDODViewFieldList: die getestete View ist nicht mehr in der Definition enthalten";
 inline constexpr const char* SActViewTestHint = "Öffnet ein Listenformular in dem die View ausgeführt wird";
 inline constexpr const char* SNewDefinitionTitle = "(neue Definition)";
+inline constexpr const char* SViewSQLLabel = "SQL der View:";
+inline constexpr const char* SViewSQLFailed = "Das SQL der View kann nicht erstellt werden: ";
+/// The class name the select's definition goes by in its messages.
+inline constexpr const char* SViewSQLClassName = "TfrmDODViewFieldList";
+
+/// The select of the view AViewName of ADODMain as it stands (with its CR LF line breaks as LF), as the
+/// definition would give it once saved.
+std::string ViewSelect(const TDODLibDataObjectDefinition& ADODMain, std::string_view AViewName)
+{
+    std::stringstream LStream;
+    ADODMain.SaveToDODStream(LStream);
+    TnuvDataObjectDefinition LDefinition;
+    LDefinition.InitDefinition(SViewSQLClassName, LStream);
+    LDefinition.SelectActiveView(AViewName);
+    std::string LSQL = LDefinition.GetSQLSelect();
+    std::erase(LSQL, '\r');
+    return LSQL;
+}
 
 struct TColumnSpec
 {
@@ -99,7 +120,11 @@ TfrmDODViewFieldList::~TfrmDODViewFieldList()
 {
     // A notification must never reach a page that is going; the view itself may be gone already.
     if (FDODMain)
+    {
         FDODMain->UnRegisterObserver(TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnEndUpdateViewNotification>(this));
+        FDODMain->UnRegisterObserver(
+            TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnDefinitionChangeNotification>(this));
+    }
 }
 
 void TfrmDODViewFieldList::InternalAfterConstruction()
@@ -153,7 +178,19 @@ void TfrmDODViewFieldList::CreateLayout()
     }
     spOrderByWidth->setSizes({321, 321});
     spFieldListBottomHeight->addWidget(pnlFieldListBottom);
-    spFieldListBottomHeight->setSizes({384, 166});
+    pnlSQL = new QWidget;
+    auto* LSQLLayout = new QVBoxLayout(pnlSQL);
+    LSQLLayout->setContentsMargins(0, 2, 0, 0);
+    LSQLLayout->setSpacing(2);
+    auto* LSQLLabel = new QLabel(ToQt(SViewSQLLabel), pnlSQL);
+    txtSQL = new QPlainTextEdit(pnlSQL);
+    SetupSQLMemo(*txtSQL);
+    ReadOnlyInPanelColour(txtSQL);
+    LSQLLabel->setBuddy(txtSQL);
+    LSQLLayout->addWidget(LSQLLabel);
+    LSQLLayout->addWidget(txtSQL);
+    spFieldListBottomHeight->addWidget(pnlSQL);
+    spFieldListBottomHeight->setSizes({300, 140, 110});
     pnlMain->layout()->addWidget(spFieldListBottomHeight);
     pnlFieldListBottom->installEventFilter(this);
     resize(width(), 550);
@@ -183,15 +220,51 @@ void TfrmDODViewFieldList::SetDODMain(TDODLibDataObjectDefinition* ADODMain)
 void TfrmDODViewFieldList::SetDODView(TDODLibEditView* ADODView)
 {
     FDODView = ADODView;
-    if (FDODView && FDODMain)
-        FDODMain->RegisterObserver(TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeEndBatchUpdate,
-                                   FDODView->GetID(),
-                                   TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnEndUpdateViewNotification>(this));
+    if (!FDODView || !FDODMain)
+        return;
+    FDODMain->RegisterObserver(TDODObserverSenderOfEvent::dosView, TDODObserverTypeOfEvent::doeEndBatchUpdate,
+                               FDODView->GetID(),
+                               TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnEndUpdateViewNotification>(this));
+    // Any change may change the select: a table, a table field, this view or one of its fields.
+    const auto LChanged = TDODObserverEvent::Bind<&TfrmDODViewFieldList::OnDefinitionChangeNotification>(this);
+    FDODMain->UnRegisterObserver(LChanged);
+    for (const auto LSender : {TDODObserverSenderOfEvent::dosDOD, TDODObserverSenderOfEvent::dosTable,
+                               TDODObserverSenderOfEvent::dosTableField, TDODObserverSenderOfEvent::dosView,
+                               TDODObserverSenderOfEvent::dosViewField})
+        for (const auto LEvent : {TDODObserverTypeOfEvent::doeEndBatchUpdate, TDODObserverTypeOfEvent::doeObjectAdd,
+                                  TDODObserverTypeOfEvent::doeObjectUpdate, TDODObserverTypeOfEvent::doeObjectDelete})
+            FDODMain->RegisterObserver(LSender, LEvent, -1, LChanged);
+    ShowSQL();
 }
 
 void TfrmDODViewFieldList::OnEndUpdateViewNotification(TDODObserverSenderOfEvent, TDODObserverTypeOfEvent, std::int32_t)
 {
     ActionRefresh();
+}
+
+void TfrmDODViewFieldList::OnDefinitionChangeNotification(TDODObserverSenderOfEvent, TDODObserverTypeOfEvent,
+                                                          std::int32_t)
+{
+    ShowSQL();
+}
+
+void TfrmDODViewFieldList::ShowSQL()
+{
+    // A view deleted before its page goes shows nothing.
+    if (!FDODMain || !FDODView || !FDODMain->GetViews().GetItemByID(FDODView->GetID()))
+        return txtSQL->clear();
+    QString LText;
+    try
+    {
+        LText = ToQt(ViewSelect(*FDODMain, FDODView->GetName()));
+    }
+    catch (const std::exception& E)
+    {
+        LText = ToQt(SViewSQLFailed) + ToQt(E.what());
+    }
+    // Unchanged text keeps the reader's place and selection.
+    if (txtSQL->toPlainText() != LText)
+        txtSQL->setPlainText(LText);
 }
 
 void TfrmDODViewFieldList::InternalActionInitGridMain()
@@ -239,6 +312,7 @@ void TfrmDODViewFieldList::InternalActionDisplay()
     FFrmOrderBy->ActionRefresh();
     FFrmGroupBy->SetDODView(FDODView);
     FFrmGroupBy->ActionRefresh();
+    ShowSQL();
 }
 
 void TfrmDODViewFieldList::grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText)

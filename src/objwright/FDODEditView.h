@@ -1,8 +1,9 @@
 #pragma once
 
 // The page of one view in the definition workspace: the view's name and description, its fields, and its
-// order-by and group-by entries side by side below them. Fields are edited one by one in the view field
-// dialog (FDODViewFieldEdit); "View Testen" runs the view against the database (FDODViewTestContainer).
+// order-by and group-by entries side by side below them, and the view's select statement under those.
+// Fields are edited one by one in the view field dialog (FDODViewFieldEdit); "View Testen" runs the view
+// against the database (FDODViewTestContainer).
 
 #include "dodedit/DODLibObserver.h"
 #include "objwright/FDODLibCommonList.h"
@@ -33,7 +34,9 @@ class TfrmDODViewGroupByList;
 /// user can focus it and delete it.
 ///
 /// Use: create it with nuvCreateForm / a container's AddForm, then SetDODMain(definition) and
-/// SetDODView(view). The page refreshes itself when the view dialog ends a batch update of its view.
+/// SetDODView(view). The page refreshes itself when the view dialog ends a batch update of its view. The
+/// SQL pane (txtSQL) shows the view's select as the definition stands, written anew after every change
+/// the definition announces; a definition the select cannot be built from shows the message instead.
 class TfrmDODViewFieldList : public TfrmDODLibCommonList
 {
     Q_OBJECT
@@ -55,6 +58,11 @@ class TfrmDODViewFieldList : public TfrmDODLibCommonList
     /// Observer callback: refreshes the page.
     void OnEndUpdateViewNotification(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
                                      std::int32_t AObjectID);
+    /// Observer callback for any change of the definition: writes the SQL pane anew.
+    void OnDefinitionChangeNotification(TDODObserverSenderOfEvent ASenderOfEvent, TDODObserverTypeOfEvent ATypeOfEvent,
+                                        std::int32_t AObjectID);
+    /// Writes the view's select as the definition stands into the SQL pane.
+    void ShowSQL();
 
     /// "View Testen": opens a test window on the view (not modal, owned by the page) and runs it. An error
     /// before the window shows propagates and leaves no window; an error of the first run is shown in a box
@@ -71,6 +79,8 @@ class TfrmDODViewFieldList : public TfrmDODLibCommonList
     QSplitter* spOrderByWidth = nullptr;
     QWidget* pnlOrderByList = nullptr;
     QWidget* pnlGroupByList = nullptr;
+    QWidget* pnlSQL = nullptr;
+    QPlainTextEdit* txtSQL = nullptr;
     TnuvAction* actViewTest = nullptr;
 
     TfrmDODViewOrderByList* FFrmOrderBy = nullptr;

@@ -7,15 +7,15 @@
 #include "dataset/nuvDisplayFormat.h"
 #include "dataset/nuvField.h"
 #include "forms/nuvFApplication.h"
+#include "forms/nuvFSupport.h"
 #include "foundation/nuvException.h"
 #include "foundation/nuvFileUtil.h"
 #include "foundation/nuvString.h"
 #include "objwright/DODEditGenericDataObject.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -43,13 +44,23 @@ inline constexpr const char* SActExportCSVCaption = "&CSV Export...";
 inline constexpr const char* SActExportCSVHint = "Speichert die angezeigten Zeilen als CSV-Datei";
 inline constexpr const char* SStatusRows = "%1 Zeilen in %2 s gelesen";
 inline constexpr const char* SStatusOneRow = "1 Zeile in %2 s gelesen";
-inline constexpr const char* SStatusCancelled = "Abgebrochen: die zuvor gelesenen Zeilen werden angezeigt";
+inline constexpr const char* SStatusReading = "%1 Zeilen gelesen ...";
+inline constexpr const char* SStatusCancelled = "%1 Zeilen gelesen, abgebrochen";
 inline constexpr const char* SStatusFailed = "Fehler: siehe Seite \"View SQL\"";
+inline constexpr const char* SStatusFailedAfter = "Fehler nach %1 Zeilen: siehe Seite \"View SQL\"";
 inline constexpr const char* SProgressRows = "%1 Zeilen gelesen ...";
 inline constexpr const char* SProgressCancel = "Abbrechen";
 inline constexpr const char* SProgressTitle = "View Testen";
 /// How long a read runs before the progress window shows.
 inline constexpr qint64 ProgressDelayMs = 500;
+/// The most rows one step of a read takes before the events waiting are handled.
+inline constexpr std::int64_t MaxStepRows = 65536;
+
+/// A row count as the status line shows it ("12.345").
+QString RowCountText(std::int64_t ACount)
+{
+    return QLocale(QLocale::German).toString(static_cast<qlonglong>(ACount));
+}
 } // namespace
 
 namespace
@@ -110,7 +121,6 @@ TfrmDODViewTestList::TfrmDODViewTestList(QWidget* AOwner) : TnuvFrmCommonDataLis
     txtFilter = new QLineEdit(pnlFilter);
     Label1->setBuddy(txtFilter);
     txtFilter->installEventFilter(this);
-    txtFilter->setText(QStringLiteral("1 = 0"));
     // Ctrl+Enter runs the view as well, as in the SQL tools users know.
     actRefresh->setShortcuts(
         {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
@@ -129,6 +139,10 @@ TfrmDODViewTestList::TfrmDODViewTestList(QWidget* AOwner) : TnuvFrmCommonDataLis
     pnlBottom->layout()->setContentsMargins(4, 2, 4, 2);
     pnlBottom->layout()->addWidget(lblStatus);
     pnlBottom->show();
+    FReadTimer = new QTimer(this);
+    FReadTimer->setSingleShot(true);
+    FReadTimer->setInterval(0); // the next step once the events waiting (painting, input) are handled
+    connect(FReadTimer, &QTimer::timeout, this, [this] { ReadNextRows(); });
     if (TnuvAppServiceProviderDB* LASP = GetASP(); LASP && LASP->Connection())
         FDOMain = TnuvCustomDataObject::Create<TDODEditGenericDataObject>(*LASP->Connection());
 }
@@ -150,8 +164,30 @@ void TfrmDODViewTestList::DODLoadFromStream(std::istream& AStream, std::string_v
     // back to the main table's key, which a grouped view does not even contain).
     const TnuvDODefView* LView = FDOMain->GetDODef().GetActiveView();
     FPKName = LView ? LView->GetViewPKName() : std::string();
-    // Aggregates and groupings have no key field: their rows are told apart by position.
-    FKeyedByPosition = FPKName.empty();
+    // The grid grows while the rows are read: its nodes hold positions (see GetPKValue).
+    FKeyedByPosition = true;
+}
+
+void TfrmDODViewTestList::SetBatchRows(int ARows) noexcept
+{
+    FBatchRows = std::max(1, ARows);
+}
+
+TVariant TfrmDODViewTestList::GetPKValue()
+{
+    if (FPKName.empty() || !GotoNodeRow(FgrdMain->FocusedNode()))
+        return TnuvFrmCommonDataList::GetPKValue();
+    return FDatMain->FieldByName(FPKName).AsVariant();
+}
+
+void TfrmDODViewTestList::SetPKValue(const TVariant& AValue)
+{
+    if (FPKName.empty() || !VarHasValue(AValue) || !FDatMain->Active() || !FDatMain->FindField(FPKName))
+        return TnuvFrmCommonDataList::SetPKValue(AValue);
+    const TField& LKey = FDatMain->FieldByName(FPKName);
+    for (TnuvVirtualNode* LNode = FgrdMain->GetFirst(); LNode; LNode = FgrdMain->GetNext(LNode))
+        if (GotoNodeRow(LNode) && VarsAreEqual(LKey.AsVariant(), AValue))
+            return SelectNode(LNode);
 }
 
 std::string TfrmDODViewTestList::GetSQLText() const
@@ -161,6 +197,8 @@ std::string TfrmDODViewTestList::GetSQLText() const
 
 void TfrmDODViewTestList::DoBeforeRefresh()
 {
+    // The read under way goes first (its sort is kept for the next): the data object is loaded and run anew.
+    StopReading();
     TnuvFrmCommonDataList::DoBeforeRefresh();
     if (!OnRetrieveDefinition || !FDOMain)
         return;
@@ -204,55 +242,127 @@ void TfrmDODViewTestList::InternalActionRefresh()
     if (OnSQLChanged)
         OnSQLChanged(GetSQLText());
     auto LRows = std::make_unique<TnuvMemTable>();
-    const auto LStart = std::chrono::steady_clock::now();
+    bool LMore = false;
     try
     {
-        if (!ReadRows(*LRows))
-        {
-            // The rows shown stay; a list that had none gets the structure, so that its columns bind.
-            if (!FDatMain->Active())
-                FDOMain->DataCreateDatasetStructure(*FDatMain);
-            else
-                txtFilter->setText(FShownFilter); // the filter box names the rows shown
-            ShowStatus(ToQt(SStatusCancelled));
-            return;
-        }
+        LMore = ReadFirstRows(*LRows);
     }
     catch (const std::exception& E)
     {
+        FCopy.reset();
         ShowStatus(ToQt(SStatusFailed));
         if (OnSQLFailed)
             OnSQLFailed(E.what());
         throw;
     }
-    const std::chrono::duration<double> LTime = std::chrono::steady_clock::now() - LStart;
     if (OnSQLFailed)
         OnSQLFailed({});
     // Every refresh rebuilds the columns; the nodes that read the old rows go with them.
+    FgrdMain->Clear();
     ActionInitGridMain();
     ShowTimeOfDateTimes(*LRows);
-    FDatMain.swap(LRows);
-    FShownFilter = txtFilter->text();
-    AddToFilterHistory(FShownFilter);
-    const std::int64_t LCount = FDatMain->RecordCount();
-    ShowStatus(ToQt(LCount == 1 ? SStatusOneRow : SStatusRows)
-                   .replace(QStringLiteral("%1"), QLocale(QLocale::German).toString(static_cast<qlonglong>(LCount)))
-                   .replace(QStringLiteral("%2"), QLocale(QLocale::German).toString(LTime.count(), 'f', 2)));
+    FDatMain.swap(LRows); // the read goes on into the same table, now the shown one
+    AddToFilterHistory(txtFilter->text());
+    if (!LMore)
+        return FinishReading(CompleteStatus());
+    // Sorting waits for the end; the rows come in the query's order until then.
+    if (FgrdMain->SortColumn() >= 0)
+    {
+        FSortColumn = FgrdMain->SortColumn();
+        FSortDirection = FgrdMain->SortDirection();
+        FgrdMain->SortTree(-1, Qt::AscendingOrder);
+    }
+    FgrdMain->header()->setSectionsClickable(false);
+    actExportCSV->setEnabled(false);
+    ShowStatus(ToQt(SStatusReading).replace(QStringLiteral("%1"), RowCountText(FCopy->Copied())));
+    FReadTimer->start();
 }
 
-bool TfrmDODViewTestList::ReadRows(TnuvMemTable& ARows)
+bool TfrmDODViewTestList::ReadFirstRows(TnuvMemTable& ARows)
 {
-    struct TProgressEnd
-    {
-        std::unique_ptr<QProgressDialog>& FProgress;
-        ~TProgressEnd() { FProgress.reset(); }
-    } LProgressEnd{FProgress};
-    // The half second until the progress window shows counts from the start of the query, not from the
-    // first rows read.
+    // The half second until the progress window shows counts from the start of the query.
     FProgressClock.start();
     FDOMain->Refresh();
-    return FDOMain->DataCopyToDataset(
-        ARows, [this](std::int64_t ARowsRead) { return OnProgress ? OnProgress(ARowsRead) : ShowProgress(ARowsRead); });
+    FCopy = std::make_unique<TnuvCustomDataObject::TDataCopy>(*FDOMain, ARows);
+    FStepRows = FBatchRows;
+    return FCopy->CopyNext(FStepRows);
+}
+
+void TfrmDODViewTestList::ReadNextRows()
+{
+    if (!FCopy)
+        return;
+    FStepRows = std::min(FStepRows * 2, std::max<std::int64_t>(MaxStepRows, FBatchRows));
+    bool LMore = false;
+    try
+    {
+        LMore = FCopy->CopyNext(FStepRows);
+    }
+    catch (const std::exception& E)
+    {
+        // The rows read stay; the message goes where a failing statement's goes.
+        DisplayReadRows();
+        FinishReading(ToQt(SStatusFailedAfter).replace(QStringLiteral("%1"), RowCountText(FDatMain->RecordCount())));
+        if (OnSQLFailed)
+            OnSQLFailed(E.what());
+        nuvHandleException(std::current_exception());
+        return;
+    }
+    DisplayReadRows();
+    if (!LMore)
+        return FinishReading(CompleteStatus());
+    const std::int64_t LRead = FCopy->Copied();
+    if (!(OnProgress ? OnProgress(LRead) : ShowProgress(LRead)))
+        return CancelReading();
+    ShowStatus(ToQt(SStatusReading).replace(QStringLiteral("%1"), RowCountText(LRead)));
+    FReadTimer->start();
+}
+
+void TfrmDODViewTestList::DisplayReadRows()
+{
+    const int LShown = FgrdMain->RootNodeCount();
+    std::int64_t LRecNo = LShown;
+    for (TnuvVirtualNode* LNode = FgrdMain->AddRootNodes(static_cast<int>(FDatMain->RecordCount() - LShown)); LNode;
+         LNode = FgrdMain->GetNext(LNode))
+        FgrdMain->SetNodeData(LNode, TnuvDataListNodeData{TVariant(++LRecNo), nullptr});
+    ShowRecordCount();
+}
+
+void TfrmDODViewTestList::CancelReading()
+{
+    if (IsReading())
+        FinishReading(ToQt(SStatusCancelled).replace(QStringLiteral("%1"), RowCountText(FDatMain->RecordCount())));
+}
+
+void TfrmDODViewTestList::StopReading()
+{
+    FReadTimer->stop();
+    FCopy.reset();
+    FProgress.reset();
+    FgrdMain->header()->setSectionsClickable(true);
+    actExportCSV->setEnabled(true);
+}
+
+void TfrmDODViewTestList::FinishReading(const QString& AStatus)
+{
+    StopReading();
+    // A sort set before or during the read takes in every row now.
+    if (FgrdMain->SortColumn() >= 0)
+        FgrdMain->SortTree(FgrdMain->SortColumn(), FgrdMain->SortDirection());
+    else if (FSortColumn >= 0)
+        FgrdMain->SortTree(FSortColumn, FSortDirection);
+    FSortColumn = -1;
+    ShowStatus(AStatus);
+    emit ReadingFinished();
+}
+
+QString TfrmDODViewTestList::CompleteStatus() const
+{
+    const std::int64_t LCount = FDatMain->RecordCount();
+    const double LSeconds = static_cast<double>(FProgressClock.elapsed()) / 1000.0;
+    return ToQt(LCount == 1 ? SStatusOneRow : SStatusRows)
+        .replace(QStringLiteral("%1"), RowCountText(LCount))
+        .replace(QStringLiteral("%2"), QLocale(QLocale::German).toString(LSeconds, 'f', 2));
 }
 
 bool TfrmDODViewTestList::ShowProgress(std::int64_t ARowsRead)
@@ -262,21 +372,17 @@ bool TfrmDODViewTestList::ShowProgress(std::int64_t ARowsRead)
         FProgress = std::make_unique<QProgressDialog>(window());
         // A short title: the long one of the test window would be cut in the small progress window.
         FProgress->setWindowTitle(ToQt(SProgressTitle));
-        FProgress->setWindowModality(Qt::WindowModal);
+        // Not modal: the rows read can be looked at meanwhile.
+        FProgress->setWindowModality(Qt::NonModal);
         FProgress->setCancelButtonText(ToQt(SProgressCancel));
         FProgress->setRange(0, 0);
         FProgress->setMinimumDuration(std::numeric_limits<int>::max()); // shown below, by the query's clock
         FProgress->setAutoReset(false);
         FProgress->setValue(0);
     }
-    FProgress->setLabelText(
-        ToQt(SProgressRows)
-            .replace(QStringLiteral("%1"), QLocale(QLocale::German).toString(static_cast<qlonglong>(ARowsRead))));
+    FProgress->setLabelText(ToQt(SProgressRows).replace(QStringLiteral("%1"), RowCountText(ARowsRead)));
     if (!FProgress->isVisible() && FProgressClock.elapsed() >= ProgressDelayMs)
         FProgress->show();
-    // Until the window shows (it blocks the test window then), no user input may start another refresh.
-    QCoreApplication::processEvents(FProgress->isVisible() ? QEventLoop::AllEvents
-                                                           : QEventLoop::ExcludeUserInputEvents);
     return !FProgress->wasCanceled();
 }
 

@@ -9,6 +9,20 @@
 namespace nuv
 {
 
+void SetupSQLMemo(QPlainTextEdit& AMemo)
+{
+    // The system's fixed font, asked for a fixed pitch as well: "Courier New" is rarely installed here, and
+    // some monospaced fonts (Noto Sans Mono) do not declare their pitch, so the font match alone may miss it.
+    QFont LFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    LFont.setFixedPitch(true);
+    LFont.setPixelSize(13);
+    AMemo.setFont(LFont);
+    AMemo.setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The statement is there to be read and copied; what is typed here would reach nothing.
+    AMemo.setReadOnly(true);
+    AMemo.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
 TfrmDODViewTestSQL::TfrmDODViewTestSQL(QWidget* AOwner) : TfrmCommon(AOwner)
 {
     setWindowTitle(QStringLiteral("View SQL"));
@@ -33,16 +47,7 @@ TfrmDODViewTestSQL::TfrmDODViewTestSQL(QWidget* AOwner) : TfrmCommon(AOwner)
     lblError->hide();
     LMainLayout->addWidget(lblError);
     txtSQL = new QPlainTextEdit(pnlMain);
-    // The system's fixed font, asked for a fixed pitch as well: "Courier New" is rarely installed here, and
-    // some monospaced fonts (Noto Sans Mono) do not declare their pitch, so the font match alone may miss it.
-    QFont LFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    LFont.setFixedPitch(true);
-    LFont.setPixelSize(13);
-    txtSQL->setFont(LFont);
-    txtSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // The statement is there to be read and copied; what is typed here would reach nothing.
-    txtSQL->setReadOnly(true);
-    txtSQL->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    SetupSQLMemo(*txtSQL);
     txtSQL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtSQL->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LMainLayout->addWidget(txtSQL);

@@ -9,6 +9,9 @@ class QToolBar;
 namespace nuv
 {
 
+/// Makes AMemo a statement's view: fixed-width font, no wrapping, read-only but selectable and copyable.
+void SetupSQLMemo(QPlainTextEdit& AMemo);
+
 /// The SQL page of a view test ("View SQL"): the statement in a fixed-width, selectable, copyable memo.
 class TfrmDODViewTestSQL : public TfrmCommon
 {

@@ -194,7 +194,36 @@ TEST_F(ViewPageTest, RefreshesOnTheEndOfABatchUpdateOfItsOwnViewOnly)
     EXPECT_EQ(FPage->txtName->text(), "Kunden");
 }
 
-TEST_F(ViewPageTest, ViewTestShowsColumnsAndSqlWithoutRowsThenTheRowsOnceTheFilterIsCleared)
+TEST_F(ViewPageTest, SqlPaneShowsTheSelectOfTheViewAsItStandsAfterEachEdit)
+{
+    FPage->ActionRefresh();
+    const auto SQL = [this] { return FPage->txtSQL->toPlainText().toStdString(); };
+    EXPECT_EQ(SQL(), "select K.ID as K_ID,\n  K.NAME as K_NAME,\n  K.ORT as K_ORT\nfrom KUNDE K\norder by K.NAME asc");
+    // Read-only, and copied as it stands.
+    EXPECT_TRUE(FPage->txtSQL->isReadOnly());
+    FPage->txtSQL->selectAll();
+    FPage->txtSQL->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), SQL());
+
+    // A field deleted on the page.
+    FPage->SetPKValue(TVariant(View(0).GetFields().GetItem(2).GetID()));
+    AnswerWithKey(Qt::Key_J);
+    FPage->ActionDelete();
+    EXPECT_EQ(SQL().find("K.ORT"), std::string::npos) << SQL();
+    // A field added through the dialog.
+    EditField(emNew, [](TfrmDODViewFieldEdit& AEdit) {
+        AEdit.cboTableFields->setCurrentIndex(AEdit.cboTableFields->findText("K_ORT"));
+    });
+    EXPECT_NE(SQL().find("K.ORT as K_ORT"), std::string::npos) << SQL();
+    // A table field renamed elsewhere in the editor.
+    FDOD.GetTableFields().GetItem(1).GetData().SetName("NACHNAME");
+    FDOD.NotifyObservers(TDODObserverSenderOfEvent::dosTableField, TDODObserverTypeOfEvent::doeObjectUpdate,
+                         FDOD.GetTableFields().GetItem(1).GetID());
+    EXPECT_NE(SQL().find("K.NACHNAME as K_NAME"), std::string::npos) << SQL();
+    EXPECT_NE(SQL().find("order by K.NACHNAME"), std::string::npos) << SQL();
+}
+
+TEST_F(ViewPageTest, ViewTestOpensOnTheRowsOfTheUnfilteredViewAndItsSql)
 {
     FPage->ActionRefresh();
     TfrmDODViewTestContainer* LTest = OpenTest();
@@ -205,9 +234,10 @@ TEST_F(ViewPageTest, ViewTestShowsColumnsAndSqlWithoutRowsThenTheRowsOnceTheFilt
     ASSERT_EQ(LList->grdMain()->ColumnCount(), 2); // K_ORT is hidden from lists
     EXPECT_EQ(LList->grdMain()->Column(0).Text, "Nummer");
     EXPECT_EQ(LList->grdMain()->Column(1).Text, "Name");
-    EXPECT_EQ(LList->grdMain()->RootNodeCount(), 0);
+    EXPECT_EQ(ColumnTexts(LList->grdMain(), 1), (std::vector<std::string>{"Anna", "Bruno", "Carla"}));
+    EXPECT_EQ(LList->txtFilter->text(), "");
     const std::string LSQL = LTest->FFrmViewSQL->GetSQL();
-    EXPECT_NE(LSQL.find("1 = 0"), std::string::npos) << LSQL;
+    EXPECT_EQ(LSQL.find("where"), std::string::npos) << LSQL;
     EXPECT_NE(LSQL.find("KUNDE"), std::string::npos) << LSQL;
     // A fixed width, measured: some monospaced fonts do not report themselves as fixed-pitch.
     const QFontMetrics LMetrics(LTest->FFrmViewSQL->txtSQL->font());
@@ -228,7 +258,6 @@ TEST_F(ViewPageTest, ViewTestShowsColumnsAndSqlWithoutRowsThenTheRowsOnceTheFilt
     TnuvVirtualNode* LFirst = LList->grdMain()->GetFirst();
     EXPECT_EQ(LList->grdMain()->IndexOf(LFirst, 1).data().toString(), "Anna"); // ordered by name
     EXPECT_EQ(LList->grdMain()->IndexOf(LFirst, 2).data().toString(), "Bern");
-    EXPECT_EQ(LTest->FFrmViewSQL->GetSQL().find("1 = 0"), std::string::npos);
 
     // The window follows the editor: a refresh runs the view as it is now, as does a new test.
     View(0).GetFields().GetItem(0).GetData().SetCaption("Kennung");

@@ -1,5 +1,6 @@
 // The view test window: keyless views listed by position, sorting by column, CSV export, the window kept
-// with the failing statement, a cancelled refresh, and the demo's aggregate views against dodtool run.
+// with the failing statement, rows shown while they are read, a cancelled read, and the demo's aggregate
+// views against dodtool run.
 
 #include "ObjwrightTestSupport.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -313,10 +315,7 @@ TEST_F(ViewTestWindowTest, RefreshByKeyRunsTheViewAsEditedAndEscapeCloses)
     PressKey(Qt::Key_Up);
     EXPECT_EQ(LList->txtFilter->text(), "K.ID < 3");
     PressKey(Qt::Key_Up);
-    EXPECT_EQ(LList->txtFilter->text(), "1 = 0"); // the filter the window opened with; the empty one is not kept
-    PressKey(Qt::Key_Up);
-    EXPECT_EQ(LList->txtFilter->text(), "1 = 0");
-    PressKey(Qt::Key_Down);
+    EXPECT_EQ(LList->txtFilter->text(), "K.ID < 3"); // the oldest: the empty filter the window opened with is not kept
     PressKey(Qt::Key_Down);
     EXPECT_EQ(LList->txtFilter->text(), "K.ID = 3");
     PressKey(Qt::Key_Down);
@@ -408,32 +407,118 @@ TEST_F(ViewTestWindowTest, FailingStatementKeepsTheWindowWithTheStatementTheMess
     EXPECT_TRUE(GShownErrors.empty());
 }
 
-TEST_F(ViewTestWindowTest, CancelledRefreshLeavesThePreviousRows)
+/// 2,500 customers more (numbers 10 to 2509, named "Kunde <number>"), so that a read of a small batch
+/// takes several steps.
+void AddCustomers(TProviderDatabase& ADatabase)
 {
-    FDatabase->Database().Execute("set term ^ ;\nexecute block as declare I integer = 10; begin "
-                                  "while (I < 2510) do begin insert into KUNDE (ID, NAME, ORT) values (:I, 'X', 'Y'); "
-                                  "I = I + 1; end end^");
+    ADatabase.Database().Execute("set term ^ ;\nexecute block as declare I integer = 10; begin "
+                                 "while (I < 2510) do begin insert into KUNDE (ID, NAME, ORT) values "
+                                 "(:I, 'Kunde ' || :I, 'Y'); I = I + 1; end end^");
+}
+
+TEST_F(ViewTestWindowTest, RowsAppearWhileTheyAreReadAndSortAndExportWaitForTheEnd)
+{
+    AddCustomers(*FDatabase);
+    TfrmDODViewTestList* LList = OpenTest(View(0));
+    ASSERT_NE(LList, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LList->IsReading(); }, 60000));
+    ASSERT_EQ(LList->grdMain()->RootNodeCount(), 2503);
+    ClickHeader(*LList, 0);
+    ClickHeader(*LList, 0); // by number, descending
+    LList->SetBatchRows(100);
+    struct TStep
+    {
+        std::int64_t RowsRead;
+        int RowsShown;
+        bool ExportOn;
+        bool operator==(const TStep&) const = default;
+    };
+    std::vector<TStep> LSteps;
+    LList->OnProgress = [&](std::int64_t ARows) {
+        LSteps.push_back({ARows, LList->grdMain()->RootNodeCount(), LList->actExportCSV->isEnabled()});
+        return true;
+    };
+    FocusOn(LList->grdMain());
+    PressKey(Qt::Key_F5);
+
+    // The refresh comes back with the first batch shown in the query's order (by name), the rest to come.
+    EXPECT_TRUE(LList->IsReading());
+    EXPECT_EQ(LList->grdMain()->RootNodeCount(), 100);
+    EXPECT_EQ(LList->lblStatus->text(), "100 Zeilen gelesen ...");
+    EXPECT_EQ(ColumnTexts(LList->grdMain(), 1)[0], "Anna");
+    EXPECT_EQ(LList->grdMain()->SortColumn(), -1);
+    EXPECT_FALSE(LList->grdMain()->header()->sectionsClickable());
+    EXPECT_FALSE(LList->actExportCSV->isEnabled());
+    ClickHeader(*LList, 1); // no sort while reading
+    EXPECT_EQ(LList->grdMain()->SortColumn(), -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LList->IsReading(); }, 60000));
+    ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+
+    // The grid grew with each step (batches doubling) while the export waited.
+    EXPECT_EQ(LSteps, (std::vector<TStep>{{300, 300, false}, {700, 700, false}, {1500, 1500, false}}));
+    EXPECT_EQ(LList->grdMain()->RootNodeCount(), 2503);
+    EXPECT_TRUE(LList->lblStatus->text().startsWith("2.503 Zeilen in ")) << LList->lblStatus->text().toStdString();
+    EXPECT_TRUE(LList->actExportCSV->isEnabled());
+    // The sort set before the refresh takes in every row at the end.
+    EXPECT_EQ(LList->grdMain()->SortColumn(), 0);
+    const std::vector<std::string> LNumbers = ColumnTexts(LList->grdMain(), 0);
+    EXPECT_EQ(LNumbers.front(), "2509");
+    EXPECT_EQ(LNumbers.back(), "1");
+
+    // In the query's order, every row of the view once: the names sorted as the database sorts them.
+    ClickHeader(*LList, 0);
+    ASSERT_EQ(LList->grdMain()->SortColumn(), -1);
+    std::vector<std::pair<std::string, int>> LRows{{"Anna", 1}, {"Bruno", 2}, {"Carla", 3}};
+    for (int I = 10; I < 2510; ++I)
+        LRows.emplace_back("Kunde " + std::to_string(I), I);
+    std::sort(LRows.begin(), LRows.end());
+    std::string LExpected = "Nummer,Name\r\n";
+    for (const auto& [LName, LNumber] : LRows)
+        LExpected += std::to_string(LNumber) + "," + LName + "\r\n";
+    EXPECT_EQ(Export(*LList), LExpected);
+}
+
+TEST_F(ViewTestWindowTest, CancelledReadKeepsTheRowsReadAndSaysSo)
+{
+    AddCustomers(*FDatabase);
     View(0).SetViewPKName(""); // by position as well
-    FPage->SetDODView(&View(0));
-    FPage->actViewTestExecute();
-    TfrmDODViewTestList* LList = FPage->findChildren<TfrmDODViewTestContainer*>().back()->FFrmViewList;
+    TfrmDODViewTestList* LList = OpenTest(View(0));
+    ASSERT_NE(LList, nullptr);
     LList->txtFilter->setText("K.ID <= 3");
     LList->ActionRefresh();
     ASSERT_EQ(LList->grdMain()->RootNodeCount(), 3);
+    LList->SetBatchRows(100);
     std::vector<std::int64_t> LReports;
     LList->OnProgress = [&LReports](std::int64_t ARows) {
         LReports.push_back(ARows);
-        return ARows < 2000;
+        return ARows < 700;
     };
     LList->txtFilter->clear();
     LList->ActionRefresh();
-    EXPECT_EQ(LReports, (std::vector<std::int64_t>{1000, 2000}));
-    EXPECT_EQ(ColumnTexts(LList->grdMain(), 1), (std::vector<std::string>{"Anna", "Bruno", "Carla"}));
-    EXPECT_TRUE(LList->lblStatus->text().startsWith("Abgebrochen"));
-    EXPECT_EQ(LList->txtFilter->text(), "K.ID <= 3"); // the filter of the rows shown
-    LList->OnProgress = [](std::int64_t) { return true; };
-    LList->txtFilter->clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LList->IsReading(); }, 60000));
+    EXPECT_EQ(LReports, (std::vector<std::int64_t>{300, 700}));
+    EXPECT_EQ(LList->grdMain()->RootNodeCount(), 700);
+    EXPECT_EQ(LList->lblStatus->text(), "700 Zeilen gelesen, abgebrochen");
+    EXPECT_EQ(LList->txtFilter->text(), ""); // the filter of the rows shown
+    // The rows read can be sorted and exported.
+    EXPECT_TRUE(LList->actExportCSV->isEnabled());
+    const std::string LExported = Export(*LList);
+    EXPECT_EQ(std::count(LExported.begin(), LExported.end(), '\n'), 701);
+    EXPECT_TRUE(
+        LExported.starts_with("Nummer,Name\r\n1,Anna\r\n2,Bruno\r\n3,Carla\r\n10,Kunde 10\r\n100,Kunde 100\r\n"));
+
+    // A cancel by the user while the rows of a large batch are read: the rows of the first batch stay.
+    LList->OnProgress = nullptr;
+    LList->SetBatchRows(1000);
     LList->ActionRefresh();
+    ASSERT_TRUE(LList->IsReading());
+    LList->CancelReading();
+    EXPECT_FALSE(LList->IsReading());
+    EXPECT_EQ(LList->grdMain()->RootNodeCount(), 1000);
+    EXPECT_EQ(LList->lblStatus->text(), "1.000 Zeilen gelesen, abgebrochen");
+    // A refresh reads them all again.
+    LList->ActionRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LList->IsReading(); }, 60000));
     EXPECT_EQ(LList->grdMain()->RootNodeCount(), 2503);
     EXPECT_TRUE(GShownErrors.empty());
 }
