@@ -145,5 +145,15 @@ inline constexpr const char* SDTBCloseFormCaption = "&Schließen";
 inline constexpr const char* SDTBLanguageLabel = "Sprache:";
 inline constexpr const char* SDTBLanguagePascal = "Pascal";
 inline constexpr const char* SDTBLanguageCpp = "C++";
+// Our own: the templates of the generator, and the note above a generated data object class.
+inline constexpr const char* SDTBTemplateLabel = "Vorlage:";
+inline constexpr const char* SDTBTemplateAssignment = "Feldwert-Zuweisung";
+inline constexpr const char* SDTBTemplateReadLoop = "Lese-Schleife";
+inline constexpr const char* SDTBTemplateFilter = "Filter";
+inline constexpr const char* SDTBTemplateClass = "Datenobjekt-Klasse";
+inline constexpr const char* SDTBSkeletonFileNote = "Liest seine Definition aus \"%s\" im Definitionsordner.";
+inline constexpr const char* SDTBSkeletonNameNote =
+    "\"%s\" ergibt keinen Klassennamen: diese Klasse sucht \"%s\"; die Datei umbenennen oder sie mit "
+    "TnuvDataObjectManager::CreateInstanceFromFile laden.";
 
 } // namespace nuv

@@ -695,6 +695,7 @@ void TfrmDTBDODNavgator::ShowEntry(TDODMitDateiname& AEntry, const std::string& 
     AEntry.SelectActiveView(AViewName.empty() ? AEntry.GetMainViewName() : AViewName);
     FFrmFiewFields->SetDODView(AEntry.GetActiveView());
     FFrmFiewFields->SetShownTitle(AEntry.GetDOClassName(), AEntry.GetActiveView()->GetName(), AEntry.FFileName);
+    FFrmFiewFields->SetCodeContext({AEntry.FFileName, AEntry.GetActiveView()->GetName(), AEntry.GetMainViewName()});
     FShownDOD = &AEntry;
     FShownViewName = AViewName;
     ShowSQL(&AEntry);

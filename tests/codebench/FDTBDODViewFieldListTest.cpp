@@ -8,6 +8,9 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QToolButton>
 
 using namespace nuv;
@@ -183,6 +186,34 @@ TEST_F(ViewFieldListTest, GeneratorOpensWithTheMarkedNames)
     EXPECT_EQ(LCode, QStringLiteral("  LdoDest.Field['AU_Nr'].Value := LdoSrc.Field['AU_Nr'].Value;\n"
                                     "  LdoDest.Field['KD_Name'].Value := LdoSrc.Field['KD_Name'].Value;"));
     EXPECT_EQ(FList->findChildren<TfrmDTBGenerateCodeAssignFieldsValues*>().size(), 0); // destroyed after closing
+}
+
+TEST_F(ViewFieldListTest, TheContextMenuOpensTheGeneratorForTheClassOfTheDefinition)
+{
+    FList->SetCodeContext({std::string(NUV_TEST_DATA_DIR) + "/Mehrfach.dod", "Main", "Main"});
+    Mark("1000");
+    // A right click on a row opens the grid's menu; the generator's entry is there with its key.
+    const QPoint LAt = FList->grdMain()->visualRect(FList->grdMain()->IndexOf(Row(0), 0)).center();
+    QContextMenuEvent LEvent(QContextMenuEvent::Mouse, LAt, FList->grdMain()->viewport()->mapToGlobal(LAt));
+    QApplication::sendEvent(FList->grdMain()->viewport(), &LEvent);
+    QMenu* LMenu = FList->mnuPopGridMain;
+    QTRY_VERIFY(LMenu->isVisible());
+    EXPECT_EQ(FList->actCodeGenerateFielsAssignment->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QString LCode;
+    WhenModal([&](QWidget* AModal) {
+        if (auto* LDialog = qobject_cast<TfrmDTBGenerateCodeAssignFieldsValues*>(AModal))
+        {
+            // The last template: the data object class of the shown definition.
+            LDialog->cboTemplate->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(LDialog->cboTemplate, Qt::Key_End);
+            LCode = LDialog->txtCode->toPlainText();
+        }
+        AModal->close();
+    });
+    LMenu->setActiveAction(FList->actCodeGenerateFielsAssignment);
+    QTest::keyClick(LMenu, Qt::Key_Return);
+    QTRY_VERIFY(!LCode.isEmpty());
+    EXPECT_TRUE(LCode.contains(QStringLiteral("  TMehrfach = class(TnuvDataObject)"))) << LCode.toStdString();
 }
 
 TEST_F(ViewFieldListTest, WithNothingMarkedTheGeneratorTakesEveryFieldAndCtrlACopiesItsCode)
