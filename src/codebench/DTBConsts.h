@@ -25,6 +25,8 @@ inline constexpr const char* SDTBFilterPlaceholder = "Name, Datei, View, Feld od
 inline constexpr const char* SDTBColName = "Name";
 inline constexpr const char* SDTBColView = "View";
 inline constexpr const char* SDTBColAccess = "Access";
+// Our own: the folder of a definition's file, shortened (DTBShortFolder).
+inline constexpr const char* SDTBColFolder = "Ordner";
 // Our own: why a node matches the filter, in the column "Treffer".
 inline constexpr const char* SDTBColMatch = "Treffer";
 inline constexpr const char* SDTBMatchName = "Name";
@@ -41,6 +43,27 @@ inline constexpr const char* SDTBDODExtension = ".dod";
 inline constexpr const char* SDTBFolderWithoutDOD = "Im Ordner \"%s\" und seinen Unterordnern gibt es keine "
                                                     "Definitionsdatei (*.dod).";
 inline constexpr const char* SDTBFilesNotFound = "Diese Dateien gibt es nicht; sie wurden nicht hinzugefügt:\n%s";
+// Our own: opening several files at once, dropping the entries whose file has gone, and the editor.
+inline constexpr const char* SDTBRemoveMissingCaption = "Fehlende &entfernen";
+inline constexpr const char* SDTBRemoveMissingHint =
+    "Entfernt die Einträge, deren Definitionsdatei es nicht mehr gibt, aus der Liste";
+inline constexpr const char* SDTBNoMissingFiles = "Alle Definitionsdateien der Liste sind vorhanden.";
+inline constexpr const char* SDTBRemoveMissingQuestion =
+    "Die Definitionsdateien von %s Einträgen gibt es nicht mehr:\n%s\n\nSollen diese Einträge aus der Liste "
+    "entfernt werden? Die Liste wird sofort gespeichert.";
+inline constexpr const char* SDTBRemoveMissingQuestionOne =
+    "Die Definitionsdatei eines Eintrags gibt es nicht mehr:\n%s\n\nSoll dieser Eintrag aus der Liste entfernt "
+    "werden? Die Liste wird sofort gespeichert.";
+inline constexpr const char* SDTBMoreFiles = "… und %s weitere";
+inline constexpr const char* SDTBOpenInObjwrightCaption = "In Ob&jwright öffnen";
+inline constexpr const char* SDTBOpenInObjwrightHint =
+    "Öffnet die ausgewählte Definition im Definitions-Editor Objwright";
+inline constexpr const char* SDTBObjwrightProgram = "Objwright";
+inline constexpr const char* SDTBObjwrightNotFound =
+    "Objwright kann nicht gestartet werden: das Programm gibt es weder im Ordner \"%s\" noch im Suchpfad (PATH).";
+inline constexpr const char* SDTBObjwrightNotStarted = "Objwright (\"%s\") kann nicht gestartet werden.";
+inline constexpr const char* SDTBFileMenu = "&Datei";
+
 // Our own: names an XML file cannot hold (bytes that are not UTF-8, control characters).
 inline constexpr const char* SDTBListEntriesLeftOut =
     "Diese Dateinamen kann die Liste der zuletzt geöffneten Definitionen nicht aufnehmen; sie wurden nicht "
@@ -145,5 +168,15 @@ inline constexpr const char* SDTBCloseFormCaption = "&Schließen";
 inline constexpr const char* SDTBLanguageLabel = "Sprache:";
 inline constexpr const char* SDTBLanguagePascal = "Pascal";
 inline constexpr const char* SDTBLanguageCpp = "C++";
+// Our own: the templates of the generator, and the note above a generated data object class.
+inline constexpr const char* SDTBTemplateLabel = "Vorlage:";
+inline constexpr const char* SDTBTemplateAssignment = "Feldwert-Zuweisung";
+inline constexpr const char* SDTBTemplateReadLoop = "Lese-Schleife";
+inline constexpr const char* SDTBTemplateFilter = "Filter";
+inline constexpr const char* SDTBTemplateClass = "Datenobjekt-Klasse";
+inline constexpr const char* SDTBSkeletonFileNote = "Liest seine Definition aus \"%s\" im Definitionsordner.";
+inline constexpr const char* SDTBSkeletonNameNote =
+    "\"%s\" ergibt keinen Klassennamen: diese Klasse sucht \"%s\"; die Datei umbenennen oder sie mit "
+    "TnuvDataObjectManager::CreateInstanceFromFile laden.";
 
 } // namespace nuv

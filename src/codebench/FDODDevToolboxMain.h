@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 
+#include <functional>
 #include <string>
 
 class QLabel;
+class QMenu;
 class QStatusBar;
 
 namespace nuv
@@ -16,9 +19,15 @@ class TfrmDODDevToolbox;
 /// (the toolbox then works without the database), empty when it is open.
 std::string DTBOpenMainConnection();
 
+/// The size of the window at its first start: what its lists want (AWanted, at least 800 x 548), but no
+/// more than fits a screen of 1280 x 800 pixels, nor the available area AAvailable of the actual screen
+/// (room left for the window's frame and title bar in both cases).
+QSize DTBFirstStartSize(const QSize& AWanted, const QSize& AAvailable);
+
 /// The toolbox's main window: the toolbox form fills it; the status bar shows the hint of the control or
 /// action under the mouse. Its size is kept between runs (the first time it is as wide as the lists'
-/// columns need). While it lives, SIGTERM and SIGINT end the program the normal way.
+/// columns need, as far as a 1280 x 800 screen allows). While it lives, SIGTERM and SIGINT end the program the normal
+/// way.
 class TfrmDODDevToolboxMain : public QMainWindow
 {
     Q_OBJECT
@@ -29,15 +38,28 @@ class TfrmDODDevToolboxMain : public QMainWindow
 
     TfrmDODDevToolbox* FrmDODDevToolbox() const noexcept { return FFrmDODDevToolbox; }
     /// Marks the window as working without the database: the status bar says so for good, and a note
-    /// with AReason is shown once. An empty reason changes nothing.
+    /// with AReason is shown once, over the window, as soon as the window is visible. An empty reason
+    /// changes nothing.
     void SetOffline(const std::string& AReason);
     bool Offline() const noexcept { return FOfflineLabel != nullptr; }
+    /// Shows the offline note over AParent (a message box; tests set their own, an empty function restores it).
+    static inline std::function<void(QWidget* AParent, const QString& ANote)> ShowNoteProc;
 
     QStatusBar* sbMain = nullptr;
+    /// "Datei": open, add a folder, remove the missing entries, open in Objwright.
+    QMenu* mnuFile = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* AEvent) override;
 
   private:
+    void ShowOfflineNote();
+    void CreateFileMenu();
+
     TfrmDODDevToolbox* FFrmDODDevToolbox = nullptr;
     QLabel* FOfflineLabel = nullptr;
+    /// The offline note still to be shown; empty once shown.
+    std::string FOfflineNote;
 };
 
 } // namespace nuv

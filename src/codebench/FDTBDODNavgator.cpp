@@ -19,6 +19,11 @@
 #include "xml/nuvXMLWriter.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -30,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QSplitter>
 #include <QToolBar>
@@ -148,6 +154,27 @@ void CheckListFileReadable(const std::string& AListFileName)
     ::close(LHandle);
 }
 
+/// How many names of gone files the question before removing them lists.
+constexpr std::size_t MissingNamesShown = 10;
+
+/// The open dialog for several existing files at once.
+bool ExecuteOpenFilesDialog(const TnuvOpenFileRequest& ARequest, QStringList& AFileNames)
+{
+    // The filter names caption and pattern in turn; the captions name the patterns for the dialog.
+    const QStringList LParts = ARequest.Filter.split(QLatin1Char('|'));
+    QStringList LCaptions;
+    for (int I = 0; I < LParts.size(); I += 2)
+        LCaptions << LParts.at(I);
+    QFileDialog LDialog(ARequest.Parent, ARequest.Title, ARequest.InitialDir);
+    LDialog.setNameFilters(LCaptions);
+    LDialog.setFileMode(QFileDialog::ExistingFiles);
+    LDialog.setDefaultSuffix(ARequest.DefaultExt);
+    if (LDialog.exec() != QDialog::Accepted)
+        return false;
+    AFileNames = LDialog.selectedFiles();
+    return !AFileNames.isEmpty();
+}
+
 /// Calls AProc with the file name and access time of each entry of the list file, in file order, for the
 /// entries whose file exists.
 void ForEachListedFile(const std::string& AListFileName,
@@ -169,6 +196,26 @@ void ForEachListedFile(const std::string& AListFileName,
     }
 }
 } // namespace
+
+std::string DTBShortFolder(const std::string& AFileName, const std::string& ADODPath, const std::string& AHome)
+{
+    namespace fs = std::filesystem;
+    const fs::path LFolder = fs::path(AFileName).lexically_normal().parent_path();
+    // The relative path when AFolder lies in or below ABase (on a component boundary), else nothing.
+    auto Below = [&LFolder](const std::string& ABase) -> std::optional<fs::path> {
+        if (ABase.empty())
+            return std::nullopt;
+        const fs::path LRelative = LFolder.lexically_relative(fs::path(ABase).lexically_normal());
+        if (LRelative.empty() || *LRelative.begin() == "..")
+            return std::nullopt;
+        return LRelative;
+    };
+    if (const auto LRelative = Below(ADODPath))
+        return LRelative->string();
+    if (const auto LRelative = Below(AHome))
+        return *LRelative == "." ? std::string("~") : "~/" + LRelative->string();
+    return LFolder.string();
+}
 
 TDateTime DTBNow()
 {
@@ -288,6 +335,13 @@ TfrmDTBDODNavgator::TfrmDTBDODNavgator(QWidget* AOwner) : TlibFrmCommonList(AOwn
     actAddFolder = alMain->Add(ToQt(SDTBAddFolderCaption), ToQt(SDTBAddFolderHint),
                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { actAddFolderExecute(); });
     actAddFolder->setIcon(nuvImage(iiOpen));
+    actRemoveMissing = alMain->Add(ToQt(SDTBRemoveMissingCaption), ToQt(SDTBRemoveMissingHint), QKeySequence(),
+                                   [this] { RemoveMissingEntries(); });
+    actOpenInObjwright = alMain->Add(ToQt(SDTBOpenInObjwrightCaption), ToQt(SDTBOpenInObjwrightHint), QKeySequence(),
+                                     [this] { OpenInObjwright(); });
+    mnuPopGridMain->addSeparator();
+    mnuPopGridMain->addAction(actOpenInObjwright);
+    mnuPopGridMain->addAction(actRemoveMissing);
     tbMain->addAction(actNew);
     tbMain->addAction(actAddFolder);
     tbMain->addAction(actDelete);
@@ -444,17 +498,21 @@ void TfrmDTBDODNavgator::MergeListFileBeforeSaving(const std::string& AListFileN
     }
 }
 
+void TfrmDTBDODNavgator::SaveListFile()
+{
+    const std::string LListFileName = RetrieveDODListFileName();
+    if (LListFileName.empty() || FListFileUnreadable)
+        return;
+    CreatePath(std::filesystem::path(LListFileName).parent_path().string());
+    MergeListFileBeforeSaving(LListFileName);
+    SaveDODList(LListFileName);
+}
+
 void TfrmDTBDODNavgator::FormDestroy()
 {
     try
     {
-        const std::string LListFileName = RetrieveDODListFileName();
-        if (!LListFileName.empty() && !FListFileUnreadable)
-        {
-            CreatePath(std::filesystem::path(LListFileName).parent_path().string());
-            MergeListFileBeforeSaving(LListFileName);
-            SaveDODList(LListFileName);
-        }
+        SaveListFile();
         SaveLayout();
     }
     catch (...)
@@ -488,9 +546,11 @@ void TfrmDTBDODNavgator::BindNavigatorGridEvents()
             ACellText = LData->Name;
         else if (AColumn == 1)
             ACellText = LData->ViewName;
-        else if (AColumn == 2 && LData->DOD)
+        else if (AColumn == 2 && LData->DOD && LData->ViewName.empty())
+            ACellText = DTBShortFolder(LData->DOD->FFileName, RetrieveDODPath(), FromQt(QDir::homePath()));
+        else if (AColumn == 3 && LData->DOD)
             ACellText = FromQt(QLocale().toString(ToQDateTime(LData->DOD->FDateAccessed), QLocale::ShortFormat));
-        else if (AColumn == 3)
+        else if (AColumn == 4)
             ACellText = LData->Reason;
     };
     LGrid->OnBeforeCellPaint = [this](QPainter& APainter, TnuvVirtualNode* ANode, int, const QRect& ACellRect) {
@@ -518,11 +578,12 @@ void TfrmDTBDODNavgator::InternalActionInitGridMain()
     TlibFrmCommonList::InternalActionInitGridMain();
     AddGridMainColumn(ToQt(SDTBColName), 200);
     AddGridMainColumn(ToQt(SDTBColView), 100);
+    AddGridMainColumn(ToQt(SDTBColFolder), 150);
     AddGridMainColumn(ToQt(SDTBColAccess), 100);
     AddGridMainColumn(ToQt(SDTBColMatch), 150);
     DTBFitColumnsToCaptions(*grdMain());
     // Any access time in the user's format fits: a sample with wide digits.
-    DTBFitColumnToText(*grdMain(), 2,
+    DTBFitColumnToText(*grdMain(), 3,
                        QLocale().toString(QDateTime(QDate(2088, 12, 28), QTime(20, 58, 58)), QLocale::ShortFormat));
 }
 
@@ -695,6 +756,7 @@ void TfrmDTBDODNavgator::ShowEntry(TDODMitDateiname& AEntry, const std::string& 
     AEntry.SelectActiveView(AViewName.empty() ? AEntry.GetMainViewName() : AViewName);
     FFrmFiewFields->SetDODView(AEntry.GetActiveView());
     FFrmFiewFields->SetShownTitle(AEntry.GetDOClassName(), AEntry.GetActiveView()->GetName(), AEntry.FFileName);
+    FFrmFiewFields->SetCodeContext({AEntry.FFileName, AEntry.GetActiveView()->GetName(), AEntry.GetMainViewName()});
     FShownDOD = &AEntry;
     FShownViewName = AViewName;
     ShowSQL(&AEntry);
@@ -777,9 +839,83 @@ void TfrmDTBDODNavgator::actNewExecute()
     LRequest.InitialDir = ToQt(RetrieveDODPath());
     LRequest.Filter = ToQt(SDTBOpenDialogFilter);
     LRequest.DefaultExt = ToQt(SDTBOpenDialogDefaultExt);
-    QString LFileName;
-    if (nuvExecuteOpenFile(LRequest, LFileName))
-        OpenDOD(FromQt(LFileName));
+    QStringList LFileNames;
+    if (!(OpenFilesProc ? OpenFilesProc : ExecuteOpenFilesDialog)(LRequest, LFileNames))
+        return;
+    std::vector<std::string> LFiles;
+    for (const QString& LFileName : LFileNames)
+        LFiles.push_back(FromQt(LFileName));
+    OpenDODFiles(LFiles);
+}
+
+int TfrmDTBDODNavgator::RemoveMissingEntries()
+{
+    std::vector<const TDODMitDateiname*> LMissing;
+    std::string LNames;
+    for (int I = 0; I < FDODList.Count(); ++I)
+        if (!FileExists(FDODList.Items(I).FFileName))
+        {
+            LMissing.push_back(&FDODList.Items(I));
+            if (LMissing.size() <= MissingNamesShown)
+                LNames += "\n" + FDODList.Items(I).FFileName;
+        }
+    if (LMissing.empty())
+    {
+        nuvShowInformation(ToQt(SDTBNoMissingFiles));
+        return 0;
+    }
+    if (LMissing.size() > MissingNamesShown)
+        LNames += "\n" + nuvFormat(SDTBMoreFiles, {std::to_string(LMissing.size() - MissingNamesShown)});
+    const std::string LQuestion = LMissing.size() == 1 ? nuvFormat(SDTBRemoveMissingQuestionOne, {LNames.substr(1)})
+                                                       : nuvFormat(SDTBRemoveMissingQuestion,
+                                                                   {std::to_string(LMissing.size()), LNames.substr(1)});
+    if (!(ConfirmProc ? ConfirmProc(ToQt(LQuestion)) : nuvConfirm(ToQt(LQuestion), true)))
+        return 0;
+    // The nodes go before their entries do: none may outlive the entry it refers to.
+    const TVariant LKey = GetPKValue();
+    grdMain()->Clear();
+    for (const TDODMitDateiname* LEntry : LMissing)
+    {
+        FRemovedFiles.push_back(FileIdentity(LEntry->FFileName));
+        ReleaseEntry(*LEntry);
+        FIndex->Forget(LEntry->FFileName);
+        FDODList.Remove(*LEntry);
+    }
+    SaveListFile();
+    ActionDisplay();
+    TnuvVirtualNode* LNode = VarHasValue(LKey) ? FindNodeByKey(LKey.AsString()) : nullptr;
+    TlibFrmCommonList::SelectNode(LNode ? LNode : grdMain()->GetFirst());
+    return static_cast<int>(LMissing.size());
+}
+
+QString DTBFindObjwright(const QString& ABinFolder)
+{
+    const QFileInfo LBeside(QDir(ABinFolder).filePath(QString::fromLatin1(SDTBObjwrightProgram)));
+    if (LBeside.isFile() && LBeside.isExecutable())
+        return LBeside.absoluteFilePath();
+    return QStandardPaths::findExecutable(QString::fromLatin1(SDTBObjwrightProgram));
+}
+
+void TfrmDTBDODNavgator::OpenInObjwright()
+{
+    const TDODNodeData* LData = RetieveNodeData(grdMain()->FocusedNode());
+    if (!LData || !LData->DOD)
+        return;
+    if (!FileExists(LData->DOD->FFileName))
+    {
+        RemoveMissingEntry(*LData);
+        return;
+    }
+    const QString LBinFolder = QCoreApplication::applicationDirPath();
+    const QString LProgram = DTBFindObjwright(LBinFolder);
+    if (LProgram.isEmpty())
+        throw EnuvException(this, nuvFormat(SDTBObjwrightNotFound, {FromQt(LBinFolder)}));
+    // The file is one argument of its own: no shell sees it, whatever characters its name holds.
+    QProcess LProcess;
+    LProcess.setProgram(LProgram);
+    LProcess.setArguments({ToQt(LData->DOD->FFileName)});
+    if (!LProcess.startDetached())
+        throw EnuvException(this, nuvFormat(SDTBObjwrightNotStarted, {FromQt(LProgram)}));
 }
 
 void TfrmDTBDODNavgator::OpenDOD(const std::string& AFileName)
@@ -979,7 +1115,8 @@ void TfrmDTBDODNavgator::RestoreLayout()
     DTBRestoreColumnWidths(*FFrmFiewFields->grdMain(), QStringLiteral("FieldList/Columns"));
     bool LValid = false;
     const int LStored = DTBReadSetting(QStringLiteral("Navigator/Width")).toInt(&LValid);
-    FNavigatorWidth = LValid && LStored > 0 ? LStored : DTBGridWidthForColumns(*grdMain());
+    FNavigatorWidthStored = LValid && LStored > 0;
+    FNavigatorWidth = FNavigatorWidthStored ? LStored : DTBGridWidthForColumns(*grdMain());
 }
 
 void TfrmDTBDODNavgator::SaveLayout() const
@@ -1000,8 +1137,10 @@ void TfrmDTBDODNavgator::showEvent(QShowEvent* AEvent)
     // Set once the window is laid out: only then has the splitter its real width (the field list takes
     // the rest of it) and do its parts know how narrow they may become.
     QTimer::singleShot(0, this, [this] {
-        const int LRest = spNavigatorWidth->width() - spNavigatorWidth->handleWidth() - FNavigatorWidth;
-        spNavigatorWidth->setSizes({FNavigatorWidth, std::max(LRest, 0)});
+        const int LAvailable = spNavigatorWidth->width() - spNavigatorWidth->handleWidth();
+        // At the first start, in a window narrower than both lists want, the field list keeps half.
+        const int LNavigator = FNavigatorWidthStored ? FNavigatorWidth : std::min(FNavigatorWidth, LAvailable / 2);
+        spNavigatorWidth->setSizes({LNavigator, std::max(LAvailable - LNavigator, 0)});
     });
 }
 

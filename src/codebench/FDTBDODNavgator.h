@@ -2,6 +2,7 @@
 
 #include "dod/nuvDataObjectDefinition.h"
 #include "forms/libFCommonList.h"
+#include "forms/nuvFApplication.h"
 #include "foundation/nuvTypes.h"
 
 #include <cstdint>
@@ -25,8 +26,15 @@ class TDTBDefinitionIndex;
 struct TDTBIndexedDefinition;
 class TfrmDTBDODViewFieldList;
 
+/// The Objwright program: the one in ABinFolder (beside this program), else the first on the search path;
+/// empty when there is none.
+QString DTBFindObjwright(const QString& ABinFolder);
+
 /// The current local date and time as a date-time value.
 TDateTime DTBNow();
+/// The folder of AFileName as the column "Ordner" shows it: relative to the definition folder ADODPath when
+/// it lies below it ("." for that folder itself), else "~/..." below the home folder AHome, else whole.
+std::string DTBShortFolder(const std::string& AFileName, const std::string& ADODPath, const std::string& AHome);
 
 /// One entry of the recent-definition list, which is at the same time the definition loaded from its
 /// file: the file name, the file's SHA-256 hash when it was last loaded, the entry number of this run and
@@ -125,6 +133,16 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     /// Asks the user for a folder (the folder dialog; tests set their own, an empty function restores
     /// it): true with the chosen folder.
     static inline std::function<bool(QWidget* AParent, const QString& AInitialDir, QString& AFolder)> ChooseFolderProc;
+    /// Asks the user for definition files, several at once (the open dialog; tests set their own, an empty
+    /// function restores it): true with the chosen files.
+    static inline std::function<bool(const TnuvOpenFileRequest& ARequest, QStringList& AFileNames)> OpenFilesProc;
+    /// Asks the user a yes/no question (a message box; tests set their own, an empty function restores it).
+    static inline std::function<bool(const QString& AQuestion)> ConfirmProc;
+    /// Asks whether the entries whose files have gone are removed, and removes them; the list file is written
+    /// at once. Returns how many were removed.
+    int RemoveMissingEntries();
+    /// Starts Objwright with the focused node's definition file.
+    void OpenInObjwright();
     void AddDODToNavigator(const std::string& AName, const std::string& AViewName, TnuvVirtualNode* AParent,
                            TDODMitDateiname* ADOD);
     /// Appends the entries of the list file whose files exist; see the class comment. Names of one file
@@ -168,6 +186,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void actAddFolderExecute();
 
     TnuvAction* actAddFolder = nullptr;
+    TnuvAction* actRemoveMissing = nullptr;
+    TnuvAction* actOpenInObjwright = nullptr;
 
   protected:
     void FormCreate() override;
@@ -190,6 +210,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     void SetUnreadableListAside(const std::string& AListFileName, const std::string& AError);
     /// MergeDODList; a list file that cannot be read is set aside, and this window's list replaces it.
     void MergeListFileBeforeSaving(const std::string& AListFileName);
+    /// Writes the list file now, with what other windows wrote into it meanwhile (see MergeDODList).
+    void SaveListFile();
     TDODMitDateiname& AddListEntry(const std::string& AFileName, TDateTime ADateAccessed);
     /// The entry of that file; a new one (accessed now, read by the index) when it is not listed.
     TDODMitDateiname& EntryOfFile(const std::string& AFileName);
@@ -239,6 +261,8 @@ class TfrmDTBDODNavgator : public TlibFrmCommonList
     /// The navigator's width, set on the splitter when it is first shown (before, it has no real width).
     int FNavigatorWidth = 0;
     bool FNavigatorWidthApplied = false;
+    /// True when the width comes from the settings (the user's own), false for the columns' width.
+    bool FNavigatorWidthStored = false;
     /// Set when the list file could not be read nor set aside: it is then not overwritten at the end.
     bool FListFileUnreadable = false;
     /// The files whose entries were removed in this window (as FileIdentity compares them): the list file's

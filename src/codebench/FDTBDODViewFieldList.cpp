@@ -2,7 +2,6 @@
 
 #include "codebench/DTBConsts.h"
 #include "codebench/DTBLayout.h"
-#include "codebench/FDTBGenerateCodeAssignFieldsValues.h"
 
 #include "dod/nuvDataObjectDefinition.h"
 #include "dod/nuvDataObjectTypes.h"
@@ -213,17 +212,27 @@ void TfrmDTBDODViewFieldList::RetrieveMarkedFieldNames(std::vector<std::string>&
                 AList.push_back(LField->GetFieldName());
 }
 
+std::vector<const TnuvDODefViewField*> TfrmDTBDODViewFieldList::RetrieveFieldsToUse() const
+{
+    std::vector<const TnuvDODefViewField*> LMarked;
+    std::vector<const TnuvDODefViewField*> LAll;
+    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
+        if (const TnuvDODefViewField* LField = RetrieveViewField(LNode))
+        {
+            LAll.push_back(LField);
+            if (grdMain()->Selected(LNode))
+                LMarked.push_back(LField);
+        }
+    if (LAll.empty())
+        nuvShowInformation(ToQt(SDTBNoFields));
+    return LMarked.empty() ? LAll : LMarked;
+}
+
 std::vector<std::string> TfrmDTBDODViewFieldList::RetrieveFieldNamesToUse() const
 {
     std::vector<std::string> LNames;
-    RetrieveMarkedFieldNames(LNames);
-    if (!LNames.empty())
-        return LNames;
-    for (TnuvVirtualNode* LNode = grdMain()->GetFirst(); LNode; LNode = grdMain()->GetNext(LNode))
-        if (const TnuvDODefViewField* LField = RetrieveViewField(LNode))
-            LNames.push_back(LField->GetFieldName());
-    if (LNames.empty())
-        nuvShowInformation(ToQt(SDTBNoFields));
+    for (const TnuvDODefViewField* LField : RetrieveFieldsToUse())
+        LNames.push_back(LField->GetFieldName());
     return LNames;
 }
 
@@ -280,13 +289,16 @@ void TfrmDTBDODViewFieldList::actSelectAllTblAliasExecute()
 
 void TfrmDTBDODViewFieldList::actCodeGenerateFielsAssignmentExecute()
 {
-    const std::vector<std::string> LNames = RetrieveFieldNamesToUse();
-    if (LNames.empty())
+    const std::vector<const TnuvDODefViewField*> LFields = RetrieveFieldsToUse();
+    if (LFields.empty())
         return;
     std::unique_ptr<TfrmDTBGenerateCodeAssignFieldsValues> LDialog(
         nuvCreateForm<TfrmDTBGenerateCodeAssignFieldsValues>(this));
-    for (const std::string& LName : LNames)
-        LDialog->AddFieldName(LName);
+    LDialog->SetCodeContext(FCodeContext);
+    for (const TnuvDODefViewField* LField : LFields)
+        LDialog->AddField(TDTBCodeField{LField->GetFieldName(),
+                                        LField->GetTblField() ? LField->GetTblFieldAlias() : std::string(),
+                                        LField->GetDataType(), LField->GetTblDataType()});
     LDialog->ShowModal();
 }
 

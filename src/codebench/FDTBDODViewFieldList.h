@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codebench/FDTBGenerateCodeAssignFieldsValues.h"
 #include "forms/libFCommonList.h"
 
 #include <string>
@@ -33,6 +34,9 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
     /// the title's tooltip); an empty definition name leaves the plain caption.
     void SetShownTitle(const std::string& ADefinitionName, const std::string& AViewName, const std::string& AFileName);
 
+    /// The definition file and views the generator's templates need, set with the view.
+    void SetCodeContext(const TDTBCodeContext& AContext) { FCodeContext = AContext; }
+
     /// The focused row's field name; empty when no row is focused.
     TVariant GetPKValue() override;
     /// Does nothing: a refresh focuses the first row.
@@ -44,6 +48,8 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
     /// marked (a view's whole field list is what one most often wants). Reports a list without fields and
     /// returns nothing then.
     std::vector<std::string> RetrieveFieldNamesToUse() const;
+    /// As RetrieveFieldNamesToUse, the view fields themselves.
+    std::vector<const TnuvDODefViewField*> RetrieveFieldsToUse() const;
     /// The view field of a row, or nullptr.
     TnuvDODefViewField* RetrieveViewField(TnuvVirtualNode* ANode) const;
 
@@ -76,6 +82,7 @@ class TfrmDTBDODViewFieldList : public TlibFrmCommonList
     void grdMainGetText(TnuvVirtualNode* ANode, int AColumn, std::string& ACellText) const;
 
     TnuvDODefView* FDODView = nullptr;
+    TDTBCodeContext FCodeContext;
 };
 
 } // namespace nuv

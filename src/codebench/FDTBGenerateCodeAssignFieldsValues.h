@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dod/nuvDataObjectTypes.h"
 #include "forms/nuvFCommon.h"
 
 #include <string>
@@ -20,6 +21,35 @@ enum class TDTBCodeLanguage
     clCpp
 };
 
+/// What the generator writes: the assignment lines, a loop that reads the view, a filter over the fields,
+/// or the data object class of the definition.
+enum class TDTBCodeTemplate
+{
+    ctAssignment,
+    ctReadLoop,
+    ctFilter,
+    ctClassSkeleton
+};
+
+/// What the generator knows of one field: its name in the view, the table field a filter names (empty:
+/// none, a count over nothing) and the data types of both.
+struct TDTBCodeField
+{
+    std::string Name;
+    std::string TblFieldAlias;
+    TnuvDODefDataType DataType = TnuvDODefDataType::dodtString;
+    TnuvDODefDataType TblDataType = TnuvDODefDataType::dodtString;
+};
+
+/// What the generator knows of the definition: its file (a data object class is named after it) and the
+/// view the fields come from (a loop over another view than the main one makes that view active first).
+struct TDTBCodeContext
+{
+    std::string FileName;
+    std::string ViewName;
+    std::string MainViewName;
+};
+
 /// The expression that reaches field AFieldName of the data object variable AVariableName; an empty
 /// variable name addresses the object the code runs in. Pascal: "LdoDest.Field['Kundennr'].Value";
 /// C++: "LdoDest->GetField("Kundennr")". Names go in as they are (in C++ only '\' and '"' are escaped,
@@ -32,10 +62,21 @@ std::vector<std::string> GenerateCodeLines(const std::string& ADestName, const s
                                            const std::vector<std::string>& AFieldNames,
                                            TDTBCodeLanguage ALanguage = TDTBCodeLanguage::clPascal);
 
+/// The lines of a template: the assignment lines (GenerateCodeLines), a read loop over the view with one
+/// typed value per field (ASourceName the data object), a filter with one condition per field's table field
+/// and a value of its type, or the data object class named after the definition's file with what the
+/// library needs of it. Names become string literals of the language; identifiers made of field names keep
+/// letters, digits and '_' only.
+std::vector<std::string> GenerateTemplateLines(TDTBCodeTemplate ATemplate, TDTBCodeLanguage ALanguage,
+                                               const std::string& ADestName, const std::string& ASourceName,
+                                               const std::vector<TDTBCodeField>& AFields,
+                                               const TDTBCodeContext& AContext);
+
 /// The modal dialog that writes the assignment lines for the marked fields: destination and source
-/// variable names (defaults "LdoDest" and "LdoSrc"), the language (Pascal, or C++; the last one chosen is
-/// kept in the toolbox's settings), and the code, generated when shown and again at every change of a name
-/// or the language. Ctrl+A copies the code wherever the focus is, also in the text boxes.
+/// variable names (defaults "LdoDest" and "LdoSrc"), the language (Pascal, or C++), the template, and the
+/// code, generated when shown and again at every change of a name, the language or the template. Names,
+/// language and template are kept in the toolbox's settings. Ctrl+A copies the code wherever the focus is, also in the
+/// text boxes.
 class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
 {
     Q_OBJECT
@@ -44,6 +85,9 @@ class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
     explicit TfrmDTBGenerateCodeAssignFieldsValues(QWidget* AOwner = nullptr);
 
     void AddFieldName(const std::string& AName);
+    /// As AddFieldName, with what the templates beyond the assignment need.
+    void AddField(const TDTBCodeField& AField);
+    void SetCodeContext(const TDTBCodeContext& AContext) { FContext = AContext; }
     /// Replaces the memo's lines by the generated ones.
     void GenerateCode(const QString& ADestName, const QString& ASourceName);
 
@@ -51,6 +95,7 @@ class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
     QLineEdit* txtDODestName = nullptr;
     QLineEdit* txtDOSourceName = nullptr;
     QComboBox* cboLanguage = nullptr;
+    QComboBox* cboTemplate = nullptr;
     QPushButton* cmdCopyCode = nullptr;
     QPlainTextEdit* txtCode = nullptr;
     TnuvAction* actCopyCode = nullptr;
@@ -58,6 +103,7 @@ class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
 
     const std::vector<std::string>& FieldNames() const noexcept { return FFieldNames; }
     TDTBCodeLanguage Language() const;
+    TDTBCodeTemplate Template() const;
 
   protected:
     void FormCreate() override;
@@ -67,9 +113,13 @@ class TfrmDTBGenerateCodeAssignFieldsValues : public TfrmCommon
   private:
     void txtDONameChange();
     void cboLanguageChange();
+    /// Enables the name boxes the chosen template uses.
+    void UpdateNameBoxes();
     void actCopyCodeExecute();
 
     std::vector<std::string> FFieldNames;
+    std::vector<TDTBCodeField> FFields;
+    TDTBCodeContext FContext;
 };
 
 } // namespace nuv

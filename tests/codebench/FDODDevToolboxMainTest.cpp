@@ -7,6 +7,8 @@
 #include "CodebenchTestSupport.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 
@@ -41,13 +43,14 @@ class MainWindowTest : public TCodebenchTest
             LWidths.push_back(AGrid.header()->sectionSize(I));
         return LWidths;
     }
-    /// Every caption and cell text of the grid is shown whole, and every column lies inside the grid.
+    /// Every caption and cell text of the grid is shown whole in its column, and the first column lies
+    /// inside the grid (the others may need the scroll bar in a window that fits a small screen).
     static void ExpectNothingCutOff(TnuvVirtualTreeview& AGrid)
     {
         for (int I = 0; I < AGrid.ColumnCount(); ++I)
             EXPECT_GE(AGrid.header()->sectionSize(I), AGrid.header()->sectionSizeHint(I))
                 << FromQt(AGrid.Column(I).Text);
-        EXPECT_LE(AGrid.header()->length(), AGrid.viewport()->width());
+        EXPECT_LE(AGrid.header()->sectionSize(0), AGrid.viewport()->width());
         ASSERT_NE(AGrid.GetFirst(), nullptr);
         for (TnuvVirtualNode* N = AGrid.GetFirst(); N; N = AGrid.GetNext(N))
             for (int I = 0; I < AGrid.ColumnCount(); ++I)
@@ -63,6 +66,32 @@ TEST_F(MainWindowTest, AtTheFirstStartNoCaptionOrValueIsCutOff)
     EXPECT_EQ(LMain->windowTitle(), QStringLiteral("DOD Entwickler-Werkzeuge"));
     ExpectNothingCutOff(*Navigator(*LMain).grdMain());
     ExpectNothingCutOff(FieldGrid(*LMain));
+    // The window fits the screen, frame and title bar included, and would fit a 1280 x 800 one, although its
+    // lists want more.
+    const QRect LScreen = LMain->screen()->availableGeometry();
+    EXPECT_LE(LMain->width() + 16, LScreen.width());
+    EXPECT_LE(LMain->height() + 48, LScreen.height());
+    EXPECT_GT(LMain->sizeHint().width(), 1280);
+    EXPECT_EQ(DTBFirstStartSize(LMain->sizeHint(), QSize(1280, 800)).width(), 1264);
+}
+
+TEST(FirstStartSize, FitsTheSmallerOfTheScreenAnd1280x800)
+{
+    struct TCase
+    {
+        QSize Wanted, Available, Expected;
+    };
+    const TCase Cases[] = {
+        {{1500, 700}, {1280, 800}, {1264, 700}},  // too wide for a laptop
+        {{1500, 900}, {1920, 1080}, {1264, 752}}, // a large screen: still what a 1280 x 800 one shows
+        {{1500, 900}, {1024, 600}, {1008, 552}},  // a smaller screen bounds it further
+        {{600, 400}, {1280, 800}, {800, 548}},    // never smaller than the form's own size
+    };
+    for (const TCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Available.width());
+        EXPECT_EQ(DTBFirstStartSize(C.Wanted, C.Available), C.Expected);
+    }
 }
 
 TEST_F(MainWindowTest, BothListsGrowWithTheWindow)
@@ -147,12 +176,30 @@ TEST_F(MainWindowTest, WithoutTheDatabaseTheToolboxSaysSoOnceAndStillShowsDefini
     const std::string LReason = DTBOpenMainConnection(); // the fixture's database file does not exist
     ASSERT_FALSE(LReason.empty());
     EXPECT_EQ(LReason.rfind("Die Datenbankverbindung \"Main\" kann nicht geöffnet werden:\n", 0), 0u) << LReason;
-    const auto LMain = Open();
+    // As the program does: the window learns it is offline before it is shown; the note comes once the
+    // window is visible, over it.
+    auto LMain = std::make_unique<TfrmDODDevToolboxMain>();
     LMain->SetOffline(LReason);
     LMain->SetOffline(LReason); // said once
     EXPECT_TRUE(LMain->Offline());
-    ASSERT_EQ(GShownInformations.size(), 1u);
-    EXPECT_EQ(GShownInformations[0], LReason);
+    std::vector<std::string> LNotes;
+    bool LOverTheVisibleWindow = false;
+    TfrmDODDevToolboxMain::ShowNoteProc = [&](QWidget* AParent, const QString& ANote) {
+        LNotes.push_back(FromQt(ANote));
+        LOverTheVisibleWindow = AParent == LMain.get() && LMain->isVisible();
+    };
+    QApplication::processEvents();
+    EXPECT_TRUE(LNotes.empty()); // not before the window
+    LMain->show();
+    QTRY_COMPARE(LNotes.size(), 1u);
+    EXPECT_EQ(LNotes[0], LReason);
+    EXPECT_TRUE(LOverTheVisibleWindow);
+    LMain->hide();
+    LMain->show();
+    QTest::qWait(100);
+    EXPECT_EQ(LNotes.size(), 1u);
+    TfrmDODDevToolboxMain::ShowNoteProc = nullptr;
+    EXPECT_TRUE(GShownInformations.empty());
     const QList<QLabel*> LLabels = LMain->sbMain->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(LLabels.begin(), LLabels.end(), [](const QLabel* ALabel) {
         return ALabel->isVisible() && ALabel->text() == QStringLiteral("Offline: ohne Datenbank");

@@ -6,7 +6,12 @@
 
 #include "foundation/nuvString.h"
 
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolTip>
@@ -49,8 +54,9 @@ class NavigatorTest : public TCodebenchTest
     void TearDown() override
     {
         FWindow.Close();
-        nuvSetOpenFileProc([](const TnuvOpenFileRequest&, QString&) { return false; });
+        TfrmDTBDODNavgator::OpenFilesProc = [](const TnuvOpenFileRequest&, QStringList&) { return false; };
         TfrmDTBDODNavgator::ChooseFolderProc = nullptr;
+        TfrmDTBDODNavgator::ConfirmProc = nullptr;
         TCodebenchTest::TearDown();
     }
 
@@ -186,11 +192,11 @@ TEST_F(NavigatorTest, OpenThroughTheDialogAddsShowsAndSortsFirst)
     WriteStandardList();
     Create();
     TnuvOpenFileRequest LAsked;
-    nuvSetOpenFileProc([&](const TnuvOpenFileRequest& ARequest, QString& AFileName) {
+    TfrmDTBDODNavgator::OpenFilesProc = [&](const TnuvOpenFileRequest& ARequest, QStringList& AFileNames) {
         LAsked = ARequest;
-        AFileName = QString::fromStdString(DOD("Neu.dod"));
+        AFileNames = {QString::fromStdString(DOD("Neu.dod"))};
         return true;
-    });
+    };
     ASSERT_TRUE(FNavigator->actNew->Execute());
     EXPECT_EQ(LAsked.InitialDir, QString::fromStdString(DODFolder().string()));
     EXPECT_EQ(LAsked.Title, QStringLiteral("Data Object Definition öffnen"));
@@ -477,10 +483,10 @@ TEST_F(NavigatorTest, OpeningWhileABrokenDefinitionHasTheFocusShowsTheOpenedFile
     QTest::keyClick(Grid(), Qt::Key_Down);
     ASSERT_EQ(Data(Grid()->FocusedNode())->Name, "Kaputt");
     const TDateTime LBrokenAccessed = FNavigator->DODList().FindByFileName(DOD("Kaputt.dod"))->FDateAccessed;
-    nuvSetOpenFileProc([&](const TnuvOpenFileRequest&, QString& AFileName) {
-        AFileName = QString::fromStdString(DOD("Neu.dod"));
+    TfrmDTBDODNavgator::OpenFilesProc = [&](const TnuvOpenFileRequest&, QStringList& AFileNames) {
+        AFileNames = {QString::fromStdString(DOD("Neu.dod"))};
         return true;
-    });
+    };
     ClickToolButton(FNavigator->actNew);
     EXPECT_TRUE(GShownErrors.empty());
     EXPECT_EQ(ShownFileName(), "Neu.dod");
@@ -820,10 +826,10 @@ TEST_F(NavigatorTest, CtrlOAndF5WorkWhileTheFieldListOrTheFilterHasTheFocus)
     Create();
     FWindow.Show();
     int LOpened = 0;
-    nuvSetOpenFileProc([&](const TnuvOpenFileRequest&, QString&) {
+    TfrmDTBDODNavgator::OpenFilesProc = [&](const TnuvOpenFileRequest&, QStringList&) {
         ++LOpened;
         return false;
-    });
+    };
     int LDaysAhead = 0;
     for (QWidget* LFocus :
          std::initializer_list<QWidget*>{FNavigator->FrmViewFields()->grdMain(), FNavigator->txtFilter, Grid()})
@@ -899,4 +905,151 @@ TEST_F(NavigatorTest, TwoWindowsOnOneListKeepEachOthersEntries)
     FNavigator = nuvCreateForm<TfrmDTBDODNavgator>(LWindowC.Widget());
     EXPECT_EQ(RootNames(), (std::vector<std::string>{"Notiz", "Mehrfach"}));
     EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
+}
+
+TEST(ShortFolder, RelativeToTheDefinitionFolderElseTheHomeFolder)
+{
+    struct TCase
+    {
+        const char* File;
+        const char* Expected;
+    };
+    const TCase Cases[] = {
+        {"/home/anna/prog/Config/DOD/Kunde.dod", "."},
+        {"/home/anna/prog/Config/DOD/Alt/2024/Kunde.dod", "Alt/2024"},
+        {"/home/anna/prog/Config/DOD/./Alt/../Neu/Kunde.dod", "Neu"},
+        {"/home/anna/prog/Config/DODAlt/Kunde.dod", "~/prog/Config/DODAlt"}, // a name that only begins alike
+        {"/home/anna/Kunde.dod", "~"},
+        {"/srv/projekte/Kunde.dod", "/srv/projekte"},
+    };
+    for (const TCase& C : Cases)
+    {
+        SCOPED_TRACE(C.File);
+        EXPECT_EQ(DTBShortFolder(C.File, "/home/anna/prog/Config/DOD", "/home/anna"), C.Expected);
+    }
+    EXPECT_EQ(DTBShortFolder("/srv/Kunde.dod", "", ""), "/srv"); // no definition folder, no home
+}
+
+TEST_F(NavigatorTest, SeveralFilesAtOnceFromTheOpenDialogInTheirFoldersColumn)
+{
+    fs::create_directories(DODFolder() / "Alt");
+    fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / "Alt" / "Neu.dod");
+    fs::copy_file(DODFolder() / "Mehrfach.dod", DODFolder() / "Zweit.dod");
+    Create();
+    FWindow.Show();
+    TfrmDTBDODNavgator::OpenFilesProc = [&](const TnuvOpenFileRequest&, QStringList& AFileNames) {
+        AFileNames = {QString::fromStdString(DOD("Alt/Neu.dod")), QString::fromStdString(DOD("Zweit.dod")),
+                      QString::fromStdString(DOD("Einfach.dod"))};
+        return true;
+    };
+    Grid()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Neu", "Zweit", "Einfach"}));
+    EXPECT_EQ(ShownFileName(), "Neu.dod");
+    WaitForIndex();
+    // The column "Ordner": below the definition folder by its relative path; view nodes leave it empty.
+    EXPECT_EQ(Grid()->Column(2).Text, QStringLiteral("Ordner"));
+    EXPECT_EQ(Grid()->IndexOf(NodeOf("Neu"), 2).data().toString(), QStringLiteral("Alt"));
+    EXPECT_EQ(Grid()->IndexOf(NodeOf("Zweit"), 2).data().toString(), QStringLiteral("."));
+    ASSERT_NE(NodeOf("Zweit", "Orte"), nullptr);
+    EXPECT_EQ(Grid()->IndexOf(NodeOf("Zweit", "Orte"), 2).data().toString(), QString());
+}
+
+TEST_F(NavigatorTest, RemoveMissingAsksNamingHowManyAndSavesTheListAtOnce)
+{
+    for (const char* LName : {"Weg1.dod", "Weg2.dod"})
+        fs::copy_file(DODFolder() / "Einfach.dod", DODFolder() / LName);
+    WriteListFile({{DOD("Weg1.dod"), "2024-03-08T08:00:00"},
+                   {DOD("Einfach.dod"), "2024-03-07T08:00:00"},
+                   {DOD("Weg2.dod"), "2024-03-06T08:00:00"}});
+    Create();
+    FWindow.Show();
+    for (const char* LName : {"Weg1.dod", "Weg2.dod"})
+        fs::remove(DODFolder() / LName);
+    struct TAnswer
+    {
+        int Key;
+        std::size_t EntriesAfter;
+    };
+    for (const TAnswer& LAnswer : {TAnswer{Qt::Key_Escape, 3}, TAnswer{Qt::Key_Return, 1}})
+    {
+        SCOPED_TRACE(LAnswer.Key);
+        QString LQuestion;
+        TfrmDTBDODNavgator::ConfirmProc = [&](const QString& AQuestion) {
+            LQuestion = AQuestion;
+            return LAnswer.Key == Qt::Key_Return;
+        };
+        ASSERT_TRUE(FNavigator->actRemoveMissing->Execute());
+        EXPECT_TRUE(
+            LQuestion.startsWith(QStringLiteral("Die Definitionsdateien von 2 Einträgen gibt es nicht mehr:\n") +
+                                 QString::fromStdString(DOD("Weg1.dod") + "\n" + DOD("Weg2.dod"))))
+            << LQuestion.toStdString();
+        EXPECT_EQ(static_cast<std::size_t>(FNavigator->DODList().Count()), LAnswer.EntriesAfter);
+    }
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Einfach"}));
+    // Written at once, by the list's own writer: the gone files are not in it, the others are.
+    const std::string LList = ReadFile(ListFile());
+    EXPECT_EQ(LList.find("Weg1.dod"), std::string::npos);
+    EXPECT_EQ(LList.find("Weg2.dod"), std::string::npos);
+    EXPECT_NE(LList.find("FileName=\"" + DOD("Einfach.dod") + "\""), std::string::npos);
+    // Nothing left to remove: said so, no question.
+    FNavigator->actRemoveMissing->Execute();
+    EXPECT_EQ(GShownInformations, std::vector<std::string>{"Alle Definitionsdateien der Liste sind vorhanden."});
+}
+
+TEST(FindObjwright, BesideTheProgramElseOnTheSearchPath)
+{
+    QTemporaryDir LFolder;
+    const QString LBin = LFolder.filePath(QStringLiteral("bin"));
+    const QString LPath = LFolder.filePath(QStringLiteral("path"));
+    QDir().mkpath(LBin);
+    QDir().mkpath(LPath);
+    auto Executable = [](const QString& AFile) {
+        WriteFile(AFile.toStdString(), "#!/bin/sh\n");
+        QFile::setPermissions(AFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray LOldPath = qgetenv("PATH");
+    qputenv("PATH", LPath.toUtf8());
+    EXPECT_EQ(DTBFindObjwright(LBin), QString());
+    Executable(LPath + QStringLiteral("/Objwright"));
+    EXPECT_EQ(DTBFindObjwright(LBin), LPath + QStringLiteral("/Objwright"));
+    WriteFile((LBin + QStringLiteral("/Objwright")).toStdString(), "kein Programm"); // not executable
+    EXPECT_EQ(DTBFindObjwright(LBin), LPath + QStringLiteral("/Objwright"));
+    Executable(LBin + QStringLiteral("/Objwright"));
+    EXPECT_EQ(DTBFindObjwright(LBin), LBin + QStringLiteral("/Objwright"));
+    qputenv("PATH", LOldPath);
+}
+
+TEST_F(NavigatorTest, OpenInObjwrightStartsItWithTheFileAsOneArgumentOrSaysWhyNot)
+{
+    // A stand-in for Objwright on the search path writes down the arguments it was given.
+    const fs::path LPath = FRoot / "path";
+    fs::create_directories(LPath);
+    const fs::path LArguments = FRoot / "arguments.txt";
+    WriteFile(LPath / "Objwright", "#!/bin/sh\nfor A in \"$@\"; do printf '%s|' \"$A\"; done > '" +
+                                       LArguments.string() + ".tmp' && mv '" + LArguments.string() + ".tmp' '" +
+                                       LArguments.string() + "'\n");
+    fs::permissions(LPath / "Objwright", fs::perms::owner_all);
+    const std::string LOdd = DOD("Auftrag 'alt' $(echo x); ls.dod");
+    fs::copy_file(DODFolder() / "Mehrfach.dod", LOdd);
+    WriteListFile({{LOdd, "2024-03-08T08:00:00"}});
+    const QByteArray LOldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(LPath.string()));
+    Create();
+    FWindow.Show();
+    // From the grid's context menu, on the focused definition.
+    EXPECT_TRUE(FNavigator->mnuPopGridMain->actions().contains(FNavigator->actOpenInObjwright));
+    FNavigator->actOpenInObjwright->Execute();
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(LArguments), 10000);
+    EXPECT_EQ(ReadFile(LArguments), LOdd + "|");
+    EXPECT_TRUE(GShownErrors.empty());
+
+    // Neither beside the program nor on the search path.
+    qputenv("PATH", QByteArray::fromStdString((FRoot / "leer").string()));
+    FNavigator->actOpenInObjwright->Execute();
+    qputenv("PATH", LOldPath);
+    ASSERT_EQ(GShownErrors.size(), 1u);
+    EXPECT_EQ(GShownErrors[0], "Objwright kann nicht gestartet werden: das Programm gibt es weder im Ordner \"" +
+                                   QCoreApplication::applicationDirPath().toStdString() +
+                                   "\" noch im Suchpfad (PATH).");
 }

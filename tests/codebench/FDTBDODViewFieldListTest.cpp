@@ -10,6 +10,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QToolButton>
 
 using namespace nuv;
@@ -185,6 +188,31 @@ TEST_F(ViewFieldListTest, GeneratorOpensWithTheMarkedNames)
     EXPECT_EQ(LCode, QStringLiteral("  LdoDest.Field['AU_Nr'].Value := LdoSrc.Field['AU_Nr'].Value;\n"
                                     "  LdoDest.Field['KD_Name'].Value := LdoSrc.Field['KD_Name'].Value;"));
     EXPECT_EQ(FList->findChildren<TfrmDTBGenerateCodeAssignFieldsValues*>().size(), 0); // destroyed after closing
+}
+
+TEST_F(ViewFieldListTest, TheContextMenuOpensTheGeneratorForTheClassOfTheDefinition)
+{
+    FList->SetCodeContext({std::string(NUV_TEST_DATA_DIR) + "/Mehrfach.dod", "Main", "Main"});
+    Mark("1000");
+    // The grid's menu holds the generator, with its key.
+    EXPECT_TRUE(FList->mnuPopGridMain->actions().contains(FList->actCodeGenerateFielsAssignment));
+    EXPECT_EQ(FList->actCodeGenerateFielsAssignment->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QString LCode;
+    WhenModal([&](QWidget* AModal) {
+        if (auto* LDialog = qobject_cast<TfrmDTBGenerateCodeAssignFieldsValues*>(AModal))
+        {
+            // The last template: the data object class of the shown definition.
+            LDialog->cboTemplate->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(LDialog->cboTemplate, Qt::Key_End);
+            LCode = LDialog->txtCode->toPlainText();
+        }
+        AModal->close();
+    });
+    FList->grdMain()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(FList->grdMain(), Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(!LCode.isEmpty());
+    EXPECT_TRUE(LCode.contains(QStringLiteral("  TMehrfach = class(TnuvDataObject)"))) << LCode.toStdString();
 }
 
 TEST_F(ViewFieldListTest, WithNothingMarkedTheGeneratorTakesEveryFieldAndCtrlACopiesItsCode)
