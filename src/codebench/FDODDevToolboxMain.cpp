@@ -12,7 +12,6 @@
 #include "foundation/nuvString.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -72,11 +71,10 @@ std::string DTBOpenMainConnection()
 
 void TfrmDODDevToolboxMain::SetOffline(const std::string& AReason)
 {
-    if (AReason.empty() || FOfflineLabel)
+    if (AReason.empty() || Offline())
         return;
-    FOfflineLabel = new QLabel(ToQt(SDTBOfflineStatus), sbMain);
-    FOfflineLabel->setToolTip(ToQt(AReason));
-    sbMain->addPermanentWidget(FOfflineLabel);
+    nuvMarkOffline(*this, ToQt(SDTBOfflineStatus), ToQt(AReason));
+    FOffline = true;
     FOfflineNote = AReason;
     if (isVisible())
         QTimer::singleShot(0, this, [this] { ShowOfflineNote(); });

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-class QLabel;
 class QMenu;
 class QStatusBar;
 
@@ -41,7 +40,7 @@ class TfrmDODDevToolboxMain : public QMainWindow
     /// with AReason is shown once, over the window, as soon as the window is visible. An empty reason
     /// changes nothing.
     void SetOffline(const std::string& AReason);
-    bool Offline() const noexcept { return FOfflineLabel != nullptr; }
+    bool Offline() const noexcept { return FOffline; }
     /// Shows the offline note over AParent (a message box; tests set their own, an empty function restores it).
     static inline std::function<void(QWidget* AParent, const QString& ANote)> ShowNoteProc;
 
@@ -57,9 +56,9 @@ class TfrmDODDevToolboxMain : public QMainWindow
     void CreateFileMenu();
 
     TfrmDODDevToolbox* FFrmDODDevToolbox = nullptr;
-    QLabel* FOfflineLabel = nullptr;
     /// The offline note still to be shown; empty once shown.
     std::string FOfflineNote;
+    bool FOffline = false;
 };
 
 } // namespace nuv
