@@ -165,6 +165,7 @@ void TnuvFrmCommonList::InternalAfterConstruction()
                                TnuvVirtualTreeview::toShowVertGridLines | TnuvVirtualTreeview::toGhostedIfUnfocused) &
                               ~TnuvVirtualTreeview::toShowTreeLines);
     BindGridEvents();
+    ShowRecordCount();
 }
 
 void TnuvFrmCommonList::BindGridEvents()
@@ -212,6 +213,11 @@ void TnuvFrmCommonList::ActionDisplay()
         FgrdMain->Clear();
         InternalActionDisplay();
     }
+    ShowRecordCount();
+}
+
+void TnuvFrmCommonList::ShowRecordCount()
+{
     QString LCaption = FRecordCountMask;
     const QString LPlaceholder = ToQt(SnuvRecordCountPlaceholder);
     const qsizetype LAt = LCaption.indexOf(LPlaceholder, 0, Qt::CaseSensitive);
@@ -291,7 +297,7 @@ void TnuvFrmCommonList::DoAfterScroll()
 void TnuvFrmCommonList::SetRecordCountMask(const QString& AMask)
 {
     FRecordCountMask = AMask;
-    lblRecordCountInfo->setText(AMask);
+    ShowRecordCount();
 }
 
 void TnuvFrmCommonList::FilterFocusChanged()
