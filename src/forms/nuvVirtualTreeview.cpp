@@ -110,6 +110,7 @@ class TnuvVirtualTreeModel : public QAbstractItemModel
     {
         if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FGrid->ColumnCount())
             return {};
+        // The tip shows a caption whole where the header clips it to its column.
         if (ARole == Qt::DisplayRole || ARole == Qt::ToolTipRole)
             return FGrid->FColumns[ASection].Text;
         if (ARole == Qt::TextAlignmentRole)
@@ -258,9 +259,6 @@ TnuvVirtualTreeview::TnuvVirtualTreeview(QWidget* AOwner) : QTreeView(AOwner)
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    // A header clips a caption wider than its column at the side away from its alignment, so a right-aligned
-    // "Durchschnittspreis" read "hschnittspreis": it is shortened with "…" instead, and shown whole as a tip.
-    header()->setTextElideMode(Qt::ElideRight);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
     header()->setSortIndicatorClearable(true);

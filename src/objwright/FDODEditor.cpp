@@ -246,11 +246,17 @@ void TfrmDODEditor::LoadFromDODMain()
     FDODIsLoaded = true;
 }
 
+void TfrmDODEditor::StartPageNumbering()
+{
+    FDocumentPageBase = 0;
+    FPageCounter = 0;
+}
+
 void TfrmDODEditor::NewDOD()
 {
     UnloadDODMain();
     FDODMain->New();
-    FDocumentPageBase = FPageCounter;
+    StartPageNumbering();
     LoadFromDODMain();
     FDiskFileName.clear();
     FDiskContent.reset();
@@ -266,7 +272,7 @@ void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
     UnloadDODMain();
     FDODMain.swap(LLoaded);
     AttachDODMain();
-    FDocumentPageBase = FPageCounter;
+    StartPageNumbering();
     LoadFromDODMain();
     FDiskFileName = ADODFileName;
     FDiskContent = std::move(LContent);
