@@ -165,7 +165,6 @@ void TnuvFrmCommonList::InternalAfterConstruction()
                                TnuvVirtualTreeview::toShowVertGridLines | TnuvVirtualTreeview::toGhostedIfUnfocused) &
                               ~TnuvVirtualTreeview::toShowTreeLines);
     BindGridEvents();
-    ShowRecordCount();
 }
 
 void TnuvFrmCommonList::BindGridEvents()
@@ -213,11 +212,6 @@ void TnuvFrmCommonList::ActionDisplay()
         FgrdMain->Clear();
         InternalActionDisplay();
     }
-    ShowRecordCount();
-}
-
-void TnuvFrmCommonList::ShowRecordCount()
-{
     QString LCaption = FRecordCountMask;
     const QString LPlaceholder = ToQt(SnuvRecordCountPlaceholder);
     const qsizetype LAt = LCaption.indexOf(LPlaceholder, 0, Qt::CaseSensitive);
@@ -297,7 +291,7 @@ void TnuvFrmCommonList::DoAfterScroll()
 void TnuvFrmCommonList::SetRecordCountMask(const QString& AMask)
 {
     FRecordCountMask = AMask;
-    ShowRecordCount();
+    lblRecordCountInfo->setText(AMask);
 }
 
 void TnuvFrmCommonList::FilterFocusChanged()

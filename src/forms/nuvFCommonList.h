@@ -44,8 +44,7 @@ class TnuvFrmCommonList : public TfrmCommon
     void SelectNode(TnuvVirtualNode* ANode);
     void DoBeforeScroll(bool& AAllowed);
     void DoAfterScroll();
-    /// Sets the mask of the record-count caption ("$RecordCount" is the placeholder) and shows it with the
-    /// grid's current count.
+    /// Sets the record-count caption and the mask it is made from ("$RecordCount" is the placeholder).
     void SetRecordCountMask(const QString& AMask);
 
     TnuvVirtualTreeview* grdMain() const noexcept { return FgrdMain; }
@@ -92,9 +91,6 @@ class TnuvFrmCommonList : public TfrmCommon
     QString FRecordCountMask;
 
   private:
-    /// The record-count caption: the mask with its first "$RecordCount" replaced by the number of rows; a list
-    /// that was never displayed counts 0 rather than showing the placeholder.
-    void ShowRecordCount();
     void CreateLayout();
     void CreateActions();
     void BindGridEvents();

@@ -81,8 +81,7 @@ TEST_F(ListTest, FrameworkDefaultsActionsAndMenu)
     EXPECT_EQ(LItems[2], FList->actDelete);
     EXPECT_TRUE(LItems[3]->isSeparator());
     EXPECT_EQ(LItems[4], FList->actRefresh);
-    // Before the first refresh the count is 0, never the placeholder.
-    EXPECT_EQ(FList->lblRecordCountInfo->text(), QStringLiteral("Anzahl Datensätze: 0"));
+    EXPECT_EQ(FList->lblRecordCountInfo->text(), QStringLiteral("Anzahl Datensätze: $RecordCount"));
     EXPECT_TRUE(FList->pnlFilter->isHidden());
     EXPECT_TRUE(FList->pnlTitle->isHidden());
 }
