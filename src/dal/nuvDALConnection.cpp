@@ -132,6 +132,82 @@ void TnuvNativeDatabaseField::Assign(const TnuvNativeDatabaseField& AField)
     FFieldName = AField.FFieldName;
     FDataType = AField.FDataType;
     FWidth = AField.FWidth;
+    FTypeText = AField.FTypeText;
+}
+
+namespace
+{
+/// The general SQL word of a field type without length or precision; empty for the sized ones.
+const char* PlainColumnTypeText(TFieldType AType) noexcept
+{
+    using enum TFieldType;
+    switch (AType)
+    {
+    case ftSmallint:
+    case ftShortint:
+    case ftByte:
+        return "SMALLINT";
+    case ftLargeint:
+    case ftLongWord:
+        return "BIGINT";
+    case ftSingle:
+        return "REAL";
+    case ftFloat:
+    case ftExtended:
+        return "DOUBLE PRECISION";
+    case ftCurrency:
+        return "MONEY";
+    case ftDate:
+        return "DATE";
+    case ftTime:
+        return "TIME";
+    case ftDateTime:
+    case ftTimeStamp:
+        return "TIMESTAMP";
+    case ftBoolean:
+        return "BOOLEAN";
+    case ftGuid:
+        return "UUID";
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+        return "TEXT";
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+    case ftOraBlob:
+        return "BLOB";
+    default:
+        return FieldTypeTraits(AType).Category == TFieldTypeCategory::ftcInteger ? "INTEGER" : "";
+    }
+}
+} // namespace
+
+std::string ColumnTypeTextOf(const TField& AField)
+{
+    using enum TFieldType;
+    const std::string Size = std::to_string(AField.Size());
+    switch (AField.DataType())
+    {
+    case ftBCD:
+    case ftFMTBcd:
+        return "NUMERIC(" + std::to_string(static_cast<const TBCDField&>(AField).Precision()) + "," + Size + ")";
+    case ftString:
+    case ftWideString:
+        return "VARCHAR(" + Size + ")";
+    case ftFixedChar:
+    case ftFixedWideChar:
+        return "CHAR(" + Size + ")";
+    case ftBytes:
+        return "BINARY(" + Size + ")";
+    case ftVarBytes:
+        return "VARBINARY(" + Size + ")";
+    default:
+        break;
+    }
+    const char* Plain = PlainColumnTypeText(AField.DataType());
+    return *Plain ? Plain : FieldTypeName(AField.DataType());
 }
 
 TnuvNativeDatabaseField& TnuvNativeDatabaseFieldList::operator[](int AIndex) const
@@ -365,6 +441,20 @@ bool TnuvDALConnection::RetrieveSequenceExists(const std::string& /*AName*/)
     RaiseNotSupported("RetrieveSequenceExists");
 }
 
+void TnuvDALConnection::RetrieveSequenceList(std::vector<std::string>& AList)
+{
+    std::vector<std::string> LNames;
+    InternalRetrieveSequenceList(LNames);
+    std::sort(LNames.begin(), LNames.end(),
+              [](const std::string& A, const std::string& B) { return CompareText(A, B) < 0; });
+    AList.insert(AList.end(), LNames.begin(), LNames.end());
+}
+
+void TnuvDALConnection::InternalRetrieveSequenceList(std::vector<std::string>& /*AList*/)
+{
+    RaiseNotSupported("RetrieveSequenceList");
+}
+
 void TnuvDALConnection::RetrieveTableFieldList(const std::string& ATableName, TnuvNativeDatabaseFieldList& AFieldList)
 {
     if (!IsTableName(ATableName))
@@ -374,11 +464,32 @@ void TnuvDALConnection::RetrieveTableFieldList(const std::string& ATableName, Tn
     Query->SetSQL("select * from " + ATableName + " where 1 = 0");
     Query->Open();
     const TFields& Fields = Query->DataSet().Fields();
+    std::vector<std::unique_ptr<TnuvNativeDatabaseField>> Columns;
     for (int I = 0; I < Fields.Count(); ++I)
     {
         const TField& Field = Fields[I];
-        AFieldList.Add(std::make_unique<TnuvNativeDatabaseField>(Field.FieldName(), Field.DataType(), Field.Size()));
+        Columns.push_back(std::make_unique<TnuvNativeDatabaseField>(Field.FieldName(), Field.DataType(), Field.Size(),
+                                                                    ColumnTypeTextOf(Field)));
     }
+    // The catalogue is read after the columns' statement is closed: some servers run one statement at a time.
+    Query->Close();
+    const std::vector<std::pair<std::string, std::string>> Declared = InternalRetrieveColumnTypes(ATableName);
+    for (auto& Column : Columns)
+    {
+        const auto Found = std::find_if(Declared.begin(), Declared.end(), [&](const auto& ADeclared) {
+            return SameText(ADeclared.first, Column->FieldName());
+        });
+        if (Found != Declared.end())
+            Column = std::make_unique<TnuvNativeDatabaseField>(Column->FieldName(), Column->DataType(), Column->Width(),
+                                                               Found->second);
+        AFieldList.Add(std::move(Column));
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> TnuvDALConnection::InternalRetrieveColumnTypes(
+    const std::string& /*ATableName*/)
+{
+    return {};
 }
 
 std::string TnuvDALConnection::RetrieveInsertReturningKeySQL(const std::string& /*AInsertSQL*/,

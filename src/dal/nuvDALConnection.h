@@ -15,6 +15,7 @@ namespace nuv
 {
 
 class TDataSet;
+class TField;
 class TnuvDALQuery;
 class TnuvDALConnection;
 
@@ -111,23 +112,33 @@ class TnuvNativeDatabaseField
 {
   public:
     TnuvNativeDatabaseField() = default;
-    TnuvNativeDatabaseField(std::string AFieldName, TFieldType ADataType, int AWidth)
-        : FFieldName(std::move(AFieldName)), FDataType(ADataType), FWidth(AWidth)
+    TnuvNativeDatabaseField(std::string AFieldName, TFieldType ADataType, int AWidth, std::string ATypeText = {})
+        : FFieldName(std::move(AFieldName)), FDataType(ADataType), FWidth(AWidth), FTypeText(std::move(ATypeText))
     {
     }
-    /// Copies name, type and width.
+    /// Copies name, type, width and type text.
     void Assign(const TnuvNativeDatabaseField& AField);
 
     const std::string& FieldName() const noexcept { return FFieldName; }
     TFieldType DataType() const noexcept { return FDataType; }
     /// The size the dataset reports: for text columns the length in characters.
     int Width() const noexcept { return FWidth; }
+    /// The column's type as the database declares it, with its length or precision and scale:
+    /// "NUMERIC(18,2)", "VARCHAR(80)", "TIMESTAMP".
+    const std::string& TypeText() const noexcept { return FTypeText; }
 
   private:
     std::string FFieldName;
     TFieldType FDataType = TFieldType::ftUnknown;
     int FWidth = 0;
+    std::string FTypeText;
 };
+
+/// A column type in SQL's general words, from what a result field tells of it: "NUMERIC(18,2)" for an exact
+/// number, "VARCHAR(80)" and "CHAR(8)" for texts, "INTEGER", "BIGINT", "DOUBLE PRECISION", "TIMESTAMP",
+/// "BOOLEAN", "TEXT" and "BLOB" for long texts and binaries. Used where the database's catalogue does not
+/// tell the declared type.
+std::string ColumnTypeTextOf(const TField& AField);
 
 /// Owning list of column descriptions in column order.
 class TnuvNativeDatabaseFieldList
@@ -236,6 +247,10 @@ class TnuvDALConnection
     bool IsSupportedSequence() { return GetIsSupportedSequence(); }
     bool IsSupportedIentityAfterInsert() { return GetIsSupportedIentityAfterInsert(); }
     bool IsSupportedTempTable() { return GetIsSupportedTempTable(); }
+    /// Appends the names of the database's own generators or sequences (none of the system's) to AList,
+    /// sorted ignoring the case of A-Z; the list is not cleared. Raises EnuvDALConnectionNotSupported for a
+    /// connection class that cannot list them, and the server's error when the catalogue cannot be read.
+    void RetrieveSequenceList(std::vector<std::string>& AList);
 
     // Concrete connections supply the virtual steps; the public operations above fix the order they run in.
     virtual void SetActiveDatabase(const std::string& ADatabase);
@@ -248,7 +263,8 @@ class TnuvDALConnection
     virtual bool RetrieveTempTableExists(const std::string& ATableName);
     /// Appends the names of the user tables to AList (the list is not cleared).
     virtual void RetrieveTableList(std::vector<std::string>& AList);
-    /// Appends one entry per column of ATableName, in column order (the list is not cleared).
+    /// Appends one entry per column of ATableName, in column order (the list is not cleared), each with its
+    /// declared type (InternalRetrieveColumnTypes, else ColumnTypeTextOf).
     virtual void RetrieveTableFieldList(const std::string& ATableName, TnuvNativeDatabaseFieldList& AFieldList);
     /// Whether a generator or sequence named AName exists; raises EnuvDALConnectionNotSupported here.
     virtual bool RetrieveSequenceExists(const std::string& AName);
@@ -287,6 +303,13 @@ class TnuvDALConnection
     virtual std::string GetActiveDatabase();
     /// The server transaction of TranStartReadOnly; by default an ordinary one (InternalTranStart).
     virtual void InternalTranStartReadOnly();
+    /// The step of RetrieveSequenceList: appends the names in any order; raises
+    /// EnuvDALConnectionNotSupported here.
+    virtual void InternalRetrieveSequenceList(std::vector<std::string>& AList);
+    /// The step of RetrieveTableFieldList that reads the declared types of ATableName's columns from the
+    /// catalogue: pairs of column name and type text. None here; a column without a pair gets
+    /// ColumnTypeTextOf of its result field.
+    virtual std::vector<std::pair<std::string, std::string>> InternalRetrieveColumnTypes(const std::string& ATableName);
     /// Raises EnuvDALConnectionNotSupported naming AMethod and this object's class.
     [[noreturn]] void RaiseNotSupported(const char* AMethod) const;
     /// ADate as four-digit year, two-digit month and day joined with ASeparator ("" or "-"): the date

@@ -172,24 +172,26 @@ std::optional<TnuvDODefDataType> FindDODefDataTypeFromDBFieldType(TFieldType AFi
         return dodtDateTime;
     case ftMemo:
     case ftWideMemo:
-        return dodtMemo;
-    // Binary and structured values have no data type.
-    case ftUnknown:
+    case ftFmtMemo:
+    case ftOraClob:
+    // Binary columns (blobs, binary and varbinary) have no data type of their own: their bytes are carried
+    // whole, as a memo's are.
     case ftBytes:
     case ftVarBytes:
     case ftBlob:
     case ftGraphic:
-    case ftFmtMemo:
+    case ftTypedBinary:
+    case ftOraBlob:
+        return dodtMemo;
+    // Structured values and values of no known type have no data type.
+    case ftUnknown:
     case ftParadoxOle:
     case ftDBaseOle:
-    case ftTypedBinary:
     case ftCursor:
     case ftADT:
     case ftArray:
     case ftReference:
     case ftDataSet:
-    case ftOraBlob:
-    case ftOraClob:
     case ftVariant:
     case ftInterface:
     case ftIDispatch:

@@ -131,8 +131,8 @@ TnuvOrderByDirection DODefOrderByTypeFromString(std::string_view AText);
 /// The PK value mode whose stored text matches AText; the empty text and any unknown text give pkmNone.
 TnuvDOPKValueMode PKValueModeTypeFromString(std::string_view AText);
 /// The data type that a database column of field type AFieldType is proposed with (single-precision
-/// floats count as Integer, BCD as Money, FMTBcd as Float, Guid as String). Types without a data type
-/// (the binary ones: Blob, Bytes, VarBytes, ...) raise Exception.
+/// floats count as Integer, BCD as Money, FMTBcd as Float, Guid as String, binary columns as Memo). Types
+/// without a data type (structured values, Variant, Unknown) raise Exception.
 TnuvDODefDataType DODefDataTypeFromDBFieldType(TFieldType AFieldType);
 /// DODefDataTypeFromDBFieldType without raising: none for a field type without a data type.
 std::optional<TnuvDODefDataType> FindDODefDataTypeFromDBFieldType(TFieldType AFieldType) noexcept;

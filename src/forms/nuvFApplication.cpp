@@ -125,7 +125,7 @@ TnuvSaveAnswer nuvAskSaveChanges(const QString& AQuestion)
 {
     switch (AskQuestion(
         AQuestion,
-        {{QMessageBox::Save, "&Speichern"}, {QMessageBox::Discard, "&Verwerfen"}, {QMessageBox::Cancel, "&Abbrechen"}},
+        {{QMessageBox::Save, "&Speichern"}, {QMessageBox::Discard, "&Verwerfen"}, {QMessageBox::Cancel, "&Abbruch"}},
         QMessageBox::Save, QMessageBox::Cancel))
     {
     case QMessageBox::Save:

@@ -37,8 +37,8 @@ enum class TnuvSaveAnswer : std::uint8_t
     saDiscard,
     saCancel
 };
-/// Asks AQuestion in a message box with the buttons "Speichern" (the default), "Verwerfen" and "Abbrechen";
-/// Escape and closing the box answer "Abbrechen".
+/// Asks AQuestion in a message box with the buttons "Speichern" (the default), "Verwerfen" and "Abbruch";
+/// Escape and closing the box answer "Abbruch".
 TnuvSaveAnswer nuvAskSaveChanges(const QString& AQuestion);
 /// Asks AQuestion in a message box with the buttons "Ja" and "Nein"; true for "Ja". ADefaultYes decides which
 /// button Enter presses; Escape and closing the box answer "Nein".

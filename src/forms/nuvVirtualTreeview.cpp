@@ -112,7 +112,8 @@ class TnuvVirtualTreeModel : public QAbstractItemModel
     {
         if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FGrid->ColumnCount())
             return {};
-        if (ARole == Qt::DisplayRole)
+        // The tip shows a caption whole where the header clips it to its column.
+        if (ARole == Qt::DisplayRole || ARole == Qt::ToolTipRole)
             return FGrid->FColumns[ASection].Text;
         if (ARole == Qt::TextAlignmentRole)
             return QVariant::fromValue(ColumnAlignment(ASection) | Qt::AlignVCenter);

@@ -60,6 +60,8 @@ inline constexpr const char* SDODTableAliasWhat = "Der Tabellen-Alias";
 inline constexpr const char* SDODViewNameWhat = "Der View-Name";
 // The table dialog's checks
 inline constexpr const char* SDODTableNameEmpty = "Der Tabellenname darf nicht leer sein.";
+inline constexpr const char* SDODSequenceNameEmpty =
+    "Für den PK-Value-Modus \"Serial\" muss der Generator bzw. die Sequenz angegeben werden.";
 inline constexpr const char* SDODValidateMessage1 = "Eine Exception der Klasse ";
 inline constexpr const char* SDODValidateMessage2 = " ist aufgetreten. Text der Fehlermeldung: ";
 inline constexpr const char* SDODValidateTempClass = "DODTemp";

@@ -1,7 +1,10 @@
 #include "objwright/FDODDataEdit.h"
 
+#include "app/nuvAppServiceProviderDB.h"
+#include "dal/nuvDALConnection.h"
 #include "dod/nuvDataObjectTypes.h"
 #include "dodedit/DODLibDataObjectDefinition.h"
+#include "foundation/nuvString.h"
 #include "objwright/DODEditTexts.h"
 
 #include <QComboBox>
@@ -19,15 +22,40 @@ TfrmDODDataEdit::TfrmDODDataEdit(QWidget* AOwner) : TfrmDODLibCommonEdit(AOwner)
     cboPKField = new QComboBox(pnlFormMain);
     cboPKValueMode = new QComboBox(pnlFormMain);
     cboMainView = new QComboBox(pnlFormMain);
+    cboPKSequenceName = new QComboBox(pnlFormMain);
+    cboPKSequenceName->setEditable(true);
+    // A name typed is kept as typed, not added to the list or replaced by an entry of other letter case.
+    cboPKSequenceName->setInsertPolicy(QComboBox::NoInsert);
+    cboPKSequenceName->setCompleter(nullptr);
     AddRow(LLayout, 0, "Haupttabelle:", cboMainTable);
     AddRow(LLayout, 1, "PK-Feld:", cboPKField);
     AddRow(LLayout, 2, "PK-Value-Modus:", cboPKValueMode);
-    AddRow(LLayout, 3, "Haupt View:", cboMainView);
-    for (QComboBox* LCombo : {cboMainTable, cboPKField, cboPKValueMode, cboMainView})
+    AddRow(LLayout, 3, "PK-&Sequenz:", cboPKSequenceName);
+    AddRow(LLayout, 4, "Haupt View:", cboMainView);
+    for (QComboBox* LCombo : {cboMainTable, cboPKField, cboPKValueMode, cboPKSequenceName, cboMainView})
         LCombo->setFixedWidth(281);
     LLayout->setColumnStretch(2, 1);
     for (std::string_view LName : PKValueModeNameArray)
         cboPKValueMode->addItem(ToQt(std::string(LName)));
+}
+
+void TfrmDODDataEdit::FormCreate()
+{
+    TfrmDODLibCommonEdit::FormCreate();
+    TnuvDALConnection* LConnection = GetASP() ? GetASP()->Connection() : nullptr;
+    if (!LConnection)
+        return;
+    std::vector<std::string> LNames;
+    try
+    {
+        LConnection->RetrieveSequenceList(LNames);
+    }
+    catch (const EnuvDALConnectionNotSupported&)
+    {
+        // A connection type without a catalogue of sequences: the name is typed.
+    }
+    for (const std::string& LName : LNames)
+        cboPKSequenceName->addItem(ToQt(LName));
 }
 
 void TfrmDODDataEdit::DataLoad()
@@ -54,9 +82,21 @@ void TfrmDODDataEdit::DataDisplay()
     cboPKValueMode->setCurrentIndex(
         DODFindComboText(cboPKValueMode, PKValueModeName(FDODMain->GetMainTableKKValueMode())));
     cboMainView->setCurrentIndex(DODFindComboText(cboMainView, FDODMain->GetMainViewName()));
+    cboPKSequenceName->setCurrentText(ToQt(FDODMain->GetMainTablePKSequenceName()));
 }
 
 void TfrmDODDataEdit::DataStore() {}
+
+bool TfrmDODDataEdit::DataValidate(std::string& AMessage, TnuvProtocolList& AProtocol)
+{
+    TfrmDODLibCommonEdit::DataValidate(AMessage, AProtocol);
+    std::vector<std::string> LErrors;
+    const int LMode = DODFindComboText(cboPKValueMode, FromQt(cboPKValueMode->currentText()));
+    if (LMode == static_cast<int>(TnuvDOPKValueMode::pkmSerial) &&
+        Trim(FromQt(cboPKSequenceName->currentText())).empty())
+        LErrors.emplace_back(SDODSequenceNameEmpty);
+    return DODReportErrors(LErrors, AMessage, AProtocol);
+}
 
 void TfrmDODDataEdit::DataSave()
 {
@@ -67,6 +107,7 @@ void TfrmDODDataEdit::DataSave()
         FDODMain->SetMainTableKKValueMode(static_cast<TnuvDOPKValueMode>(LMode));
     FDODMain->SetMainTableAlias(FromQt(cboMainTable->currentText()));
     FDODMain->SetMainTablePKName(FromQt(cboPKField->currentText()));
+    FDODMain->SetMainTablePKSequenceName(Trim(FromQt(cboPKSequenceName->currentText())));
     if (cboMainView->currentIndex() >= 0)
         FDODMain->SetMainViewID(cboMainView->currentData().toInt());
     FDODMain->NotifyObservers(TDODObserverSenderOfEvent::dosDOD, TDODObserverTypeOfEvent::doeObjectUpdate, -1);

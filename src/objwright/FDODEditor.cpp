@@ -255,11 +255,17 @@ void TfrmDODEditor::LoadFromDODMain()
     FDODIsLoaded = true;
 }
 
+void TfrmDODEditor::StartPageNumbering()
+{
+    FDocumentPageBase = 0;
+    FPageCounter = 0;
+}
+
 void TfrmDODEditor::NewDOD()
 {
     UnloadDODMain();
     FDODMain->New();
-    FDocumentPageBase = FPageCounter;
+    StartPageNumbering();
     LoadFromDODMain();
     FDiskFileName.clear();
     FDiskContent.reset();
@@ -277,7 +283,7 @@ void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
     UnloadDODMain();
     FDODMain.swap(LLoaded);
     AttachDODMain();
-    FDocumentPageBase = FPageCounter;
+    StartPageNumbering();
     LoadFromDODMain();
     FDiskFileName = ADODFileName;
     FDiskContent = std::move(LContent);

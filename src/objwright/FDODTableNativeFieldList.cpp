@@ -13,9 +13,16 @@ namespace nuv
 
 namespace
 {
-bool HasWidth(TFieldType AType) noexcept
+/// Texts of a length show it in "Zeichen"; long texts and other columns have none worth showing.
+bool HasWidth(const TDatabaseField& AField) noexcept
 {
-    return AType == TFieldType::ftString || AType == TFieldType::ftFixedWideChar || AType == TFieldType::ftWideMemo;
+    return IsStringFieldType(AField.DataType()) && AField.Width() > 0;
+}
+
+/// The column's declared type; the field type's name where the connection could not tell it.
+std::string TypeTextOf(const TDatabaseField& AField)
+{
+    return AField.TypeText().empty() ? FieldTypeName(AField.DataType()) : AField.TypeText();
 }
 } // namespace
 
@@ -41,8 +48,8 @@ void TfrmDODTableNativeFieldList::InternalInit()
         if (AColumn == 0)
             AText = LField->FieldName();
         else if (AColumn == 1)
-            AText = FieldTypeName(LField->DataType());
-        else if (AColumn == 2 && HasWidth(LField->DataType()))
+            AText = TypeTextOf(*LField);
+        else if (AColumn == 2 && HasWidth(*LField))
             AText = std::to_string(LField->Width());
     };
     grdMain()->OnChecked = [this](TnuvVirtualNode* ANode) { grdMain()->InvalidateNode(ANode); };
@@ -194,6 +201,9 @@ void TfrmDODTableNativeFieldList::DoSaveCreateNewTableFields()
             continue;
         auto LTableField = std::make_unique<TDODLibEditTableField>();
         UpdateTableFieldProperties(*LTableField, *LColumn);
+        // A field without a caption is shown and saved with its alias (prefix and column name); it gets the
+        // column's name, as the table field dialog proposes it.
+        LTableField->GetData().SetCaption(LColumn->FieldName());
         FDODMain->GetTableFields().Add(std::move(LTableField));
     }
 }

@@ -65,7 +65,7 @@ TfrmDODViewTestCSVExport::TfrmDODViewTestCSVExport(QWidget* AOwner, const QStrin
     LFileLayout->addWidget(LChoose);
     LLayout->addRow(QStringLiteral("&Datei:"), LFileBox);
     auto* LButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    LButtons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    LButtons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
     connect(LButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(LButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     LLayout->addRow(LButtons);

@@ -49,7 +49,7 @@ inline constexpr const char* SStatusCancelled = "%1 Zeilen gelesen, abgebrochen"
 inline constexpr const char* SStatusFailed = "Fehler: siehe Seite \"View SQL\"";
 inline constexpr const char* SStatusFailedAfter = "Fehler nach %1 Zeilen: siehe Seite \"View SQL\"";
 inline constexpr const char* SProgressRows = "%1 Zeilen gelesen ...";
-inline constexpr const char* SProgressCancel = "Abbrechen";
+inline constexpr const char* SProgressCancel = "Abbruch";
 inline constexpr const char* SProgressTitle = "View Testen";
 /// How long a read runs before the progress window shows.
 inline constexpr qint64 ProgressDelayMs = 500;

@@ -134,26 +134,32 @@ TEST(DODConversionsTest, DataTypeFromDBFieldType)
         TnuvDODefDataType DataType;
     };
     const TCase Cases[] = {
-        {ftString, dodtString},    {ftFixedChar, dodtString}, {ftWideString, dodtString}, {ftFixedWideChar, dodtString},
-        {ftSmallint, dodtInteger}, {ftInteger, dodtInteger},  {ftWord, dodtInteger},      {ftAutoInc, dodtInteger},
-        {ftLargeint, dodtInteger}, {ftLongWord, dodtInteger}, {ftShortint, dodtInteger},  {ftByte, dodtInteger},
-        {ftSingle, dodtInteger},   {ftBoolean, dodtBoolean},  {ftFloat, dodFloat},        {ftExtended, dodFloat},
-        {ftCurrency, dodtMoney},   {ftDate, dodtDate},        {ftTime, dodtTime},         {ftDateTime, dodtDateTime},
-        {ftMemo, dodtMemo},        {ftWideMemo, dodtMemo},    {ftBCD, dodtMoney},         {ftFMTBcd, dodFloat},
-        {ftGuid, dodtString},      {ftTimeStamp, dodtDateTime},
+        {ftString, dodtString},     {ftFixedChar, dodtString},
+        {ftWideString, dodtString}, {ftFixedWideChar, dodtString},
+        {ftSmallint, dodtInteger},  {ftInteger, dodtInteger},
+        {ftWord, dodtInteger},      {ftAutoInc, dodtInteger},
+        {ftLargeint, dodtInteger},  {ftLongWord, dodtInteger},
+        {ftShortint, dodtInteger},  {ftByte, dodtInteger},
+        {ftSingle, dodtInteger},    {ftBoolean, dodtBoolean},
+        {ftFloat, dodFloat},        {ftExtended, dodFloat},
+        {ftCurrency, dodtMoney},    {ftDate, dodtDate},
+        {ftTime, dodtTime},         {ftDateTime, dodtDateTime},
+        {ftMemo, dodtMemo},         {ftWideMemo, dodtMemo},
+        {ftBCD, dodtMoney},         {ftFMTBcd, dodFloat},
+        {ftGuid, dodtString},       {ftTimeStamp, dodtDateTime},
+        {ftBlob, dodtMemo},         {ftBytes, dodtMemo},
+        {ftVarBytes, dodtMemo},
     };
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(FieldTypeName(Case.FieldType));
         EXPECT_EQ(DODefDataTypeFromDBFieldType(Case.FieldType), Case.DataType);
     }
-    // Binary columns have no data type a definition could hold them in.
-    for (TFieldType Unmapped : {ftBlob, ftBytes, ftVarBytes})
+    // Values of no known type or of a structure have no data type a definition could hold them in.
+    for (TFieldType Unmapped : {ftVariant, ftArray, ftUnknown})
         nuvtest::ExpectRaises([Unmapped] { DODefDataTypeFromDBFieldType(Unmapped); }, "Exception",
                               std::string("DODefDataTypeFromDBFieldType() FieldType ") + FieldTypeName(Unmapped) +
                                   " wird nicht abgebildet");
-    nuvtest::ExpectRaises([] { DODefDataTypeFromDBFieldType(ftBlob); }, "Exception",
-                          "DODefDataTypeFromDBFieldType() FieldType Blob wird nicht abgebildet");
 }
 
 TEST(DODTypesTest, DataTypeFitsTheColumnsItIsStoredIn)
@@ -179,7 +185,7 @@ TEST(DODTypesTest, DataTypeFitsTheColumnsItIsStoredIn)
         {dodtMoney, ftFloat, true},       {dodFloat, ftFloat, true},
         {dodtMoney, ftCurrency, true},    {dodtInteger, ftBCD, false},
         {dodtInteger, ftFloat, false},    {dodtMoney, ftInteger, false},
-        {dodtString, ftBlob, false},      {dodtMemo, ftBlob, false},
+        {dodtString, ftBlob, false},      {dodtMemo, ftBlob, true},
         {dodtString, ftGuid, true},
     };
     for (const auto& Case : Cases)

@@ -256,7 +256,7 @@ TEST_F(WorkspaceTest, TableDialogCreatesFieldsFromCheckedColumnsWithPrefixTypesA
     Persistance().FFrmTables->actNew->trigger();
     EXPECT_TRUE(GShownErrors.empty()) << (GShownErrors.empty() ? "" : GShownErrors[0]);
     EXPECT_EQ(LPrefix, "L");
-    EXPECT_EQ(LWidths, (std::vector<std::string>{"", ""})); // integer and wide string: no width
+    EXPECT_EQ(LWidths, (std::vector<std::string>{"", "60"})); // an integer has no width, a text its length
     ASSERT_EQ(DOD().GetTables().GetCount(), 2);
     EXPECT_EQ(DOD().GetTables().GetItem(1).GetData().GetName(), "LIEFERANT");
     EXPECT_EQ(FieldAliases(), (std::vector<std::string>{"A_ID", "A_NAME", "A_BRUTTO", "L_ID", "L_FIRMA"}));
@@ -272,12 +272,13 @@ TEST_F(WorkspaceTest, TableDialogRowLooksAndBooleanColumnAndUncheckedFieldIsDele
 {
     FEditor->ActivateForm(FEditor->FFrmPersistance);
     std::vector<TDODRowLook> LLooks;
-    std::vector<std::string> LNames, LWidths;
+    std::vector<std::string> LNames, LTypes, LWidths;
     WhenModal([&](QWidget* AModal) {
         auto* LEdit = EditFormOf<TfrmDODTableEdit>(AModal);
         ASSERT_NE(LEdit, nullptr);
         TfrmDODTableNativeFieldList& LColumns = *LEdit->FFrmNativeFields;
         LNames = ColumnTexts(LColumns.grdMain(), 0);
+        LTypes = ColumnTexts(LColumns.grdMain(), 1);
         LWidths = ColumnTexts(LColumns.grdMain(), 2);
         ToggleRow(LColumns, 1); // NAME: mapped, check removed
         ToggleRow(LColumns, 2); // AKTIV: new
@@ -290,8 +291,9 @@ TEST_F(WorkspaceTest, TableDialogRowLooksAndBooleanColumnAndUncheckedFieldIsDele
     Persistance().FFrmTables->actEdit->trigger();
     ASSERT_TRUE(GShownErrors.empty()) << GShownErrors[0];
     EXPECT_EQ(LNames, (std::vector<std::string>{"ID", "NAME", "AKTIV", "PREIS", "KURZ", "NOTIZ"}));
-    EXPECT_EQ(LWidths[0], "");
-    EXPECT_EQ(LWidths[4], "8"); // char: fixed wide char
+    EXPECT_EQ(LTypes, (std::vector<std::string>{"INTEGER", "VARCHAR(40)", "BOOLEAN", "NUMERIC(15,2)", "CHAR(8)",
+                                                "BLOB SUB_TYPE TEXT"}));
+    EXPECT_EQ(LWidths, (std::vector<std::string>{"", "40", "", "", "8", ""}));
     using enum TDODRowLook;
     EXPECT_EQ(LLooks,
               (std::vector<TDODRowLook>{rlMapped, rlMappedUnchecked, rlUnmappedChecked, rlNormal, rlNormal, rlNormal}));
@@ -500,18 +502,18 @@ TEST_F(WorkspaceTest, EnterInTheExpressionMakesANewLineAndCtrlEnterConfirms)
     EXPECT_EQ(FieldByAlias("A_BRUTTO")->GetExpression(), "A.PREIS * 1.2\r\n+ 1");
 }
 
-TEST_F(WorkspaceTest, ExactNumberAndBigintColumnsGetDataTypesAndAFailedConfirmationAddsNoTable)
+TEST_F(WorkspaceTest, ExactNumberBigintAndBinaryColumnsGetDataTypesAndAFailedConfirmationAddsNoTable)
 {
-    const auto LNewPriceTable = [this](bool ATickBinary, bool* AOpenAfterOK) {
+    const auto LNewPriceTable = [this](bool ATickArray, bool* AOpenAfterOK) {
         RunTableDialog([this] { Persistance().FFrmTables->actNew->trigger(); },
                        [&](QWidget* AModal, TfrmDODTableEdit& AEdit) {
                            TypeAndLeave(AEdit.txtAlias, QStringLiteral("P"));
                            RetypeCombo(AEdit.cboTableName, QStringLiteral("PREISE"));
                            PressKey(Qt::Key_Return);
-                           for (int LRow = 0; LRow < (ATickBinary ? 5 : 4); ++LRow)
+                           for (int LRow = 0; LRow < (ATickArray ? 6 : 5); ++LRow)
                                ToggleRow(*AEdit.FFrmNativeFields, LRow);
                            ClickOK(AModal);
-                           if (ATickBinary)
+                           if (ATickArray)
                                ClickOK(AModal); // a retry fails the same way and adds nothing either
                        },
                        AOpenAfterOK);
@@ -521,7 +523,8 @@ TEST_F(WorkspaceTest, ExactNumberAndBigintColumnsGetDataTypesAndAFailedConfirmat
     LNewPriceTable(true, &LOpenAfterOK);
     EXPECT_TRUE(LOpenAfterOK);
     ASSERT_EQ(GShownErrors.size(), 2u);
-    EXPECT_NE(GShownErrors[0].find("BILD: DODefDataTypeFromDBFieldType() FieldType Blob wird nicht abgebildet"),
+    // An array column is the one kind of column that no data type holds.
+    EXPECT_NE(GShownErrors[0].find("WERTE: DODefDataTypeFromDBFieldType() FieldType Variant wird nicht abgebildet"),
               std::string::npos)
         << GShownErrors[0];
     EXPECT_EQ(SavedForm(), LBefore);
@@ -531,8 +534,11 @@ TEST_F(WorkspaceTest, ExactNumberAndBigintColumnsGetDataTypesAndAFailedConfirmat
     EXPECT_TRUE(GShownErrors.empty()) << GShownErrors[0];
     ASSERT_EQ(DOD().GetTables().GetCount(), 2);
     using enum TnuvDODefDataType;
-    const std::pair<const char*, TnuvDODefDataType> LExpected[] = {
-        {"P_ID", dodtInteger}, {"P_BETRAG", dodtMoney}, {"P_KURS", dodFloat}, {"P_GILT", dodtDateTime}};
+    const std::pair<const char*, TnuvDODefDataType> LExpected[] = {{"P_ID", dodtInteger},
+                                                                   {"P_BETRAG", dodtMoney},
+                                                                   {"P_KURS", dodFloat},
+                                                                   {"P_GILT", dodtDateTime},
+                                                                   {"P_BILD", dodtMemo}};
     for (const auto& [LAlias, LDataType] : LExpected)
     {
         SCOPED_TRACE(LAlias);

@@ -156,7 +156,7 @@ class EditorFixture : public ::testing::Test
             "PREIS numeric(15,2), KURZ char(8), NOTIZ blob sub_type text)",
             "create table LIEFERANT (ID integer not null primary key, FIRMA varchar(60))",
             "create table PREISE (ID bigint not null primary key, BETRAG numeric(18,2), KURS numeric(18,6), "
-            "GILT timestamp, BILD blob sub_type binary)"});
+            "GILT timestamp, BILD blob sub_type binary, WERTE integer[3])"});
         FFolder = nuvtest::ScratchFolder() / ("dod-" + std::to_string(++FFolderCounter));
         std::filesystem::create_directories(FFolder);
         GShownErrors.clear();

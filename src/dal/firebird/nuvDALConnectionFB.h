@@ -39,8 +39,20 @@ class TnuvDALConnectionFB : public TnuvDALConnection
     void DoAfterInternalCreate() override;
     bool GetIsSupportedSequence() override { return true; }
     bool GetIsSupportedTempTable() override { return false; }
+    /// The user's generators and sequences; the system's (flagged in the catalogue, among them those of
+    /// identity columns) are left out.
+    void InternalRetrieveSequenceList(std::vector<std::string>& AList) override;
+    /// The declared types from the catalogue, as Firebird writes them: "NUMERIC(15,2)", "DECIMAL(9,3)",
+    /// "VARCHAR(80)", "BLOB SUB_TYPE TEXT"; a table name without quotes is also looked up in upper case.
+    std::vector<std::pair<std::string, std::string>> InternalRetrieveColumnTypes(
+        const std::string& ATableName) override;
     /// Frees Fq; concrete classes call it before they free what Fq depends on.
     void FreeInternalQuery() noexcept;
+
+  private:
+    /// Runs ASelect on Fq and appends the column ANameField of every row, without the blanks the system
+    /// tables pad names with.
+    void AppendNames(const std::string& ASelect, const char* ANameField, std::vector<std::string>& AList);
 
     std::unique_ptr<TnuvDALQuery> Fq;
 };

@@ -296,6 +296,15 @@ void TnuvDALConnectionADO_MSSQL::RetrieveTableList(std::vector<std::string>& ALi
         AList.push_back(Name.AsString());
 }
 
+void TnuvDALConnectionADO_MSSQL::InternalRetrieveSequenceList(std::vector<std::string>& AList)
+{
+    TDataSet& Data = OpenInternal("select name from sys.sequences");
+    TField& Name = Data.FieldByName("Name");
+    for (Data.First(); !Data.Eof(); Data.Next())
+        AList.push_back(Name.AsString());
+    Fq->Close();
+}
+
 std::string TnuvDALConnectionADO_MSSQL::CVBoole(bool AValue)
 {
     return AValue ? "1" : "0";

@@ -57,6 +57,8 @@ class TnuvDALConnectionADO_MSSQL : public TnuvDALConnectionADO
     TnuvDALConnectionADO_MSSQL();
 
     void InternalTranStart() override;
+    /// The names of sys.sequences (the database's own; the server keeps none of its own there).
+    void InternalRetrieveSequenceList(std::vector<std::string>& AList) override;
     void InternalTranCommit() override;
     /// "rollback tran". When it fails and ACause is given, raises an exception of ACause's class whose
     /// message is ACause's message, CR LF, "Fehler in TranRollback(): " and the rollback failure's.

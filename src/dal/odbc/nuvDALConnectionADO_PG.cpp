@@ -271,6 +271,32 @@ void TnuvDALConnectionADO_PG::RetrieveTableList(std::vector<std::string>& AList)
         AList.push_back(Name.AsString());
 }
 
+void TnuvDALConnectionADO_PG::InternalRetrieveSequenceList(std::vector<std::string>& AList)
+{
+    TDataSet& Data = OpenInternal("select sequence_name as SequenceName from information_schema.sequences\r\n"
+                                  "where sequence_schema = current_schema()");
+    TField& Name = Data.FieldByName("SequenceName");
+    for (Data.First(); !Data.Eof(); Data.Next())
+        AList.push_back(Name.AsString());
+    Fq->Close();
+}
+
+std::vector<std::pair<std::string, std::string>> TnuvDALConnectionADO_PG::InternalRetrieveColumnTypes(
+    const std::string& ATableName)
+{
+    TDataSet& Data = OpenInternal("select a.attname as ColumnName, format_type(a.atttypid, a.atttypmod) as TypeText\r\n"
+                                  "from pg_attribute a\r\n"
+                                  "where a.attrelid = to_regclass(" +
+                                  Literal(ATableName) +
+                                  ")\r\n"
+                                  "  and a.attnum > 0 and not a.attisdropped");
+    std::vector<std::pair<std::string, std::string>> Result;
+    for (Data.First(); !Data.Eof(); Data.Next())
+        Result.emplace_back(Data.FieldByName("ColumnName").AsString(), Data.FieldByName("TypeText").AsString());
+    Fq->Close();
+    return Result;
+}
+
 std::string TnuvDALConnectionADO_PG::CVBoole(bool AValue)
 {
     return AValue ? "true" : "false";

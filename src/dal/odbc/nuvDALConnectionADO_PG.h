@@ -65,6 +65,12 @@ class TnuvDALConnectionADO_PG : public TnuvDALConnectionADO
     /// "PostgreSQL-Server" and "Host:Port", as a failed connect names the server.
     std::string ServerName() const override;
     void InternalTranStart() override;
+    /// The sequences of the current schema, as information_schema.sequences lists them.
+    void InternalRetrieveSequenceList(std::vector<std::string>& AList) override;
+    /// The declared types as the server writes them (format_type: "numeric(18,2)", "character varying(80)")
+    /// of the table that the name ATableName finds, as a statement would find it.
+    std::vector<std::pair<std::string, std::string>> InternalRetrieveColumnTypes(
+        const std::string& ATableName) override;
     /// "start transaction read only".
     void InternalTranStartReadOnly() override;
     void InternalTranCommit() override;

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <algorithm>
 #include <cstdio>
@@ -415,6 +416,18 @@ TEST_P(Contract, IdentityOfANewRow)
     Other->Open();
     EXPECT_EQ(ValueOf(*Other, "select A from N where ID = " + std::to_string(Keys[0])).AsInt64(), 10);
     EXPECT_EQ(ValueOf(*Other, "select A from N where ID = " + std::to_string(Keys[1])).AsInt64(), 20);
+}
+
+TEST_P(Contract, SequencesAreListedWithoutTheSystemOnes)
+{
+    // Created in the order and letter case that a sorted list must not simply repeat.
+    for (const char* Name : {"Seq_B", "seq_a", "SEQ_C"})
+        RunSQL(Connection(), std::string("create sequence ") + Name);
+    std::vector<std::string> Names{"kept"};
+    Connection().RetrieveSequenceList(Names);
+    for (std::string& Name : Names)
+        std::transform(Name.begin(), Name.end(), Name.begin(), [](unsigned char C) { return std::toupper(C); });
+    EXPECT_EQ(Names, (std::vector<std::string>{"KEPT", "SEQ_A", "SEQ_B", "SEQ_C"}));
 }
 
 TEST_P(Contract, ReadOnlyTransactionRefusesWrites)

@@ -145,6 +145,8 @@ TContractTarget SqliteOverOdbc()
              {"LostConnectionComesBack", NoServer},
              {"ConnectTimeout", NoServer},
              {"IdentityOfANewRow", SendsTransactSQL},
+             {"SequencesAreListedWithoutTheSystemOnes",
+              "SQLite has no sequences, and the connection reads SQL Server's catalogue (sys.sequences)"},
              {"ReadOnlyTransactionRefusesWrites", "the SQL Server dialect has no read-only transaction"},
              {"ConstraintViolation", "the SQLite ODBC driver reports a key violation as HY000, not as class 23"},
              {"UpdateConflict", "SQLite locks the whole file: a second writer waits or fails as busy (HY000), it never "

@@ -389,7 +389,7 @@ TEST_F(MssqlConnection, DropLeavesTheDatabaseThenDropsIt)
     EXPECT_EQ(Connection().ActiveDatabase(), "master");
 }
 
-TEST_F(MssqlConnection, KeyValuesTempTablesAndTableList)
+TEST_F(MssqlConnection, KeyValuesTempTablesTableAndSequenceList)
 {
     Reply("select @@identity as IdentityValue", "select 41 + 1 as IdentityValue");
     Reply("select next value for dbo.[Order Seq] as sequenceValue", "select 7 as sequenceValue");
@@ -400,6 +400,7 @@ TEST_F(MssqlConnection, KeyValuesTempTablesAndTableList)
     Reply("select name from sys.tables", "select name as name from sqlite_master where type = 'table' order by name");
     Reply("select * from sys.sequences where object_id = object_id(N'dbo.Order_Seq')", "select 1 as X");
     Reply("select * from sys.sequences where object_id = object_id(N'Fe''hlt')", "select 1 as X where 0");
+    Reply("select name from sys.sequences", "select 'Seq_B' as name union all select 'seq_a'");
 
     EXPECT_EQ(Connection().RetrieveIdentityValueAfterInsert("ignored").AsInteger(), 42);
     EXPECT_TRUE(Connection().RetrieveSequenceExists("dbo.Order_Seq"));
@@ -427,6 +428,9 @@ TEST_F(MssqlConnection, KeyValuesTempTablesAndTableList)
     Connection().RetrieveTableList(Tables);
     Connection().RetrieveTableList(Tables);
     EXPECT_EQ(Tables, (std::vector<std::string>{"A", "B", "A", "B"}));
+    std::vector<std::string> Sequences;
+    Connection().RetrieveSequenceList(Sequences);
+    EXPECT_EQ(Sequences, (std::vector<std::string>{"seq_a", "Seq_B"}));
 }
 
 TEST_F(MssqlConnection, TransactionsSendTheirStatementsAndRollBackForReal)
