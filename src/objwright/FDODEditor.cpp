@@ -255,17 +255,11 @@ void TfrmDODEditor::LoadFromDODMain()
     FDODIsLoaded = true;
 }
 
-void TfrmDODEditor::StartPageNumbering()
-{
-    FDocumentPageBase = 0;
-    FPageCounter = 0;
-}
-
 void TfrmDODEditor::NewDOD()
 {
     UnloadDODMain();
     FDODMain->New();
-    StartPageNumbering();
+    FDocumentPageBase = FPageCounter;
     LoadFromDODMain();
     FDiskFileName.clear();
     FDiskContent.reset();
@@ -283,7 +277,7 @@ void TfrmDODEditor::LoadFromFile(const std::string& ADODFileName)
     UnloadDODMain();
     FDODMain.swap(LLoaded);
     AttachDODMain();
-    StartPageNumbering();
+    FDocumentPageBase = FPageCounter;
     LoadFromDODMain();
     FDiskFileName = ADODFileName;
     FDiskContent = std::move(LContent);

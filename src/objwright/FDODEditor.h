@@ -109,7 +109,7 @@ class TfrmDODEditor : public TfrmCommonContainer
 
     TfrmDODPersistanceEdit* FFrmPersistance = nullptr;
     bool FDODIsLoaded = false;
-    /// The number of the last view page created; each new or loaded definition numbers its pages from 1.
+    /// The number of the last view page created; never reset.
     int FPageCounter = 0;
     /// The page counter before the current definition's pages were created.
     int FDocumentPageBase = 0;
@@ -127,8 +127,6 @@ class TfrmDODEditor : public TfrmCommonContainer
     void InternalAfterContainerChanged(TfrmCommon* ANewForm) override;
 
     void UnloadDODMain();
-    /// A new or loaded definition's view pages are numbered from 1, whatever was open before.
-    void StartPageNumbering();
     void LoadFromDODMain();
 
   private:

@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, CancelledOpenDialogAtStartGivesANewDefinitionWithOneViewM
     EXPECT_TRUE(LMain->mnuView->actions().contains(LEditor->mnuOpenView->menuAction()));
 }
 
-TEST_F(MainWindowTest, OpenSetsTheTitleAndNumbersEachFilesViewPagesFromOne)
+TEST_F(MainWindowTest, OpenSetsTheTitleAndNumbersViewPagesOnAcrossLoads)
 {
     FOpenAnswer = WriteFile("Artikel.dod", ArtikelDOD);
     auto LMain = StartMain();
@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, OpenSetsTheTitleAndNumbersEachFilesViewPagesFromOne)
     EXPECT_EQ(LEditor->pgcMain->currentIndex(), 0);
 
     LMain->actDODOpen->Execute();
-    EXPECT_EQ(TabTexts(*LEditor), (std::vector<std::string>{"Datenpersistenz", "View #1 Main", "View #2 Namen"}));
+    EXPECT_EQ(TabTexts(*LEditor), (std::vector<std::string>{"Datenpersistenz", "View #3 Main", "View #4 Namen"}));
 }
 
 TEST_F(MainWindowTest, FailedOpenKeepsTheDocumentItsPagesAndTitleAndNamesTheFile)
