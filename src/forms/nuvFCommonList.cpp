@@ -169,6 +169,7 @@ void TnuvFrmCommonList::InternalAfterConstruction()
                                TnuvVirtualTreeview::toShowVertGridLines | TnuvVirtualTreeview::toGhostedIfUnfocused) &
                               ~TnuvVirtualTreeview::toShowTreeLines);
     BindGridEvents();
+    ShowRecordCount(); // the empty grid's 0 until the first refresh, never the bare placeholder
 }
 
 void TnuvFrmCommonList::BindGridEvents()
@@ -300,7 +301,11 @@ void TnuvFrmCommonList::DoAfterScroll()
 void TnuvFrmCommonList::SetRecordCountMask(const QString& AMask)
 {
     FRecordCountMask = AMask;
-    lblRecordCountInfo->setText(AMask);
+    // Before the construction is finished the caption is the mask, which the construction takes over.
+    if (FgrdMain)
+        ShowRecordCount();
+    else
+        lblRecordCountInfo->setText(AMask);
 }
 
 void TnuvFrmCommonList::ShowGridStatus()

@@ -80,6 +80,8 @@ TfrmDODEditMain::TfrmDODEditMain(QWidget* AParent)
     FFrmEditor->DisplayInContainer(LClient);
     FFrmProblems = new TfrmDODProblemList(*FFrmEditor, this);
     addDockWidget(Qt::BottomDockWidgetArea, FFrmProblems);
+    // A few rows: the definition's pages keep most of the window.
+    resizeDocks({FFrmProblems}, {150}, Qt::Vertical);
     CreateEditMenu();
     CreateViewMenu();
     connect(FFrmEditor, &TfrmDODEditor::ModifiedChanged, this, [this] { UpdateTitle(); });

@@ -82,7 +82,7 @@ TEST_F(ListTest, FrameworkDefaultsActionsAndMenu)
     EXPECT_EQ(LItems[2], FList->actDelete);
     EXPECT_TRUE(LItems[3]->isSeparator());
     EXPECT_EQ(LItems[4], FList->actRefresh);
-    EXPECT_EQ(FList->lblRecordCountInfo->text(), QStringLiteral("Anzahl Datensätze: $RecordCount"));
+    EXPECT_EQ(FList->lblRecordCountInfo->text(), QStringLiteral("Anzahl Datensätze: 0")) << "before any refresh";
     EXPECT_TRUE(FList->pnlFilter->isHidden());
     EXPECT_TRUE(FList->pnlTitle->isHidden());
 }
