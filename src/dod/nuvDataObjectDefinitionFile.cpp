@@ -17,6 +17,7 @@
 #include <fstream>
 #include <istream>
 #include <map>
+#include <set>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -471,13 +472,16 @@ class TKeptPlacer
                 Found.push_back(It->second);
         WriteAll(Found);
     }
-    /// The unknown attributes of the element AKey, or nullptr.
-    const std::vector<std::size_t>* AttributesOf(std::string_view AKey) const
+    /// The unknown attributes of the element AKey, or nullptr. They go to the first element written with the
+    /// key: items with the same alias in one file share a key, and each must not write them again.
+    const std::vector<std::size_t>* TakeAttributesOf(std::string_view AKey)
     {
         if (FAttributesOf.empty())
             return nullptr;
         const auto It = FAttributesOf.find(AKey);
-        return It == FAttributesOf.end() ? nullptr : &It->second;
+        if (It == FAttributesOf.end() || !FAttributesTaken.insert(It->first).second)
+            return nullptr;
+        return &It->second;
     }
     /// Writes those of AOf (from AttributesOf) that followed the known attribute AAfter.
     void WriteAttributes(const std::vector<std::size_t>& AOf, std::string_view AAfter)
@@ -513,6 +517,7 @@ class TKeptPlacer
     std::multimap<std::string, std::size_t, std::less<>> FByAnchor; // equal keys in file order
     std::multimap<std::string, std::size_t, std::less<>> FByParent; // unknown elements only
     std::map<std::string, std::vector<std::size_t>, std::less<>> FAttributesOf;
+    std::set<std::string, std::less<>> FAttributesTaken;
 };
 
 /// Writes the attributes and child elements of the element opened last in a text writer, with the value
@@ -521,7 +526,7 @@ class TTextAttributeWriter
 {
   public:
     TTextAttributeWriter(TnuvXMLWriter& AWriter, TKeptPlacer& AKept, std::string AKey)
-        : FWriter(AWriter), FKept(AKept), FKey(std::move(AKey)), FKeptAttributes(AKept.AttributesOf(FKey))
+        : FWriter(AWriter), FKept(AKept), FKey(std::move(AKey)), FKeptAttributes(AKept.TakeAttributesOf(FKey))
     {
         Written({});
     }

@@ -8,6 +8,7 @@
 #include "objwright/FDODProblemList.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMenu>
@@ -152,10 +153,15 @@ void TfrmDODEditMain::closeEvent(QCloseEvent* AEvent)
 {
     bool LCanClose = false;
     nuvRunGuarded([this, &LCanClose] { LCanClose = CanReplaceDocument(); });
-    if (LCanClose)
-        AEvent->accept();
-    else
+    if (!LCanClose)
+    {
         AEvent->ignore();
+        return;
+    }
+    AEvent->accept();
+    // The program ends with its editor: a view test window left open would otherwise keep an invisible
+    // program and its database attachment running once it is hidden.
+    QCoreApplication::quit();
 }
 
 void TfrmDODEditMain::UpdateTitle()

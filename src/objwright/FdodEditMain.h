@@ -80,7 +80,8 @@ class TfrmDODEditMain : public QMainWindow
     QTimer* tiFileCheck = nullptr;
 
   protected:
-    /// Closes only when the definition has no unsaved changes or the user saved or discarded them.
+    /// Closes only when the definition has no unsaved changes or the user saved or discarded them; closing
+    /// ends the program, view test windows included.
     void closeEvent(QCloseEvent* AEvent) override;
 
   private:

@@ -50,6 +50,14 @@ std::string SaveText(const TnuvDataObjectDefinition& ADefinition)
 
 /// A document with one table A (prefix ART), the given table fields and one view "Main" with the given
 /// content.
+std::size_t CountOf(const std::string& AText, const std::string& APart)
+{
+    std::size_t Count = 0;
+    for (auto At = AText.find(APart); At != std::string::npos; At = AText.find(APart, At + APart.size()))
+        ++Count;
+    return Count;
+}
+
 std::string Document(const std::string& AFields, const std::string& AViewContent)
 {
     return R"(<DataObject MainTableAlias="A"><Tables><Table Name="Artikel" Alias="A" FieldPrefix="ART"/></Tables>)"
@@ -439,6 +447,22 @@ TEST(DefinitionFileTest, EachKindOfUnknownPartIsKeptAlsoWithoutComments)
         LoadText(Def, Text);
         EXPECT_EQ(SaveText(Def), Text);
     }
+}
+
+TEST(DefinitionFileTest, UnknownAttributesOfItemsSharingAnAliasAreWrittenOnceAndSavingStaysStable)
+{
+    // Two table fields with one alias (found by the fuzz run): the unknown attributes must not be written to
+    // both, which made every save add another copy.
+    TnuvDataObjectDefinition Def;
+    LoadText(Def, Document(R"(<Field FieldAlias="ART_Nr" Alt="1" TblAlias="A" Name="Nr" DataType="Int"/>)"
+                           R"(<Field FieldAlias="ART_Nr" Neu="2" TblAlias="A" Name="Nummer" DataType="Int"/>)",
+                           R"(<Fields><Field TblFieldAlias="ART_Nr"/></Fields>)"));
+    const std::string First = SaveText(Def);
+    EXPECT_EQ(CountOf(First, "Alt=\"1\""), 1u);
+    EXPECT_EQ(CountOf(First, "Neu=\"2\""), 1u);
+    TnuvDataObjectDefinition Reloaded;
+    LoadText(Reloaded, First);
+    EXPECT_EQ(SaveText(Reloaded), First);
 }
 
 TEST(DefinitionFileTest, NewDefinitionIsWrittenWithAllSectionsAndCannotBeLoadedBack)

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace nuv;
 
@@ -220,6 +221,17 @@ TEST_F(MainWindowTest, OfflineStartSaysWhyFirstThenOpensTheFileAndKeepsTheMarkIn
     ASSERT_NE(LMark, nullptr);
     EXPECT_EQ(LMark->text().toStdString(), "Offline: ohne Datenbank");
     EXPECT_EQ(LMark->toolTip().toStdString(), "Keine Datenbank: Main");
+}
+
+TEST_F(MainWindowTest, ClosingTheEditorEndsTheProgramThoughAnotherWindowIsOpen)
+{
+    auto LMain = StartMain();
+    QWidget LViewTestWindow; // a window of its own, as the view test's
+    LViewTestWindow.show();
+    QTimer::singleShot(0, LMain.get(), [&] { LMain->close(); });
+    QTimer::singleShot(10000, &LViewTestWindow, [] { QCoreApplication::exit(1); }); // a program left running
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(LMain->isVisible());
 }
 
 TEST_F(MainWindowTest, SaveWritesBackToTheOpenedFileAndSaveAsMovesTheCurrentFileAndTheTitle)
