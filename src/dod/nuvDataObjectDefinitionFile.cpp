@@ -442,7 +442,13 @@ class TKeptPlacer
                 FByParent.emplace(FNodes[I].Parent, I);
         }
         for (std::size_t I = 0; I < FAttributes.size(); ++I)
-            FAttributesOf[FAttributes[I].Element].push_back(I);
+        {
+            // Items sharing an alias share a key; an element takes each attribute name once.
+            std::vector<std::size_t>& Of = FAttributesOf[FAttributes[I].Element];
+            if (std::none_of(Of.begin(), Of.end(),
+                             [&](std::size_t J) { return FAttributes[J].Name == FAttributes[I].Name; }))
+                Of.push_back(I);
+        }
     }
     void WriteBefore(std::string_view AKey)
     {

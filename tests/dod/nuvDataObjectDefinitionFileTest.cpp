@@ -455,7 +455,7 @@ TEST(DefinitionFileTest, UnknownAttributesOfItemsSharingAnAliasAreWrittenOnceAnd
     // both, which made every save add another copy.
     TnuvDataObjectDefinition Def;
     LoadText(Def, Document(R"(<Field FieldAlias="ART_Nr" Alt="1" TblAlias="A" Name="Nr" DataType="Int"/>)"
-                           R"(<Field FieldAlias="ART_Nr" Neu="2" TblAlias="A" Name="Nummer" DataType="Int"/>)",
+                           R"(<Field FieldAlias="ART_Nr" Neu="2" Alt="3" TblAlias="A" Name="Nummer" DataType="Int"/>)",
                            R"(<Fields><Field TblFieldAlias="ART_Nr"/></Fields>)"));
     const std::string First = SaveText(Def);
     EXPECT_EQ(CountOf(First, "Alt=\"1\""), 1u);
